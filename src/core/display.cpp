@@ -1,0 +1,250 @@
+// The screen routines: the static frame, the three prompts, the instruction
+// report with the register line and the stack panel, and the memory panel.
+// Everything is drawn through the console functions of screen.h, at fixed
+// (column, row) places. A byte shows as two upper-case hex digits, addresses
+// and registers in signed decimal. Bytes outside the image are never read:
+// they show as "--" in the colour the byte would have had.
+#include <cstring>
+
+#include "jvm.h"
+#include "screen.h"
+
+namespace {
+
+const char hexdigits[] = "0123456789ABCDEF";
+
+// Two hex digits of a byte, or "--" for an address outside the image.
+void putbyte(int value) {
+    if (value < 0) {
+        console::cputs("--");
+        return;
+    }
+    console::putch(hexdigits[value >> 4]);
+    console::putch(hexdigits[value & 15]);
+}
+
+// A number in signed decimal, as "%d" writes it.
+void putdecimal(int value) {
+    char text[12];
+    char* end = text + sizeof text;
+    char* p = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *--p = '-';
+    while (p < end) console::putch(*p++);
+}
+
+// A 16-bit value as an operand: unsigned, upper-case hex, a "0" first below 16.
+void putoperand(unsigned short value) {
+    if (value < 16) console::putch('0');
+    char text[4];
+    int n = 0;
+    do {
+        text[n++] = hexdigits[value & 15];
+        value >>= 4;
+    } while (value);
+    while (n > 0) console::putch(text[--n]);
+}
+
+}  // namespace
+
+void preint() {
+    console::clrscr();
+    console::textcolor(14);
+    console::gotoxy(1, 4);
+    for (int i = 0; i < 80; ++i) console::putch('-');
+    console::textcolor(11);
+    console::gotoxy(5, 24);
+    console::cputs("G: Go to memory");
+    console::gotoxy(25, 24);
+    console::cputs("O: Open file");
+    console::gotoxy(43, 24);
+    console::cputs("Enter: Next command");
+    console::gotoxy(68, 24);
+    console::cputs("Esc: Exit");
+    console::textcolor(2);
+    console::gotoxy(2, 5);
+    console::cputs("pc: ");
+    console::gotoxy(65, 5);
+    console::cputs("sp: ");
+    console::textcolor(6);
+    console::gotoxy(71, 7);
+    console::cputs("stack: ");
+    console::gotoxy(2, 7);
+    console::cputs("Memory: ");
+    console::textcolor(12);
+    console::gotoxy(12, 5);
+    console::cputs("-->");
+}
+
+void wherepath(char* const path) {
+    console::gotoxy(1, 1);
+    for (int i = 0; i < 240; ++i) console::putch(' ');
+    console::textcolor(4);
+    console::gotoxy(28, 2);
+    console::cputs("File name:                ");
+    console::showcursor(true);
+    console::gotoxy(39, 2);
+    // One word, echoed as it is typed: leading blanks are skipped and the first
+    // blank, tab or Enter after the word ends it. Keys without a character and
+    // other control keys are not part of a name and are ignored; characters
+    // past what the buffer holds are not taken.
+    int length = 0;
+    for (;;) {
+        int key = console::getkey();
+        bool blank = key == ' ' || key == '\t' || key == '\r' || key == '\n';
+        if (blank) {
+            if (length > 0) break;
+            continue;
+        }
+        if (key < 32 || key == 127) continue;
+        if (length >= PATHSIZE - 1) continue;
+        path[length++] = static_cast<char>(key);
+        console::putch(key);
+    }
+    path[length] = 0;
+    console::showcursor(false);
+}
+
+void getint(int& what) {
+    what = 0;
+    for (;;) {
+        int key = console::getkey();
+        if (key == 13) return;
+        if (key >= '0' && key <= '9') {
+            what = static_cast<int16_t>(static_cast<uint16_t>(what * 10 + (key - '0')));
+            console::putch(key);
+        }
+    }
+}
+
+uint8_t sure() {
+    console::textcolor(141);
+    console::gotoxy(30, 7);
+    console::cputs("Are you sure?[y/n]");
+    int key;
+    do key = console::getkey();
+    while (key != 'y' && key != 'Y' && key != 'n' && key != 'N');
+    console::gotoxy(30, 7);
+    for (int i = 0; i < 20; ++i) console::putch(' ');
+    return key == 'y' || key == 'Y';
+}
+
+void JVM::messenger(const char* mycommand, const short* index, const char* message, int size) {
+    lastreport.mnemonic = mycommand;
+    lastreport.message = message;
+    lastreport.count = index ? (size < 8 ? size : 8) : 0;
+    for (int i = 0; i < lastreport.count; ++i) lastreport.operands[i] = index[i];
+    drawreport(mycommand, index, message, size, 15);
+}
+
+void JVM::reportfault(const char* mnemonic, const Fault& f) {
+    static char text[80];
+    const char* message = "";
+    switch (f.kind) {
+        case Fault::underflow: message = "Stack underflow: nothing was changed."; break;
+        case Fault::overflow: message = "Stack overflow: nothing was changed."; break;
+        case Fault::pcoutside:
+            message = "The program counter is outside memory: nothing was changed.";
+            break;
+        case Fault::divisionbyzero: message = "Division by zero: nothing was changed."; break;
+        case Fault::address:
+            std::snprintf(text, sizeof text, "Address %d is outside memory: nothing was changed.",
+                          f.where);
+            message = text;
+            break;
+    }
+    lastreport.mnemonic = mnemonic;
+    lastreport.message = message;
+    lastreport.count = 0;
+    drawreport(mnemonic, nullptr, message, 1, 12);
+}
+
+void JVM::drawreport(const char* mycommand, const short* index, const char* message, int size,
+                     int messagecolor) {
+    console::textcolor(15);
+    console::gotoxy(1, 1);
+    for (int i = 0; i < 240; ++i) console::putch(' ');
+    console::textcolor(9);
+    int length = static_cast<int>(std::strlen(mycommand));
+    console::gotoxy(40 - length / 2 - size / 2, 1);
+    console::cputs(mycommand);
+    if (index) {
+        console::cputs(" <");
+        for (int i = 0; i < size; ++i) putoperand(static_cast<unsigned short>(index[i]));
+        console::putch('>');
+    }
+    console::textcolor(messagecolor);
+    console::gotoxy(1, 2);
+    console::cputs(message);
+
+    console::textcolor(10);
+    console::gotoxy(6, 5);
+    console::cputs("     ");
+    console::gotoxy(6, 5);
+    putdecimal(pc);
+    console::gotoxy(70, 5);
+    console::cputs("     ");
+    console::gotoxy(70, 5);
+    putdecimal(sp);
+
+    for (int i = -4; i <= 8; ++i) {
+        int row = 13 + i;
+        console::gotoxy(70, row);
+        console::cputs("          ");
+        console::gotoxy(70, row);
+        console::textcolor(8);
+        putdecimal(sp + i);
+        console::putch(':');
+        console::gotoxy(78, row);
+        console::textcolor(7);
+        putbyte(peek(sp + i));
+    }
+    console::textcolor(12);
+    console::gotoxy(77, 13);
+    console::putch(26);
+
+    console::textcolor(14);
+    console::gotoxy(18, 5);
+    for (int j = 0; j < 8; ++j) {
+        putbyte(peek(pc + j));
+        console::putch(' ');
+    }
+}
+
+void JVM::drawtable(int where) {
+    for (int k = 0; k < 13; ++k) {
+        int row = 9 + k;
+        console::gotoxy(1, row);
+        console::cputs("      ");
+        console::gotoxy(1, row);
+        console::textcolor(8);
+        putdecimal(where + 16 * k);
+        console::cputs(": ");
+        console::gotoxy(8, row);
+        console::textcolor(7);
+        for (int j = 0; j < 16; ++j) {
+            putbyte(peek(where + 16 * k + j));
+            console::putch(' ');
+        }
+    }
+    console::textcolor(12);
+    console::gotoxy(7, 9);
+    console::putch(26);
+}
+
+void JVM::memmanager() {
+    console::textcolor(4);
+    console::gotoxy(22, 15);
+    console::cputs("Where:            ");
+    console::showcursor(true);
+    console::gotoxy(29, 15);
+    int where;
+    getint(where);
+    wherethemem = static_cast<int16_t>(where);
+    console::showcursor(false);
+    drawtable(wherethemem);
+}

@@ -1,0 +1,76 @@
+// Screen dumps; see dump.h. A cell shows its character as the PC text screen
+// draws it (the marker, code 26, as an arrow); code 0 shows as a blank.
+#include "dump.h"
+
+void pututf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string screenrow(const TextScreen& screen, int row) {
+    std::string out;
+    for (int x = 1; x <= TextScreen::COLS; ++x) pututf8(out, cp437(screen.charat(x, row)));
+    return out;
+}
+
+std::string screentext(const TextScreen& screen) {
+    std::string out;
+    for (int y = 1; y <= TextScreen::ROWS; ++y) {
+        out += screenrow(screen, y);
+        out += '\n';
+    }
+    return out;
+}
+
+namespace {
+void jsonstring(std::string& out, const std::string& text) {
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+}  // namespace
+
+std::string screenjson(const TextScreen& screen) {
+    std::string out = "{\"text\": [";
+    for (int y = 1; y <= TextScreen::ROWS; ++y) {
+        if (y > 1) out += ", ";
+        jsonstring(out, screenrow(screen, y));
+    }
+    out += "], \"attr\": [";
+    for (int y = 1; y <= TextScreen::ROWS; ++y) {
+        out += y > 1 ? ", [" : "[";
+        for (int x = 1; x <= TextScreen::COLS; ++x) {
+            if (x > 1) out += ", ";
+            out += std::to_string(screen.attrat(x, y));
+        }
+        out += ']';
+    }
+    out += "], \"cursor\": [" + std::to_string(screen.column()) + ", " + std::to_string(screen.row()) +
+           "], \"cursor_visible\": " + (screen.cursor_visible ? "true" : "false") + "}\n";
+    return out;
+}

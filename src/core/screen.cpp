@@ -1,0 +1,68 @@
+// The text screen model and the console functions over it. See screen.h.
+#include "screen.h"
+
+#include <cstring>
+
+void TextScreen::reset() {
+    color = 7;
+    clear();
+    cursor_visible = true;
+}
+
+void TextScreen::clear() {
+    std::memset(ch, ' ', sizeof ch);
+    std::memset(attr, color, sizeof attr);
+    pos = 0;
+    ++version;
+}
+
+namespace {
+TextScreen fallback;
+TextScreen* current = &fallback;
+KeySource keysource;
+}  // namespace
+
+namespace console {
+
+void install(TextScreen* s, KeySource keys) {
+    current = s ? s : &fallback;
+    keysource = std::move(keys);
+}
+TextScreen& screen() { return *current; }
+void textmode() { current->reset(); }
+void clrscr() { current->clear(); }
+void gotoxy(int x, int y) { current->gotoxy(x, y); }
+void textcolor(int c) { current->color = static_cast<uint8_t>(c); }
+void cputs(const char* text) { current->puts(text); }
+void putch(int c) { current->put(static_cast<uint8_t>(c)); }
+void showcursor(bool visible) {
+    if (current->cursor_visible != visible) ++current->version;
+    current->cursor_visible = visible;
+}
+int getkey() {
+    if (!keysource) throw EndOfInput{0};
+    return keysource() & 0xFF;
+}
+
+}  // namespace console
+
+char32_t cp437(uint8_t c) {
+    static const char32_t low[32] = {
+        U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+        U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+        U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+        U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+    static const char32_t high[128] = {
+        U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+        U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
+        U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
+        U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
+        U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
+        U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
+        U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
+        U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0'};
+    if (c < 32) return low[c];
+    if (c == 127) return U'\u2302';
+    if (c < 128) return c;
+    return high[c - 128];
+}

@@ -1,0 +1,79 @@
+// The text screen the program draws on, and the keyboard it reads from.
+//
+// TextScreen is an in-memory model of an 80x25 colour text screen: one byte of
+// character (PC character set, so the marker arrow is code 26) and one byte of
+// attribute (colour 0..15, +128 for blinking) per cell, a cursor and a current
+// colour. Everything the program shows is drawn here; a terminal backend, a
+// screen dump or a test only ever looks at the model.
+//
+// The console functions below act on the current screen and key source, the way
+// a text-mode console library acts on the one screen a PC has. Coordinates are
+// (column, row), both 1-based. Writing follows the text-console rules: text goes
+// at the cursor in the current colour and the cursor advances; a line that
+// reaches column 80 continues on the next row; what would go past the last cell
+// (80, 25) is dropped, there is no scrolling.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct TextScreen {
+    static constexpr int COLS = 80;
+    static constexpr int ROWS = 25;
+    static constexpr int CELLS = COLS * ROWS;
+
+    uint8_t ch[CELLS];
+    uint8_t attr[CELLS];
+    int pos = 0;              // cursor as a cell index; CELLS means "past the end"
+    bool cursor_visible = true;
+    uint8_t color = 7;
+    uint64_t version = 0;     // bumped by every change, so a viewer can skip a redraw
+
+    TextScreen() { reset(); }
+    void reset();             // text mode: cleared in light grey, cursor (1, 1), visible
+    void clear();             // every cell blank in the current colour, cursor (1, 1)
+    void gotoxy(int x, int y) { pos = (y - 1) * COLS + (x - 1); if (pos < 0 || pos > CELLS) pos = CELLS; }
+    int column() const { return (pos < CELLS ? pos : CELLS - 1) % COLS + 1; }
+    int row() const { return (pos < CELLS ? pos : CELLS - 1) / COLS + 1; }
+    void put(uint8_t c) {
+        if (c == '\r') { if (pos < CELLS) pos -= pos % COLS; return; }
+        if (pos >= CELLS) return;
+        ch[pos] = c;
+        attr[pos] = color;
+        ++pos;
+        ++version;
+    }
+    void puts(const char* s) { while (*s) put(static_cast<uint8_t>(*s++)); }
+    void blanks(int n) { while (n-- > 0) put(' '); }
+    uint8_t charat(int x, int y) const { return ch[(y - 1) * COLS + (x - 1)]; }
+    uint8_t attrat(int x, int y) const { return attr[(y - 1) * COLS + (x - 1)]; }
+};
+
+// Thrown by a key source that has no keys left (a scripted run ends there) or
+// that was interrupted (a signal in the terminal). It carries the exit status.
+struct EndOfInput {
+    int status;
+};
+
+using KeySource = std::function<int()>;
+
+namespace console {
+
+// The screen and key source that the console functions use. A test, the
+// scripted mode and the terminal backend each install their own.
+void install(TextScreen* screen, KeySource keys);
+TextScreen& screen();
+
+void textmode();              // back to the start state: cleared, colour 7, cursor shown
+void clrscr();
+void gotoxy(int x, int y);
+void textcolor(int color);
+void cputs(const char* text);
+void putch(int c);
+void showcursor(bool visible);
+int getkey();                 // waits for a key; its character code, 0 for keys without one
+
+}  // namespace console
+
+// The character set of the PC text screen, as Unicode: what a cell shows.
+char32_t cp437(uint8_t c);

@@ -1,0 +1,70 @@
+// A run of machines; see session.h.
+#include "session.h"
+
+#include <memory>
+
+#include "jvm.h"
+
+int runsession(char* path) {
+    int phase = 1;
+    try {
+        while (path[0]) {
+            JVM machine(path, phase);
+        }
+    } catch (const EndOfInput& end) {
+        return end.status;
+    }
+    return loadfailure[0] ? 1 : 0;
+}
+
+namespace {
+int hexvalue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::vector<int> parsekeys(const std::string& keys) {
+    std::vector<int> out;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(keys[i]);
+        if (c != '\\' || i + 1 >= keys.size()) {
+            out.push_back(c);
+            continue;
+        }
+        char e = keys[i + 1];
+        int code = -1;
+        int used = 1;
+        switch (e) {
+            case 'r': case 'n': code = 13; break;
+            case 'e': code = 27; break;
+            case 'b': code = 8; break;
+            case 't': code = 9; break;
+            case '\\': code = '\\'; break;
+            case 'x':
+                if (i + 3 < keys.size() && hexvalue(keys[i + 2]) >= 0 && hexvalue(keys[i + 3]) >= 0) {
+                    code = hexvalue(keys[i + 2]) * 16 + hexvalue(keys[i + 3]);
+                    used = 3;
+                }
+                break;
+            default: break;
+        }
+        if (code < 0) {
+            out.push_back(c);  // not an escape: the backslash stands for itself
+            continue;
+        }
+        out.push_back(code);
+        i += used;
+    }
+    return out;
+}
+
+KeySource scriptedkeys(std::vector<int> keys) {
+    auto state = std::make_shared<std::pair<std::vector<int>, size_t>>(std::move(keys), 0);
+    return [state]() -> int {
+        if (state->second >= state->first.size()) throw EndOfInput{0};
+        return state->first[state->second++];
+    };
+}

@@ -1,0 +1,79 @@
+// What the tests share: a machine on a screen model with a small program in
+// its image, and a way to run the built program and read what it printed.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "jvm.h"
+#include "screen.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// A machine with an all-zero image, drawn on its own screen model. Code goes
+// at 0 (or anywhere with poke), the stack is filled with push, and step()
+// runs one Enter exactly as the key loop does.
+struct Bench {
+    TextScreen screen;
+    JVM* machine;
+
+    Bench();
+    ~Bench();
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    JVM& m() { return *machine; }
+    void poke(int address, const Bytes& bytes);
+    void code(const Bytes& bytes) { poke(0, bytes); }
+    // Pushes a value so that its first byte ends on top of the stack.
+    void push(const Bytes& bytes);
+    Bytes stack() const;                  // sp .. 14999, top first
+    Bytes memory(int address, int count) const;
+    void step();
+    void steps(int n) { for (int i = 0; i < n; ++i) step(); }
+    std::string row(int y) const;         // one screen row, UTF-8
+    std::string text(int x, int y, int length) const;  // part of a row
+    int attr(int x, int y) const { return screen.attrat(x, y); }
+};
+
+// Bytes from a string of hex pairs: "00 0A ff".
+Bytes hex(const std::string& text);
+std::string hexof(const Bytes& bytes);
+
+// Big-endian helpers for building operands.
+Bytes be32(uint32_t v);
+Bytes be64(uint64_t v);
+Bytes befloat(float f);
+Bytes bedouble(double d);
+
+// Running the built program.
+struct Run {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+Run runjvmstep(const std::vector<std::string>& args, const std::string& input = "");
+Run runcommand(const std::string& program, const std::vector<std::string>& args,
+               const std::string& input = "");
+
+// A fresh scratch directory for one test, removed when the object goes.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string& name, const Bytes& content) const;
+    std::string image(const Bytes& code, int size = IMAGESIZE) const;  // code at 0, zero-padded
+};
+
+// The JSON dump of a scripted run, taken apart.
+struct Screen {
+    std::vector<std::string> text;        // 25 rows, UTF-8
+    std::vector<std::vector<int>> attr;   // 25 x 80
+    int cursorx = 0, cursory = 0;
+    bool cursorvisible = false;
+    bool parse(const std::string& json);
+    // The characters of a row from column x (1-based), counting code points.
+    std::string at(int x, int y, int length) const;
+};
