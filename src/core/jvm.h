@@ -82,10 +82,11 @@ public:
     // redraw the memory panel.
     void step();
 
-    // Called after every step with the opcode's address and the fault, if any
-    // (null when the step succeeded). Nothing is called when it is null.
-    void (*onstep)(JVM& machine, int address, const Fault* fault, void* context) = nullptr;
-    void* onstepcontext = nullptr;
+    // Called after every step of every machine with the opcode's address and
+    // the fault, if any (null when the step succeeded); for the trace. Nothing
+    // is called while it is null.
+    static void (*onstep)(JVM& machine, int address, const Fault* fault, void* context);
+    static void* onstepcontext;
 
     // What the last messenger call showed: the report of the step just run.
     struct Report {

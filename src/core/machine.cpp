@@ -52,6 +52,8 @@ static const pointofunc opcodegrid[256] = {
 #undef A
 
 char loadfailure[PATHSIZE + 128];
+void (*JVM::onstep)(JVM&, int, const Fault*, void*) = nullptr;
+void* JVM::onstepcontext = nullptr;
 
 JVM::JVM()
     : sp(IMAGESIZE), pc(0), wide(0), wherethemem(0), mystream(nullptr), loadedfile(nullptr),
