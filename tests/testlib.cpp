@@ -106,7 +106,7 @@ std::string readall(int fd) {
 }
 }  // namespace
 
-Run runcommand(const std::string& program, const std::vector<std::string>& args,
+Outcome runcommand(const std::string& program, const std::vector<std::string>& args,
                const std::string& input) {
     std::string dir = std::filesystem::temp_directory_path() / ("jvmstep-run-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -129,7 +129,7 @@ Run runcommand(const std::string& program, const std::vector<std::string>& args,
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
-    Run run;
+    Outcome run;
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -143,7 +143,7 @@ Run runcommand(const std::string& program, const std::vector<std::string>& args,
     return run;
 }
 
-Run runjvmstep(const std::vector<std::string>& args, const std::string& input) {
+Outcome runjvmstep(const std::vector<std::string>& args, const std::string& input) {
     return runcommand(JVMSTEP_BINARY, args, input);
 }
 

@@ -48,14 +48,14 @@ Bytes be64(uint64_t v);
 Bytes befloat(float f);
 Bytes bedouble(double d);
 
-// Running the built program.
-struct Run {
+// Running the built program. (Not "Run": a TEST body would find testing::Test::Run.)
+struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
 };
-Run runjvmstep(const std::vector<std::string>& args, const std::string& input = "");
-Run runcommand(const std::string& program, const std::vector<std::string>& args,
+Outcome runjvmstep(const std::vector<std::string>& args, const std::string& input = "");
+Outcome runcommand(const std::string& program, const std::vector<std::string>& args,
                const std::string& input = "");
 
 // A fresh scratch directory for one test, removed when the object goes.

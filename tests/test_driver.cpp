@@ -1,0 +1,217 @@
+// The driver: how many names are tried, what each key does, and how a run
+// ends, through whole runs over files in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "dump.h"
+#include "session.h"
+#include "testlib.h"
+
+namespace {
+
+struct Session {
+    TextScreen screen;
+    int status = -1;
+    Session(const std::string& path, const std::string& keys) {
+        static char buffer[PATHSIZE];
+        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
+        console::install(&screen, scriptedkeys(parsekeys(keys)));
+        status = runsession(buffer);
+        console::install(nullptr, nullptr);
+    }
+    std::string text(int x, int y, int length) const {
+        std::string out;
+        for (int i = 0; i < length; ++i) pututf8(out, cp437(screen.charat(x + i, y)));
+        return out;
+    }
+    bool blank() const {
+        for (int i = 0; i < TextScreen::CELLS; ++i)
+            if (screen.ch[i] != ' ' || screen.attr[i] != 7) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(Opening, TheCommandLineNameThenThreeTypedNames) {
+    TempDir dir;
+    std::string good = dir.image({0x00});
+    std::string missing = dir.path + "/missing";
+    struct Case { const char* what; std::string keys; int status; bool loaded; bool prompting; };
+    const Case cases[] = {
+        {"fourth attempt opens", "x\ry\r" + good + "\r", 0, true, false},
+        {"two typed so far: prompting for the third", "x\ry\r", 0, false, true},
+        {"three typed names fail: the program ends", "x\ry\rz\r" + good + "\r", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(missing, c.keys);
+        EXPECT_EQ(s.status, c.status);
+        EXPECT_EQ(s.text(2, 5, 4) == "pc: " && s.text(70, 5, 5) == "15000", c.loaded);
+        EXPECT_EQ(s.text(28, 2, 10) == "File name:", c.prompting);
+        if (!c.loaded && !c.prompting) {
+            EXPECT_TRUE(s.blank());
+            EXPECT_TRUE(s.screen.cursor_visible);
+        }
+    }
+}
+
+TEST(Opening, AfterOpenOnlyThreeNames) {
+    TempDir dir;
+    std::string first = dir.image({0x00, 0x00});
+    std::string second = dir.image({0xCB});
+    {
+        Session s(first, "\r\roy" + second + "\r\r");
+        EXPECT_EQ(s.status, 0);
+        EXPECT_EQ(s.text(31, 1, 18), "4ANOTHERPROCESSORS");
+        EXPECT_EQ(s.text(6, 5, 5), "1    ");
+        int column = 40 - static_cast<int>(second.size()) / 2;
+        EXPECT_EQ(s.text(column, 25, static_cast<int>(second.size())), second);
+    }
+    {
+        Session s(first, "oya\rb\rc\r" + second + "\r");
+        EXPECT_EQ(s.status, 1);
+        EXPECT_TRUE(s.blank());
+    }
+}
+
+TEST(Opening, NewMachineStartsFresh) {
+    TempDir dir;
+    std::string image = dir.image({0x00, 0x00, 0x00});
+    Session s(image, "\r\rg5000\roy" + image + "\r");
+    EXPECT_EQ(s.text(6, 5, 5), "0    ");
+    EXPECT_EQ(s.text(70, 5, 5), "15000");
+    EXPECT_EQ(s.text(1, 9, 3), "0: ");
+    EXPECT_EQ(s.text(1, 1, 80), std::string(80, ' '));
+}
+
+TEST(Opening, ShortAndLongFiles) {
+    TempDir dir;
+    Bytes longer(20000, 0);
+    longer[14999] = 0xAB;
+    longer[15000] = 0xCD;
+    {
+        Session s(dir.file("long.img", longer), "g14992\r");
+        EXPECT_EQ(s.status, 0);
+        EXPECT_EQ(s.text(8, 9, 27), "00 00 00 00 00 00 00 AB -- ");
+    }
+    {
+        Session s(dir.file("short.img", Bytes(14999, 0)), "\r");
+        EXPECT_EQ(s.status, 1);
+        EXPECT_TRUE(s.blank());
+        EXPECT_NE(std::string(loadfailure).find("holds 14999 bytes"), std::string::npos) << loadfailure;
+    }
+    {
+        Session s(dir.path, "");  // a directory is not an image
+        EXPECT_EQ(s.status, 0);   // the keys ran out at the prompt
+        EXPECT_EQ(s.text(28, 2, 10), "File name:");
+    }
+}
+
+TEST(KeyLoop, KeysAndTheirEffects) {
+    TempDir dir;
+    std::string image = dir.image({0x00, 0x00, 0x00, 0x00});
+    struct Case { const char* keys; int status; int pc; bool ended; };
+    const Case cases[] = {
+        {"\r\r\r", 0, 3, false},
+        {"\\rabc\\x01\\x00x\\t\\b\\r", 0, 2, false},  // other keys do nothing
+        {"\x1bn\r", 0, 1, false},
+        {"\x1bq\x1bY", 0, 0, true},
+        {"\r\x1by\r", 0, 0, true},
+        {"On\r", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Session s(image, c.keys);
+        EXPECT_EQ(s.status, c.status);
+        EXPECT_EQ(s.blank(), c.ended);
+        if (!c.ended) { EXPECT_EQ(s.text(6, 5, 5), std::to_string(c.pc) + std::string(5 - std::to_string(c.pc).size(), ' ')); }
+    }
+}
+
+TEST(KeyLoop, UpperAndLowerCaseLettersBothAct) {
+    TempDir dir;
+    std::string image = dir.image({});
+    for (const char* keys : {"g16\r", "G16\r"}) {
+        Session s(image, keys);
+        EXPECT_EQ(s.text(1, 9, 3), "16:");
+    }
+}
+
+TEST(ScriptedKeys, Escapes) {
+    EXPECT_EQ(parsekeys("a\\r\\n\\e\\b\\t\\x41\\x00\\\\"), (std::vector<int>{'a', 13, 13, 27, 8, 9, 0x41, 0, '\\'}));
+    EXPECT_EQ(parsekeys("\\q\\x4"), (std::vector<int>{'\\', 'q', '\\', 'x', '4'}));
+    EXPECT_EQ(parsekeys(""), std::vector<int>{});
+}
+
+// The whole program, as a user starts it.
+TEST(Program, ScreenDumpsAndExitStatus) {
+    TempDir dir;
+    std::string image = dir.image({});
+    Outcome text = runjvmstep({"--keys", "", "--screen", image});
+    EXPECT_EQ(text.status, 0);
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.out.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 25u);
+    for (const std::string& line : lines) {
+        int points = 0;
+        for (unsigned char c : line) points += (c & 0xC0) != 0x80;
+        EXPECT_EQ(points, 80) << line;
+    }
+    EXPECT_EQ(lines[8].substr(0, 11), "0:    \u2192" "00");
+    EXPECT_EQ(lines[4].substr(0, 11), " pc: 0     ");
+
+    Outcome steps = runjvmstep({"--keys", "\\r\\r\\r", "--screen=json", image});
+    Screen s;
+    ASSERT_TRUE(s.parse(steps.out)) << steps.out;
+    EXPECT_EQ(s.at(39, 1, 3), "NOP");
+    EXPECT_EQ(s.at(6, 5, 5), "3    ");
+    EXPECT_FALSE(s.cursorvisible);
+
+    Outcome question = runjvmstep({"--keys", "o", "--screen=json", image});
+    ASSERT_TRUE(s.parse(question.out));
+    EXPECT_EQ(s.at(30, 7, 18), "Are you sure?[y/n]");
+    EXPECT_EQ(s.attr[6][29], 141);
+
+    Outcome ended = runjvmstep({"--keys", "\\ey", "--screen", image});
+    EXPECT_EQ(ended.status, 0);
+    std::string blank;
+    for (int y = 0; y < 25; ++y) blank += std::string(80, ' ') + "\n";
+    EXPECT_EQ(ended.out, blank);
+
+    Outcome wrong = runjvmstep({});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("Error in parameters!!"), std::string::npos);
+    EXPECT_EQ(runjvmstep({image, image}).status, 2);
+
+    Outcome scriptedwrong = runjvmstep({"--keys", "", "--screen", image, image});
+    EXPECT_EQ(scriptedwrong.status, 2);
+    EXPECT_EQ(scriptedwrong.out.substr(0, 22), "Error in parameters!! ");
+
+    Outcome shortfile = runjvmstep({"--keys", "", dir.file("short.img", Bytes(14999, 0))});
+    EXPECT_EQ(shortfile.status, 1);
+    EXPECT_NE(shortfile.err.find("holds 14999 bytes; an image needs 15000"), std::string::npos) << shortfile.err;
+
+    Outcome notty = runjvmstep({image});
+    EXPECT_EQ(notty.status, 2);
+    EXPECT_NE(notty.err.find("needs a terminal"), std::string::npos);
+}
+
+TEST(Program, TheImageFileIsNeverWritten) {
+    TempDir dir;
+    Bytes code = {0x04, 0x3B, 0x04, 0x04, 0x60, 0x57, 0x00};  // writes locals and the stack if it can
+    std::string image = dir.image(code);
+    auto before = std::filesystem::last_write_time(image);
+    Bytes content(IMAGESIZE, 0);
+    std::copy(code.begin(), code.end(), content.begin());
+    Outcome run = runjvmstep({"--keys", "\\r\\r\\r\\r\\r\\r\\r\\ey", image});
+    EXPECT_EQ(run.status, 0);
+    std::ifstream in(image, std::ios::binary);
+    Bytes after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, content);
+    EXPECT_EQ(std::filesystem::last_write_time(image), before);
+}
