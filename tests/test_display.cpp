@@ -154,7 +154,7 @@ TEST(Prompts, AddressPromptMovesTheMemoryWindow) {
         std::strcpy(path, dir.image({}).c_str());
         console::install(&b.screen, scriptedkeys(parsekeys(c.keys)));
         EXPECT_EQ(runsession(path), 0);
-        EXPECT_EQ(b.text(1, 9, static_cast<int>(std::strlen(c.firstlabel))), c.firstlabel);
+        EXPECT_EQ(b.row(9).substr(0, std::strlen(c.firstlabel)), c.firstlabel);
         // the memory panel is drawn again over the prompt
         EXPECT_EQ(b.attr(22, 15), 7);
         EXPECT_FALSE(b.screen.cursor_visible);
