@@ -165,6 +165,7 @@ void JVM::reportfault(const char* mnemonic, const Fault& f) {
 
 void JVM::drawreport(const char* mycommand, const short* index, const char* message, int size,
                      int messagecolor) {
+    if (!console::drawing) return;
     console::textcolor(15);
     console::gotoxy(1, 1);
     for (int i = 0; i < 240; ++i) console::putch(' ');
@@ -216,6 +217,7 @@ void JVM::drawreport(const char* mycommand, const short* index, const char* mess
 }
 
 void JVM::drawtable(int where) {
+    if (!console::drawing) return;
     for (int k = 0; k < 13; ++k) {
         int row = 9 + k;
         console::gotoxy(1, row);
