@@ -13,41 +13,45 @@ namespace {
 
 const char hexdigits[] = "0123456789ABCDEF";
 
-// Two hex digits of a byte, or "--" for an address outside the image.
-void putbyte(int value) {
+// Two hex digits of a byte into text, or "--" for an address outside the image.
+inline char* hexbyte(char* text, int value) {
     if (value < 0) {
-        console::cputs("--");
-        return;
+        text[0] = text[1] = '-';
+    } else {
+        text[0] = hexdigits[value >> 4];
+        text[1] = hexdigits[value & 15];
     }
-    console::putch(hexdigits[value >> 4]);
-    console::putch(hexdigits[value & 15]);
+    return text + 2;
 }
 
-// A number in signed decimal, as "%d" writes it.
-void putdecimal(int value) {
-    char text[12];
-    char* end = text + sizeof text;
-    char* p = end;
+// A number in signed decimal, as "%d" writes it; returns the end.
+char* decimal(char* text, int value) {
+    char digits[12];
+    int n = 0;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     do {
-        *--p = static_cast<char>('0' + magnitude % 10);
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
-    if (value < 0) *--p = '-';
-    while (p < end) console::putch(*p++);
+    if (value < 0) *text++ = '-';
+    while (n > 0) *text++ = digits[--n];
+    return text;
 }
 
 // A 16-bit value as an operand: unsigned, upper-case hex, a "0" first below 16.
-void putoperand(unsigned short value) {
-    if (value < 16) console::putch('0');
-    char text[4];
+char* operand(char* text, unsigned short value) {
+    if (value < 16) *text++ = '0';
+    char digits[4];
     int n = 0;
     do {
-        text[n++] = hexdigits[value & 15];
+        digits[n++] = hexdigits[value & 15];
         value >>= 4;
     } while (value);
-    while (n > 0) console::putch(text[--n]);
+    while (n > 0) *text++ = digits[--n];
+    return text;
 }
+
+void write(const char* text, const char* end) { console::cwrite(text, static_cast<int>(end - text)); }
 
 }  // namespace
 
@@ -82,7 +86,7 @@ void preint() {
 
 void wherepath(char* const path) {
     console::gotoxy(1, 1);
-    for (int i = 0; i < 240; ++i) console::putch(' ');
+    console::blanks(240);
     console::textcolor(4);
     console::gotoxy(28, 2);
     console::cputs("File name:                ");
@@ -129,7 +133,7 @@ uint8_t sure() {
     do key = console::getkey();
     while (key != 'y' && key != 'Y' && key != 'n' && key != 'N');
     console::gotoxy(30, 7);
-    for (int i = 0; i < 20; ++i) console::putch(' ');
+    console::blanks(20);
     return key == 'y' || key == 'Y';
 }
 
@@ -166,43 +170,49 @@ void JVM::reportfault(const char* mnemonic, const Fault& f) {
 void JVM::drawreport(const char* mycommand, const short* index, const char* message, int size,
                      int messagecolor) {
     if (!console::drawing) return;
+    char text[96];
     console::textcolor(15);
     console::gotoxy(1, 1);
-    for (int i = 0; i < 240; ++i) console::putch(' ');
+    console::blanks(240);
     console::textcolor(9);
     int length = static_cast<int>(std::strlen(mycommand));
     console::gotoxy(40 - length / 2 - size / 2, 1);
-    console::cputs(mycommand);
+    console::cwrite(mycommand, length);
     if (index) {
-        console::cputs(" <");
-        for (int i = 0; i < size; ++i) putoperand(static_cast<unsigned short>(index[i]));
-        console::putch('>');
+        char* p = text;
+        *p++ = ' ';
+        *p++ = '<';
+        for (int i = 0; i < size && p < text + sizeof text - 6; ++i)
+            p = operand(p, static_cast<unsigned short>(index[i]));
+        *p++ = '>';
+        write(text, p);
     }
     console::textcolor(messagecolor);
     console::gotoxy(1, 2);
-    console::cputs(message);
+    console::cwrite(message, static_cast<int>(std::strlen(message)));
 
     console::textcolor(10);
     console::gotoxy(6, 5);
-    console::cputs("     ");
+    console::blanks(5);
     console::gotoxy(6, 5);
-    putdecimal(pc);
+    write(text, decimal(text, pc));
     console::gotoxy(70, 5);
-    console::cputs("     ");
+    console::blanks(5);
     console::gotoxy(70, 5);
-    putdecimal(sp);
+    write(text, decimal(text, sp));
 
     for (int i = -4; i <= 8; ++i) {
         int row = 13 + i;
         console::gotoxy(70, row);
-        console::cputs("          ");
+        console::blanks(10);
         console::gotoxy(70, row);
         console::textcolor(8);
-        putdecimal(sp + i);
-        console::putch(':');
+        char* p = decimal(text, sp + i);
+        *p++ = ':';
+        write(text, p);
         console::gotoxy(78, row);
         console::textcolor(7);
-        putbyte(peek(sp + i));
+        write(text, hexbyte(text, peek(sp + i)));
     }
     console::textcolor(12);
     console::gotoxy(77, 13);
@@ -210,28 +220,46 @@ void JVM::drawreport(const char* mycommand, const short* index, const char* mess
 
     console::textcolor(14);
     console::gotoxy(18, 5);
+    char* p = text;
     for (int j = 0; j < 8; ++j) {
-        putbyte(peek(pc + j));
-        console::putch(' ');
+        p = hexbyte(p, peek(pc + j));
+        *p++ = ' ';
     }
+    write(text, p);
 }
 
 void JVM::drawtable(int where) {
     if (!console::drawing) return;
+    char text[64];
     for (int k = 0; k < 13; ++k) {
         int row = 9 + k;
         console::gotoxy(1, row);
-        console::cputs("      ");
+        console::blanks(6);
         console::gotoxy(1, row);
         console::textcolor(8);
-        putdecimal(where + 16 * k);
-        console::cputs(": ");
+        char* p = decimal(text, where + 16 * k);
+        *p++ = ':';
+        *p++ = ' ';
+        write(text, p);
         console::gotoxy(8, row);
         console::textcolor(7);
-        for (int j = 0; j < 16; ++j) {
-            putbyte(peek(where + 16 * k + j));
-            console::putch(' ');
+        p = text;
+        int first = where + 16 * k;
+        if (first >= 0 && first + 16 <= IMAGESIZE && loadedfile) {
+            const uint8_t* bytes = loadedfile + first;
+            for (int j = 0; j < 16; ++j) {
+                p[0] = hexdigits[bytes[j] >> 4];
+                p[1] = hexdigits[bytes[j] & 15];
+                p[2] = ' ';
+                p += 3;
+            }
+        } else {
+            for (int j = 0; j < 16; ++j) {
+                p = hexbyte(p, peek(first + j));
+                *p++ = ' ';
+            }
         }
+        write(text, p);
     }
     console::textcolor(12);
     console::gotoxy(7, 9);

@@ -18,26 +18,21 @@ void TextScreen::clear() {
 
 namespace {
 TextScreen fallback;
-TextScreen* current = &fallback;
 KeySource keysource;
 }  // namespace
 
 namespace console {
 
+TextScreen* active = &fallback;
+
 void install(TextScreen* s, KeySource keys) {
-    current = s ? s : &fallback;
+    active = s ? s : &fallback;
     keysource = std::move(keys);
 }
-TextScreen& screen() { return *current; }
-void textmode() { current->reset(); }
-void clrscr() { current->clear(); }
-void gotoxy(int x, int y) { current->gotoxy(x, y); }
-void textcolor(int c) { current->color = static_cast<uint8_t>(c); }
-void cputs(const char* text) { current->puts(text); }
-void putch(int c) { current->put(static_cast<uint8_t>(c)); }
+TextScreen& screen() { return *active; }
 void showcursor(bool visible) {
-    if (current->cursor_visible != visible) ++current->version;
-    current->cursor_visible = visible;
+    if (active->cursor_visible != visible) ++active->version;
+    active->cursor_visible = visible;
 }
 int getkey() {
     if (!keysource) throw EndOfInput{0};

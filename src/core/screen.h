@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 struct TextScreen {
@@ -44,7 +45,23 @@ struct TextScreen {
         ++version;
     }
     void puts(const char* s) { while (*s) put(static_cast<uint8_t>(*s++)); }
-    void blanks(int n) { while (n-- > 0) put(' '); }
+    // n characters at once (no carriage returns among them), clipped at the end.
+    void write(const char* s, int n) {
+        if (n > CELLS - pos) n = CELLS - pos;
+        if (n <= 0) return;
+        std::memcpy(ch + pos, s, static_cast<size_t>(n));
+        std::memset(attr + pos, color, static_cast<size_t>(n));
+        pos += n;
+        ++version;
+    }
+    void fill(uint8_t c, int n) {
+        if (n > CELLS - pos) n = CELLS - pos;
+        if (n <= 0) return;
+        std::memset(ch + pos, c, static_cast<size_t>(n));
+        std::memset(attr + pos, color, static_cast<size_t>(n));
+        pos += n;
+        ++version;
+    }
     uint8_t charat(int x, int y) const { return ch[(y - 1) * COLS + (x - 1)]; }
     uint8_t attrat(int x, int y) const { return attr[(y - 1) * COLS + (x - 1)]; }
 };
@@ -67,13 +84,16 @@ inline bool drawing = true;
 // scripted mode and the terminal backend each install their own.
 void install(TextScreen* screen, KeySource keys);
 TextScreen& screen();
+extern TextScreen* active;
 
-void textmode();              // back to the start state: cleared, colour 7, cursor shown
-void clrscr();
-void gotoxy(int x, int y);
-void textcolor(int color);
-void cputs(const char* text);
-void putch(int c);
+inline void textmode() { active->reset(); }  // cleared, colour 7, cursor (1, 1) shown
+inline void clrscr() { active->clear(); }
+inline void gotoxy(int x, int y) { active->gotoxy(x, y); }
+inline void textcolor(int color) { active->color = static_cast<uint8_t>(color); }
+inline void cputs(const char* text) { active->puts(text); }
+inline void cwrite(const char* text, int n) { active->write(text, n); }
+inline void blanks(int n) { active->fill(' ', n); }
+inline void putch(int c) { active->put(static_cast<uint8_t>(c)); }
 void showcursor(bool visible);
 int getkey();                 // waits for a key; its character code, 0 for keys without one
 
