@@ -13,7 +13,7 @@ namespace {
 void expectreport(const Bench& b, const std::string& mnemonic, const std::string& description) {
     int length = static_cast<int>(mnemonic.size());
     int column = 40 - length / 2;
-    EXPECT_EQ(b.text(column, 1, length), mnemonic);
+    EXPECT_EQ(b.text(column - 1, 1, length + 2), " " + mnemonic + " ");
     EXPECT_EQ(b.attr(column, 1), 9);
     EXPECT_EQ((b.text(1, 2, 80) + b.text(1, 3, 80)).substr(0, description.size()), description);
     EXPECT_EQ(b.attr(1, 2), 15);
