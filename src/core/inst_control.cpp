@@ -1,11 +1,137 @@
 // Subroutines, switches, the WIDE prefix and the print instruction.
+//
+// Every jump target here is an absolute image address that goes into pc as it
+// stands; only the in-range TABLESWITCH moves pc relative to where it is, by
+// the index itself (there is no table of offsets). A target outside the image
+// is not checked here: the next fetch from it faults.
+//
+// JSR pushes the address after its operands as 2 bytes, high byte on top, and
+// RET pops such 2 bytes back into pc: the return address lives on the operand
+// stack, not in a local variable.
+//
+// The switches have short fixed operand blocks that start right after the
+// opcode (no alignment): one skipped byte, then 2-byte fields, high byte first.
+// TABLESWITCH: default, low, high; it pops a 2-byte signed index and adds it
+// to pc only when low < index < high, strictly. LOOKUPSWITCH: default, one
+// key and its target, one more skipped byte; it pops the 2-byte key.
+//
+// 0xB9 is the print instruction: it pops 4 bytes and, after its report, shows
+// them in pop order in white at column 35 of row 3.
+//
+// WIDE only peeks at the next opcode (pc stays after WIDE, so the next step
+// runs it) and sets wide for the eleven opcodes that take a wider index; the
+// handlers of those read a 2-byte index while it is set and clear it.
+//
+// All stack and code accesses go through pusher, poper and whosnext, so a
+// short stack or a fetch outside the image faults before the report and the
+// step is undone.
+#include <cstdint>
 
-// Not written yet: each handler reports as not implemented until it is.
 #include "handlers.h"
+#include "screen.h"
 
-void JVM_JSR(JVM& myrefrence) { JVM_UNDERCONST(myrefrence); }
-void JVM_RET(JVM& myrefrence) { JVM_UNDERCONST(myrefrence); }
-void JVM_TABLESWITCH(JVM& myrefrence) { JVM_UNDERCONST(myrefrence); }
-void JVM_LOOKUPSWITCH(JVM& myrefrence) { JVM_UNDERCONST(myrefrence); }
-void JVM_INVOKEINTERFACE(JVM& myrefrence) { JVM_UNDERCONST(myrefrence); }
-void JVM_WIDE(JVM& myrefrence) { JVM_UNDERCONST(myrefrence); }
+namespace {
+
+// The next two operand bytes as one 16-bit value, first byte high.
+uint16_t operand16(JVM& m) {
+    unsigned high = m.whosnext(1);
+    unsigned low = m.whosnext(1);
+    return static_cast<uint16_t>(high << 8 | low);
+}
+
+// Two popped bytes as one 16-bit value, the byte at sp high.
+uint16_t pop16(JVM& m) {
+    uint8_t bytes[2];
+    m.poper(2, bytes);
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+bool takeswide(uint8_t opcode) {
+    switch (opcode) {
+        case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:  // iload lload fload dload aload
+        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A:  // istore lstore fstore dstore astore
+        case 0x84:                                              // iinc
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void JVM_JSR(JVM& myrefrence) {
+    const short target = static_cast<short>(operand16(myrefrence));
+    const uint16_t back = static_cast<uint16_t>(myrefrence.pc);
+    const uint8_t bytes[2] = {static_cast<uint8_t>(back >> 8), static_cast<uint8_t>(back)};
+    myrefrence.pusher(2, bytes);
+    myrefrence.pc = target;
+    myrefrence.messenger("JSR", &target, "Push the pc on the stack and then jump to the index.", 1);
+}
+
+void JVM_RET(JVM& myrefrence) {
+    myrefrence.pc = static_cast<int16_t>(pop16(myrefrence));
+    myrefrence.messenger("RET", nullptr, "Pop two byte from the top of the stack and goto that address.", 1);
+}
+
+void JVM_TABLESWITCH(JVM& myrefrence) {
+    uint8_t b[7];
+    for (uint8_t& byte : b) byte = myrefrence.whosnext(1);
+    const int16_t fallback = static_cast<int16_t>(b[1] << 8 | b[2]);
+    const int16_t low = static_cast<int16_t>(b[3] << 8 | b[4]);
+    const int16_t high = static_cast<int16_t>(b[5] << 8 | b[6]);
+    const int16_t index = static_cast<int16_t>(pop16(myrefrence));
+    if (low < index && index < high)
+        myrefrence.pc = static_cast<int16_t>(myrefrence.pc + index);
+    else
+        myrefrence.pc = fallback;
+    const short shown[6] = {b[0], b[1], b[2], b[3], b[4], b[5]};
+    myrefrence.messenger("TABLESWITCH", shown,
+                         "Pop two byte from the top of the stack and as its job sets the PC.(I neglect the "
+                         "padding bit to be 0)",
+                         6);
+}
+
+void JVM_LOOKUPSWITCH(JVM& myrefrence) {
+    uint8_t b[8];
+    for (uint8_t& byte : b) byte = myrefrence.whosnext(1);
+    uint8_t key[2];
+    myrefrence.poper(2, key);
+    if (key[0] == b[3] && key[1] == b[4])
+        myrefrence.pc = static_cast<int16_t>(b[5] << 8 | b[6]);
+    else
+        myrefrence.pc = static_cast<int16_t>(b[1] << 8 | b[2]);
+    const short shown[7] = {b[0], b[1], b[2], b[3], b[4], b[5], b[6]};
+    myrefrence.messenger("LOOKUPSWITCH", shown,
+                         "Pop four byte from the top of the stack and as its job sets the PC.(I neglect the "
+                         "padding bit to be 0)",
+                         7);
+}
+
+void JVM_INVOKEINTERFACE(JVM& myrefrence) {
+    uint8_t bytes[4];
+    for (uint8_t& byte : bytes) myrefrence.poper(1, &byte);
+    myrefrence.messenger("INVOKEKINTERFACE", nullptr, "Pop four byte from the top of the stack and show it.", 1);
+    if (!console::drawing) return;  // the report is not drawn either
+
+    static const char digits[] = "0123456789ABCDEF";
+    char text[13];
+    for (int i = 0; i < 4; ++i) {
+        text[3 * i] = digits[bytes[i] >> 4];
+        text[3 * i + 1] = digits[bytes[i] & 15];
+        text[3 * i + 2] = ' ';
+    }
+    text[12] = 0;
+    console::textcolor(15);
+    console::gotoxy(35, 3);
+    console::cputs(text);
+}
+
+void JVM_WIDE(JVM& myrefrence) {
+    if (takeswide(myrefrence.whosnext(0))) {
+        myrefrence.messenger("WIDE", nullptr,
+                             "It(wide prefix) duplicate the size of the index for the next command.", 1);
+        myrefrence.wide = 1;
+    } else {
+        myrefrence.messenger("WIDE", nullptr, "Illegal use of wide.", 1);
+    }
+}
