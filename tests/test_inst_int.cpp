@@ -289,6 +289,26 @@ TEST(Iinc, WideFormTakesTwoByteIndexAndConstant) {
     }
 }
 
+// The prefix itself, then the IINC it widens; the IINC after that is narrow
+// again.
+TEST(Iinc, AfterTheWidePrefix) {
+    Bench b;
+    b.code(hex("C4 84 00 10 01 00 84 10 01"));
+    b.poke(5016, be32(0x11));
+    b.step();
+    EXPECT_EQ(b.m().pc, 1);
+    EXPECT_EQ(b.m().wide, 1);
+    b.step();
+    EXPECT_EQ(b.m().pc, 6);  // the IINC and its four operand bytes
+    EXPECT_EQ(b.m().wide, 0);
+    EXPECT_EQ(hexof(b.memory(5016, 4)), "00 00 01 11");
+    EXPECT_EQ(b.text(38, 1, 13), "IINC  <10100>");
+    b.step();
+    EXPECT_EQ(b.m().pc, 9);
+    EXPECT_EQ(hexof(b.memory(5016, 4)), "00 00 01 12");
+    EXPECT_EQ(b.text(38, 1, 12), "IINC  <1001>");
+}
+
 // An IINC whose variable is not wholly inside the image faults: the variable
 // bytes, pc and wide stay as they were.
 TEST(Iinc, VariableOutsideTheImageFaults) {
