@@ -222,3 +222,23 @@ TEST(Step, DivisionByZeroIsReported) {
     EXPECT_EQ(b.text(1, 2, 38), "Division by zero: nothing was changed.");
     EXPECT_EQ(b.attr(1, 2), 12);
 }
+
+// A step that writes far more bytes than the undo log holds is still undone.
+TEST(Step, UndoOfAStepThatWritesManyBytes) {
+    Bench b;
+    b.m().alljobs[0x60] = [](JVM& m) {
+        uint8_t bytes[1000];
+        for (int i = 0; i < 1000; ++i) bytes[i] = static_cast<uint8_t>(i);
+        m.pusher(1000, bytes);
+        m.pusher(1000, bytes);
+        for (int i = 0; i < 300; ++i) *m.at(LOCALBASE + i, 1) = 0xEE;
+        m.at(IMAGESIZE, 1);
+    };
+    b.code({0x60});
+    b.poke(LOCALBASE, {1, 2, 3});
+    b.poke(12000, {9, 9});
+    Bytes before(b.m().loadedfile, b.m().loadedfile + IMAGESIZE);
+    b.step();
+    EXPECT_EQ(Bytes(b.m().loadedfile, b.m().loadedfile + IMAGESIZE), before);
+    EXPECT_EQ(b.m().sp, 15000);
+}

@@ -104,11 +104,15 @@ public:
     // Load and prepare an image without the driver (tests, trace, benchmarks).
     void loadimage(const uint8_t* image);
 
-    // Undo log of the running step.
+    // Undo log of the running step: the old value of every byte it may have
+    // written. A step that writes more bytes than the log holds (no handler
+    // comes near it) has the whole image copied when the log fills up.
     struct Saved { uint16_t address; uint8_t old; };
     static constexpr int JOURNALSIZE = 256;
     Saved journal[JOURNALSIZE];
     int journaled = 0;
+    bool imagecopied = false;
+    uint8_t imagecopy[IMAGESIZE];
 
 private:
     void keyloop(char* const path);

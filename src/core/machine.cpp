@@ -73,7 +73,14 @@ void JVM::loadimage(const uint8_t* image) {
 }
 
 void JVM::save(int address, int howlong) {
-    for (int i = 0; i < howlong && journaled < JOURNALSIZE; ++i)
+    if (journaled + howlong > JOURNALSIZE) {
+        // The log is full: the image as it is now, with the log before it,
+        // still brings back the image as it was before the step.
+        if (!imagecopied) std::memcpy(imagecopy, loadedfile, IMAGESIZE);
+        imagecopied = true;
+        return;
+    }
+    for (int i = 0; i < howlong; ++i)
         journal[journaled++] = Saved{static_cast<uint16_t>(address + i), loadedfile[address + i]};
 }
 
@@ -143,11 +150,13 @@ void JVM::step() {
     const int address = pc;
     const char* mnemonic = "";
     journaled = 0;
+    imagecopied = false;
     try {
         uint8_t opcode = whosnext(1);
         mnemonic = opcodes[opcode].report;
         alljobs[opcode](*this);
     } catch (const Fault& f) {
+        if (imagecopied) std::memcpy(loadedfile, imagecopy, IMAGESIZE);
         while (journaled > 0) {
             --journaled;
             loadedfile[journal[journaled].address] = journal[journaled].old;
