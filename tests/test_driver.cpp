@@ -215,3 +215,19 @@ TEST(Program, TheImageFileIsNeverWritten) {
     EXPECT_EQ(after, content);
     EXPECT_EQ(std::filesystem::last_write_time(image), before);
 }
+
+TEST(Program, PopOnTheEmptyStackChangesNothing) {
+    TempDir dir;
+    std::string image = dir.image({0x57});
+    Outcome run = runjvmstep({"--keys", "\\r\\r", "--screen=json", image});
+    EXPECT_EQ(run.status, 0);
+    Screen s;
+    ASSERT_TRUE(s.parse(run.out)) << run.out;
+    EXPECT_EQ(s.at(39, 1, 4), "POP ");
+    EXPECT_EQ(s.attr[0][38], 9);
+    EXPECT_EQ(s.at(1, 2, 38), "Stack underflow: nothing was changed. ");
+    EXPECT_EQ(s.attr[1][0], 12);
+    EXPECT_EQ(s.at(6, 5, 5), "0    ");
+    EXPECT_EQ(s.at(70, 5, 5), "15000");
+    EXPECT_EQ(s.at(18, 5, 3), "57 ");
+}
