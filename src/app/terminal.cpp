@@ -1,9 +1,316 @@
-// The real terminal. Not written yet: interactive mode refuses to start.
+// The real terminal: the text screen model shown through ncurses (wide build),
+// and the keyboard read through it.
+//
+// The model is what the program draws; this layer only copies it to the
+// terminal. Before every wait for a key the cells that changed since the last
+// wait are drawn (a copy of what the terminal shows is kept and compared), the
+// cursor is placed and shown or hidden as the model says, and then a key is
+// read and turned into its PC character code: Enter 13, Esc 27, Backspace 8,
+// keys without a character (arrows, function keys, ...) 0.
+//
+// The 80x25 model is drawn at the top-left corner on a black background. PC
+// colours map to the terminal's 16 colours, or to its 8 with the bright ones in
+// bold; +128 blinks. The marker (code 26) is a right arrow; every other code
+// shows as its PC character. A terminal smaller than 80x25 shows a centred
+// notice until it is made large enough.
+//
+// Ctrl-C (a key in raw mode), SIGINT, SIGTERM and SIGHUP end the run from
+// inside the wait with exit status 130, 130, 143 and 129; the terminal is left
+// as it was found in every case.
 #include "terminal.h"
 
-#include <cstdio>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
 
-int runinteractive(char*) {
-    std::fprintf(stderr, "jvmstep: the terminal front end is not built yet; use --keys KEYS --screen\n");
-    return 2;
+#include <climits>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#else
+#include <curses.h>
+#endif
+
+#include "screen.h"
+#include "session.h"
+
+namespace {
+
+constexpr int COLS80 = TextScreen::COLS;
+constexpr int ROWS25 = TextScreen::ROWS;
+constexpr int WAITMS = 100;  // how often a wait for a key looks at the signal flag
+
+volatile std::sig_atomic_t pendingsignal = 0;
+
+extern "C" void onsignal(int signo) { pendingsignal = signo; }
+
+struct SavedSignals {
+    struct sigaction old[3];
+    static constexpr int which[3] = {SIGINT, SIGTERM, SIGHUP};
+
+    SavedSignals() {
+        pendingsignal = 0;
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = onsignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;  // no SA_RESTART: a signal cuts the wait short
+        for (int i = 0; i < 3; ++i) sigaction(which[i], &sa, &old[i]);
+    }
+    ~SavedSignals() {
+        for (int i = 0; i < 3; ++i) sigaction(which[i], &old[i], nullptr);
+    }
+};
+
+class Terminal {
+public:
+    Terminal(TextScreen& model) : model(model) {}
+
+    // Takes the terminal over. False when it cannot be used.
+    bool open() {
+        screen = newterm(nullptr, stdout, stdin);
+        if (!screen) return false;
+        set_term(screen);
+        raw();
+        noecho();
+        nonl();
+        keypad(stdscr, TRUE);
+        meta(stdscr, TRUE);
+        intrflush(stdscr, FALSE);
+        leaveok(stdscr, FALSE);
+        scrollok(stdscr, FALSE);
+        set_escdelay(25);
+        wtimeout(stdscr, WAITMS);
+        setupcolours();
+        setupglyphs();
+        full = true;
+        return true;
+    }
+
+    // Leaves the terminal as it was found: screen cleared in its own colours,
+    // cursor shown, modes reset.
+    void close() {
+        if (!screen) return;
+        wattrset(stdscr, A_NORMAL);
+        wbkgdset(stdscr, ' ' | A_NORMAL);
+        werase(stdscr);
+        wmove(stdscr, 0, 0);
+        curs_set(1);
+        wrefresh(stdscr);
+        endwin();
+        delscreen(screen);
+        screen = nullptr;
+    }
+
+    // Called whenever the program waits for a key.
+    int key() {
+        for (;;) {
+            if (!largeenough()) {
+                if (!noticeshown) shownotice();
+                if (readkey() == KEY_RESIZE) noticeshown = false;
+                continue;  // every other key waits for the size
+            }
+            noticeshown = false;
+            update();
+            int k = readkey();
+            if (k == KEY_RESIZE) {
+                full = true;
+                continue;
+            }
+            return code(k);
+        }
+    }
+
+private:
+    TextScreen& model;
+    SCREEN* screen = nullptr;
+    bool full = true;               // the terminal shows nothing we know of
+    bool noticeshown = false;       // the size notice stands, for the present size
+    uint64_t shownversion = 0;
+    uint8_t shownch[TextScreen::CELLS];
+    uint8_t shownattr[TextScreen::CELLS];
+    attr_t attrs[256];              // per model attribute: terminal attributes ...
+    short pairs[256];               // ... and colour pair
+    wchar_t glyph[256];             // per character code, 0 where an ACS arrow stands
+    bool utf8 = false;
+
+    void setupcolours() {
+        // PC colour order (blue before red) to the terminal's ANSI order.
+        static const short ansi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+        int have = 0;  // 16, 8 or no colours
+        if (has_colors() && start_color() == OK) {
+            if (COLORS >= 16 && COLOR_PAIRS >= 17) have = 16;
+            else if (COLORS >= 8 && COLOR_PAIRS >= 9) have = 8;
+        }
+        if (have == 16)
+            for (int c = 0; c < 16; ++c)
+                init_pair(static_cast<short>(c + 1), static_cast<short>(ansi[c & 7] + (c & 8)), COLOR_BLACK);
+        else if (have == 8)
+            for (int c = 0; c < 8; ++c) init_pair(static_cast<short>(c + 1), ansi[c], COLOR_BLACK);
+        for (int a = 0; a < 256; ++a) {
+            int colour = a & 15;
+            attr_t at = (a & 128) ? A_BLINK : A_NORMAL;
+            short pair = 0;
+            if (have == 16) {
+                pair = static_cast<short>(colour + 1);
+            } else {
+                pair = have == 8 ? static_cast<short>((colour & 7) + 1) : 0;
+                if (colour & 8) at |= A_BOLD;
+            }
+            attrs[a] = at;
+            pairs[a] = pair;
+        }
+        // What lies outside the model (a larger terminal, the notice) is blank
+        // light grey on black.
+        wbkgdset(stdscr, ' ' | COLOR_PAIR(pairs[7]));
+    }
+
+    void setupglyphs() {
+        const char* codeset = nl_langinfo(CODESET);
+        utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+        for (int c = 0; c < 256; ++c) {
+            wchar_t w = static_cast<wchar_t>(cp437(static_cast<uint8_t>(c)));
+            if (c == 26 && !utf8) {
+                glyph[c] = 0;  // the line-drawing arrow
+                continue;
+            }
+            char buffer[MB_LEN_MAX];
+            std::mbstate_t state{};
+            bool shows = w < 128 ? (w >= 32 && w < 127)
+                                 : (wcwidth(w) == 1 && std::wcrtomb(buffer, w, &state) != static_cast<size_t>(-1));
+            glyph[c] = shows ? w : L'?';
+        }
+    }
+
+    bool largeenough() const { return LINES >= ROWS25 && COLS >= COLS80; }
+
+    void shownotice() {
+        werase(stdscr);
+        clearok(stdscr, TRUE);
+        char line[96];
+        std::snprintf(line, sizeof line, "The terminal is %dx%d; jvmstep needs at least %dx%d.", COLS, LINES,
+                      COLS80, ROWS25);
+        const char* second = "Please make it larger.";
+        int y = LINES / 2 - 1;
+        if (y < 0) y = 0;
+        int x1 = (COLS - static_cast<int>(std::strlen(line))) / 2;
+        int x2 = (COLS - static_cast<int>(std::strlen(second))) / 2;
+        wattrset(stdscr, COLOR_PAIR(pairs[15]) | attrs[15]);
+        mvwaddnstr(stdscr, y, x1 < 0 ? 0 : x1, line, COLS);
+        if (y + 1 < LINES) mvwaddnstr(stdscr, y + 1, x2 < 0 ? 0 : x2, second, COLS);
+        wattrset(stdscr, A_NORMAL);
+        curs_set(0);
+        wrefresh(stdscr);
+        noticeshown = true;
+        full = true;  // the notice covers the model
+    }
+
+    void cell(int index) {
+        int y = index / COLS80, x = index % COLS80;
+        uint8_t c = model.ch[index], a = model.attr[index];
+        cchar_t cc;
+        if (glyph[c]) {
+            wchar_t w[2] = {glyph[c], 0};
+            setcchar(&cc, w, attrs[a], pairs[a], nullptr);
+        } else {
+            wchar_t w[CCHARW_MAX];
+            attr_t acs;
+            short unused;
+            getcchar(WACS_RARROW, w, &acs, &unused, nullptr);
+            setcchar(&cc, w, (acs & A_ALTCHARSET) | attrs[a], pairs[a], nullptr);
+        }
+        mvwadd_wch(stdscr, y, x, &cc);
+        shownch[index] = c;
+        shownattr[index] = a;
+    }
+
+    // Brings the terminal up to date with the model: only the cells that
+    // changed since the last update are drawn.
+    void update() {
+        if (full) {
+            werase(stdscr);
+            clearok(stdscr, TRUE);
+            full = false;
+            for (int i = 0; i < TextScreen::CELLS; ++i) cell(i);
+        } else if (model.version != shownversion) {
+            for (int row = 0; row < ROWS25; ++row) {
+                int start = row * COLS80;
+                if (std::memcmp(model.ch + start, shownch + start, COLS80) == 0 &&
+                    std::memcmp(model.attr + start, shownattr + start, COLS80) == 0)
+                    continue;
+                for (int i = start; i < start + COLS80; ++i)
+                    if (model.ch[i] != shownch[i] || model.attr[i] != shownattr[i]) cell(i);
+            }
+        }
+        shownversion = model.version;
+        wmove(stdscr, model.row() - 1, model.column() - 1);
+        curs_set(model.cursor_visible ? 1 : 0);
+        wrefresh(stdscr);
+    }
+
+    // One key from the terminal, or KEY_RESIZE. A signal or a hang-up ends the
+    // run from here.
+    int readkey() {
+        for (;;) {
+            if (pendingsignal) throw EndOfInput{128 + pendingsignal};
+            int k = wgetch(stdscr);
+            if (k != ERR) return k;
+            if (pendingsignal) throw EndOfInput{128 + pendingsignal};
+            // Nothing within the wait: make sure the terminal is still there,
+            // or a closed one would be polled for ever.
+            struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                throw EndOfInput{128 + SIGHUP};
+        }
+    }
+
+    static int code(int k) {
+        switch (k) {
+            case 3: throw EndOfInput{130};  // Ctrl-C
+            case KEY_ENTER: return 13;
+            case KEY_BACKSPACE: return 8;
+            case 127: return 8;  // what most terminals send for Backspace
+            default: break;
+        }
+        if (k >= 0 && k <= 255) return k;
+        return 0;
+    }
+};
+
+// Puts the terminal back however the run ends.
+struct Restore {
+    Terminal& terminal;
+    ~Restore() {
+        terminal.close();
+        console::install(nullptr, nullptr);
+    }
+};
+
+}  // namespace
+
+int runinteractive(char* path) {
+    std::setlocale(LC_ALL, "");
+    // Numbers on the screen are written the same way whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
+    SavedSignals signals;
+
+    TextScreen model;
+    Terminal terminal(model);
+    if (!terminal.open()) {
+        std::fprintf(stderr, "jvmstep: this terminal cannot be used (is TERM set?); --keys KEYS runs without one\n");
+        return 2;
+    }
+    Restore restore{terminal};
+    console::install(&model, [t = &terminal] { return t->key(); });
+    return runsession(path);
 }

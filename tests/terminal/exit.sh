@@ -1,0 +1,38 @@
+# Leaving: Esc and n goes on, Esc and y ends with status 0; load failures end
+# with status 1 and their line on standard error. Every time the terminal is
+# left as the shell had it.
+source "$(dirname "$0")/lib.bash"
+
+image nops.img
+head -c 14999 /dev/zero >short.img
+
+shell
+start nops.img
+press Enter
+press Escape
+shows '\r\e' nops.img "the question after Esc"
+type_ x
+type_ n
+shows '\r\exn' nops.img "Esc answered n"
+press Enter
+wait_for '^ pc: 2 ' "a step after Esc and n"
+leave
+ended 0
+screen | grep -q 'jvmstep' && fail "the program wrote something outside its screen"
+
+# A file one byte short: the program ends at once.
+start_nowait short.img
+ended 1
+screen | grep -q "^jvmstep: 'short.img' holds 14999 bytes; an image needs 15000$" ||
+    fail "no line on standard error about the short file"
+
+# A missing file: the name is asked for three times, then the program ends.
+start_nowait none.img
+wait_for 'File name:' "the file-name prompt after a missing file"
+for name in a b c; do
+    type_ "$name.img"
+    press Enter
+done
+ended 1
+screen | grep -q '^jvmstep: no image could be opened$' || fail "no line on standard error about the missing files"
+echo "PASS"
