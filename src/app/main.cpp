@@ -2,10 +2,17 @@
 // instruction per Enter, on an 80x25 colour text screen.
 //
 //   jvmstep IMAGE                                interactive, in a terminal
-//   jvmstep --keys KEYS [--screen[=text|json]] IMAGE   scripted, no terminal
+//   jvmstep --keys KEYS [--screen[=text|json|html|svg]] IMAGE   scripted, no terminal
+//   jvmstep --trace[=json] [--steps N] IMAGE    N Enters, one trace line per step
 //   jvmstep --help | --version
+//
+// Options go before IMAGE; "--" ends them. Everything the program says outside
+// the screen goes to standard error; standard output carries only the screen
+// dump or the trace.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,15 +20,18 @@
 
 #include "dump.h"
 #include "jvm.h"
+#include "picture.h"
 #include "screen.h"
 #include "session.h"
 #include "terminal.h"
+#include "trace.h"
 
 namespace {
 
 const char usage[] =
     "usage: jvmstep IMAGE\n"
-    "       jvmstep --keys KEYS [--screen[=text|json]] IMAGE\n"
+    "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] IMAGE\n"
+    "       jvmstep --trace[=json] [--steps N] IMAGE\n"
     "       jvmstep --help | --version\n"
     "\n"
     "Steps through the JVM bytecode of a 15000-byte memory image: Enter runs the\n"
@@ -33,18 +43,65 @@ const char usage[] =
     "                   (\\x00 for an arrow or function key) and \\\\ a backslash.\n"
     "  --screen[=text]  when the run ends, write the screen as 25 lines of 80 characters\n"
     "  --screen=json    ... or as JSON: text, attributes, cursor and its visibility\n"
+    "  --screen=html    ... or as an HTML page (blinking text blinks)\n"
+    "  --screen=svg     ... or as an SVG picture\n"
+    "  --trace          run without a terminal, pressing Enter N times, and write one\n"
+    "                   line per step: address, instruction bytes, mnemonic and\n"
+    "                   operands, pc and sp after the step, up to 16 stack bytes from\n"
+    "                   the top, and the description (or the fault text)\n"
+    "  --trace=json     ... one JSON object per step: addr, bytes, mnemonic, operands,\n"
+    "                   description, pc, sp, stack, fault (null or the fault text)\n"
+    "  --steps N        the number of Enters for --trace (default 1000)\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
-    "Exit status: 0 after Esc and y or when the keys run out, 1 when no image could be\n"
-    "loaded, 2 for wrong parameters.\n";
+    "Exit status: 0 after Esc and y or when the keys (or the Enters of --trace) run\n"
+    "out, 1 when no image could be loaded or the output could not be written, 2 for\n"
+    "wrong parameters, 3 when a traced step faulted (the trace stops there).\n";
 
 struct Options {
     bool scripted = false;
     std::string keys;
-    std::string screen;  // "", "text" or "json"
+    std::string screen;  // "", "text", "json", "html" or "svg"
+    bool trace = false;
+    Trace::Format traceformat = Trace::text;
+    bool stepsgiven = false;
+    uint64_t steps = 1000;
     std::vector<std::string> positional;
 };
+
+// A whole number of steps: decimal digits only, at most 10^15.
+bool parsesteps(const std::string& text, uint64_t& steps) {
+    if (text.empty() || text.size() > 16) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > 1000000000000000ull) return false;
+    steps = value;
+    return true;
+}
+
+// The screen as --screen asks for it.
+void writescreen(const TextScreen& screen, const std::string& form) {
+    std::string out;
+    if (form == "json") out = screenjson(screen);
+    else if (form == "html") out = screenhtml(screen);
+    else if (form == "svg") out = screensvg(screen);
+    else if (!form.empty()) out = screentext(screen);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// Whatever went to standard output must have arrived: a full disk or a closed
+// pipe is a failure, not a success.
+int checkoutput(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "jvmstep: cannot write to standard output: %s\n", std::strerror(errno));
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
 
 int fail(const char* message) {
     std::fprintf(stderr, "jvmstep: %s\n%s", message, usage);
@@ -59,12 +116,11 @@ int refuse(const Options& options, const char* message) {
         console::install(&screen, nullptr);
         console::cputs(message);
         console::putch('\r');
-        if (options.screen == "json") std::fputs(screenjson(screen).c_str(), stdout);
-        else if (!options.screen.empty()) std::fputs(screentext(screen).c_str(), stdout);
+        writescreen(screen, options.screen);
         console::install(nullptr, nullptr);
     }
     std::fprintf(stderr, "%s\n", message);
-    return 2;
+    return checkoutput(2);
 }
 
 }  // namespace
@@ -95,14 +151,32 @@ int main(int argc, char** argv) {
             options.keys = arg.substr(7);
         } else if (arg == "--screen" || arg == "--screen=text") {
             options.screen = "text";
-        } else if (arg == "--screen=json") {
-            options.screen = "json";
+        } else if (arg == "--screen=json" || arg == "--screen=html" || arg == "--screen=svg") {
+            options.screen = arg.substr(9);
+        } else if (arg == "--trace") {
+            options.trace = true;
+            options.traceformat = Trace::text;
+        } else if (arg == "--trace=json") {
+            options.trace = true;
+            options.traceformat = Trace::json;
+        } else if (arg == "--steps" || arg.rfind("--steps=", 0) == 0) {
+            std::string count;
+            if (arg == "--steps") {
+                if (i + 1 >= argc) return fail("--steps needs the number of steps");
+                count = argv[++i];
+            } else {
+                count = arg.substr(8);
+            }
+            if (!parsesteps(count, options.steps)) return fail("--steps needs a whole number of steps");
+            options.stepsgiven = true;
         } else {
             std::string message = "unknown option '" + arg + "'";
             return fail(message.c_str());
         }
     }
     if (!options.screen.empty() && !options.scripted) return fail("--screen goes with --keys");
+    if (options.trace && options.scripted) return fail("--trace presses Enter itself; it does not take --keys");
+    if (options.stepsgiven && !options.trace) return fail("--steps goes with --trace");
 
     if (options.positional.size() != 1) return refuse(options, "Error in parameters!!");
     const std::string& image = options.positional[0];
@@ -116,13 +190,16 @@ int main(int argc, char** argv) {
     std::memcpy(path, image.c_str(), image.size() + 1);
 
     int status;
-    if (options.scripted) {
+    if (options.trace) {
+        std::fflush(stdout);  // the trace writes to the descriptor itself
+        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO);
+    } else if (options.scripted) {
         TextScreen screen;
         console::install(&screen, scriptedkeys(parsekeys(options.keys)));
         status = runsession(path);
-        if (options.screen == "json") std::fputs(screenjson(screen).c_str(), stdout);
-        else if (options.screen == "text") std::fputs(screentext(screen).c_str(), stdout);
+        writescreen(screen, options.screen);
         console::install(nullptr, nullptr);
+        status = checkoutput(status);
     } else {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
             std::fprintf(stderr,

@@ -1,0 +1,335 @@
+// The headless trace; see trace.h. Everything a line holds is copied from the
+// step's report, the screen model and the machine: nothing is worked out
+// again here. Numbers and hex digits are written by hand into the buffer.
+#include "trace.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "opcodes.h"
+#include "session.h"
+
+namespace {
+
+const char hexdigits[] = "0123456789ABCDEF";
+
+char* put(char* out, const char* text, size_t n) {
+    std::memcpy(out, text, n);
+    return out + n;
+}
+
+char* put(char* out, const char* text) { return put(out, text, std::strlen(text)); }
+
+char* decimal(char* out, int value) {
+    char digits[12];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *out++ = '-';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+// A number right-aligned in `width` columns.
+char* rightdecimal(char* out, int value, int width) {
+    char digits[12];
+    int n = static_cast<int>(decimal(digits, value) - digits);
+    if (n < width) {
+        std::memset(out, ' ', static_cast<size_t>(width - n));
+        out += width - n;
+    }
+    return put(out, digits, static_cast<size_t>(n));
+}
+
+// Blanks up to `width` characters after `start`, at least `gap`.
+char* pad(char* start, char* out, int width, int gap = 2) {
+    int written = static_cast<int>(out - start);
+    int n = written < width ? width - written + gap : gap;
+    std::memset(out, ' ', static_cast<size_t>(n));
+    return out + n;
+}
+
+// Bytes as "0A 1B --": -1 is a byte outside the image.
+char* hexbytes(char* out, const int* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i) *out++ = ' ';
+        if (bytes[i] < 0) {
+            out[0] = out[1] = '-';
+        } else {
+            out[0] = hexdigits[bytes[i] >> 4];
+            out[1] = hexdigits[bytes[i] & 15];
+        }
+        out += 2;
+    }
+    return out;
+}
+
+// A code point as UTF-8 (the screen's characters are all below U+10000).
+char* encode(char* out, char32_t u) {
+    if (u < 0x80) {
+        *out++ = static_cast<char>(u);
+    } else if (u < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (u >> 6));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (u >> 12));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
+// Report text for a text line. A control character would break the line, so
+// it shows, like every byte outside ASCII, as the screen draws it.
+char* plain(char* out, const char* text, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t c = static_cast<uint8_t>(text[i]);
+        if (c < 0x20 || c >= 0x7F) out = encode(out, cp437(c));
+        else *out++ = static_cast<char>(c);
+    }
+    return out;
+}
+
+// A JSON string of report text: quotes and backslashes escaped, and every
+// other byte, control characters included, as the screen draws it, so that
+// the text reads as it does on the screen and in a text line.
+char* jsonstring(char* out, const char* text, size_t n) {
+    *out++ = '"';
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t c = static_cast<uint8_t>(text[i]);
+        if (c == '"' || c == '\\') {
+            *out++ = '\\';
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            out = encode(out, cp437(c));
+        } else {
+            *out++ = static_cast<char>(c);
+        }
+    }
+    *out++ = '"';
+    return out;
+}
+
+// The operand list as messenger shows it: " <", each value unsigned 16-bit
+// in upper-case hex with a "0" first below 16, nothing between them, ">".
+// Returns the length; the leading blank is left out.
+size_t reportedoperands(const JVM::Report& report, char* out) {
+    char* p = out;
+    *p++ = '<';
+    for (int i = 0; i < report.count; ++i) {
+        unsigned value = static_cast<unsigned short>(report.operands[i]);
+        if (value < 16) *p++ = '0';
+        char digits[4];
+        int n = 0;
+        do {
+            digits[n++] = hexdigits[value & 15];
+            value >>= 4;
+        } while (value);
+        while (n > 0) *p++ = digits[--n];
+    }
+    *p++ = '>';
+    return static_cast<size_t>(p - out);
+}
+
+// An operand list that a handler drew itself after its report (IINC does, at
+// column 43), read off row 1: from the first '<' to the '>' after it. The
+// mnemonic never holds a '<', and nothing else is drawn on row 1.
+size_t shownoperands(const TextScreen& screen, char* out) {
+    const char* row = reinterpret_cast<const char*>(screen.ch);
+    const char* open = static_cast<const char*>(std::memchr(row, '<', TextScreen::COLS));
+    if (!open) return 0;
+    const char* close =
+        static_cast<const char*>(std::memchr(open, '>', static_cast<size_t>(row + TextScreen::COLS - open)));
+    if (!close) return 0;
+    size_t n = static_cast<size_t>(close - open + 1);
+    std::memcpy(out, open, n);
+    return n;
+}
+
+}  // namespace
+
+Trace::Trace(Format format, int fd)
+    : format(format), fd(fd), into(nullptr), buffer(new char[BUFFERSIZE]) {}
+
+Trace::Trace(Format format, std::string* into)
+    : format(format), fd(-1), into(into), buffer(new char[BUFFERSIZE]) {}
+
+Trace::~Trace() {
+    detach();
+    flush();
+}
+
+void Trace::attach() {
+    JVM::onstep = &Trace::hook;
+    JVM::onstepcontext = this;
+    nextmachine = nullptr;
+}
+
+void Trace::detach() {
+    if (JVM::onstepcontext == this) {
+        JVM::onstep = nullptr;
+        JVM::onstepcontext = nullptr;
+    }
+}
+
+bool Trace::flush() {
+    if (into) {
+        into->append(buffer.get(), used);
+        used = 0;
+        return true;
+    }
+    const char* p = buffer.get();
+    size_t left = used;
+    used = 0;
+    while (left > 0 && !failed) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            error = errno;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return !failed;
+}
+
+void Trace::hook(JVM& machine, int address, const Fault* fault, void* self) {
+    static_cast<Trace*>(self)->record(machine, address, fault);
+}
+
+void Trace::remember(const JVM& machine) {
+    nextmachine = &machine;
+    nextaddress = machine.pc;
+    int opcode = machine.peek(machine.pc);
+    nextcount = opcode < 0 ? 1 : 1 + operandbytes(static_cast<uint8_t>(opcode), machine.wide != 0);
+    for (int i = 0; i < nextcount; ++i) nextbytes[i] = machine.peek(machine.pc + i);
+    if (lean) console::drawing = opcode >= 0 && opcodes[opcode].operands == Operands::iinc;
+}
+
+void Trace::record(JVM& machine, int address, const Fault* fault) {
+    // The instruction's bytes as they were before the step. Without a record
+    // of them (the first step, or pc moved from outside) the image as it
+    // stands now holds them: a fault has put everything back, and a first step
+    // seldom rewrites its own code.
+    if (nextmachine != &machine || nextaddress != address) {
+        int opcode = machine.peek(address);
+        nextcount = opcode < 0 ? 1 : 1 + operandbytes(static_cast<uint8_t>(opcode), machine.wide != 0);
+        for (int i = 0; i < nextcount; ++i) nextbytes[i] = machine.peek(address + i);
+    }
+    int bytes[16];
+    const int count = nextcount;
+    std::memcpy(bytes, nextbytes, sizeof bytes);
+
+    const JVM::Report& report = machine.lastreport;
+    const size_t mnemoniclength = std::strlen(report.mnemonic);
+    const size_t descriptionlength = std::strlen(report.message);
+    char operands[TextScreen::COLS];
+    size_t operandslength = 0;
+    if (report.count > 0) operandslength = reportedoperands(report, operands);
+    else if (console::drawing) operandslength = shownoperands(console::screen(), operands);
+
+    int stack[16];
+    int depth = 0;
+    for (int a = machine.sp; depth < 16 && a < IMAGESIZE; ++a) stack[depth++] = machine.peek(a);
+
+    // A trace that cannot be written ends the run.
+    if (used + LINEROOM + 6 * descriptionlength > BUFFERSIZE && !flush()) throw EndOfInput{1};
+    char* const start = buffer.get() + used;
+    char* out = start;
+    if (format == text) {
+        out = rightdecimal(out, address, 6);
+        out = put(out, "  ", 2);
+        char* field = out;
+        out = pad(field, hexbytes(out, bytes, count), 14);
+        field = out;
+        out = plain(out, report.mnemonic, mnemoniclength);
+        if (operandslength) {
+            *out++ = ' ';
+            out = put(out, operands, operandslength);
+        }
+        out = pad(field, out, 22);
+        field = out;
+        out = put(out, "pc=", 3);
+        out = pad(field, decimal(out, machine.pc), 9, 1);
+        field = out;
+        out = put(out, "sp=", 3);
+        out = pad(field, decimal(out, machine.sp), 9);
+        field = out;
+        out = pad(field, hexbytes(out, stack, depth), 47);
+        out = plain(out, report.message, descriptionlength);
+        // No trailing blanks when the description is empty.
+        while (out > start && out[-1] == ' ') --out;
+    } else {
+        out = put(out, "{\"addr\": ");
+        out = decimal(out, address);
+        out = put(out, ", \"bytes\": \"");
+        out = hexbytes(out, bytes, count);
+        out = put(out, "\", \"mnemonic\": ");
+        out = jsonstring(out, report.mnemonic, mnemoniclength);
+        out = put(out, ", \"operands\": ");
+        out = jsonstring(out, operands, operandslength);
+        out = put(out, ", \"description\": ");
+        out = jsonstring(out, report.message, descriptionlength);
+        out = put(out, ", \"pc\": ");
+        out = decimal(out, machine.pc);
+        out = put(out, ", \"sp\": ");
+        out = decimal(out, machine.sp);
+        out = put(out, ", \"stack\": \"");
+        out = hexbytes(out, stack, depth);
+        out = put(out, "\", \"fault\": ");
+        if (fault) out = jsonstring(out, report.message, descriptionlength);
+        else out = put(out, "null");
+        *out++ = '}';
+    }
+    *out++ = '\n';
+    used += static_cast<size_t>(out - start);
+    ++traced;
+
+    remember(machine);
+    if (fault && stoponfault) throw EndOfInput{3};
+}
+
+int runtrace(char* path, uint64_t steps, Trace::Format format, int fd) {
+    TextScreen screen;
+    uint64_t left = steps;
+    bool prompted = false;
+    // N Enters. The key loop hides the cursor and the file-name prompt shows
+    // it: a key asked for with the cursor shown means the image did not open,
+    // and the Enters must not go to the prompt.
+    console::install(&screen, [&]() -> int {
+        if (screen.cursor_visible) {
+            prompted = true;
+            throw EndOfInput{1};
+        }
+        if (left == 0) throw EndOfInput{0};
+        --left;
+        return 13;
+    });
+    const bool drawing = console::drawing;
+    console::drawing = true;
+    int status;
+    {
+        Trace trace(format, fd);
+        trace.lean = true;  // nobody looks at this screen
+        trace.attach();
+        status = runsession(path);
+        trace.detach();
+        if (!trace.flush()) {
+            std::fprintf(stderr, "jvmstep: cannot write the trace: %s\n", std::strerror(trace.writeerror()));
+            status = 1;
+        }
+    }
+    console::drawing = drawing;
+    console::install(nullptr, nullptr);
+    if (prompted && !loadfailure[0])
+        std::snprintf(loadfailure, sizeof loadfailure, "jvmstep: no image could be opened");
+    return status;
+}

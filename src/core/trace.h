@@ -1,0 +1,94 @@
+// The headless trace: one line per step, written as the step happens, from
+// what the step itself reported.
+//
+// A Trace hangs itself into JVM::onstep, which step() calls after every step
+// of every machine. For each step it takes the mnemonic and the description
+// from the machine's last report (for a fault that is the fault text the
+// report area shows), the operand list from row 1 of the screen exactly as it
+// is drawn there (IINC draws its own list at column 43), and pc, sp and the top
+// stack bytes from the machine after the step. The instruction's own bytes are
+// those that stood at its address before the step: the trace keeps the next
+// instruction's bytes (and the wide flag) at the end of each step, so a step
+// that overwrites its own code still shows what it ran.
+//
+// Lines go into a large buffer that is written out when it fills and at the
+// end; there is no formatting library in the per-step path.
+//
+// Text lines, fields separated by two blanks and padded so that they line up:
+//   address  bytes  mnemonic <operands>  pc=N  sp=N  stack bytes  description
+// JSON lines: {"addr": N, "bytes": "hex", "mnemonic": "...", "operands": "<...>",
+//   "description": "...", "pc": N, "sp": N, "stack": "hex", "fault": null|"..."}
+// Bytes are two upper-case hex digits each, blank-separated; a byte outside
+// the image shows as "--", as on the screen. The operand list is empty when the
+// report shows none.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "jvm.h"
+#include "screen.h"
+
+class Trace {
+public:
+    enum Format { text, json };
+
+    // Lines go to the file descriptor fd, or (fd < 0) are appended to *into.
+    Trace(Format format, int fd);
+    Trace(Format format, std::string* into);
+    ~Trace();  // detaches and writes out what is left
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Becomes the step hook of every machine (one trace at a time).
+    void attach();
+    void detach();
+
+    // Draw the screen only for the steps whose operand list only the screen
+    // shows (IINC): the report and the panels cost far more than the trace
+    // line, and a headless run has nobody looking at them. Sets
+    // console::drawing after every step; off by default.
+    bool lean = false;
+
+    // After a faulting step's line, end the run: the hook throws EndOfInput
+    // with status 3, which ends the session there. On by default.
+    bool stoponfault = true;
+
+    // Writes out the buffer; false once a write has failed. A failed write
+    // during a step ends the run (EndOfInput with status 1).
+    bool flush();
+    int writeerror() const { return error; }  // errno of the failed write
+
+    uint64_t steps() const { return traced; }
+
+private:
+    static void hook(JVM& machine, int address, const Fault* fault, void* self);
+    void record(JVM& machine, int address, const Fault* fault);
+    void remember(const JVM& machine);
+
+    Format format;
+    int fd;
+    std::string* into;
+    bool failed = false;
+    int error = 0;
+    uint64_t traced = 0;
+
+    static constexpr size_t BUFFERSIZE = 1 << 18;
+    static constexpr size_t LINEROOM = 4096;  // more than any line needs
+    std::unique_ptr<char[]> buffer;
+    size_t used = 0;
+
+    // The instruction at the machine's pc as it stood after the last step,
+    // i.e. before the next one.
+    const JVM* nextmachine = nullptr;
+    int nextaddress = 0;
+    int nextcount = 0;
+    int nextbytes[16] = {};
+};
+
+// --trace: runs the program on `path` (a buffer of PATHSIZE bytes) without a
+// terminal, pressing Enter `steps` times, and writes the trace to fd. Returns
+// the exit status: 0 when the Enters ran out, 3 after a fault, 1 when no image
+// could be loaded (loadfailure says why) or the trace could not be written.
+int runtrace(char* path, uint64_t steps, Trace::Format format, int fd);

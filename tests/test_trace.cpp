@@ -1,0 +1,478 @@
+// The headless trace: each line against what the screen shows after the same
+// step, the JSON form parsed line by line, faults ending the trace with exit
+// status 3, the instruction bytes as they stood before the step, the command
+// line, and the run's end when no image loads.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testlib.h"
+#include "trace.h"
+
+namespace {
+
+// A counting loop, then the wide forms, then an IADD with only one int on the
+// stack: the trace ends there with a stack underflow.
+//   local 0 (the int at 5000) counts 1, 2, 3; local 4 gets 256 added.
+const Bytes loopprogram = hex(
+    "84 00 01"         //  0: iinc 0 1          <- loop
+    "15 00"            //  3: iload 0
+    "11 00 03"         //  5: sipush 3
+    "A1 00 00"         //  8: if_icmplt 0
+    "C4"               // 11: wide
+    "84 00 04 01 00"   // 12: iinc 4 256 (wide)
+    "C4"               // 17: wide
+    "15 00 04"         // 18: iload 4 (wide)
+    "15 00"            // 21: iload 0
+    "60"               // 23: iadd              256 + 3
+    "60");             // 24: iadd              one int only: underflow
+// The length of the instruction at each address of loopprogram.
+const std::map<int, int> lengths = {{0, 3}, {3, 2},  {5, 3},  {8, 3},  {11, 1}, {12, 5},
+                                    {17, 1}, {18, 3}, {21, 2}, {23, 1}, {24, 1}};
+constexpr int loopsteps = 3 * 4 + 6;  // then the fault
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// Row 1 as one reads it: the mnemonic and the operand list, runs of blanks as one.
+std::string reportline(const Bench& b) {
+    std::string out;
+    for (char c : trim(b.row(1)))
+        if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+    return out;
+}
+
+int shownnumber(const Bench& b, int x, int y) { return std::stoi(trim(b.text(x, y, 5))); }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The text line that the screen's values make, in the trace's layout.
+std::string expectedline(int address, const std::string& bytes, const std::string& report, int pc,
+                         int sp, const std::string& stack, const std::string& description) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%6d  %-14s  %-22s  pc=%-6d sp=%-6d  %-47s  %s", address,
+                  bytes.c_str(), report.c_str(), pc, sp, stack.c_str(), description.c_str());
+    std::string out = line;
+    return out.substr(0, out.find_last_not_of(' ') + 1);
+}
+
+// ---- a small JSON reader, enough to take the trace's lines apart ----------
+
+struct Json {
+    enum Kind { null, boolean, number, string, array, object } kind = null;
+    bool flag = false;
+    double value = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::map<std::string, Json> fields;
+};
+
+struct JsonReader {
+    const std::string& s;
+    size_t i = 0;
+    bool ok = true;
+
+    void ws() { while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i; }
+    bool literal(const char* word) {
+        size_t n = std::char_traits<char>::length(word);
+        if (s.compare(i, n, word) != 0) return false;
+        i += n;
+        return true;
+    }
+    void append(std::string& out, unsigned u) {
+        if (u < 0x80) out += static_cast<char>(u);
+        else if (u < 0x800) out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 0x3F));
+        else
+            out += static_cast<char>(0xE0 | (u >> 12)), out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    std::string str() {
+        std::string out;
+        ++i;  // the opening quote
+        while (ok && i < s.size() && s[i] != '"') {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c < 0x20) ok = false;  // raw control characters are not JSON
+            if (c != '\\') {
+                out += s[i++];
+                continue;
+            }
+            if (++i >= s.size()) break;
+            char e = s[i++];
+            switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u':
+                    if (i + 4 > s.size()) ok = false;
+                    else append(out, static_cast<unsigned>(std::stoul(s.substr(i, 4), nullptr, 16))), i += 4;
+                    break;
+                default: ok = false;
+            }
+        }
+        if (i >= s.size()) ok = false;
+        ++i;
+        return out;
+    }
+    Json value() {
+        Json v;
+        ws();
+        if (i >= s.size()) { ok = false; return v; }
+        char c = s[i];
+        if (c == '{') {
+            v.kind = Json::object;
+            ++i;
+            ws();
+            if (i < s.size() && s[i] == '}') { ++i; return v; }
+            while (ok) {
+                ws();
+                if (i >= s.size() || s[i] != '"') { ok = false; break; }
+                std::string key = str();
+                ws();
+                if (i >= s.size() || s[i] != ':') { ok = false; break; }
+                ++i;
+                if (v.fields.count(key)) ok = false;  // a key twice
+                v.fields[key] = value();
+                ws();
+                if (i < s.size() && s[i] == ',') { ++i; continue; }
+                if (i < s.size() && s[i] == '}') { ++i; break; }
+                ok = false;
+            }
+        } else if (c == '[') {
+            v.kind = Json::array;
+            ++i;
+            ws();
+            if (i < s.size() && s[i] == ']') { ++i; return v; }
+            while (ok) {
+                v.items.push_back(value());
+                ws();
+                if (i < s.size() && s[i] == ',') { ++i; continue; }
+                if (i < s.size() && s[i] == ']') { ++i; break; }
+                ok = false;
+            }
+        } else if (c == '"') {
+            v.kind = Json::string;
+            v.text = str();
+        } else if (literal("null")) {
+            v.kind = Json::null;
+        } else if (literal("true") || literal("false")) {
+            v.kind = Json::boolean;
+            v.flag = s[i - 1] == 'e' && s[i - 2] == 'u';
+        } else {
+            size_t start = i;
+            if (s[i] == '-') ++i;
+            while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+            if (i == start || (s[start] == '-' && i == start + 1)) { ok = false; return v; }
+            v.kind = Json::number;
+            v.value = std::stod(s.substr(start, i - start));
+        }
+        return v;
+    }
+};
+
+// One line of JSON, the whole line and nothing after it.
+bool parsejson(const std::string& line, Json& out) {
+    JsonReader r{line};
+    out = r.value();
+    r.ws();
+    return r.ok && r.i == line.size();
+}
+
+}  // namespace
+
+// The example loop stepped on a screen model with the trace hooked in: after
+// every step the new trace line must be the line that the screen's own
+// values make (the address and code bytes from the register line before the
+// step; the report, pc, sp and stack panel after it).
+TEST(Trace, EveryLineIsWhatTheScreenShows) {
+    Bench b;
+    b.code(loopprogram);
+    b.m().messenger("", nullptr, "", 1);  // the register line before the first step, as the driver draws it
+    std::string out;
+    Trace trace(Trace::text, &out);
+    trace.attach();
+
+    for (int n = 1; n <= loopsteps + 1; ++n) {
+        SCOPED_TRACE(testing::Message() << "step " << n);
+        const int address = shownnumber(b, 6, 5);
+        const std::string codebytes = b.text(18, 5, 24);  // 8 bytes, each with a blank after it
+        if (n <= loopsteps) {
+            trace.flush();
+            const size_t before = out.size();
+            b.step();
+            trace.flush();
+            ASSERT_EQ(out.find('\n', before), out.size() - 1) << "one line per step";
+        } else {
+            EXPECT_THROW(b.step(), EndOfInput);  // the fault ends the run
+            trace.flush();
+        }
+        ASSERT_TRUE(lengths.count(address)) << address;
+        std::string bytes = codebytes.substr(0, 3 * static_cast<size_t>(lengths.at(address)) - 1);
+        std::string stack;
+        for (int y = 13; y <= 21 && b.text(78, y, 2) != "--"; ++y) stack += (stack.empty() ? "" : " ") + b.text(78, y, 2);
+        std::string description = trim(b.row(2) + b.row(3));
+        std::vector<std::string> all = lines(out);
+        ASSERT_EQ(all.size(), static_cast<size_t>(n));
+        EXPECT_EQ(all.back(), expectedline(address, bytes, reportline(b), shownnumber(b, 6, 5),
+                                           shownnumber(b, 70, 5), stack, description));
+    }
+    // A few lines in full, as a reader sees them.
+    std::vector<std::string> all = lines(out);
+    EXPECT_EQ(all[0].substr(0, 48), "     0  84 00 01        IINC <0001>             ");
+    EXPECT_EQ(all[12].substr(0, 48), "    11  C4              WIDE                    ");
+    EXPECT_EQ(all[13].substr(0, 48), "    12  84 00 04 01 00  IINC <04100>            ");
+    EXPECT_EQ(all[18], "    24  60              IADD                    pc=24     sp=14996   00 00 01 03"
+                       "                                      Stack underflow: nothing was changed.");
+    EXPECT_EQ(trace.steps(), static_cast<uint64_t>(loopsteps + 1));
+}
+
+// The program's own trace of the same loop: what the screen-checked trace
+// above gives, line for line (the program draws the screen only where the
+// trace needs it), ending in the fault with exit status 3.
+TEST(Trace, TheProgramTracesTheLoopAndStopsAtTheFault) {
+    Bench b;
+    b.code(loopprogram);
+    std::string expected;
+    {
+        Trace trace(Trace::text, &expected);
+        trace.attach();
+        b.steps(loopsteps);
+        EXPECT_THROW(b.step(), EndOfInput);
+    }
+    TempDir dir;
+    std::string image = dir.image(loopprogram);
+    Outcome run = runjvmstep({"--trace", image});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+
+    Outcome fewer = runjvmstep({"--trace", "--steps", "5", image});
+    EXPECT_EQ(fewer.status, 0) << fewer.err;
+    std::vector<std::string> want = lines(expected);
+    want.resize(5);
+    EXPECT_EQ(lines(fewer.out), want);
+}
+
+// --trace=json: every line is one JSON object with exactly the nine fields,
+// and its values are those of the text line for the same step.
+TEST(Trace, JsonLinesParseAndCarryTheSameValues) {
+    TempDir dir;
+    std::string image = dir.image(loopprogram);
+    Outcome json = runjvmstep({"--trace=json", image});
+    Outcome text = runjvmstep({"--trace", image});
+    EXPECT_EQ(json.status, 3) << json.err;
+    std::vector<std::string> jsonlines = lines(json.out), textlines = lines(text.out);
+    ASSERT_EQ(jsonlines.size(), static_cast<size_t>(loopsteps + 1));
+    ASSERT_EQ(textlines.size(), jsonlines.size());
+    const std::vector<std::string> keys = {"addr", "bytes", "description", "fault", "mnemonic",
+                                           "operands", "pc", "sp", "stack"};
+    for (size_t n = 0; n < jsonlines.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "line " << n + 1 << ": " << jsonlines[n]);
+        Json v;
+        ASSERT_TRUE(parsejson(jsonlines[n], v));
+        ASSERT_EQ(v.kind, Json::object);
+        std::vector<std::string> have;
+        for (const auto& [key, value] : v.fields) have.push_back(key);
+        EXPECT_EQ(have, keys);
+        for (const char* key : {"addr", "pc", "sp"}) EXPECT_EQ(v.fields[key].kind, Json::number) << key;
+        for (const char* key : {"bytes", "mnemonic", "operands", "description", "stack"})
+            EXPECT_EQ(v.fields[key].kind, Json::string) << key;
+        const bool last = n + 1 == jsonlines.size();
+        EXPECT_EQ(v.fields["fault"].kind, last ? Json::string : Json::null);
+
+        std::string report = v.fields["mnemonic"].text;
+        if (!v.fields["operands"].text.empty()) report += " " + v.fields["operands"].text;
+        EXPECT_EQ(textlines[n],
+                  expectedline(static_cast<int>(v.fields["addr"].value), v.fields["bytes"].text, report,
+                               static_cast<int>(v.fields["pc"].value), static_cast<int>(v.fields["sp"].value),
+                               v.fields["stack"].text, v.fields["description"].text));
+    }
+    Json last;
+    ASSERT_TRUE(parsejson(jsonlines.back(), last));
+    EXPECT_EQ(last.fields["fault"].text, "Stack underflow: nothing was changed.");
+    EXPECT_EQ(last.fields["description"].text, "Stack underflow: nothing was changed.");
+    EXPECT_EQ(last.fields["mnemonic"].text, "IADD");
+}
+
+// Report texts are the handlers' own; whatever bytes they hold, a JSON line
+// stays one valid line and a text line stays one line.
+TEST(Trace, ReportTextIsEscaped) {
+    Bench b;
+    b.m().alljobs[0x00] = [](JVM& m) {
+        static const short operands[2] = {0x0A, 0x1B};
+        m.messenger("Q\"\\", operands, "tab\there, \"quoted\", back\\slash, line\nbreak, \x1a and \xE1.", 2);
+    };
+    std::string json, text;
+    {
+        Trace trace(Trace::json, &json);
+        trace.attach();
+        b.step();
+    }
+    {
+        Trace trace(Trace::text, &text);
+        trace.attach();
+        b.step();
+    }
+    Json v;
+    ASSERT_TRUE(parsejson(json.substr(0, json.size() - 1), v)) << json;
+    EXPECT_EQ(json.find('\n'), json.size() - 1);
+    EXPECT_EQ(v.fields["mnemonic"].text, "Q\"\\");
+    EXPECT_EQ(v.fields["operands"].text, "<0A1B>");
+    EXPECT_EQ(v.fields["description"].text,
+              "tab\u25CBhere, \"quoted\", back\\slash, line\u25D9break, \u2192 and \u00DF.");
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+    EXPECT_NE(text.find("Q\"\\ <0A1B>"), std::string::npos) << text;
+    EXPECT_NE(text.find("tab\u25CBhere, \"quoted\", back\\slash, line\u25D9break, \u2192 and \u00DF."),
+              std::string::npos)
+        << text;
+}
+
+// An all-zero image: 15000 NOPs, then pc is outside memory. The trace runs
+// through its buffer many times over and the fault line has no byte to show.
+TEST(Trace, NopsToTheEndOfMemory) {
+    TempDir dir;
+    std::string image = dir.image({});
+    Outcome run = runjvmstep({"--trace", "--steps=20000", image});
+    EXPECT_EQ(run.status, 3) << run.err;
+    std::vector<std::string> all = lines(run.out);
+    ASSERT_EQ(all.size(), 15001u);
+    const std::string nop = "No operation occured.";
+    EXPECT_EQ(all[0], expectedline(0, "00", "NOP", 1, 15000, "", nop));
+    EXPECT_EQ(all[7777], expectedline(7777, "00", "NOP", 7778, 15000, "", nop));
+    EXPECT_EQ(all[14999], expectedline(14999, "00", "NOP", 15000, 15000, "", nop));
+    EXPECT_EQ(all[15000], expectedline(15000, "--", "", 15000, 15000, "",
+                                       "The program counter is outside memory: nothing was changed."));
+
+    Outcome json = runjvmstep({"--trace=json", "--steps", "15001", image});
+    EXPECT_EQ(json.status, 3);
+    std::vector<std::string> jsonlines = lines(json.out);
+    ASSERT_EQ(jsonlines.size(), 15001u);
+    EXPECT_EQ(jsonlines.back(),
+              "{\"addr\": 15000, \"bytes\": \"--\", \"mnemonic\": \"\", \"operands\": \"\", \"description\": "
+              "\"The program counter is outside memory: nothing was changed.\", \"pc\": 15000, \"sp\": 15000, "
+              "\"stack\": \"\", \"fault\": \"The program counter is outside memory: nothing was changed.\"}");
+}
+
+// --steps N presses Enter N times: N lines, then the run ends with status 0.
+// Without --steps it is 1000.
+TEST(Trace, StepCounts) {
+    TempDir dir;
+    std::string image = dir.image(hex("00 00 00 00 A7 00 00"));  // four NOPs and a GOTO 0
+    for (int n : {0, 1, 5, 12345}) {
+        SCOPED_TRACE(n);
+        Outcome run = runjvmstep({"--trace", "--steps", std::to_string(n), image});
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> all = lines(run.out);
+        ASSERT_EQ(all.size(), static_cast<size_t>(n));
+        if (n >= 5) {
+            EXPECT_EQ(all[4], expectedline(4, "A7 00 00", "GOTO <00>", 0, 15000, "", "Jump to the index."));
+        }
+        if (n > 0) {
+            EXPECT_EQ(all.back().substr(0, 8), "     " + std::to_string((n - 1) % 5) + "  ");
+        }
+    }
+    Outcome defaults = runjvmstep({"--trace=json", image});
+    EXPECT_EQ(defaults.status, 0);
+    EXPECT_EQ(lines(defaults.out).size(), 1000u);
+}
+
+// The bytes of an instruction are those it ran, even when it rewrites them:
+// a wide IINC whose index wraps to address 0 adds 1 to the int at 0 to 3,
+// the last byte of which is its own index.
+TEST(Trace, BytesAsTheyStoodBeforeTheStep) {
+    Bench b;
+    b.code(hex("C4 84 EC 78 00 01"));  // wide; iinc 0xEC78 1 (5000 + 0xEC78 wraps to 0)
+    std::string out;
+    Trace trace(Trace::json, &out);
+    trace.attach();
+    b.steps(2);
+    trace.flush();
+    EXPECT_EQ(hexof(b.memory(0, 6)), "C4 84 EC 79 00 01");
+    std::vector<std::string> all = lines(out);
+    ASSERT_EQ(all.size(), 2u);
+    Json iinc;
+    ASSERT_TRUE(parsejson(all[1], iinc));
+    EXPECT_EQ(iinc.fields["bytes"].text, "84 EC 78 00 01");
+    EXPECT_EQ(iinc.fields["operands"].text, "<EC7801>");
+    EXPECT_EQ(iinc.fields["pc"].value, 6);
+}
+
+// A step that faults at the first instruction: its line, then exit status 3.
+// An image that cannot be opened or is too short ends the trace with status 1
+// and a line on standard error, and without a trace; the Enters never go to
+// the file-name prompt.
+TEST(Trace, FaultsAndImagesThatDoNotLoad) {
+    TempDir dir;
+    Outcome fault = runjvmstep({"--trace", dir.image(hex("6C"))});  // idiv on an empty stack
+    EXPECT_EQ(fault.status, 3);
+    EXPECT_EQ(fault.out, expectedline(0, "6C", "IDIV", 0, 15000, "", "Stack underflow: nothing was changed.") + "\n");
+
+    Outcome missing = runjvmstep({"--trace", dir.path + "/missing.img"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "jvmstep: no image could be opened\n");
+
+    Outcome tooshort = runjvmstep({"--trace=json", dir.image({}, 14999)});
+    EXPECT_EQ(tooshort.status, 1);
+    EXPECT_EQ(tooshort.out, "");
+    EXPECT_NE(tooshort.err.find("holds 14999 bytes; an image needs 15000"), std::string::npos) << tooshort.err;
+}
+
+// A trace that cannot be written is a failure, not a success.
+TEST(Trace, AnOutputThatCannotBeWrittenFails) {
+    TempDir dir;
+    std::string image = dir.image(hex("A7 00 00"));
+    // /dev/full takes nothing: every write fails with "No space left on device".
+    Outcome run = runcommand("/bin/sh", {"-c", "exec \"$0\" --trace --steps 100000 \"$1\" > /dev/full", JVMSTEP_BINARY, image});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("jvmstep: cannot write the trace"), std::string::npos) << run.err;
+}
+
+TEST(Trace, CommandLine) {
+    TempDir dir;
+    std::string image = dir.image({});
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--steps", "5", image}, "--steps goes with --trace"},
+        {{"--trace", "--steps", "five", image}, "--steps needs a whole number"},
+        {{"--trace", "--steps", "-1", image}, "--steps needs a whole number"},
+        {{"--trace", "--steps=", image}, "--steps needs a whole number"},
+        {{"--trace", "--steps"}, "--steps needs the number"},
+        {{"--trace", "--keys", "\\r", image}, "does not take --keys"},
+        {{"--trace", "--screen", image}, "--screen goes with --keys"},
+        {{"--trace=xml", image}, "unknown option '--trace=xml'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Outcome run = runjvmstep(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    Outcome twoimages = runjvmstep({"--trace", image, image});
+    EXPECT_EQ(twoimages.status, 2);
+    EXPECT_EQ(twoimages.err, "Error in parameters!!\n");
+
+    Outcome help = runjvmstep({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--trace[=json] [--steps N]", "--screen[=text|json|html|svg]", "--steps N", "--screen=svg"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
