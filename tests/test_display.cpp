@@ -5,32 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "dump.h"
 #include "session.h"
 #include "testlib.h"
-
-namespace {
-
-// A whole run of the driver on `path` with scripted keys, in this process.
-struct Session {
-    TextScreen screen;
-    int status = -1;
-    Session(const std::string& path, const std::string& keys) {
-        static char buffer[PATHSIZE];
-        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
-        console::install(&screen, scriptedkeys(parsekeys(keys)));
-        status = runsession(buffer);
-        console::install(nullptr, nullptr);
-    }
-    std::string text(int x, int y, int length) const {
-        std::string out;
-        for (int i = 0; i < length; ++i) pututf8(out, cp437(screen.charat(x + i, y)));
-        return out;
-    }
-    int attr(int x, int y) const { return screen.attrat(x, y); }
-};
-
-}  // namespace
 
 TEST(Frame, AfterLoadingAnImageOfZeros) {
     TempDir dir;

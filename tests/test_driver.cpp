@@ -2,39 +2,11 @@
 // ends, through whole runs over files in a scratch directory.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "dump.h"
 #include "session.h"
 #include "testlib.h"
-
-namespace {
-
-struct Session {
-    TextScreen screen;
-    int status = -1;
-    Session(const std::string& path, const std::string& keys) {
-        static char buffer[PATHSIZE];
-        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
-        console::install(&screen, scriptedkeys(parsekeys(keys)));
-        status = runsession(buffer);
-        console::install(nullptr, nullptr);
-    }
-    std::string text(int x, int y, int length) const {
-        std::string out;
-        for (int i = 0; i < length; ++i) pututf8(out, cp437(screen.charat(x + i, y)));
-        return out;
-    }
-    bool blank() const {
-        for (int i = 0; i < TextScreen::CELLS; ++i)
-            if (screen.ch[i] != ' ' || screen.attr[i] != 7) return false;
-        return true;
-    }
-};
-
-}  // namespace
 
 TEST(Opening, TheCommandLineNameThenThreeTypedNames) {
     TempDir dir;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "dump.h"
+#include "session.h"
 
 Bench::Bench() {
     console::install(&screen, nullptr);
@@ -47,6 +48,26 @@ std::string Bench::text(int x, int y, int length) const {
     std::string out;
     for (int i = 0; i < length && x + i <= 80; ++i) pututf8(out, cp437(screen.charat(x + i, y)));
     return out;
+}
+
+Session::Session(const std::string& path, const std::string& keys) {
+    static char buffer[PATHSIZE];
+    std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
+    console::install(&screen, scriptedkeys(parsekeys(keys)));
+    status = runsession(buffer);
+    console::install(nullptr, nullptr);
+}
+
+std::string Session::text(int x, int y, int length) const {
+    std::string out;
+    for (int i = 0; i < length; ++i) pututf8(out, cp437(screen.charat(x + i, y)));
+    return out;
+}
+
+bool Session::blank() const {
+    for (int i = 0; i < TextScreen::CELLS; ++i)
+        if (screen.ch[i] != ' ' || screen.attr[i] != 7) return false;
+    return true;
 }
 
 Bytes hex(const std::string& text) {

@@ -48,6 +48,17 @@ Bytes be64(uint64_t v);
 Bytes befloat(float f);
 Bytes bedouble(double d);
 
+// A whole run of the driver on `path` with scripted keys, in this process,
+// drawn on its own screen model; the model stays as the run left it.
+struct Session {
+    TextScreen screen;
+    int status = -1;
+    Session(const std::string& path, const std::string& keys);
+    std::string text(int x, int y, int length) const;  // part of a row, UTF-8
+    int attr(int x, int y) const { return screen.attrat(x, y); }
+    bool blank() const;  // every cell a space in colour 7, as after the final clear
+};
+
 // Running the built program. (Not "Run": a TEST body would find testing::Test::Run.)
 struct Outcome {
     int status = -1;
