@@ -116,7 +116,9 @@ public:
         for (;;) {
             if (!largeenough()) {
                 if (!noticeshown) shownotice();
-                if (readkey() == KEY_RESIZE) noticeshown = false;
+                int k = readkey();
+                if (k == KEY_RESIZE) noticeshown = false;
+                else if (k == 3) code(k);  // Ctrl-C still ends the run
                 continue;  // every other key waits for the size
             }
             noticeshown = false;
@@ -140,7 +142,9 @@ private:
     uint8_t shownattr[TextScreen::CELLS];
     attr_t attrs[256];              // per model attribute: terminal attributes ...
     short pairs[256];               // ... and colour pair
-    wchar_t glyph[256];             // per character code, 0 where an ACS arrow stands
+    wchar_t glyph[256];             // per character code, 0 where the line-drawing arrow stands
+    wchar_t arrow[CCHARW_MAX + 1];  // the line-drawing arrow: its character ...
+    attr_t arrowattr = A_NORMAL;    // ... and its character-set attribute
     bool utf8 = false;
 
     void setupcolours() {
@@ -178,6 +182,10 @@ private:
     void setupglyphs() {
         const char* codeset = nl_langinfo(CODESET);
         utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+        short unused;
+        std::memset(arrow, 0, sizeof arrow);
+        getcchar(WACS_RARROW, arrow, &arrowattr, &unused, nullptr);
+        arrowattr &= A_ALTCHARSET;
         for (int c = 0; c < 256; ++c) {
             wchar_t w = static_cast<wchar_t>(cp437(static_cast<uint8_t>(c)));
             if (c == 26 && !utf8) {
@@ -223,11 +231,7 @@ private:
             wchar_t w[2] = {glyph[c], 0};
             setcchar(&cc, w, attrs[a], pairs[a], nullptr);
         } else {
-            wchar_t w[CCHARW_MAX];
-            attr_t acs;
-            short unused;
-            getcchar(WACS_RARROW, w, &acs, &unused, nullptr);
-            setcchar(&cc, w, (acs & A_ALTCHARSET) | attrs[a], pairs[a], nullptr);
+            setcchar(&cc, arrow, arrowattr | attrs[a], pairs[a], nullptr);
         }
         mvwadd_wch(stdscr, y, x, &cc);
         shownch[index] = c;
@@ -307,10 +311,17 @@ int runinteractive(char* path) {
     TextScreen model;
     Terminal terminal(model);
     if (!terminal.open()) {
-        std::fprintf(stderr, "jvmstep: this terminal cannot be used (is TERM set?); --keys KEYS runs without one\n");
+        std::fprintf(stderr, "jvmstep: cannot use this terminal (check TERM); --keys KEYS runs without one\n");
         return 2;
     }
     Restore restore{terminal};
     console::install(&model, [t = &terminal] { return t->key(); });
-    return runsession(path);
+    try {
+        return runsession(path);
+    } catch (...) {
+        // Nothing may catch this further out, and then nothing would unwind
+        // to the restore: put the terminal back before passing it on.
+        terminal.close();
+        throw;
+    }
 }

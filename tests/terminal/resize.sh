@@ -43,4 +43,11 @@ press Enter
 shows '\r\r\r' nops.img "a step after the resizes"
 leave
 ended 0
+
+# Ctrl-C ends the run while the notice stands, too.
+tm resize-window -t "$SESSION" -x 79 -y 25
+start_nowait nops.img
+wait_for "The terminal is 79x25; $notice\\." "the notice for 79 columns"
+press C-c
+ended 130
 echo "PASS"
