@@ -35,4 +35,10 @@ for name in a b c; do
 done
 ended 1
 screen | grep -q '^jvmstep: no image could be opened$' || fail "no line on standard error about the missing files"
+
+# Standard input not a terminal: one line, status 2, the terminal untouched.
+start_nowait "nops.img </dev/null"
+ended 2
+screen | grep -q '^jvmstep: interactive mode needs a terminal; --keys KEYS runs without one$' ||
+    fail "no line on standard error saying that a terminal is needed"
 echo "PASS"
