@@ -434,14 +434,22 @@ TEST(Trace, FaultsAndImagesThatDoNotLoad) {
     EXPECT_NE(tooshort.err.find("holds 14999 bytes; an image needs 15000"), std::string::npos) << tooshort.err;
 }
 
-// A trace that cannot be written is a failure, not a success.
+// A trace or a screen dump that cannot be written is a failure, not a success.
 TEST(Trace, AnOutputThatCannotBeWrittenFails) {
     TempDir dir;
     std::string image = dir.image(hex("A7 00 00"));
     // /dev/full takes nothing: every write fails with "No space left on device".
-    Outcome run = runcommand("/bin/sh", {"-c", "exec \"$0\" --trace --steps 100000 \"$1\" > /dev/full", JVMSTEP_BINARY, image});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("jvmstep: cannot write the trace"), std::string::npos) << run.err;
+    auto intofull = [&](const std::string& options) {
+        return runcommand("/bin/sh", {"-c", "exec \"$0\" " + options + " \"$1\" > /dev/full", JVMSTEP_BINARY, image});
+    };
+    Outcome trace = intofull("--trace --steps 100000");
+    EXPECT_EQ(trace.status, 1);
+    EXPECT_NE(trace.err.find("jvmstep: cannot write the trace"), std::string::npos) << trace.err;
+    for (const char* form : {"text", "json", "html", "svg"}) {
+        Outcome dump = intofull(std::string("--keys '\\r' --screen=") + form);
+        EXPECT_EQ(dump.status, 1) << form;
+        EXPECT_NE(dump.err.find("jvmstep: cannot write to standard output"), std::string::npos) << dump.err;
+    }
 }
 
 TEST(Trace, CommandLine) {

@@ -108,7 +108,7 @@ int fail(const char* message) {
     return 2;
 }
 
-// The design's own message for a command line it cannot take: on the screen
+// The program's own message for a command line it cannot take: on the screen
 // (the model, in a scripted run) and on standard error.
 int refuse(const Options& options, const char* message) {
     if (options.scripted) {
