@@ -11,48 +11,13 @@
 #include <string>
 
 #include "handlers.h"
+#include "numeric.h"
 #include "testlib.h"
 
 namespace {
 
-Bytes run(uint8_t opcode, const Bytes& value, Bench& b) {
-    b.m().sp = IMAGESIZE;
-    b.m().pc = 0;
-    b.code({opcode});
-    b.push(value);
-    b.step();
-    return b.stack();
-}
-
-std::string shown(Bench& b, const std::string& mnemonic) {
-    const int length = static_cast<int>(mnemonic.size());
-    return b.text(40 - length / 2, 1, length);
-}
-
-uint64_t value(const Bytes& bytes) {
-    uint64_t v = 0;
-    for (uint8_t byte : bytes) v = v << 8 | byte;
-    return v;
-}
-
-float floatof(const Bytes& bytes) {
-    uint32_t u = static_cast<uint32_t>(value(bytes));
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
-
-double doubleof(const Bytes& bytes) {
-    uint64_t u = value(bytes);
-    double d;
-    std::memcpy(&d, &u, 8);
-    return d;
-}
-
 constexpr uint8_t I2L = 0x85, I2F = 0x86, I2D = 0x87, L2I = 0x88, L2F = 0x89, L2D = 0x8A, F2I = 0x8B, F2L = 0x8C,
                   F2D = 0x8D, D2I = 0x8E, D2L = 0x8F, D2F = 0x90, I2B = 0x91, I2C = 0x92, I2S = 0x93;
-
-const char* const NAN_RESULT = "NaN";
 
 }  // namespace
 
@@ -117,10 +82,7 @@ TEST(Conversions, ListedCases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value);
         Bench b;
         b.push({0xAB});
-        b.code({c.opcode});
-        b.push(hex(c.value));
-        b.step();
-        EXPECT_EQ(hexof(b.stack()), std::string(c.result) + " AB");
+        EXPECT_EQ(hexof(runop(c.opcode, {hex(c.value)}, b)), std::string(c.result) + " AB");
         EXPECT_EQ(b.m().pc, 1);
     }
 }
@@ -171,7 +133,7 @@ TEST(Conversions, NaNInfinitiesAndOutOfRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value);
         Bench b;
-        const Bytes result = run(c.opcode, hex(c.value), b);
+        const Bytes result = runfresh(c.opcode, {hex(c.value)}, b);
         EXPECT_EQ(b.m().pc, 1);
         if (c.result == NAN_RESULT)
             EXPECT_TRUE(result.size() == 4 ? std::isnan(floatof(result)) : std::isnan(doubleof(result)))
@@ -226,16 +188,7 @@ TEST(Conversions, ReportsAndStackDepth) {
         Bench b;
         b.code({c.opcode});
         b.push(bedouble(1.5));
-        const int sp = b.m().sp;
-        b.step();
-        EXPECT_EQ(b.m().sp, sp + c.pops - c.pushes);
-        EXPECT_EQ(b.m().pc, 1);
-        EXPECT_STREQ(b.m().lastreport.mnemonic, c.mnemonic);
-        EXPECT_STREQ(b.m().lastreport.message, c.description);
-        EXPECT_EQ(b.m().lastreport.count, 0);
-        EXPECT_EQ(shown(b, c.mnemonic), c.mnemonic);
-        const std::string description = c.description;
-        EXPECT_EQ(b.text(1, 2, 80), description + std::string(80 - description.size(), ' '));
+        expectplainstep(b, c.pops - c.pushes, c.mnemonic, c.description, 1);
     }
 }
 
@@ -262,16 +215,7 @@ TEST(Conversions, FaultsChangeNothing) {
         for (int i = 0; i < c.bytes; ++i) b.push({uint8_t(0xC1 + i)});
         b.m().pc = 10;
         b.poke(10, {c.opcode});
-        const Bytes before(b.m().loadedfile, b.m().loadedfile + IMAGESIZE);
-        const int sp = b.m().sp;
-        b.step();
-        EXPECT_EQ(Bytes(b.m().loadedfile, b.m().loadedfile + IMAGESIZE), before);
-        EXPECT_EQ(b.m().sp, sp);
-        EXPECT_EQ(b.m().pc, 10);
-        EXPECT_EQ(shown(b, c.mnemonic), c.mnemonic);
-        const std::string message = c.message;
-        EXPECT_EQ(b.text(1, 2, static_cast<int>(message.size())), message);
-        EXPECT_EQ(b.attr(1, 2), 12);
+        expectundonestep(b, c.mnemonic, c.message);
     }
 }
 
@@ -343,24 +287,24 @@ TEST(Conversions, AgreeWithAnIndependentReference) {
     for (int i = 0; i < 600; ++i) {
         const int64_t l = generatedlong(random);
         SCOPED_TRACE(testing::Message() << "long " << l);
-        ASSERT_EQ(hexof(run(L2F, be64(static_cast<uint64_t>(l)), b)), hexof(befloat(static_cast<float>(l))));
-        ASSERT_EQ(hexof(run(L2D, be64(static_cast<uint64_t>(l)), b)), hexof(bedouble(static_cast<double>(l))));
+        ASSERT_EQ(hexof(runfresh(L2F, {be64(static_cast<uint64_t>(l))}, b)), hexof(befloat(static_cast<float>(l))));
+        ASSERT_EQ(hexof(runfresh(L2D, {be64(static_cast<uint64_t>(l))}, b)), hexof(bedouble(static_cast<double>(l))));
         const int32_t n = static_cast<int32_t>(l);
-        ASSERT_EQ(hexof(run(I2F, be32(static_cast<uint32_t>(n)), b)),
+        ASSERT_EQ(hexof(runfresh(I2F, {be32(static_cast<uint32_t>(n))}, b)),
                   hexof(befloat(static_cast<float>(static_cast<double>(n)))));
-        ASSERT_EQ(hexof(run(I2D, be32(static_cast<uint32_t>(n)), b)), hexof(bedouble(n)));
+        ASSERT_EQ(hexof(runfresh(I2D, {be32(static_cast<uint32_t>(n))}, b)), hexof(bedouble(n)));
     }
     for (int i = 0; i < 600; ++i) {
         const double d = generateddouble(random);
         SCOPED_TRACE(testing::Message() << "double " << hexof(bedouble(d)));
         const uint64_t expected = tolongreference(d);
-        ASSERT_EQ(value(run(D2L, bedouble(d), b)), expected);
-        ASSERT_EQ(value(run(D2I, bedouble(d), b)), expected & 0xFFFFFFFF);
+        ASSERT_EQ(value(runfresh(D2L, {bedouble(d)}, b)), expected);
+        ASSERT_EQ(value(runfresh(D2I, {bedouble(d)}, b)), expected & 0xFFFFFFFF);
         // the same value as a float, where it is one (narrowed by the host)
         float f = static_cast<float>(std::fabs(d) < 3e38 || !std::isfinite(d) ? d : 0.0);
         const uint64_t fexpected = tolongreference(f);
-        ASSERT_EQ(value(run(F2L, befloat(f), b)), fexpected) << "float " << hexof(befloat(f));
-        ASSERT_EQ(value(run(F2I, befloat(f), b)), fexpected & 0xFFFFFFFF) << "float " << hexof(befloat(f));
-        ASSERT_EQ(hexof(run(F2D, befloat(f), b)), hexof(bedouble(f))) << "float " << hexof(befloat(f));
+        ASSERT_EQ(value(runfresh(F2L, {befloat(f)}, b)), fexpected) << "float " << hexof(befloat(f));
+        ASSERT_EQ(value(runfresh(F2I, {befloat(f)}, b)), fexpected & 0xFFFFFFFF) << "float " << hexof(befloat(f));
+        ASSERT_EQ(hexof(runfresh(F2D, {befloat(f)}, b)), hexof(bedouble(f))) << "float " << hexof(befloat(f));
     }
 }

@@ -10,43 +10,8 @@
 #include <string>
 
 #include "handlers.h"
+#include "numeric.h"
 #include "testlib.h"
-
-namespace {
-
-Bytes run(uint8_t opcode, std::initializer_list<Bytes> values, Bench& b) {
-    b.m().sp = IMAGESIZE;
-    b.m().pc = 0;
-    b.code({opcode});
-    for (const Bytes& v : values) b.push(v);
-    b.step();
-    return b.stack();
-}
-
-std::string shown(Bench& b, const std::string& mnemonic) {
-    const int length = static_cast<int>(mnemonic.size());
-    return b.text(40 - length / 2, 1, length);
-}
-
-float floatof(const Bytes& bytes) {
-    uint32_t u = 0;
-    for (uint8_t byte : bytes) u = u << 8 | byte;
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
-
-double doubleof(const Bytes& bytes) {
-    uint64_t u = 0;
-    for (uint8_t byte : bytes) u = u << 8 | byte;
-    double d;
-    std::memcpy(&d, &u, 8);
-    return d;
-}
-
-const char* const NAN_RESULT = "NaN";  // any NaN, whatever its sign and payload
-
-}  // namespace
 
 // value1 pushed first, value2 on top. Results as bytes, or NaN.
 TEST(FloatArithmetic, ListedCasesAndDefaultResults) {
@@ -109,11 +74,7 @@ TEST(FloatArithmetic, ListedCasesAndDefaultResults) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value1 << " , " << c.value2);
         Bench b;
         b.push({0xAB});
-        b.code({c.opcode});
-        b.push(hex(c.value1));
-        b.push(hex(c.value2));
-        b.step();
-        Bytes stack = b.stack();
+        Bytes stack = runop(c.opcode, {hex(c.value1), hex(c.value2)}, b);
         ASSERT_EQ(stack.back(), 0xAB);  // the byte under the operands stays
         stack.pop_back();
         EXPECT_EQ(b.m().pc, 1);
@@ -176,16 +137,7 @@ TEST(FloatArithmetic, ReportsAndStackDepth) {
         b.code({c.opcode});
         b.push(bedouble(3.0));
         b.push(bedouble(2.0));
-        const int sp = b.m().sp;
-        b.step();
-        EXPECT_EQ(b.m().sp, sp + c.shallower);
-        EXPECT_EQ(b.m().pc, 1);
-        EXPECT_STREQ(b.m().lastreport.mnemonic, c.mnemonic);
-        EXPECT_STREQ(b.m().lastreport.message, c.description);
-        EXPECT_EQ(b.m().lastreport.count, 0);
-        EXPECT_EQ(shown(b, c.mnemonic), c.mnemonic);
-        const std::string description = c.description;
-        EXPECT_EQ(b.text(1, 2, 80) + b.text(1, 3, 80), description + std::string(160 - description.size(), ' '));
+        expectplainstep(b, c.shallower, c.mnemonic, c.description, 2);
     }
 }
 
@@ -198,15 +150,7 @@ TEST(FloatArithmetic, UnderflowChangesNothing) {
         Bench b;
         b.code({c.opcode});
         for (int i = 0; i < c.bytes; ++i) b.push({uint8_t(0x40 + i)});
-        const Bytes before(b.m().loadedfile, b.m().loadedfile + IMAGESIZE);
-        const int sp = b.m().sp;
-        b.step();
-        EXPECT_EQ(Bytes(b.m().loadedfile, b.m().loadedfile + IMAGESIZE), before);
-        EXPECT_EQ(b.m().sp, sp);
-        EXPECT_EQ(b.m().pc, 0);
-        EXPECT_EQ(shown(b, c.mnemonic), c.mnemonic);
-        EXPECT_EQ(b.text(1, 2, 37), "Stack underflow: nothing was changed.");
-        EXPECT_EQ(b.attr(1, 2), 12);
+        expectundonestep(b, c.mnemonic, "Stack underflow: nothing was changed.");
     }
 }
 
@@ -279,7 +223,7 @@ TEST(FloatArithmetic, FloatAgreesWithHostArithmetic) {
                 case 0x72: wide = std::fmod(d1, d2); break;
             }
             const float expected = static_cast<float>(wide);
-            const Bytes result = run(opcode, {befloat(v1), befloat(v2)}, b);
+            const Bytes result = runfresh(opcode, {befloat(v1), befloat(v2)}, b);
             ASSERT_EQ(result.size(), 4u);
             SCOPED_TRACE(testing::Message() << std::hex << int(opcode) << ": " << bitsof(v1) << " , " << bitsof(v2));
             if (std::isnan(expected))
@@ -310,7 +254,7 @@ TEST(FloatArithmetic, DoubleAgreesWithHostArithmetic) {
                     expected = static_cast<double>(std::fmod(static_cast<long double>(a), static_cast<long double>(c)));
                     break;
             }
-            const Bytes result = run(opcode, {bedouble(v1), bedouble(v2)}, b);
+            const Bytes result = runfresh(opcode, {bedouble(v1), bedouble(v2)}, b);
             ASSERT_EQ(result.size(), 8u);
             SCOPED_TRACE(testing::Message() << std::hex << int(opcode) << ": " << bitsof(v1) << " , " << bitsof(v2));
             if (std::isnan(expected))

@@ -8,33 +8,13 @@
 
 #include "handlers.h"
 #include "longhalves.h"
+#include "numeric.h"
 #include "testlib.h"
 
 namespace {
 
 constexpr uint64_t MINLONG = 0x8000000000000000ull;
 constexpr uint64_t MAXLONG = 0x7FFFFFFFFFFFFFFFull;
-
-// Runs one opcode on a machine whose stack holds the given values (the first
-// pushed first, the last on top) and returns the stack, top first.
-Bytes run(uint8_t opcode, std::initializer_list<Bytes> values, Bench& b) {
-    b.code({opcode});
-    for (const Bytes& v : values) b.push(v);
-    b.step();
-    return b.stack();
-}
-
-// The mnemonic as row 1 shows it, centred.
-std::string shown(Bench& b, const std::string& mnemonic) {
-    const int length = static_cast<int>(mnemonic.size());
-    return b.text(40 - length / 2, 1, length);
-}
-
-uint64_t value(const Bytes& bytes) {
-    uint64_t v = 0;
-    for (uint8_t byte : bytes) v = v << 8 | byte;
-    return v;
-}
 
 }  // namespace
 
@@ -88,7 +68,7 @@ TEST(LongArithmetic, ListedCases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value1 << " , " << c.value2);
         Bench b;
         b.push({0xAB});  // a byte under the operands stays where it is
-        EXPECT_EQ(hexof(run(c.opcode, {hex(c.value1), hex(c.value2)}, b)), std::string(c.result) + " AB");
+        EXPECT_EQ(hexof(runop(c.opcode, {hex(c.value1), hex(c.value2)}, b)), std::string(c.result) + " AB");
         EXPECT_EQ(b.m().pc, 1);
     }
 }
@@ -123,8 +103,8 @@ TEST(LongArithmetic, NegationAndShifts) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value << " by " << c.count);
         Bench b;
         b.push({0xAB});
-        Bytes result = c.count < 0 ? run(c.opcode, {hex(c.value)}, b)
-                                   : run(c.opcode, {hex(c.value), {uint8_t(c.count)}}, b);
+        Bytes result = c.count < 0 ? runop(c.opcode, {hex(c.value)}, b)
+                                   : runop(c.opcode, {hex(c.value), {uint8_t(c.count)}}, b);
         EXPECT_EQ(hexof(result), std::string(c.result) + " AB");
     }
 }
@@ -155,17 +135,8 @@ TEST(LongArithmetic, ReportsAndStackDepth) {
         b.push(be64(7));
         b.push(be64(3));
         b.push({0x01});  // a shift count; the others take it as value2's first byte
-        const int sp = b.m().sp;
-        b.step();
-        EXPECT_EQ(b.m().sp, sp + c.shallower);
-        EXPECT_EQ(b.m().pc, 1);
-        EXPECT_STREQ(b.m().lastreport.mnemonic, c.mnemonic);
-        EXPECT_STREQ(b.m().lastreport.message, c.description);
-        EXPECT_EQ(b.m().lastreport.count, 0);
-        EXPECT_EQ(shown(b, c.mnemonic), c.mnemonic);
+        expectplainstep(b, c.shallower, c.mnemonic, c.description, 2);
         EXPECT_EQ(b.attr(40 - static_cast<int>(std::strlen(c.mnemonic)) / 2, 1), 9);
-        const std::string description = c.description;
-        EXPECT_EQ(b.text(1, 2, 80) + b.text(1, 3, 80), description + std::string(160 - description.size(), ' '));
     }
 }
 
@@ -187,16 +158,7 @@ TEST(LongArithmetic, FaultsChangeNothing) {
         Bench b;
         b.code({c.opcode});
         b.push(c.stack);  // listed top first
-        const Bytes before(b.m().loadedfile, b.m().loadedfile + IMAGESIZE);
-        const int sp = b.m().sp;
-        b.step();
-        EXPECT_EQ(Bytes(b.m().loadedfile, b.m().loadedfile + IMAGESIZE), before);
-        EXPECT_EQ(b.m().sp, sp);
-        EXPECT_EQ(b.m().pc, 0);
-        EXPECT_EQ(shown(b, c.mnemonic), c.mnemonic);
-        const std::string message = c.message;
-        EXPECT_EQ(b.text(1, 2, static_cast<int>(message.size())), message);
-        EXPECT_EQ(b.attr(1, 2), 12);
+        expectundonestep(b, c.mnemonic, c.message);
     }
 }
 
@@ -281,9 +243,7 @@ TEST(LongArithmetic, AgreesWithHostArithmetic) {
                 case 0x81: expected = v1 | v2; break;
                 case 0x83: expected = v1 ^ v2; break;
             }
-            b.m().sp = IMAGESIZE;
-            b.m().pc = 0;
-            const Bytes result = run(op.opcode, {be64(v1), be64(v2)}, b);
+            const Bytes result = runfresh(op.opcode, {be64(v1), be64(v2)}, b);
             SCOPED_TRACE(testing::Message() << op.name << " " << std::hex << v1 << " , " << v2);
             if (faults) {
                 EXPECT_EQ(b.m().pc, 0);
@@ -303,9 +263,7 @@ TEST(LongArithmetic, UnaryAndShiftsAgreeWithHostArithmetic) {
     for (int i = 0; i < 400; ++i) {
         const uint64_t v = i % 3 == 0 ? random() : (i % 3 == 1 ? random() >> (random() % 64) : 0 - random() % 1000);
         const uint8_t count = static_cast<uint8_t>(i < 256 ? i : random() % 256);
-        b.m().sp = IMAGESIZE;
-        b.m().pc = 0;
-        EXPECT_EQ(value(run(0x75, {be64(v)}, b)), 0 - v) << std::hex << v;
+        EXPECT_EQ(value(runfresh(0x75, {be64(v)}, b)), 0 - v) << std::hex << v;
 
         uint64_t left = v;
         int64_t right = static_cast<int64_t>(v);
@@ -313,13 +271,9 @@ TEST(LongArithmetic, UnaryAndShiftsAgreeWithHostArithmetic) {
             left <<= 1;
             right = right / 2 - (right < 0 && (right & 1) ? 1 : 0);  // floor(right / 2)
         }
-        b.m().sp = IMAGESIZE;
-        b.m().pc = 0;
-        EXPECT_EQ(value(run(0x79, {be64(v), {count}}, b)), left) << std::hex << v << " << " << int(count);
+        EXPECT_EQ(value(runfresh(0x79, {be64(v), {count}}, b)), left) << std::hex << v << " << " << int(count);
         for (uint8_t opcode : {uint8_t(0x7B), uint8_t(0x7D)}) {
-            b.m().sp = IMAGESIZE;
-            b.m().pc = 0;
-            EXPECT_EQ(value(run(opcode, {be64(v), {count}}, b)), static_cast<uint64_t>(right))
+            EXPECT_EQ(value(runfresh(opcode, {be64(v), {count}}, b)), static_cast<uint64_t>(right))
                 << std::hex << v << " >> " << int(count);
         }
     }
