@@ -229,8 +229,10 @@ void Trace::record(JVM& machine, int address, const Fault* fault) {
     std::memcpy(bytes, nextbytes, sizeof bytes);
 
     const JVM::Report& report = machine.lastreport;
-    const size_t mnemoniclength = std::strlen(report.mnemonic);
-    const size_t descriptionlength = std::strlen(report.message);
+    // Report texts are short (the report area holds 240 characters); a longer
+    // one is cut so that a line always fits the buffer.
+    const size_t mnemoniclength = strnlen(report.mnemonic, TEXTMAX);
+    const size_t descriptionlength = strnlen(report.message, TEXTMAX);
     char operands[TextScreen::COLS];
     size_t operandslength = 0;
     if (report.count > 0) operandslength = reportedoperands(report, operands);
@@ -241,7 +243,9 @@ void Trace::record(JVM& machine, int address, const Fault* fault) {
     for (int a = machine.sp; depth < 16 && a < IMAGESIZE; ++a) stack[depth++] = machine.peek(a);
 
     // A trace that cannot be written ends the run.
-    if (used + LINEROOM + 6 * descriptionlength > BUFFERSIZE && !flush()) throw EndOfInput{1};
+    // Each byte of text takes at most 6 in a line; a fault's text stands twice.
+    if (used + LINEROOM + 6 * (mnemoniclength + 2 * descriptionlength) > BUFFERSIZE && !flush())
+        throw EndOfInput{1};
     char* const start = buffer.get() + used;
     char* out = start;
     if (format == text) {

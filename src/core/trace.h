@@ -75,7 +75,9 @@ private:
     uint64_t traced = 0;
 
     static constexpr size_t BUFFERSIZE = 1 << 18;
-    static constexpr size_t LINEROOM = 4096;  // more than any line needs
+    static constexpr size_t LINEROOM = 4096;  // a line but for its report texts
+    static constexpr size_t TEXTMAX = 8192;   // report text taken, at most
+    static_assert(LINEROOM + 6 * 3 * TEXTMAX < BUFFERSIZE, "a line always fits the buffer");
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
 
