@@ -1,0 +1,626 @@
+// The assembler; see assembler.h for the language.
+//
+// Two passes. The first reads every line, defines the labels and gives each
+// statement its address and size: every operand field has a fixed size, so
+// the sizes are known before any label is. The second evaluates the operands,
+// checks each against its field, and writes the bytes, refusing any byte past
+// 14999 and any byte that an earlier statement already wrote.
+//
+// Operand layouts come from the opcode table (opcodes.h), which gives this
+// machine's layouts: branch and jsr targets are 2-byte absolute addresses, the
+// switches have short fixed blocks whose skipped bytes are written as 0, and
+// opcodes that the machine does not implement take no operands. The widened
+// layout (2-byte index, and for iinc a 2-byte constant) applies to the
+// instruction that directly follows a wide, whether wide stands alone on its
+// line or before the instruction on the same line; a label between them does
+// not matter, any other statement (data, .org, an area switch) ends the wide.
+#include "assembler.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "jvm.h"
+#include "opcodes.h"
+
+namespace {
+
+constexpr uint8_t WIDE = 0xC4;
+
+// One word of a line: a mnemonic, directive, operand, or a label definition.
+struct Token {
+    int column = 0;
+    std::string_view text;
+    bool labeldef = false;  // written "name:"; text is the name
+};
+
+// A number as written: sign and magnitude, so that everything from -2^63 to
+// 2^64 - 1 fits.
+struct Number {
+    bool negative = false;
+    uint64_t magnitude = 0;
+    uint64_t bits() const { return negative ? 0 - magnitude : magnitude; }
+};
+
+std::string numbertext(Number n) {
+    return (n.negative && n.magnitude ? "-" : "") + std::to_string(n.magnitude);
+}
+
+// A field's range: lo may be negative, hi may reach 2^64 - 1.
+struct Range {
+    int64_t lo;
+    uint64_t hi;
+};
+
+bool inrange(Number n, Range r) {
+    if (n.negative && n.magnitude) {
+        if (r.lo >= 0) return false;
+        uint64_t limit = static_cast<uint64_t>(-(r.lo + 1)) + 1;  // |lo| without overflow
+        return n.magnitude <= limit;
+    }
+    return n.magnitude <= r.hi;
+}
+
+// How a label stands in a field: not at all, for its address, or for its
+// offset from the local variables or from the pool.
+enum class Use { number, address, local, pool };
+
+struct Field {
+    const char* noun;  // "a value", "an index", ...
+    Range range;
+    int size;          // bytes, big-endian
+    Use use;
+};
+
+constexpr Range BYTE{-128, 255};
+constexpr Range SHORT{-32768, 65535};
+constexpr Range INDEX1{0, 255};
+constexpr Range INDEX2{0, 65535};
+constexpr Range ADDRESS{0, 65535};
+constexpr Range INT{-2147483648LL, 4294967295ULL};
+constexpr Range LONG{INT64_MIN, UINT64_MAX};
+
+bool widenable(int opcode) {
+    Operands o = opcodes[opcode].operands;
+    return o == Operands::local || o == Operands::iinc;
+}
+
+// The operand fields of an instruction, in the order they are written; a
+// field with size 0 in `fixed` stands for a skipped byte written as 0.
+struct Layout {
+    Field fields[3];
+    int count;
+    const char* names;  // what the operands are, for a wrong count
+};
+
+Layout layout(int opcode, bool wide) {
+    switch (opcodes[opcode].operands) {
+        case Operands::none: return {{}, 0, ""};
+        case Operands::byte: return {{{"a value", BYTE, 1, Use::number}}, 1, "VALUE"};
+        case Operands::short2: return {{{"a value", SHORT, 2, Use::number}}, 1, "VALUE"};
+        case Operands::pool1: return {{{"an index", INDEX1, 1, Use::pool}}, 1, "INDEX"};
+        case Operands::pool2: return {{{"an index", INDEX2, 2, Use::pool}}, 1, "INDEX"};
+        case Operands::local:
+            return {{{"an index", wide ? INDEX2 : INDEX1, wide ? 2 : 1, Use::local}}, 1, "INDEX"};
+        case Operands::iinc:
+            return {{{"an index", wide ? INDEX2 : INDEX1, wide ? 2 : 1, Use::local},
+                     {"a constant", wide ? SHORT : BYTE, wide ? 2 : 1, Use::number}},
+                    2,
+                    "INDEX CONST"};
+        case Operands::branch: return {{{"an address", ADDRESS, 2, Use::address}}, 1, "ADDRESS"};
+        case Operands::tableswitch:
+            return {{{"a default address", ADDRESS, 2, Use::address},
+                     {"a low value", SHORT, 2, Use::number},
+                     {"a high value", SHORT, 2, Use::number}},
+                    3,
+                    "DEFAULT LOW HIGH"};
+        case Operands::lookupswitch:
+            return {{{"a default address", ADDRESS, 2, Use::address},
+                     {"a key", SHORT, 2, Use::number},
+                     {"a target address", ADDRESS, 2, Use::address}},
+                    3,
+                    "DEFAULT KEY TARGET"};
+    }
+    return {{}, 0, ""};
+}
+
+// The opcode of a mnemonic, or -1: an open-addressing hash table over the
+// names of the opcode table, made on first use.
+int opcodebyname(std::string_view name) {
+    constexpr unsigned SLOTS = 1024;
+    auto hash = [](std::string_view s) {
+        unsigned h = 2166136261u;
+        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    };
+    static const auto table = [&] {
+        std::array<int16_t, SLOTS> t;
+        t.fill(-1);
+        for (int i = 0; i < 256; ++i) {
+            if (!opcodes[i].name) continue;
+            unsigned h = hash(opcodes[i].name) % SLOTS;
+            while (t[h] >= 0) h = (h + 1) % SLOTS;
+            t[h] = static_cast<int16_t>(i);
+        }
+        return t;
+    }();
+    for (unsigned h = hash(name) % SLOTS; table[h] >= 0; h = (h + 1) % SLOTS)
+        if (name == opcodes[table[h]].name) return table[h];
+    return -1;
+}
+
+bool isidentifier(std::string_view s) {
+    if (s.empty()) return false;
+    auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (!start(s[0])) return false;
+    for (char c : s)
+        if (!start(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The value of a character literal ('a', '\n'), or -1 when it is not one.
+int charvalue(std::string_view t) {
+    if (t.size() == 3 && t[0] == '\'' && t[2] == '\'' && t[1] >= 32 && t[1] <= 126 && t[1] != '\'' &&
+        t[1] != '\\')
+        return static_cast<unsigned char>(t[1]);
+    if (t.size() == 4 && t[0] == '\'' && t[1] == '\\' && t[3] == '\'') {
+        switch (t[2]) {
+            case 'n': return '\n';
+            case 't': return '\t';
+            case 'r': return '\r';
+            case '0': return 0;
+            case '\\': return '\\';
+            case '\'': return '\'';
+            default: return -1;
+        }
+    }
+    return -1;
+}
+
+struct Statement {
+    enum Kind { instruction, data, fill } kind;
+    int line;
+    Token head;             // mnemonic or directive, for messages
+    std::string_view name;  // "bipush", ".short", ...
+    int address;
+    int size;
+
+    Statement(Kind kind, int line, const Token& head, std::string_view name, int address, int size)
+        : kind(kind), line(line), head(head), name(name), address(address), size(size) {}
+    int opcode = 0;
+    bool wide = false;       // the widened layout
+    bool prefixed = false;   // "wide iload 300": a wide byte comes first
+    int width = 0;           // data: bytes per value; 0 for .float, -1 for .double
+    size_t first = 0;        // the operands: operands[first .. first + count - 1] of the assembler
+    size_t count = 0;
+};
+
+struct Label {
+    int address;
+    int line;
+};
+
+class Assembler {
+public:
+    explicit Assembler(std::string_view source) : source(source) {}
+
+    Assembly run() {
+        result.image.assign(IMAGESIZE, 0);
+        owner.assign(IMAGESIZE, 0);
+        int lineno = 0;
+        size_t start = 0;
+        while (start <= source.size()) {
+            size_t nl = source.find('\n', start);
+            if (nl == std::string_view::npos) nl = source.size();
+            ++lineno;
+            firstpass(source.substr(start, nl - start), lineno);
+            start = nl + 1;
+        }
+        for (Statement& s : statements) secondpass(s);
+        std::stable_sort(result.errors.begin(), result.errors.end(),
+                         [](const AsmError& a, const AsmError& b) {
+                             return a.line != b.line ? a.line < b.line : a.column < b.column;
+                         });
+        if (!result.ok()) result.image.assign(IMAGESIZE, 0);
+        return std::move(result);
+    }
+
+private:
+    std::string_view source;
+    Assembly result;
+    std::vector<Statement> statements;
+    std::vector<Token> operandlist; // the operands of every statement, in order
+    std::vector<uint8_t> bytes;     // the bytes of the statement being written
+    std::map<std::string, Label, std::less<>> labels;
+    std::vector<int> owner;  // the line that wrote each byte, 0 for none
+    int counter[3] = {0, LOCALBASE, POOLBASE};
+    int area = 0;
+    int pendingwide = -1;  // the address right after a lone wide, in `widearea`
+    int widearea = 0;
+
+    using Span = std::span<const Token>;
+
+    void error(int line, int column, std::string message) {
+        result.errors.push_back({line, column, std::move(message)});
+    }
+
+    // Splits a line into tokens, appended to `tokens`; false (with the error
+    // recorded) when it cannot.
+    bool tokenize(std::string_view line_, int line, std::vector<Token>& tokens) {
+        const char* text = line_.data();
+        const size_t size = line_.size();
+        size_t i = 0;
+        while (i < size) {
+            char c = text[i];
+            if (blank(c) || c == ',') {
+                ++i;
+                continue;
+            }
+            if (c == ';') break;
+            int column = static_cast<int>(i) + 1;
+            if (c == '\'') {
+                size_t length = i + 1 < size && text[i + 1] == '\\' ? 4 : 3;
+                std::string_view t = line_.substr(i, length);
+                if (t.size() < length || charvalue(t) < 0) {
+                    size_t stop = i + 1;
+                    while (stop < size && !blank(text[stop]) && text[stop] != ',') ++stop;
+                    error(line, column, "bad character literal " + std::string(line_.substr(i, stop - i)));
+                    return false;
+                }
+                tokens.push_back({column, t, false});
+                i += length;
+                continue;
+            }
+            size_t stop = i;
+            while (stop < size && !blank(text[stop]) && text[stop] != ',' && text[stop] != ';' &&
+                   text[stop] != ':' && text[stop] != '\'')
+                ++stop;
+            bool labeldef = stop < size && text[stop] == ':';
+            if (stop == i) {  // a colon with no name before it
+                error(line, column, "a label name must come before ':'");
+                return false;
+            }
+            tokens.push_back({column, std::string_view(text + i, stop - i), labeldef});
+            i = labeldef ? stop + 1 : stop;
+        }
+        return true;
+    }
+
+    // The line's tokens are appended to the shared list, where a kept
+    // statement's operands stay; a line that keeps nothing takes them back.
+    void firstpass(std::string_view text, int line) {
+        size_t base = operandlist.size(), kept = statements.size();
+        if (tokenize(text, line, operandlist)) readline(base, line);
+        if (statements.size() == kept) operandlist.resize(base);
+    }
+
+    void readline(size_t base, int line) {
+        Span tokens(operandlist.data() + base, operandlist.size() - base);
+        size_t k = 0;
+        for (; k < tokens.size() && tokens[k].labeldef; ++k) definelabel(tokens[k], line);
+        if (k == tokens.size()) return;
+        for (size_t j = k + 1; j < tokens.size(); ++j) {
+            if (tokens[j].labeldef) {
+                error(line, tokens[j].column,
+                      "a label must begin its line: " + std::string(tokens[j].text) + ":");
+                return;
+            }
+        }
+        const Token head = tokens[k];
+        Span operands{tokens.data() + k + 1, tokens.size() - k - 1};
+        // Where a missing operand would go: right after the last token.
+        const Token& last = tokens.back();
+        int end = last.column + static_cast<int>(last.text.size());
+        if (head.text[0] == '.')
+            directive(head, operands, line, end);
+        else
+            instruction(head, operands, line, end);
+    }
+
+    // Keeps a statement; its operands are already in the shared list.
+    void keep(Statement s, Span operands) {
+        s.first = static_cast<size_t>(operands.data() - operandlist.data());
+        s.count = operands.size();
+        statements.push_back(s);
+    }
+
+    void definelabel(const Token& t, int line) {
+        if (!isidentifier(t.text)) {
+            error(line, t.column, "bad label name " + std::string(t.text));
+            return;
+        }
+        auto it = labels.find(t.text);
+        if (it != labels.end()) {
+            error(line, t.column,
+                  "duplicate label " + std::string(t.text) + " (first at line " +
+                      std::to_string(it->second.line) + ")");
+            return;
+        }
+        labels.emplace(std::string(t.text), Label{counter[area], line});
+    }
+
+    static std::string countmessage(std::string_view name, int expected, size_t got, const char* names) {
+        std::string m = std::string(name) + " takes ";
+        if (expected == 0) m += "no operands";
+        else m += std::to_string(expected) + (expected == 1 ? " operand (" : " operands (") + names + ")";
+        return m + ", got " + std::to_string(got);
+    }
+
+    // False, with the error recorded, when the count is wrong.
+    bool checkcount(std::string_view name, int expected, Span operands, const char* names, int line, int end) {
+        if (static_cast<int>(operands.size()) == expected) return true;
+        int column = static_cast<int>(operands.size()) > expected ? operands[static_cast<size_t>(expected)].column : end;
+        error(line, column, countmessage(name, expected, operands.size(), names));
+        return false;
+    }
+
+    void instruction(const Token& head, Span operands, int line, int end) {
+        int opcode = opcodebyname(head.text);
+        if (opcode < 0) {
+            std::string lower(head.text);
+            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            std::string m = "unknown mnemonic " + std::string(head.text);
+            if (opcodebyname(lower) >= 0) m += " (mnemonics are lower case: " + lower + ")";
+            error(line, head.column, m);
+            pendingwide = -1;
+            return;
+        }
+        Statement s(Statement::instruction, line, head, head.text, counter[area], 1);
+        s.opcode = opcode;
+        if (opcode == WIDE && !operands.empty()) {
+            // "wide iload 300": the prefix and the widened instruction on one line.
+            Token inner = operands.front();
+            operands = operands.subspan(1);
+            int widened = opcodebyname(inner.text);
+            if (widened < 0) {
+                error(line, inner.column, "unknown mnemonic " + std::string(inner.text));
+                pendingwide = -1;
+                return;
+            }
+            if (!widenable(widened)) {
+                error(line, inner.column,
+                      "wide goes only before iload, lload, fload, dload, aload, istore, lstore, fstore, "
+                      "dstore, astore or iinc, not " + std::string(inner.text));
+                pendingwide = -1;
+                return;
+            }
+            s.head = inner;
+            s.name = inner.text;
+            s.opcode = widened;
+            s.prefixed = true;
+            s.wide = true;
+            s.size = 2;
+        } else if (widenable(opcode) && pendingwide == counter[area] && widearea == area) {
+            s.wide = true;
+        }
+        pendingwide = -1;
+        Layout l = layout(s.opcode, s.wide);
+        s.size += operandbytes(static_cast<uint8_t>(s.opcode), s.wide);
+        advance(s.size);
+        if (!checkcount(s.name, l.count, operands, l.names, line, end)) return;
+        if (s.opcode == WIDE) {
+            pendingwide = s.address + 1;
+            widearea = area;
+        }
+        keep(s, operands);
+    }
+
+    void advance(int size) { counter[area] += size; }
+
+    void directive(const Token& head, Span operands, int line, int end) {
+        pendingwide = -1;
+        std::string_view name = head.text;
+        static const char* const areas[] = {".code", ".locals", ".pool"};
+        for (int a = 0; a < 3; ++a) {
+            if (name == areas[a]) {
+                if (checkcount(name, 0, operands, "", line, end)) area = a;
+                return;
+            }
+        }
+        if (name == ".org") {
+            if (!checkcount(name, 1, operands, "ADDRESS", line, end)) return;
+            Field f{"an address", {0, IMAGESIZE - 1}, 0, Use::number};
+            if (auto n = evaluate(operands[0], f, name, line)) counter[area] = static_cast<int>(n->magnitude);
+            return;
+        }
+        if (name == ".fill") {
+            if (!checkcount(name, 2, operands, "COUNT BYTE", line, end)) return;
+            Field f{"a count", {0, IMAGESIZE}, 0, Use::number};
+            auto n = evaluate(operands[0], f, name, line);
+            if (!n) return;
+            Statement s(Statement::fill, line, head, name, counter[area], static_cast<int>(n->magnitude));
+            advance(s.size);
+            keep(s, operands);
+            return;
+        }
+        static const struct {
+            const char* name;
+            int width;
+        } data[] = {{".byte", 1}, {".short", 2}, {".int", 4}, {".long", 8}, {".float", 0}, {".double", -1}};
+        for (const auto& d : data) {
+            if (name != d.name) continue;
+            if (operands.empty()) {
+                error(line, end, std::string(name) + " takes at least 1 value, got 0");
+                return;
+            }
+            int width = d.width > 0 ? d.width : d.width == 0 ? 4 : 8;
+            Statement s(Statement::data, line, head, name, counter[area],
+                        width * static_cast<int>(operands.size()));
+            s.width = d.width;
+            advance(s.size);
+            keep(s, operands);
+            return;
+        }
+        error(line, head.column, "unknown directive " + std::string(name));
+    }
+
+    // A number or label operand checked against its field; nullopt (with the
+    // error recorded) when it is not acceptable.
+    std::optional<Number> evaluate(const Token& t, const Field& f, std::string_view who, int line) {
+        std::string_view s = t.text;
+        Number n;
+        std::string labelnote;
+        if (int c = charvalue(s); c >= 0) {
+            n.magnitude = static_cast<uint64_t>(c);
+        } else if (isidentifier(s)) {
+            if (f.use == Use::number) {
+                error(line, t.column, std::string(who) + " takes a number here, got " + std::string(s));
+                return std::nullopt;
+            }
+            auto it = labels.find(s);
+            if (it == labels.end()) {
+                error(line, t.column, "undefined label " + std::string(s));
+                return std::nullopt;
+            }
+            int64_t value = it->second.address;
+            if (f.use == Use::local) value -= LOCALBASE;
+            if (f.use == Use::pool) value -= POOLBASE;
+            n.negative = value < 0;
+            n.magnitude = static_cast<uint64_t>(value < 0 ? -value : value);
+            labelnote = " (the label " + std::string(s) + " is at " + std::to_string(it->second.address) + ")";
+        } else {
+            std::string_view digits = s;
+            if (!digits.empty() && digits[0] == '-') {
+                n.negative = true;
+                digits.remove_prefix(1);
+            }
+            int base = 10;
+            if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+                base = 16;
+                digits.remove_prefix(2);
+            }
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n.magnitude, base);
+            if (digits.empty() || end != digits.data() + digits.size() || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+                error(line, t.column, "bad number " + std::string(s));
+                return std::nullopt;
+            }
+            if (ec == std::errc::result_out_of_range) {
+                error(line, t.column, "number too large: " + std::string(s));
+                return std::nullopt;
+            }
+        }
+        if (!inrange(n, f.range)) {
+            error(line, t.column,
+                  std::string(who) + " takes " + f.noun + " from " + std::to_string(f.range.lo) + " to " +
+                      std::to_string(f.range.hi) + ", got " + numbertext(n) + labelnote);
+            return std::nullopt;
+        }
+        return n;
+    }
+
+    static void putbig(std::vector<uint8_t>& out, uint64_t bits, int size) {
+        for (int i = size - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+
+    template <typename T>
+    bool floating(const Token& t, std::string_view who, int line, std::vector<uint8_t>& out) {
+        T value{};
+        const char* first = t.text.data();
+        const char* last = first + t.text.size();
+        auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+        if (ec == std::errc::result_out_of_range && end == last) {
+            error(line, t.column, std::string(who) + " cannot hold " + std::string(t.text));
+            return false;
+        }
+        if (ec != std::errc() || end != last) {
+            error(line, t.column, std::string(who) + " takes a number, got " + std::string(t.text));
+            return false;
+        }
+        if constexpr (sizeof(T) == 4) {
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            putbig(out, bits, 4);
+        } else {
+            uint64_t bits;
+            std::memcpy(&bits, &value, 8);
+            putbig(out, bits, 8);
+        }
+        return true;
+    }
+
+    void secondpass(const Statement& s) {
+        if (s.address + s.size > IMAGESIZE) {
+            error(s.line, s.head.column,
+                  "past the end of the image: this needs addresses " + std::to_string(s.address) + " to " +
+                      std::to_string(s.address + s.size - 1) + ", and " + std::to_string(IMAGESIZE - 1) +
+                      " is the last");
+            return;
+        }
+        bytes.clear();
+        const Token* operands = operandlist.data() + s.first;
+        bool good = true;
+        switch (s.kind) {
+            case Statement::instruction: {
+                if (s.prefixed) bytes.push_back(WIDE);
+                bytes.push_back(static_cast<uint8_t>(s.opcode));
+                Operands kind = opcodes[s.opcode].operands;
+                if (kind == Operands::tableswitch || kind == Operands::lookupswitch) bytes.push_back(0);
+                Layout l = layout(s.opcode, s.wide);
+                for (int i = 0; i < l.count; ++i) {
+                    auto n = evaluate(operands[i], l.fields[i], s.name, s.line);
+                    if (!n) {
+                        good = false;
+                        continue;
+                    }
+                    putbig(bytes, n->bits(), l.fields[i].size);
+                }
+                if (kind == Operands::lookupswitch) bytes.push_back(0);
+                break;
+            }
+            case Statement::data:
+                for (size_t i = 0; i < s.count; ++i) {
+                    const Token& t = operands[i];
+                    if (s.width == 0) {
+                        good = floating<float>(t, s.name, s.line, bytes) && good;
+                    } else if (s.width < 0) {
+                        good = floating<double>(t, s.name, s.line, bytes) && good;
+                    } else {
+                        Range r = s.width == 1 ? BYTE : s.width == 2 ? SHORT : s.width == 4 ? INT : LONG;
+                        auto n = evaluate(t, {"a value", r, s.width, Use::address}, s.name, s.line);
+                        if (!n) {
+                            good = false;
+                            continue;
+                        }
+                        putbig(bytes, n->bits(), s.width);
+                    }
+                }
+                break;
+            case Statement::fill: {
+                auto n = evaluate(operands[1], {"a byte", BYTE, 1, Use::number}, s.name, s.line);
+                if (!n) return;
+                bytes.assign(static_cast<size_t>(s.size), static_cast<uint8_t>(n->bits()));
+                break;
+            }
+        }
+        if (!good) return;
+        for (int i = 0; i < s.size; ++i) {
+            int line = owner[static_cast<size_t>(s.address + i)];
+            if (line) {
+                error(s.line, s.head.column,
+                      "address " + std::to_string(s.address + i) + " is already written (line " +
+                          std::to_string(line) + ")");
+                return;
+            }
+        }
+        for (int i = 0; i < s.size; ++i) {
+            result.image[static_cast<size_t>(s.address + i)] = bytes[static_cast<size_t>(i)];
+            owner[static_cast<size_t>(s.address + i)] = s.line;
+        }
+    }
+};
+
+}  // namespace
+
+Assembly assemble(std::string_view source) { return Assembler(source).run(); }
+
+std::string formaterror(const std::string& filename, const AsmError& e) {
+    return filename + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message;
+}

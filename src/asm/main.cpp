@@ -1,0 +1,120 @@
+// jvmstep-asm: assembles source into a 15000-byte memory image for jvmstep,
+// and disassembles an image back into source.
+//
+//   jvmstep-asm SOURCE -o IMAGE    assemble; errors as FILE:LINE:COLUMN: text
+//   jvmstep-asm --dis IMAGE        print the source of an image
+//   jvmstep-asm --help | --version
+//
+// Exit status: 0 on success, 1 when the source has errors or a file cannot be
+// read or written (nothing is written then), 2 for wrong parameters.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "disassembler.h"
+#include "imagefile.h"
+#include "jvm.h"
+
+namespace {
+
+const char usage[] =
+    "usage: jvmstep-asm SOURCE -o IMAGE\n"
+    "       jvmstep-asm --dis IMAGE\n"
+    "       jvmstep-asm --help | --version\n"
+    "\n"
+    "Assembles SOURCE into IMAGE, a memory image of exactly 15000 bytes for jvmstep\n"
+    "(bytes the source does not write are 0), or with --dis prints the source of an\n"
+    "image, which assembles back to the same bytes.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the source has errors or a file cannot be read\n"
+    "or written (then nothing is written), 2 for wrong parameters.\n";
+
+int wrong(const char* message) {
+    std::fprintf(stderr, "jvmstep-asm: %s\n%s", message, usage);
+    return 2;
+}
+
+int assemblefile(const std::string& source, const std::string& output) {
+    std::string text, error;
+    if (!readwhole(source, text, error)) {
+        std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", source.c_str(), error.c_str());
+        return 1;
+    }
+    Assembly assembly = assemble(text);
+    if (!assembly.ok()) {
+        for (const AsmError& e : assembly.errors) std::fprintf(stderr, "%s\n", formaterror(source, e).c_str());
+        return 1;
+    }
+    if (samefile(source, output)) {
+        std::fprintf(stderr, "jvmstep-asm: the image '%s' would replace the source\n", output.c_str());
+        return 1;
+    }
+    if (!writesafely(output, assembly.image.data(), assembly.image.size(), error)) {
+        std::fprintf(stderr, "jvmstep-asm: cannot write '%s': %s\n", output.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int disassemblefile(const std::string& path) {
+    std::string bytes, error;
+    if (!readwhole(path, bytes, error)) {
+        std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    if (bytes.size() < static_cast<size_t>(IMAGESIZE)) {
+        std::fprintf(stderr, "jvmstep-asm: '%s' holds %zu bytes; an image needs %d\n", path.c_str(),
+                     bytes.size(), IMAGESIZE);
+        return 1;
+    }
+    if (bytes.size() > static_cast<size_t>(IMAGESIZE))
+        std::fprintf(stderr, "jvmstep-asm: '%s' holds %zu bytes; only the first %d are the image\n",
+                     path.c_str(), bytes.size(), IMAGESIZE);
+    std::string source = disassemble(reinterpret_cast<const uint8_t*>(bytes.data()));
+    if (std::fwrite(source.data(), 1, source.size(), stdout) != source.size() || std::fflush(stdout) != 0) {
+        std::perror("jvmstep-asm: standard output");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> positional;
+    std::string output;
+    bool haveoutput = false, dis = false, optionsdone = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsdone || arg.size() < 2 || arg[0] != '-') {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsdone = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::puts("jvmstep-asm 1.0");
+            return 0;
+        } else if (arg == "--dis") {
+            dis = true;
+        } else if (arg == "-o") {
+            if (haveoutput) return wrong("-o given twice");
+            if (i + 1 >= argc) return wrong("-o needs the name of the image to write");
+            output = argv[++i];
+            haveoutput = true;
+        } else {
+            return wrong(("unknown option " + arg).c_str());
+        }
+    }
+    if (dis) {
+        if (haveoutput) return wrong("--dis prints to standard output and takes no -o");
+        if (positional.size() != 1) return wrong("--dis takes exactly one image");
+        return disassemblefile(positional[0]);
+    }
+    if (positional.size() != 1) return wrong("give exactly one source file");
+    if (!haveoutput) return wrong("-o IMAGE is missing");
+    if (output.empty()) return wrong("-o needs the name of the image to write");
+    return assemblefile(positional[0], output);
+}
