@@ -1,0 +1,322 @@
+// Fuzz target: whole scripted runs of the program.
+//
+// An input is an image and a key sequence:
+//   bytes 0..1   L, big-endian, taken modulo 15001 and cut to what follows
+//   next L bytes the image pattern, repeated over all 15000 bytes (none: zeros)
+//   the rest     keys, one byte each ('/' is taken as Enter, see below)
+// The image is written to the file "a" in a scratch directory that is the
+// working directory of the fuzzer, and a run of machines is started on that
+// name exactly as the program starts one: runsession over a screen model, the
+// keys coming from the input. Names typed at the prompts are relative names in
+// the scratch directory, which holds images, a short file, an empty file, a
+// directory, a FIFO and a link to /dev/zero; every other name is missing.
+// Because '/' cannot be typed, no name reaches outside that directory.
+//
+// After every step of every machine the step hook checks:
+//   - sp is within 0..15000 and wide is 0 or 1;
+//   - a step that faulted left pc, sp, wide, wherethemem and all 15000 image
+//     bytes exactly as they were before it (the state before is the one the
+//     hook saw after the previous step, or a freshly loaded image), and its
+//     report is the fault text with the mnemonic of the opcode it stopped on;
+//   - a step that succeeded made a report with its opcode's mnemonic, moved pc
+//     past its operand bytes (unless it is a jump), cleared wide if it took an
+//     index, and left wide alone if it neither took one nor was WIDE.
+// ASan and UBSan check every access and every operation on the way. Any
+// violation aborts with a description of what was seen.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "jvm.h"
+#include "opcodes.h"
+#include "screen.h"
+#include "session.h"
+
+namespace {
+
+std::string scratch;  // the scratch directory, absolute
+
+struct State {
+    bool valid = false;
+    int16_t pc = 0, sp = 0, wherethemem = 0;
+    uint8_t wide = 0;
+    uint8_t image[IMAGESIZE];
+};
+
+// Images that a machine can load from the scratch directory: name and the
+// first 15000 bytes.
+struct Loadable {
+    const char* name;
+    uint8_t image[IMAGESIZE];
+};
+Loadable loadables[4] = {{"a", {}}, {"b", {}}, {"l", {}}, {"r", {}}};
+
+State before;             // the state after the last step the hook saw
+bool maybenew = true;     // a y or Y was handed out since: a new machine may run
+bool movedwindow = false; // a G or g was handed out since: wherethemem may differ
+const char noreport[] = "(no report)";
+
+[[noreturn]] void violation(const char* what, const JVM& m, int address) {
+    std::fprintf(stderr, "\nVIOLATION: %s\n  step at %d: pc %d sp %d wide %d wherethemem %d\n"
+                 "  report \"%s\" / \"%s\"\n",
+                 what, address, m.pc, m.sp, m.wide, m.wherethemem,
+                 m.lastreport.mnemonic ? m.lastreport.mnemonic : "(null)",
+                 m.lastreport.message ? m.lastreport.message : "(null)");
+    if (before.valid)
+        std::fprintf(stderr, "  previous state: pc %d sp %d wide %d wherethemem %d\n", before.pc,
+                     before.sp, before.wide, before.wherethemem);
+    std::abort();
+}
+
+bool sameas(const JVM& m, const State& s) {
+    return m.pc == s.pc && m.sp == s.sp && m.wide == s.wide &&
+           (movedwindow || m.wherethemem == s.wherethemem) &&
+           std::memcmp(m.loadedfile, s.image, IMAGESIZE) == 0;
+}
+
+bool freshlyloaded(const JVM& m) {
+    if (m.pc != 0 || m.sp != IMAGESIZE || m.wide != 0 || (!movedwindow && m.wherethemem != 0))
+        return false;
+    for (const Loadable& l : loadables)
+        if (std::memcmp(m.loadedfile, l.image, IMAGESIZE) == 0) return true;
+    return false;
+}
+
+bool isjump(uint8_t opcode) {
+    Operands o = opcodes[opcode].operands;
+    return o == Operands::branch || o == Operands::tableswitch || o == Operands::lookupswitch ||
+           opcode == 0xA9;  // RET takes its target from the stack
+}
+
+void expectedfault(const Fault& f, char* text, size_t size) {
+    switch (f.kind) {
+        case Fault::underflow: std::snprintf(text, size, "Stack underflow: nothing was changed."); break;
+        case Fault::overflow: std::snprintf(text, size, "Stack overflow: nothing was changed."); break;
+        case Fault::pcoutside:
+            std::snprintf(text, size, "The program counter is outside memory: nothing was changed.");
+            break;
+        case Fault::divisionbyzero:
+            std::snprintf(text, size, "Division by zero: nothing was changed.");
+            break;
+        case Fault::address:
+            std::snprintf(text, size, "Address %d is outside memory: nothing was changed.", f.where);
+            break;
+    }
+}
+
+void check(JVM& m, int address, const Fault* fault, void*) {
+    if (m.sp < 0 || m.sp > IMAGESIZE) violation("sp outside 0..15000", m, address);
+    if (m.wide > 1) violation("wide is neither 0 nor 1", m, address);
+
+    // Which states could the machine have been in before this step? The one
+    // the last step left, unless a new machine may have been loaded since.
+    const bool same = before.valid && before.pc == address;
+    const bool fresh = (maybenew || !before.valid) && address == 0;
+    if (!same && !fresh) violation("pc before the step is not where the last step left it", m, address);
+
+    const int opcode = address >= 0 && address < IMAGESIZE ? m.loadedfile[address] : -1;
+    if (fault) {
+        if (!(same && sameas(m, before)) && !(fresh && freshlyloaded(m)))
+            violation("a faulting step changed the machine", m, address);
+        if (opcode < 0 && fault->kind != Fault::pcoutside)
+            violation("a fetch outside the image did not report pc outside memory", m, address);
+        if (fault->kind == Fault::address && (fault->where < IMAGESIZE || fault->where > 0xFFFF))
+            violation("the first address outside is not outside", m, address);
+        char text[96];
+        expectedfault(*fault, text, sizeof text);
+        if (!m.lastreport.message || std::strcmp(m.lastreport.message, text) != 0)
+            violation("the fault report is not the fault's text", m, address);
+        const char* mnemonic = opcode >= 0 ? opcodes[opcode].report : "";
+        if (!m.lastreport.mnemonic || std::strcmp(m.lastreport.mnemonic, mnemonic) != 0)
+            violation("the fault report does not name the instruction", m, address);
+        const TextScreen& s = console::screen();
+        for (size_t i = 0; text[i]; ++i)
+            if (s.charat(1 + static_cast<int>(i % 80), 2 + static_cast<int>(i / 80)) != static_cast<uint8_t>(text[i]) ||
+                s.attrat(1 + static_cast<int>(i % 80), 2 + static_cast<int>(i / 80)) != 12)
+                violation("the fault text is not on row 2 in light red", m, address);
+    } else {
+        if (opcode < 0) violation("a step at a pc outside the image succeeded", m, address);
+        if (m.lastreport.mnemonic == noreport) violation("a step made no report", m, address);
+        if (!m.lastreport.mnemonic || std::strcmp(m.lastreport.mnemonic, opcodes[opcode].report) != 0)
+            violation("the report's mnemonic is not the opcode's", m, address);
+        // Before a fresh machine's first step wide is 0; otherwise it is what
+        // the last step left. Only when both are possible is it unknown.
+        int widebefore = same && fresh ? (before.wide ? -1 : 0) : same ? before.wide : 0;
+        Operands o = opcodes[opcode].operands;
+        if (widebefore >= 0) {
+            if (!isjump(static_cast<uint8_t>(opcode)) &&
+                m.pc != static_cast<int16_t>(address + 1 + operandbytes(static_cast<uint8_t>(opcode), widebefore)))
+                violation("pc did not move past the instruction's operands", m, address);
+            if ((o == Operands::local || o == Operands::iinc) && m.wide != 0)
+                violation("an index instruction left wide set", m, address);
+            if (o != Operands::local && o != Operands::iinc && opcode != 0xC4 && m.wide != widebefore)
+                violation("an instruction without an index changed wide", m, address);
+        }
+    }
+
+    before.valid = true;
+    before.pc = m.pc;
+    before.sp = m.sp;
+    before.wide = m.wide;
+    before.wherethemem = m.wherethemem;
+    std::memcpy(before.image, m.loadedfile, IMAGESIZE);
+    maybenew = false;
+    movedwindow = false;
+    m.lastreport.mnemonic = noreport;
+}
+
+void writefile(const std::string& name, const uint8_t* bytes, size_t size, mode_t mode = 0644) {
+    std::string path = scratch + "/" + name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n <= 0) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+void removescratch() {
+    for (const char* name : {"a", "b", "l", "r", "s", "e", "f", "z"}) ::unlink((scratch + "/" + name).c_str());
+    ::rmdir((scratch + "/d").c_str());
+    ::rmdir(scratch.c_str());
+}
+
+// A small program over several families, for the name "b".
+void makeprogram(uint8_t* image) {
+    std::memset(image, 0, IMAGESIZE);
+    const uint8_t code[] = {
+        0x10, 0x05, 0x11, 0x01, 0x00, 0x04, 0x60, 0x3B, 0x1A, 0x12, 0x04, 0x6C, 0x59, 0x5C,
+        0xC4, 0x15, 0x00, 0x10, 0x84, 0x01, 0x07, 0xA7, 0x00, 0x00};
+    std::memcpy(image, code, sizeof code);
+    for (int i = 0; i < 64; ++i) image[POOLBASE + i] = static_cast<uint8_t>(i * 37);
+    for (int i = 0; i < 64; ++i) image[LOCALBASE + i] = static_cast<uint8_t>(255 - i);
+}
+
+std::string absolute(const char* path, const std::string& cwd) {
+    return path[0] == '/' ? std::string(path) : cwd + "/" + path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The scratch directory becomes the working directory, so relative paths
+    // on the command line (corpus directories, artifact prefix, dictionary)
+    // are made absolute first, and artifacts go where the fuzzer was started.
+    char cwdbuffer[PATHSIZE];
+    if (!::getcwd(cwdbuffer, sizeof cwdbuffer)) {
+        std::perror("getcwd");
+        std::exit(1);
+    }
+    const std::string cwd = cwdbuffer;
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    bool artifacts = false;
+    for (int i = 0; i < *argc; ++i) {
+        const char* arg = (*argv)[i];
+        std::string out = arg;
+        if (i > 0 && arg[0] != '-') {
+            out = absolute(arg, cwd);
+        } else {
+            for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                     "-merge_control_file=", "-features_dir=", "-mutation_graph_file=",
+                                     "-seed_inputs=", "-dump_coverage_dir="}) {
+                size_t n = std::strlen(flag);
+                if (std::strncmp(arg, flag, n) == 0 && arg[n] && arg[n] != '/' && arg[n] != '@')
+                    out = flag + absolute(arg + n, cwd);
+            }
+            if (std::strncmp(arg, "-artifact_prefix=", 17) == 0) artifacts = true;
+        }
+        args.push_back(out);
+    }
+    if (!artifacts) args.push_back("-artifact_prefix=" + cwd + "/");
+    for (std::string& a : args) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(args.size());
+    *argv = pointers.data();
+
+    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/jvmstep-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    scratch = pattern;
+    std::atexit(removescratch);
+
+    makeprogram(loadables[1].image);
+    writefile("b", loadables[1].image, IMAGESIZE);
+    std::vector<uint8_t> longer(20000);
+    for (size_t i = 0; i < longer.size(); ++i) longer[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    std::memcpy(loadables[2].image, longer.data(), IMAGESIZE);
+    writefile("l", longer.data(), longer.size());
+    for (int i = 0; i < IMAGESIZE; ++i) loadables[3].image[i] = static_cast<uint8_t>(0xCB + i % 3);
+    writefile("r", loadables[3].image, IMAGESIZE, 0444);  // read-only, though root may open it
+    std::vector<uint8_t> shorter(IMAGESIZE - 1, 0x04);
+    writefile("s", shorter.data(), shorter.size());
+    writefile("e", shorter.data(), 0);
+    ::mkdir((scratch + "/d").c_str(), 0755);
+    ::mkfifo((scratch + "/f").c_str(), 0644);
+    ::symlink("/dev/zero", (scratch + "/z").c_str());
+    if (::chdir(scratch.c_str()) != 0) {
+        std::perror("chdir");
+        std::exit(1);
+    }
+    JVM::onstep = check;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    size_t length = size >= 2 ? (static_cast<size_t>(data[0]) << 8 | data[1]) % (IMAGESIZE + 1) : 0;
+    size_t header = size >= 2 ? 2 : size;
+    if (length > size - header) length = size - header;
+    uint8_t* image = loadables[0].image;
+    for (int i = 0; i < IMAGESIZE; ++i) image[i] = length ? data[header + static_cast<size_t>(i) % length] : 0;
+    writefile("a", image, IMAGESIZE);
+
+    const uint8_t* keys = data + header + length;
+    const size_t keycount = size - header - length;
+    size_t next = 0;
+    static TextScreen screen;
+    screen.reset();
+    console::install(&screen, [&]() -> int {
+        if (next >= keycount) throw EndOfInput{0};
+        int key = keys[next++];
+        if (key == '/') key = 13;
+        if (key == 'y' || key == 'Y') maybenew = true;
+        if (key == 'g' || key == 'G') movedwindow = true;
+        return key;
+    });
+    before.valid = false;
+    maybenew = true;
+    movedwindow = false;
+
+    static char path[PATHSIZE];
+    std::strcpy(path, "a");
+    int status = runsession(path);
+    console::install(nullptr, nullptr);
+    if (status != 0 && status != 1) {
+        std::fprintf(stderr, "VIOLATION: a run ended with status %d\n", status);
+        std::abort();
+    }
+    if (status == 1 && !loadfailure[0]) {
+        std::fprintf(stderr, "VIOLATION: a load failure without a reason\n");
+        std::abort();
+    }
+    return 0;
+}
