@@ -1,0 +1,392 @@
+// Bad input to the whole program, run as a user runs it (scripted, with the
+// screen dumped as JSON): wrong command lines, paths that are too long, files
+// that are not images, names typed at the prompt, junk at the prompts and in
+// the key loop. For each: the exit status, what standard error says, the
+// screen at the end, that the run ends at all (a FIFO or a device must not
+// block it), and that no file the run could reach has changed, neither its
+// bytes nor its modification time.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "testlib.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program, stopped after 20 s if it hangs (status 124).
+Outcome runbounded(const std::vector<std::string>& args) {
+    if (::access("/usr/bin/timeout", X_OK) != 0) return runjvmstep(args);
+    std::vector<std::string> full = {"-k", "5", "20", JVMSTEP_BINARY};
+    full.insert(full.end(), args.begin(), args.end());
+    return runcommand("/usr/bin/timeout", full);
+}
+
+// Every regular file under a directory: its bytes and modification time, the
+// latter set far in the past first so that any write would show.
+struct Files {
+    struct Seen { Bytes bytes; timespec mtime; };
+    std::map<std::string, Seen> seen;
+
+    static Seen look(const std::string& path) {
+        Seen s{};
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0) s.mtime = st.st_mtim;
+        std::ifstream in(path, std::ios::binary);
+        s.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return s;
+    }
+    explicit Files(const std::string& dir) {
+        const timespec old[2] = {{978307200, 0}, {978307200, 0}};  // 2001-01-01
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (!entry.is_regular_file()) continue;
+            std::string path = entry.path();
+            ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+            seen[path] = look(path);
+        }
+    }
+    void unchanged() const {
+        for (const auto& [path, before] : seen) {
+            SCOPED_TRACE(path.size() > 80 ? "..." + path.substr(path.size() - 60) : path);
+            Seen after = look(path);
+            EXPECT_TRUE(after.bytes == before.bytes) << "the file's bytes changed";
+            EXPECT_EQ(after.mtime.tv_sec, before.mtime.tv_sec) << "the file's modification time changed";
+            EXPECT_EQ(after.mtime.tv_nsec, before.mtime.tv_nsec);
+        }
+    }
+};
+
+// A path of exactly `length` characters naming a file in dir, through
+// directories of 200-character names; the file holds `content`.
+std::string longpath(const TempDir& dir, size_t length, const Bytes& content) {
+    std::string path = dir.path;
+    while (length - path.size() > 256) {
+        path += "/" + std::string(200, 'd');
+        fs::create_directory(path);
+    }
+    path += "/" + std::string(length - path.size() - 1, 'f');
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    return path;
+}
+
+enum class End { blank, loaded, prompt, message };
+
+struct Expect {
+    int status;
+    const char* err;   // a text standard error must hold; "" for none at all; null: anything
+    End end;
+    std::string text;  // End::loaded: pc; End::message: row 1's start
+};
+
+void check(const Outcome& run, const Expect& e) {
+    ASSERT_NE(run.status, 124) << "the run did not end";
+    EXPECT_EQ(run.status, e.status);
+    if (e.err && *e.err) {
+        EXPECT_NE(run.err.find(e.err), std::string::npos) << run.err;
+    } else if (e.err) {
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+    Screen s;
+    ASSERT_TRUE(s.parse(run.out)) << "no screen dump: " << run.out.substr(0, 200);
+    switch (e.end) {
+        case End::blank:  // cleared in light grey, the cursor shown
+            for (int y = 1; y <= 25; ++y) {
+                if (s.text[y - 1] != std::string(80, ' ') || s.attr[y - 1] != std::vector<int>(80, 7)) {
+                    ADD_FAILURE() << "the screen is not blank; row " << y << ": " << s.text[y - 1];
+                    break;
+                }
+            }
+            EXPECT_TRUE(s.cursorvisible);
+            break;
+        case End::loaded:
+            // What the machine draws after loading and after each step (the
+            // frame itself may lie under the echo of a long typed name).
+            EXPECT_EQ(s.at(6, 5, 5), (e.text + "     ").substr(0, 5));
+            EXPECT_EQ(s.at(1, 9, 7), "0:    \u2192");
+            EXPECT_EQ(s.at(1, 21, 5), "192: ");
+            EXPECT_FALSE(s.cursorvisible);
+            break;
+        case End::prompt:
+            EXPECT_EQ(s.at(28, 2, 10), "File name:");
+            EXPECT_EQ(s.attr[1][27], 4);
+            EXPECT_TRUE(s.cursorvisible);
+            break;
+        case End::message:
+            EXPECT_EQ(s.at(1, 1, static_cast<int>(e.text.size())), e.text);
+            EXPECT_EQ(s.at(static_cast<int>(e.text.size()) + 1, 1, 80 - static_cast<int>(e.text.size())),
+                      std::string(80 - e.text.size(), ' '));
+            EXPECT_EQ(s.cursorx, 1);  // the message ends in a carriage return
+            EXPECT_EQ(s.cursory, 1);
+            break;
+    }
+}
+
+const char noimage[] = "jvmstep: no image could be opened";
+const std::string threemissing = "m1\\rm2\\rm3\\r";
+
+}  // namespace
+
+TEST(BadInput, CommandLinesAndFiles) {
+    TempDir dir;
+    const std::string image = dir.image({0x00});
+    const std::string path4095 = longpath(dir, 4095, Bytes(IMAGESIZE, 0));
+    const std::string fifo = dir.path + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    Bytes longer(20000, 0);
+    longer[14999] = 0xAB;
+    const std::string file0 = dir.file("empty.img", {});
+    const std::string file14999 = dir.file("short.img", Bytes(14999, 0));
+    const std::string file15000 = dir.file("exact.img", Bytes(IMAGESIZE, 0));
+    const std::string file20000 = dir.file("long.img", longer);
+    fs::create_directory(dir.path + "/adir");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> image;  // what follows the options
+        std::string keys;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"no argument", {}, "", {2, "Error in parameters!!", End::message, "Error in parameters!!"}},
+        {"two arguments", {image, image}, "\\r", {2, "Error in parameters!!", End::message, "Error in parameters!!"}},
+        {"an empty argument: no machine, the program ends at once", {""}, "\\r", {2, nullptr, End::blank, ""}},
+        {"a path of 4096 characters is refused, not cut", {path4095 + "x"}, "\\r",
+         {2, "Path too long!!", End::message, "Path too long!!"}},
+        {"a path of 4095 characters loads", {path4095}, "\\r", {0, "", End::loaded, "1"}},
+        {"a missing file: the prompt follows", {dir.path + "/missing"}, "", {0, "", End::prompt, ""}},
+        {"a missing file and three missing names", {dir.path + "/missing"}, threemissing,
+         {1, noimage, End::blank, ""}},
+        {"a directory counts as missing", {dir.path + "/adir"}, threemissing, {1, noimage, End::blank, ""}},
+        {"a FIFO counts as missing", {fifo}, threemissing, {1, noimage, End::blank, ""}},
+        {"a device counts as missing", {"/dev/zero"}, threemissing, {1, noimage, End::blank, ""}},
+        {"a FIFO, a device and a directory typed at the prompt", {dir.path + "/missing"},
+         fifo + "\\r/dev/zero\\r" + dir.path + "/adir\\r", {1, noimage, End::blank, ""}},
+        {"a file of 0 bytes", {file0}, "\\r", {1, "holds 0 bytes; an image needs 15000", End::blank, ""}},
+        {"a file of 14999 bytes", {file14999}, "\\r",
+         {1, "holds 14999 bytes; an image needs 15000", End::blank, ""}},
+        {"a file of 14999 bytes typed after O", {image}, "oy" + file14999 + "\\r\\r",
+         {1, "holds 14999 bytes; an image needs 15000", End::blank, ""}},
+        {"a file of 15000 bytes", {file15000}, "\\r\\r", {0, "", End::loaded, "2"}},
+        {"a file of 20000 bytes", {file20000}, "\\r", {0, "", End::loaded, "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files(dir.path);
+        std::vector<std::string> args = {"--keys", c.keys, "--screen=json"};
+        args.insert(args.end(), c.image.begin(), c.image.end());
+        check(runbounded(args), c.expect);
+        files.unchanged();
+    }
+
+    // Without --keys the same command-line faults are reported on standard
+    // error alone.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {image, image}, {path4095 + "x"}}) {
+        Outcome run = runbounded(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(args.size() == 1 ? "Path too long!!" : "Error in parameters!!"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(BadInput, TheLongFileKeepsItsFirst15000Bytes) {
+    TempDir dir;
+    Bytes longer(20000, 0x11);
+    longer[14999] = 0xAB;
+    std::string image = dir.file("long.img", longer);
+    Files files(dir.path);
+    Outcome run = runbounded({"--keys", "g14992\\r", "--screen=json", image});
+    EXPECT_EQ(run.status, 0);
+    Screen s;
+    ASSERT_TRUE(s.parse(run.out));
+    EXPECT_EQ(s.at(1, 9, 55), "14992:\u2192" "11 11 11 11 11 11 11 AB -- -- -- -- -- -- -- -- ");
+    files.unchanged();
+}
+
+// A read-only image counts as missing. Root may open a file of mode 0444 for
+// writing, so the file is made read-only for root as well: immutable, or
+// behind a read-only bind mount in a mount namespace of its own.
+TEST(BadInput, ReadOnlyFileCountsAsMissing) {
+    TempDir dir;
+    const std::string image = dir.image({0x00});
+    const std::vector<std::string> args = {"--keys", threemissing, "--screen=json", image};
+    const Expect missing{1, noimage, End::blank, ""};
+    ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
+    auto writable = [&] {
+        int fd = ::open(image.c_str(), O_RDWR);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    };
+    Files files(dir.path);
+    if (!writable()) {  // not root: the mode is enough
+        check(runbounded(args), missing);
+        files.unchanged();
+        return;
+    }
+
+    int fd = ::open(image.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    struct Unfreeze {
+        int fd;
+        bool on;
+        ~Unfreeze() {
+            int f = 0;
+            if (on && ::ioctl(fd, FS_IOC_GETFLAGS, &f) == 0) {
+                f &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &f);
+            }
+            ::close(fd);
+        }
+    } unfreeze{fd, immutable};
+    if (immutable && !writable()) {
+        check(runbounded(args), missing);
+        files.unchanged();
+        return;
+    }
+
+    // A read-only bind mount of the file over itself, seen only by the program.
+    const char* script = "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && ! test -w \"$1\" || exit 99; "
+                         "shift; exec \"$@\"";
+    for (const char* flag : {"--mount", "--user"}) {
+        std::vector<std::string> full = {"--mount"};
+        if (std::string(flag) == "--user") full.push_back("--map-root-user");
+        for (const std::string& a : {std::string("sh"), std::string("-c"), std::string(script), std::string("sh"),
+                                     image, std::string("/usr/bin/timeout"), std::string("20"),
+                                     std::string(JVMSTEP_BINARY)})
+            full.push_back(a);
+        full.insert(full.end(), args.begin(), args.end());
+        Outcome run = runcommand("/usr/bin/unshare", full);
+        if (run.status == 99 || run.status == 127 || (run.status == 1 && run.out.empty())) continue;
+        check(run, missing);
+        files.unchanged();
+        return;
+    }
+    GTEST_SKIP() << "cannot make a file read-only for root here: mode 0444 does not stop root, the "
+                    "immutable flag is not available (no CAP_LINUX_IMMUTABLE, or the file system has "
+                    "none), and no mount namespace can be made for a read-only bind mount";
+}
+
+TEST(BadInput, NamesTypedAtThePrompt) {
+    TempDir dir;
+    const std::string image = dir.image({0x00});
+    const std::string path4095 = longpath(dir, 4095, Bytes(IMAGESIZE, 0));
+    const std::string missing = dir.path + "/missing";
+    struct Case {
+        const char* what;
+        std::string keys;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"a typed name of 4095 characters opens", path4095 + "\\r\\r", {0, "", End::loaded, "1"}},
+        // The characters past 4095 are not taken, and the name is not cut and
+        // opened: this attempt fails as a missing name would.
+        {"a typed name of 4098 characters is not cut and opened", path4095 + "xyz\\rm\\rm\\r",
+         {1, noimage, End::blank, ""}},
+        {"a typed name of 4098 characters, then a good one", path4095 + "xyz\\r" + image + "\\r\\r",
+         {0, "", End::loaded, "1"}},
+        {"leading blanks and control keys are not part of the name",
+         "  \\t\\x00\\x01\\x7f" + image + "\\r", {0, "", End::loaded, "0"}},
+        {"a name ends at a blank; the rest are keys of the key loop", image + " junk\\r", {0, "", End::loaded, "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files(dir.path);
+        check(runbounded({"--keys", c.keys, "--screen=json", missing}), c.expect);
+        files.unchanged();
+    }
+}
+
+TEST(BadInput, DigitsAndJunkAtTheAddressPrompt) {
+    TempDir dir;
+    Bytes content(IMAGESIZE, 0x5A);
+    std::string image = dir.file("image.img", content);
+    struct Case {
+        const char* keys;
+        const char* label;  // row 9 from column 1
+        const char* bytes;  // the first bytes of row 9
+    };
+    const Case cases[] = {
+        {"g\\r", "0:    ", "5A 5A "},
+        {"g12ab3\\r", "123:  ", "5A 5A "},
+        {"g1\\e2\\b3\\x00 -4\\t\\r", "1234: ", "5A 5A "},
+        {"g40000\\r", "-25536", "-- -- "},        // 16-bit, as typed digits wrap
+        {"g99999999999999999999\\r", "-1: ", "-- 5A "},  // 10^20 - 1 wraps to 65535
+        {"g14999\\r", "14999:", "5A -- "},
+        {"G65535\\r", "-1: ", "-- 5A "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Files files(dir.path);
+        Outcome run = runbounded({"--keys", c.keys, "--screen=json", image});
+        ASSERT_NE(run.status, 124);
+        EXPECT_EQ(run.status, 0);
+        Screen s;
+        ASSERT_TRUE(s.parse(run.out));
+        EXPECT_EQ(s.at(1, 9, static_cast<int>(std::strlen(c.label))), c.label);
+        EXPECT_EQ(s.at(8, 9, 6), c.bytes);
+        files.unchanged();
+    }
+}
+
+TEST(BadInput, KeysThatAreNotKeysOfTheProgram) {
+    TempDir dir;
+    std::string image = dir.image({0x00, 0x00});
+    auto screen = [&](const std::string& keys) {
+        Outcome run = runbounded({"--keys", keys, "--screen=json", image});
+        EXPECT_EQ(run.status, 0) << keys;
+        Screen s;
+        EXPECT_TRUE(s.parse(run.out)) << keys;
+        return s;
+    };
+    const Screen still = screen("");
+    // Neither a key of the key loop nor an answer to its question.
+    const std::string junk = "\\x00\\x01abcdefhijklmpqrstuvwxzABCDEFHIJKLMPQRSTUVWXZ0123456789 \\t\\b\\x7f\\x80\\xe0\\xff!~";
+    // In the key loop: nothing happens at all.
+    {
+        Screen s = screen(junk);
+        EXPECT_EQ(s.text, still.text);
+        EXPECT_EQ(s.attr, still.attr);
+        EXPECT_EQ(s.cursorx, still.cursorx);
+        EXPECT_EQ(s.cursory, still.cursory);
+        EXPECT_EQ(s.cursorvisible, still.cursorvisible);
+    }
+    // At the question: only y, Y, n and N answer it; n leaves it erased.
+    for (const std::string& keys : {"\\e" + junk + "n", "o" + junk + "N", std::string("O\\e\\r\\x00n")}) {
+        SCOPED_TRACE(keys);
+        Screen s = screen(keys);
+        EXPECT_EQ(s.text, still.text);
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (y != 6 || x < 29 || x > 48) {
+                    EXPECT_EQ(s.attr[y][x], still.attr[y][x]) << x + 1 << "," << y + 1;
+                }
+    }
+    // Still waiting at the question when the keys run out.
+    {
+        Screen s = screen("\\e" + junk);
+        EXPECT_EQ(s.at(30, 7, 18), "Are you sure?[y/n]");
+    }
+    // And the machine still steps afterwards.
+    {
+        Screen s = screen(junk + "\\e" + junk + "n\\r");
+        EXPECT_EQ(s.at(6, 5, 5), "1    ");
+        EXPECT_EQ(s.at(39, 1, 3), "NOP");
+    }
+}
