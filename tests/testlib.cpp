@@ -60,7 +60,7 @@ Session::Session(const std::string& path, const std::string& keys) {
 
 std::string Session::text(int x, int y, int length) const {
     std::string out;
-    for (int i = 0; i < length; ++i) pututf8(out, cp437(screen.charat(x + i, y)));
+    for (int i = 0; i < length && x + i <= TextScreen::COLS; ++i) pututf8(out, cp437(screen.charat(x + i, y)));
     return out;
 }
 
