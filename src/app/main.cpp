@@ -182,8 +182,10 @@ int main(int argc, char** argv) {
     const std::string& image = options.positional[0];
     if (image.size() >= static_cast<size_t>(PATHSIZE)) return refuse(options, "Path too long!!");
     if (image.empty()) {
+        // No machine is made: the screen stays as text mode left it.
+        if (options.scripted) writescreen(TextScreen(), options.screen);
         std::fprintf(stderr, "jvmstep: the image path is empty\n");
-        return 2;
+        return checkoutput(2);
     }
 
     static char path[PATHSIZE];

@@ -94,9 +94,11 @@ void wherepath(char* const path) {
     console::gotoxy(39, 2);
     // One word, echoed as it is typed: leading blanks are skipped and the first
     // blank, tab or Enter after the word ends it. Keys without a character and
-    // other control keys are not part of a name and are ignored; characters
-    // past what the buffer holds are not taken.
+    // other control keys are not part of a name and are ignored. Characters
+    // past what the buffer holds are not taken; such a name is never cut and
+    // opened: it is left empty, which no open finds.
     int length = 0;
+    bool toolong = false;
     for (;;) {
         int key = console::getkey();
         bool blank = key == ' ' || key == '\t' || key == '\r' || key == '\n';
@@ -105,11 +107,14 @@ void wherepath(char* const path) {
             continue;
         }
         if (key < 32 || key == 127) continue;
-        if (length >= PATHSIZE - 1) continue;
+        if (length >= PATHSIZE - 1) {
+            toolong = true;
+            continue;
+        }
         path[length++] = static_cast<char>(key);
         console::putch(key);
     }
-    path[length] = 0;
+    path[toolong ? 0 : length] = 0;
     console::showcursor(false);
 }
 
