@@ -298,6 +298,7 @@ TEST(AsmRoundTrip, TheEdgesOfTheCodeAreaAndBytesThatAreNoInstruction) {
         const char* bytes;
         const char* listed;  // a line the disassembly must hold
     } cases[] = {
+        {"an image of zeros only", 0, "", "; A jvmstep memory image"},
         {"an instruction that would run past the code area", 4998, "11 12 34", ".byte 0x11"},
         {"a widened one that would", 4997, "C4 84 00 05 01 02", ".byte 0xC4"},
         {"wide as the last code byte, iload after it", 4999, "C4 15 03", "        wide    "},

@@ -91,8 +91,8 @@ bool widenable(int opcode) {
     return o == Operands::local || o == Operands::iinc;
 }
 
-// The operand fields of an instruction, in the order they are written; a
-// field with size 0 in `fixed` stands for a skipped byte written as 0.
+// The operand fields of an instruction, in the order they are written (the
+// skipped bytes of the switches, always 0, are not fields).
 struct Layout {
     Field fields[3];
     int count;
@@ -192,15 +192,15 @@ struct Statement {
     std::string_view name;  // "bipush", ".short", ...
     int address;
     int size;
-
-    Statement(Kind kind, int line, const Token& head, std::string_view name, int address, int size)
-        : kind(kind), line(line), head(head), name(name), address(address), size(size) {}
     int opcode = 0;
     bool wide = false;       // the widened layout
     bool prefixed = false;   // "wide iload 300": a wide byte comes first
     int width = 0;           // data: bytes per value; 0 for .float, -1 for .double
-    size_t first = 0;        // the operands: operands[first .. first + count - 1] of the assembler
+    size_t first = 0;        // its operands: operandlist[first .. first + count - 1]
     size_t count = 0;
+
+    Statement(Kind kind, int line, const Token& head, std::string_view name, int address, int size)
+        : kind(kind), line(line), head(head), name(name), address(address), size(size) {}
 };
 
 struct Label {
