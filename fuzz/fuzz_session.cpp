@@ -20,7 +20,10 @@
 //     report is the fault text with the mnemonic of the opcode it stopped on;
 //   - a step that succeeded made a report with its opcode's mnemonic, moved pc
 //     past its operand bytes (unless it is a jump), cleared wide if it took an
-//     index, and left wide alone if it neither took one nor was WIDE.
+//     index, and left wide alone if it neither took one nor was WIDE;
+//   - the register line, the code bytes, the stack panel and the first row of
+//     the memory panel show the machine as the step left it (a handler that
+//     moved bytes after its report would leave them showing an older state).
 // ASan and UBSan check every access and every operation on the way. Any
 // violation aborts with a description of what was seen.
 #include <fcntl.h>
@@ -111,6 +114,35 @@ void expectedfault(const Fault& f, char* text, size_t size) {
     }
 }
 
+// Two hex digits, or "--" outside the image.
+bool showsbyte(const TextScreen& s, int x, int y, int value) {
+    static const char digits[] = "0123456789ABCDEF";
+    char a = value < 0 ? '-' : digits[value >> 4], b = value < 0 ? '-' : digits[value & 15];
+    return s.charat(x, y) == a && s.charat(x + 1, y) == b;
+}
+
+bool showsnumber(const TextScreen& s, int x, int y, int value) {
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "%-5d", value);
+    for (int i = 0; i < n; ++i)
+        if (s.charat(x + i, y) != static_cast<uint8_t>(text[i])) return false;
+    return true;
+}
+
+void checkscreen(const JVM& m, int address) {
+    if (!console::drawing) return;
+    const TextScreen& s = console::screen();
+    if (!showsnumber(s, 6, 5, m.pc) || !showsnumber(s, 70, 5, m.sp))
+        violation("the register line does not show pc and sp", m, address);
+    for (int j = 0; j < 8; ++j)
+        if (!showsbyte(s, 18 + 3 * j, 5, m.peek(m.pc + j))) violation("the code bytes are not those at pc", m, address);
+    for (int i = -4; i <= 8; ++i)
+        if (!showsbyte(s, 78, 13 + i, m.peek(m.sp + i))) violation("the stack panel is not the stack", m, address);
+    for (int j = 0; j < 16; ++j)
+        if (!showsbyte(s, 8 + 3 * j, 9, m.peek(m.wherethemem + j)))
+            violation("the memory panel is not the memory", m, address);
+}
+
 void check(JVM& m, int address, const Fault* fault, void*) {
     if (m.sp < 0 || m.sp > IMAGESIZE) violation("sp outside 0..15000", m, address);
     if (m.wide > 1) violation("wide is neither 0 nor 1", m, address);
@@ -160,6 +192,8 @@ void check(JVM& m, int address, const Fault* fault, void*) {
                 violation("an instruction without an index changed wide", m, address);
         }
     }
+
+    checkscreen(m, address);
 
     before.valid = true;
     before.pc = m.pc;

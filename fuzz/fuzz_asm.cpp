@@ -1,0 +1,74 @@
+// Fuzz target: the assembler's input, and the disassembler's.
+//
+// Each input is used twice:
+//   - as source text: assembling it must end with either an image of exactly
+//     15000 bytes or errors, each with a line and column inside the source
+//     and a message; an image must come back unchanged through the
+//     disassembler and the assembler again;
+//   - as an image (its bytes from address 0, zeros after them): disassembling
+//     it and assembling the text must give back exactly the same image.
+// ASan and UBSan check every access on the way. A violation aborts with a
+// description.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler.h"
+#include "disassembler.h"
+#include "jvm.h"
+
+namespace {
+
+[[noreturn]] void violation(const char* what, const std::string& detail = "") {
+    std::fprintf(stderr, "\nVIOLATION: %s\n%s\n", what, detail.substr(0, 2000).c_str());
+    std::abort();
+}
+
+// The first byte where two images differ, as text.
+std::string difference(const std::vector<uint8_t>& a, const uint8_t* b) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return "first difference at byte " + std::to_string(i);
+    return "";
+}
+
+void roundtrip(const uint8_t* image, const char* what) {
+    std::string text = disassemble(image);
+    Assembly again = assemble(text);
+    if (!again.ok())
+        violation(what, "the disassembly does not assemble: " + formaterror("disassembly", again.errors[0]) +
+                            "\n" + text.substr(0, 1500));
+    if (again.image.size() != static_cast<size_t>(IMAGESIZE)) violation(what, "the image is not 15000 bytes");
+    if (std::memcmp(again.image.data(), image, IMAGESIZE) != 0) violation(what, difference(again.image, image));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view source(reinterpret_cast<const char*>(data), size);
+    Assembly result = assemble(source);
+    if (result.ok()) {
+        if (result.image.size() != static_cast<size_t>(IMAGESIZE)) violation("an assembled image is not 15000 bytes");
+        roundtrip(result.image.data(), "an assembled image does not come back through the disassembler");
+    } else {
+        int lines = 1;
+        for (char c : source) lines += c == '\n';
+        for (const AsmError& e : result.errors) {
+            if (e.line < 1 || e.line > lines || e.column < 1 || e.message.empty())
+                violation("an error outside the source or without a message",
+                          "line " + std::to_string(e.line) + " of " + std::to_string(lines) + ", column " +
+                              std::to_string(e.column) + ": " + e.message);
+            if (formaterror("x.jsm", e).empty()) violation("an error that formats to nothing");
+        }
+    }
+
+    static uint8_t image[IMAGESIZE];
+    const size_t used = size < static_cast<size_t>(IMAGESIZE) ? size : IMAGESIZE;
+    std::memcpy(image, data, used);
+    std::memset(image + used, 0, IMAGESIZE - used);
+    roundtrip(image, "an image does not come back through the disassembler and the assembler");
+    return 0;
+}
