@@ -233,7 +233,7 @@ Effect reference(const State& before) {
 std::vector<uint8_t> modelledopcodes() {
     std::vector<uint8_t> ops;
     for (int op = 0; op <= 0x5F; ++op) ops.push_back(static_cast<uint8_t>(op));
-    for (int i = 0; i < 8; ++i) ops.push_back(0xC4);  // WIDE, often enough to meet its loads and stores
+    for (int i = 0; i < 4; ++i) ops.push_back(0xC4);  // WIDE
     ops.push_back(0xB6);
     ops.push_back(0xCB);
     return ops;
@@ -279,6 +279,8 @@ struct Generator {
                 default: return uniform(0, 0xFFFF);
             }
         };
+        if (op == 0xC4 && chance(70))  // WIDE, mostly before one of the instructions it widens
+            put(1, static_cast<uint8_t>(chance(50) ? uniform(0x15, 0x19) : uniform(0x36, 0x3A)));
         if ((op == 0x13 || op == 0x14) && chance(70)) put16(1, aim(POOLBASE));
         if (op == 0x12 && chance(50) && sp >= POOLBASE) put(1, static_cast<uint8_t>(std::clamp(sp - POOLBASE + uniform(-6, 2), 0, 255)));
         if (((op >= 0x15 && op <= 0x19) || (op >= 0x36 && op <= 0x3A)) && machine.wide && chance(70))
@@ -405,7 +407,7 @@ TEST(Differential, EveryStepOfGeneratedProgramsMatchesTheModel) {
     Bench b;
     JVM& machine = b.m();
     int modelled = 0;
-    std::map<std::string, int> faults;  // by kind
+    std::map<std::string, int> seen;  // faults by kind, and widened steps
     for (unsigned program = 0; program < 600; ++program) {
         Generator g(program);
         g.start(machine);
@@ -426,12 +428,13 @@ TEST(Differential, EveryStepOfGeneratedProgramsMatchesTheModel) {
                 return;
             }
             ++modelled;
-            if (!expected.fault.empty()) ++faults[kind(expected.fault)];
+            if (!expected.fault.empty()) ++seen[kind(expected.fault)];
+            else if (before.wide && !expected.after.wide) ++seen["widened"];
         }
     }
-    // The generated programs reach what matters: many steps, and faults of
-    // every kind among them.
+    // The generated programs reach what matters: many steps, faults of every
+    // kind among them, and two-byte indexes after WIDE.
     EXPECT_GT(modelled, 10000);
-    for (const char* k : {"underflow", "overflow", "pc", "address 15000", "address past 15000"})
-        EXPECT_GT(faults[k], 20) << k;
+    for (const char* k : {"underflow", "overflow", "pc", "address 15000", "address past 15000", "widened"})
+        EXPECT_GT(seen[k], 20) << k;
 }
