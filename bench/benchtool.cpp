@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
     std::printf("  (median of %d runs, from the fork to the last byte of the first frame)\n", runs);
     if (stepns > 0)
         std::printf("%-44s %9.1f us   %-30s %9.2f us %7.1fx\n", "processor time of one Enter (mixed loop)",
-                    perenter * 1e6, "its step with redraw (part 1)", stepns / 1e3, perenter * 1e9 / stepns);
+                    perenter * 1e6, "its step with redraw (above)", stepns / 1e3, perenter * 1e9 / stepns);
     else
         std::printf("%-44s %9.1f us\n", "processor time of one Enter (mixed loop)", perenter * 1e6);
     std::printf("  (user and system time of the program over %d Enters, less a session as long without any)\n",
