@@ -27,6 +27,7 @@
 // ASan and UBSan check every access and every operation on the way. Any
 // violation aborts with a description of what was seen.
 #include <fcntl.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,8 @@ bool maybenew = true;     // a y or Y was handed out since: a new machine may ru
 bool movedwindow = false; // a G or g was handed out since: wherethemem may differ
 const char noreport[] = "(no report)";
 
+void removescratch();
+
 [[noreturn]] void violation(const char* what, const JVM& m, int address) {
     std::fprintf(stderr, "\nVIOLATION: %s\n  step at %d: pc %d sp %d wide %d wherethemem %d\n"
                  "  report \"%s\" / \"%s\"\n",
@@ -75,6 +78,7 @@ const char noreport[] = "(no report)";
     if (before.valid)
         std::fprintf(stderr, "  previous state: pc %d sp %d wide %d wherethemem %d\n", before.pc,
                      before.sp, before.wide, before.wherethemem);
+    removescratch();
     std::abort();
 }
 
@@ -292,6 +296,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     }
     scratch = pattern;
     std::atexit(removescratch);
+    __sanitizer_set_death_callback(removescratch);
 
     makeprogram(loadables[1].image);
     writefile("b", loadables[1].image, IMAGESIZE);
@@ -346,10 +351,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     console::install(nullptr, nullptr);
     if (status != 0 && status != 1) {
         std::fprintf(stderr, "VIOLATION: a run ended with status %d\n", status);
+        removescratch();
         std::abort();
     }
     if (status == 1 && !loadfailure[0]) {
         std::fprintf(stderr, "VIOLATION: a load failure without a reason\n");
+        removescratch();
         std::abort();
     }
     return 0;
