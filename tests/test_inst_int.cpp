@@ -2,6 +2,8 @@
 // reports, and the faults that leave the machine as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "testlib.h"
@@ -229,8 +231,8 @@ TEST(Iinc, AddsASignedByteToTheIntAtTheByteOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
         Bench b;
-        Bytes code = {0x84};
-        code.insert(code.end(), c.operands.begin(), c.operands.end());
+        Bytes code(1 + c.operands.size(), 0x84);
+        std::copy(c.operands.begin(), c.operands.end(), code.begin() + 1);
         b.code(code);
         b.poke(c.address - 1, {0x5A});
         b.poke(c.address, be32(c.before));
@@ -272,9 +274,9 @@ TEST(Iinc, WideFormTakesTwoByteIndexAndConstant) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
         Bench b;
-        Bytes code = {0x00, 0x00, 0x00, 0x84};
-        code.insert(code.end(), c.operands.begin(), c.operands.end());
-        code.push_back(0x00);  // the byte after: not an operand
+        Bytes code(4 + c.operands.size() + 1, 0x00);  // the byte after: not an operand
+        code[3] = 0x84;
+        std::copy(c.operands.begin(), c.operands.end(), code.begin() + 4);
         b.code(code);
         b.m().pc = 3;
         b.m().wide = 1;

@@ -49,7 +49,9 @@ struct Number {
 };
 
 std::string numbertext(Number n) {
-    return (n.negative && n.magnitude ? "-" : "") + std::to_string(n.magnitude);
+    std::string text = std::to_string(n.magnitude);
+    if (n.negative && n.magnitude) text.insert(text.begin(), '-');
+    return text;
 }
 
 // A field's range: lo may be negative, hi may reach 2^64 - 1.
