@@ -33,11 +33,10 @@ const std::string widening = "It(wide prefix) duplicate the size of the index fo
 
 }  // namespace
 
-// The loads and stores that WIDE widens are built elsewhere; until they are,
-// the tests that run them stop at that point and say so.
-#define SKIP_IF_UNDER_CONSTRUCTION(b, what)                                          \
-    if (std::strcmp((b).m().lastreport.mnemonic, "UNDER CONSTRUCTION") == 0)       \
-    GTEST_SKIP() << what << " is not implemented yet"
+// The loads, stores and constants these tests lean on must have run as
+// themselves, not as the not-implemented report.
+#define ASSERT_RAN(b, what) \
+    ASSERT_STRNE((b).m().lastreport.mnemonic, "UNDER CONSTRUCTION") << what << " did not run"
 
 // JSR pushes the address after its operands, high byte on top, and jumps to
 // its absolute target, which the report shows.
@@ -234,7 +233,7 @@ TEST(Print, AfterIconst1ShowsTheInt) {
     Bench b;
     b.code(hex("04 B9"));
     b.step();
-    SKIP_IF_UNDER_CONSTRUCTION(b, "ICONST_1");
+    ASSERT_RAN(b, "ICONST_1");
     b.step();
     EXPECT_EQ(b.text(35, 3, 12), "00 00 00 01 ");
     EXPECT_EQ(b.m().sp, 15000);
@@ -277,7 +276,7 @@ TEST(Wide, BeforeIloadReadsATwoByteIndex) {
     EXPECT_EQ(b.m().wide, 1);
     EXPECT_EQ(description(b), widening);
     b.step();
-    SKIP_IF_UNDER_CONSTRUCTION(b, "ILOAD");
+    ASSERT_RAN(b, "ILOAD");
     EXPECT_EQ(b.m().pc, 4);
     EXPECT_EQ(b.m().wide, 0);
     EXPECT_EQ(hexof(b.stack()), "11 22 33 44");
@@ -295,7 +294,7 @@ TEST(Wide, BeforeIstoreWritesAtATwoByteIndex) {
     b.step();
     EXPECT_EQ(b.m().wide, 1);
     b.step();
-    SKIP_IF_UNDER_CONSTRUCTION(b, "ISTORE");
+    ASSERT_RAN(b, "ISTORE");
     EXPECT_EQ(b.m().pc, 4);
     EXPECT_EQ(b.m().wide, 0);
     EXPECT_EQ(b.m().sp, 15000);

@@ -13,7 +13,7 @@
 namespace {
 
 // Steps n times and returns pc after each step; false in `complete` when a
-// step ran an opcode that is not implemented yet.
+// step ran an opcode as the not-implemented report.
 std::vector<int> run(Bench& b, int n, bool& complete) {
     std::vector<int> trace;
     complete = true;
@@ -57,7 +57,7 @@ TEST(Programs, SubroutineCalledTwiceReturnsToEachCaller) {
     // subroutine's own values go above it.
     bool complete;
     std::vector<int> trace = run(b, 3, complete);
-    if (!complete) GTEST_SKIP() << "a constant, load or store the program uses is not implemented yet";
+    ASSERT_TRUE(complete) << "a constant, load or store the program uses did not run";
     EXPECT_EQ(hexof(b.stack()), "00 06");
     EXPECT_EQ(b.text(39, 1, 8), "JSR <20>");
     std::vector<int> more = run(b, 2, complete);
@@ -89,7 +89,7 @@ TEST(Programs, SubroutineCalledTwiceInTheProgram) {
         probe.code(callprogram);
         bool complete;
         run(probe, static_cast<int>(calltrace.size()), complete);
-        if (!complete) GTEST_SKIP() << "a constant, load or store the program uses is not implemented yet";
+        ASSERT_TRUE(complete) << "a constant, load or store the program uses did not run";
     }
     TempDir dir;
     std::string image = dir.image(callprogram);
@@ -157,7 +157,7 @@ TEST(Programs, TableswitchPicksOneOfSeveralPaths) {
         b.code(switchprogram(c.k));
         bool complete;
         std::vector<int> trace = run(b, static_cast<int>(c.trace.size()) - 2, complete);
-        if (!complete) GTEST_SKIP() << "BIPUSH or SIPUSH is not implemented yet";
+        ASSERT_TRUE(complete) << "BIPUSH or SIPUSH did not run";
         EXPECT_EQ(b.text(32, 1, 16), "INVOKEKINTERFACE");
         EXPECT_EQ(b.text(35, 3, 12), c.printed);
         EXPECT_EQ(b.m().sp, 15000);
