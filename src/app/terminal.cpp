@@ -53,6 +53,32 @@ volatile std::sig_atomic_t pendingsignal = 0;
 
 extern "C" void onsignal(int signo) { pendingsignal = signo; }
 
+// A crash must not leave the terminal in raw mode: the crash signals put it
+// back first, then take their default course (a core dump, a status).
+volatile std::sig_atomic_t cursesopen = 0;
+
+extern "C" void oncrash(int signo) {
+    if (cursesopen) endwin();
+    std::signal(signo, SIG_DFL);
+    std::raise(signo);
+}
+
+struct CrashSignals {
+    static constexpr int which[5] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    struct sigaction old[5];
+    CrashSignals() {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = oncrash;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        for (int i = 0; i < 5; ++i) sigaction(which[i], &sa, &old[i]);
+    }
+    ~CrashSignals() {
+        for (int i = 0; i < 5; ++i) sigaction(which[i], &old[i], nullptr);
+    }
+};
+
 struct SavedSignals {
     struct sigaction old[3];
     static constexpr int which[3] = {SIGINT, SIGTERM, SIGHUP};
@@ -80,6 +106,7 @@ public:
         screen = newterm(nullptr, stdout, stdin);
         if (!screen) return false;
         set_term(screen);
+        cursesopen = 1;
         raw();
         noecho();
         nonl();
@@ -100,6 +127,7 @@ public:
     // cursor shown, modes reset.
     void close() {
         if (!screen) return;
+        cursesopen = 0;
         wattrset(stdscr, A_NORMAL);
         wbkgdset(stdscr, ' ' | A_NORMAL);
         werase(stdscr);
@@ -307,6 +335,7 @@ int runinteractive(char* path) {
     // Numbers on the screen are written the same way whatever the locale.
     std::setlocale(LC_NUMERIC, "C");
     SavedSignals signals;
+    CrashSignals crashes;
 
     TextScreen model;
     Terminal terminal(model);
