@@ -1,6 +1,7 @@
 # Ending from outside: Ctrl-C (in the key loop and at a prompt), SIGINT,
 # SIGTERM and SIGHUP end the program with status 130, 130, 143 and 129 and the
-# terminal restored; a terminal that goes away takes the program with it.
+# terminal restored, and so does a crash signal; a terminal that goes away
+# takes the program with it.
 source "$(dirname "$0")/lib.bash"
 
 image nops.img
@@ -26,7 +27,9 @@ wait_for 'Where: +12' "digits at the G prompt"
 press C-c
 ended 130
 
-for signal in INT:130 TERM:143 HUP:129; do
+# A crash (here a SIGSEGV from outside) still leaves the terminal restored,
+# and the program dies of it: status 128 + 11.
+for signal in INT:130 TERM:143 HUP:129 SEGV:139; do
     start nops.img
     kill -s "${signal%%:*}" "$(pid)"
     ended "${signal##*:}"
