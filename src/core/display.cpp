@@ -6,12 +6,11 @@
 // they show as "--" in the colour the byte would have had.
 #include <cstring>
 
+#include "format.h"
 #include "jvm.h"
 #include "screen.h"
 
 namespace {
-
-const char hexdigits[] = "0123456789ABCDEF";
 
 // Two hex digits of a byte into text, or "--" for an address outside the image.
 inline char* hexbyte(char* text, int value) {
@@ -22,20 +21,6 @@ inline char* hexbyte(char* text, int value) {
         text[1] = hexdigits[value & 15];
     }
     return text + 2;
-}
-
-// A number in signed decimal, as "%d" writes it; returns the end.
-char* decimal(char* text, int value) {
-    char digits[12];
-    int n = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) *text++ = '-';
-    while (n > 0) *text++ = digits[--n];
-    return text;
 }
 
 // A 16-bit value as an operand: unsigned, upper-case hex, a "0" first below 16.

@@ -17,18 +17,9 @@
 // Every address is taken modulo 65536 and must lie wholly inside the image,
 // and every pop must find its bytes, or the step faults and is undone.
 #include "handlers.h"
+#include "operands.h"
 
 namespace {
-
-// The index operand: one byte, or two bytes (high first) under wide.
-unsigned localindex(JVM& m) {
-    unsigned index = m.whosnext(1);
-    if (m.wide) {
-        m.wide = 0;
-        index = index * 256 + m.whosnext(1);
-    }
-    return index;
-}
 
 void loadindexed(JVM& m, int size, const char* mnemonic, const char* description) {
     unsigned index = localindex(m);
@@ -43,13 +34,7 @@ void loadfixed(JVM& m, int offset, int size, const char* mnemonic, const char* d
 }
 
 void loadelement(JVM& m, int size, const char* mnemonic, const char* description) {
-    uint8_t index = 0;
-    m.poper(1, &index);
-    uint8_t bytes[2];
-    m.poper(2, bytes);
-    uint16_t array_refrence;
-    JVM::revbetw(2, bytes, &array_refrence);
-    m.pusher(size, m.at(LOCALBASE + array_refrence + index, size));
+    m.pusher(size, m.at(elementaddress(m), size));
     m.messenger(mnemonic, nullptr, description, 1);
 }
 

@@ -18,18 +18,9 @@
 // the image, and every pop must find its bytes, or the step faults and is
 // undone.
 #include "handlers.h"
+#include "operands.h"
 
 namespace {
-
-// The index operand: one byte, or two bytes (high first) under wide.
-unsigned localindex(JVM& m) {
-    unsigned index = m.whosnext(1);
-    if (m.wide) {
-        m.wide = 0;
-        index = index * 256 + m.whosnext(1);
-    }
-    return index;
-}
 
 void storeindexed(JVM& m, int size, const char* mnemonic, const char* description) {
     unsigned index = localindex(m);
@@ -46,13 +37,7 @@ void storefixed(JVM& m, int offset, int size, const char* mnemonic, const char* 
 void storeelement(JVM& m, int size, const char* mnemonic, const char* description) {
     uint8_t value[8];
     m.poper(size, value);
-    uint8_t index = 0;
-    m.poper(1, &index);
-    uint8_t bytes[2];
-    m.poper(2, bytes);
-    uint16_t array_refrence;
-    JVM::revbetw(2, bytes, &array_refrence);
-    JVM::between(size, value, m.at(LOCALBASE + array_refrence + index, size));
+    JVM::between(size, value, m.at(elementaddress(m), size));
     m.messenger(mnemonic, nullptr, description, 1);
 }
 

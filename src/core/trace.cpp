@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format.h"
 #include "opcodes.h"
 #include "session.h"
 
 namespace {
 
-const char hexdigits[] = "0123456789ABCDEF";
 
 char* put(char* out, const char* text, size_t n) {
     std::memcpy(out, text, n);
@@ -23,18 +23,6 @@ char* put(char* out, const char* text, size_t n) {
 
 char* put(char* out, const char* text) { return put(out, text, std::strlen(text)); }
 
-char* decimal(char* out, int value) {
-    char digits[12];
-    int n = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) *out++ = '-';
-    while (n > 0) *out++ = digits[--n];
-    return out;
-}
 
 // A number right-aligned in `width` columns.
 char* rightdecimal(char* out, int value, int width) {
