@@ -180,8 +180,19 @@ void check(JVM& m, int address, const Fault* fault, void*) {
     } else {
         if (opcode < 0) violation("a step at a pc outside the image succeeded", m, address);
         if (m.lastreport.mnemonic == noreport) violation("a step made no report", m, address);
-        if (!m.lastreport.mnemonic || std::strcmp(m.lastreport.mnemonic, opcodes[opcode].report) != 0)
-            violation("the report's mnemonic is not the opcode's", m, address);
+        // The opcode the step ran is the byte at its address before the step:
+        // a step may write over its own code (a store into the bytes it was
+        // fetched from, a push into a stack that holds code).
+        int ran = -1;
+        auto reports = [&](int candidate) {
+            return m.lastreport.mnemonic && std::strcmp(m.lastreport.mnemonic, opcodes[candidate].report) == 0;
+        };
+        if (same && reports(before.image[address])) ran = before.image[address];
+        if (ran < 0 && fresh)
+            for (const Loadable& l : loadables)
+                if (reports(l.image[address])) ran = l.image[address];
+        if (ran < 0) violation("the report's mnemonic is not the opcode's", m, address);
+        const int opcode = ran;
         // Before a fresh machine's first step wide is 0; otherwise it is what
         // the last step left. Only when both are possible is it unknown.
         int widebefore = same && fresh ? (before.wide ? -1 : 0) : same ? before.wide : 0;
