@@ -4,7 +4,7 @@
 
 const Bytes sentinel = {0xAA, 0xBB};
 
-Bytes image(const Bench& b) { return Bytes(b.machine->loadedfile, b.machine->loadedfile + IMAGESIZE); }
+Bytes image(const Rig& b) { return Bytes(b.machine->loadedfile, b.machine->loadedfile + IMAGESIZE); }
 
 std::string differences(const Bytes& got, const Bytes& want) {
     std::string out;
@@ -14,7 +14,7 @@ std::string differences(const Bytes& got, const Bytes& want) {
     return out;
 }
 
-void expectreport(const Bench& b, const std::string& mnemonic, const char* operands,
+void expectreport(const Rig& b, const std::string& mnemonic, const char* operands,
                   const std::string& description) {
     int length = static_cast<int>(mnemonic.size());
     int column = 40 - length / 2;
@@ -29,7 +29,7 @@ void expectreport(const Bench& b, const std::string& mnemonic, const char* opera
 
 void run(const Case& c, const std::map<std::string, std::string>& descriptions) {
     SCOPED_TRACE(c.what);
-    Bench b;
+    Rig b;
     b.poke(c.at, c.code);
     b.m().pc = static_cast<int16_t>(c.at);
     for (const Place& p : c.memory) b.poke(p.address, p.bytes);
@@ -55,7 +55,7 @@ void run(const Case& c, const std::map<std::string, std::string>& descriptions) 
 
 void run(const FaultCase& c) {
     SCOPED_TRACE(c.what);
-    Bench b;
+    Rig b;
     b.poke(c.at, c.code);
     b.m().pc = static_cast<int16_t>(c.at);
     for (const Place& p : c.memory) b.poke(p.address, p.bytes);

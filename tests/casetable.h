@@ -35,14 +35,14 @@ struct Case {
 
 extern const Bytes sentinel;  // under every stack; must stay
 
-Bytes image(const Bench& b);
+Bytes image(const Rig& b);
 
 // The addresses where two images differ, for a readable failure.
 std::string differences(const Bytes& got, const Bytes& want);
 
 // The report as the screen shows it: the mnemonic centred on row 1 in light
 // blue, the operand list right after it or nothing, the description on row 2.
-void expectreport(const Bench& b, const std::string& mnemonic, const char* operands,
+void expectreport(const Rig& b, const std::string& mnemonic, const char* operands,
                   const std::string& description);
 
 // Runs the case and checks the stack, pc, sp, wide, the report, and that no

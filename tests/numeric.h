@@ -14,7 +14,7 @@
 
 // Runs one opcode at 0 on the stack as it stands, with the values pushed
 // (the first pushed first, the last on top), and returns the stack, top first.
-inline Bytes runop(uint8_t opcode, std::initializer_list<Bytes> values, Bench& b) {
+inline Bytes runop(uint8_t opcode, std::initializer_list<Bytes> values, Rig& b) {
     b.code({opcode});
     for (const Bytes& v : values) b.push(v);
     b.step();
@@ -23,14 +23,14 @@ inline Bytes runop(uint8_t opcode, std::initializer_list<Bytes> values, Bench& b
 
 // The same on an empty stack with pc back at 0, for a machine that runs case
 // after case.
-inline Bytes runfresh(uint8_t opcode, std::initializer_list<Bytes> values, Bench& b) {
+inline Bytes runfresh(uint8_t opcode, std::initializer_list<Bytes> values, Rig& b) {
     b.m().sp = IMAGESIZE;
     b.m().pc = 0;
     return runop(opcode, values, b);
 }
 
 // The mnemonic as row 1 shows it, centred.
-inline std::string shown(const Bench& b, const std::string& mnemonic) {
+inline std::string shown(const Rig& b, const std::string& mnemonic) {
     const int length = static_cast<int>(mnemonic.size());
     return b.text(40 - length / 2, 1, length);
 }
@@ -64,7 +64,7 @@ inline const char* const NAN_RESULT = "NaN";
 // (lower when negative), pc at 1, and the report is the mnemonic with no
 // operands and the description, which fills `rows` rows from row 2 with
 // blanks after it.
-inline void expectplainstep(Bench& b, int shallower, const char* mnemonic, const char* description, int rows) {
+inline void expectplainstep(Rig& b, int shallower, const char* mnemonic, const char* description, int rows) {
     const int sp = b.m().sp;
     b.step();
     EXPECT_EQ(b.m().sp, sp + shallower);
@@ -81,7 +81,7 @@ inline void expectplainstep(Bench& b, int shallower, const char* mnemonic, const
 
 // Steps the opcode at pc, which must fault: every image byte, sp and pc are
 // as before, and the report is the mnemonic over the message in light red.
-inline void expectundonestep(Bench& b, const char* mnemonic, const char* message) {
+inline void expectundonestep(Rig& b, const char* mnemonic, const char* message) {
     const Bytes before(b.m().loadedfile, b.m().loadedfile + IMAGESIZE);
     const int sp = b.m().sp, pc = b.m().pc;
     b.step();

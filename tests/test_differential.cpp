@@ -404,7 +404,7 @@ TEST(Differential, TheModelKnowsTheDocumentedCases) {
 }
 
 TEST(Differential, EveryStepOfGeneratedProgramsMatchesTheModel) {
-    Bench b;
+    Rig b;
     JVM& machine = b.m();
     int modelled = 0;
     std::map<std::string, int> seen;  // faults by kind, and widened steps

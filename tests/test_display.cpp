@@ -66,7 +66,7 @@ TEST(Report, MnemonicIsCentredByLengthAndOperandCount) {
         {"ISTORE_0", 1, 36, "ISTORE_0"},
     };
     for (const Case& c : cases) {
-        Bench b;
+        Rig b;
         b.m().messenger(c.mnemonic, c.count > 1 ? values : nullptr, "", c.count);
         std::string shown = c.shown;
         EXPECT_EQ(b.text(c.column, 1, static_cast<int>(shown.size())), shown);
@@ -76,7 +76,7 @@ TEST(Report, MnemonicIsCentredByLengthAndOperandCount) {
 }
 
 TEST(Report, LongDescriptionContinuesOnRowThree) {
-    Bench b;
+    Rig b;
     std::string message(101, 'x');
     b.m().messenger("NOP", nullptr, message.c_str(), 1);
     EXPECT_EQ(b.row(2), std::string(80, 'x'));
@@ -85,7 +85,7 @@ TEST(Report, LongDescriptionContinuesOnRowThree) {
 }
 
 TEST(Report, RegistersFillFiveColumnsBlankedFirst) {
-    Bench b;
+    Rig b;
     b.m().pc = 12345;
     b.m().messenger("", nullptr, "", 1);
     EXPECT_EQ(b.text(6, 5, 5), "12345");
@@ -100,7 +100,7 @@ TEST(Report, RegistersFillFiveColumnsBlankedFirst) {
 }
 
 TEST(Panels, BytesOutsideTheImageShowAsDashes) {
-    Bench b;
+    Rig b;
     b.poke(14996, {0x12, 0x34, 0x56, 0x78});
     b.m().pc = 14996;
     b.m().messenger("", nullptr, "", 1);
@@ -125,7 +125,7 @@ TEST(Prompts, AddressPromptMovesTheMemoryWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         TempDir dir;
-        Bench b;  // keeps the screen model alive after the run
+        Rig b;  // keeps the screen model alive after the run
         static char path[PATHSIZE];
         std::strcpy(path, dir.image({}).c_str());
         console::install(&b.screen, scriptedkeys(parsekeys(c.keys)));

@@ -74,7 +74,7 @@ TEST(Opening, ShortAndLongFiles) {
         Session s(dir.file("short.img", Bytes(14999, 0)), "\r");
         EXPECT_EQ(s.status, 1);
         EXPECT_TRUE(s.blank());
-        EXPECT_NE(std::string(loadfailure).find("holds 14999 bytes"), std::string::npos) << loadfailure;
+        EXPECT_NE(s.loadfailure.find("holds 14999 bytes"), std::string::npos) << s.loadfailure;
     }
     {
         Session s(dir.path, "");  // a directory is not an image

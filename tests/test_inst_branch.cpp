@@ -25,7 +25,7 @@ const double dnan = std::numeric_limits<double>::quiet_NaN();
 const double dinf = std::numeric_limits<double>::infinity();
 
 // Runs one compare opcode on value1 (pushed first) and value2 (on top).
-Bytes compare(uint8_t opcode, const Bytes& value1, const Bytes& value2, Bench& b) {
+Bytes compare(uint8_t opcode, const Bytes& value1, const Bytes& value2, Rig& b) {
     b.code({opcode});
     b.push(sentinel);
     b.push(value1);
@@ -54,7 +54,7 @@ TEST(Compare, LongsAsSignedSixtyFourBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.value1 << " vs " << c.value2);
-        Bench b;
+        Rig b;
         EXPECT_EQ(hexof(compare(0x94, be64(c.value1), be64(c.value2), b)), hexof(c.result));
         EXPECT_EQ(b.text(38, 1, 4), "LCMP");
         EXPECT_EQ(b.text(1, 2, 45), "Compare two longs from the top of the stack. ");
@@ -86,7 +86,7 @@ TEST(Compare, FloatsUnderBothOpcodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value1 << " vs " << c.value2);
         for (uint8_t opcode : {uint8_t(0x95), uint8_t(0x96)}) {
-            Bench b;
+            Rig b;
             EXPECT_EQ(hexof(compare(opcode, befloat(c.value1), befloat(c.value2), b)),
                       hexof(opcode == 0x95 ? c.low : c.high))
                 << "opcode " << std::hex << int(opcode);
@@ -117,7 +117,7 @@ TEST(Compare, DoublesUnderBothOpcodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value1 << " vs " << c.value2);
         for (uint8_t opcode : {uint8_t(0x97), uint8_t(0x98)}) {
-            Bench b;
+            Rig b;
             EXPECT_EQ(hexof(compare(opcode, bedouble(c.value1), bedouble(c.value2), b)),
                       hexof(opcode == 0x97 ? c.low : c.high))
                 << "opcode " << std::hex << int(opcode);
@@ -135,7 +135,7 @@ TEST(Compare, ShortStackUnderflows) {
         {0x98, Bytes(12, 0)},
     };
     for (const Case& c : cases) {
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(c.stack);
         b.step();
@@ -161,7 +161,7 @@ void runbranch(const Branch& c, const char* mnemonic) {
     trace << mnemonic << " on";
     for (const Bytes& value : c.values) trace << " [" << hexof(value) << "]";
     SCOPED_TRACE(trace);
-    Bench b;
+    Rig b;
     b.poke(7, {c.opcode, 0x01, 0x2C});
     b.m().pc = 7;
     b.push(sentinel);
@@ -270,7 +270,7 @@ TEST(Branch, GotoTargetsAreAbsolute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        Bench b;
+        Rig b;
         b.poke(c.address, cat({0xA7}, c.index));
         b.m().pc = static_cast<int16_t>(c.address);
         b.push(sentinel);
@@ -311,7 +311,7 @@ TEST(Branch, ReportTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mnemonic);
-        Bench b;
+        Rig b;
         b.code({c.opcode, 0x00, 0x40});
         b.push(Bytes(8, 0));
         b.step();
@@ -350,7 +350,7 @@ TEST(Branch, AfterACompare) {
             for (int k = 0; k < 3; ++k) {
                 SCOPED_TRACE(testing::Message() << std::hex << "compare " << int(c.opcode) << " then "
                                                 << int(t.opcode) << " case " << k);
-                Bench b;
+                Rig b;
                 b.code({c.opcode, t.opcode, 0x00, 0x40});
                 b.push(operands[k]->value1);
                 b.push(operands[k]->value2);
@@ -376,7 +376,7 @@ TEST(Branch, FaultsChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << " at " << std::dec << c.address);
-        Bench b;
+        Rig b;
         b.poke(c.address, {c.opcode});
         if (c.address + 1 < IMAGESIZE) b.poke(c.address + 1, {0x00});
         b.m().pc = static_cast<int16_t>(c.address);
@@ -401,7 +401,7 @@ TEST(Branch, TargetOutsideTheImageFaultsOnTheNextFetch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        Bench b;
+        Rig b;
         b.code(cat({0xA7}, c.index));
         b.step();
         EXPECT_EQ(b.m().pc, c.pc);

@@ -150,7 +150,7 @@ TEST(Constants, Faults) {
 
 // After a fault the same instruction runs again on the next Enter.
 TEST(Constants, FaultedPushRunsAgain) {
-    Bench b;
+    Rig b;
     b.code(hex("0F"));
     b.m().sp = 6;
     b.step();

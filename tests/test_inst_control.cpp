@@ -23,7 +23,7 @@ Bytes cat(Bytes a, const Bytes& b) {
 std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
 
 // The description as it stands on rows 2 and 3 (a long one continues on row 3).
-std::string description(const Bench& b) { return trimmed(b.text(1, 2, 80) + b.text(1, 3, 80)); }
+std::string description(const Rig& b) { return trimmed(b.text(1, 2, 80) + b.text(1, 3, 80)); }
 
 const std::string tabledescription =
     "Pop two byte from the top of the stack and as its job sets the PC.(I neglect the padding bit to be 0)";
@@ -51,7 +51,7 @@ TEST(Jsr, PushesTheReturnAddressAndJumps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        Bench b;
+        Rig b;
         b.poke(c.at, cat({0xA8}, c.target));
         b.m().pc = static_cast<int16_t>(c.at);
         b.push(sentinel);
@@ -76,7 +76,7 @@ TEST(Ret, JumpsToThePoppedAddress) {
     const Case cases[] = {{hex("00 0D"), 13}, {hex("3A 97"), 14999}, {hex("01 00"), 256}, {hex("FF FE"), -2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(hexof(c.top));
-        Bench b;
+        Rig b;
         b.poke(40, {0xA9, 0x12, 0x34});
         b.m().pc = 40;
         b.push(sentinel);
@@ -93,7 +93,7 @@ TEST(Ret, JumpsToThePoppedAddress) {
 // A subroutine entered with JSR and left with RET goes on after the JSR; a
 // return address that points outside the image faults at the next fetch.
 TEST(Ret, AfterJsrReturnsToTheNextInstruction) {
-    Bench b;
+    Rig b;
     b.poke(10, hex("A8 00 40"));
     b.poke(13, hex("A9"));  // reached through the return address
     b.poke(64, hex("A9"));
@@ -125,7 +125,7 @@ TEST(Tableswitch, AddsAnIndexStrictlyInsideTheRangeElseTakesTheDefault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hexof(c.index));
-        Bench b;
+        Rig b;
         b.code(hex("AA 00 00 30 00 01 00 05"));
         b.push(sentinel);
         b.push(c.index);
@@ -159,7 +159,7 @@ TEST(Tableswitch, SignedBoundsUnalignedBlockAndSixteenBitSum) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at << " " << hexof(c.index));
-        Bench b;
+        Rig b;
         b.poke(c.at, cat({0xAA}, c.block));
         b.m().pc = static_cast<int16_t>(c.at);
         b.push(c.index);
@@ -189,7 +189,7 @@ TEST(Lookupswitch, OneKeyAndItsTarget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shown << " " << hexof(c.key));
-        Bench b;
+        Rig b;
         b.poke(7, cat({0xAB}, c.block));
         b.m().pc = 7;
         b.push(hex("00 00"));  // a second key-sized value under the key stays
@@ -207,7 +207,7 @@ TEST(Lookupswitch, OneKeyAndItsTarget) {
 // The print instruction pops four bytes and shows them in pop order, in white,
 // from column 35 of row 3, after its report; the next report clears them.
 TEST(Print, ShowsThePoppedBytesOnRowThree) {
-    Bench b;
+    Rig b;
     b.code(hex("B9 B9 00"));
     b.push(sentinel);
     b.push(hex("12 AB 00 0F"));
@@ -230,7 +230,7 @@ TEST(Print, ShowsThePoppedBytesOnRowThree) {
 }
 
 TEST(Print, AfterIconst1ShowsTheInt) {
-    Bench b;
+    Rig b;
     b.code(hex("04 B9"));
     b.step();
     ASSERT_RAN(b, "ICONST_1");
@@ -249,7 +249,7 @@ TEST(Wide, SetsTheFlagOnlyBeforeTheElevenIndexOpcodes) {
         bool legal = std::memchr(widened, opcode, sizeof widened) != nullptr;
         for (uint8_t before : {uint8_t(0), uint8_t(1)}) {
             SCOPED_TRACE(testing::Message() << "opcode " << opcode << " wide " << int(before));
-            Bench b;
+            Rig b;
             b.poke(20, {0xC4, static_cast<uint8_t>(opcode)});
             b.m().pc = 20;
             b.m().wide = before;
@@ -266,7 +266,7 @@ TEST(Wide, SetsTheFlagOnlyBeforeTheElevenIndexOpcodes) {
 // WIDE before iload: the iload reads a two-byte index (local variable 258)
 // and clears wide, so a following iload takes one index byte again.
 TEST(Wide, BeforeIloadReadsATwoByteIndex) {
-    Bench b;
+    Rig b;
     b.code(hex("C4 15 01 02 15 08"));
     b.poke(5258, hex("11 22 33 44"));
     b.poke(5008, hex("55 66 77 88"));
@@ -288,7 +288,7 @@ TEST(Wide, BeforeIloadReadsATwoByteIndex) {
 
 // WIDE before istore: the value goes to local variable 256 (bytes 5256..5259).
 TEST(Wide, BeforeIstoreWritesAtATwoByteIndex) {
-    Bench b;
+    Rig b;
     b.code(hex("C4 36 01 00"));
     b.push(hex("DE AD BE EF"));
     b.step();
@@ -304,7 +304,7 @@ TEST(Wide, BeforeIstoreWritesAtATwoByteIndex) {
 
 // WIDE before iinc: index 0x10 and constant 0x100, four operand bytes.
 TEST(Wide, BeforeIincTakesTwoByteIndexAndConstant) {
-    Bench b;
+    Rig b;
     b.code(hex("C4 84 00 10 01 00 84 10 01"));
     b.poke(5016, be32(5));
     b.step();
@@ -321,7 +321,7 @@ TEST(Wide, BeforeIincTakesTwoByteIndexAndConstant) {
 
 // WIDE before iadd is illegal: wide stays clear and the iadd runs as usual.
 TEST(Wide, BeforeIaddIsIllegal) {
-    Bench b;
+    Rig b;
     b.code(hex("C4 60"));
     b.push(be32(40));
     b.push(be32(2));
@@ -363,7 +363,7 @@ TEST(ControlFaults, NothingChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mnemonic << " at " << c.at);
-        Bench b;
+        Rig b;
         b.poke(c.at, c.code);
         b.m().pc = static_cast<int16_t>(c.at);
         b.m().wide = c.wide;

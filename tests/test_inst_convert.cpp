@@ -80,7 +80,7 @@ TEST(Conversions, ListedCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value);
-        Bench b;
+        Rig b;
         b.push({0xAB});
         EXPECT_EQ(hexof(runop(c.opcode, {hex(c.value)}, b)), std::string(c.result) + " AB");
         EXPECT_EQ(b.m().pc, 1);
@@ -132,7 +132,7 @@ TEST(Conversions, NaNInfinitiesAndOutOfRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value);
-        Bench b;
+        Rig b;
         const Bytes result = runfresh(c.opcode, {hex(c.value)}, b);
         EXPECT_EQ(b.m().pc, 1);
         if (c.result == NAN_RESULT)
@@ -148,7 +148,7 @@ TEST(Conversions, NaNInfinitiesAndOutOfRange) {
 TEST(Conversions, NarrowingsLeaveTheLowBytesInPlace) {
     for (uint8_t opcode : {I2B, I2C, I2S}) {
         SCOPED_TRACE(int(opcode));
-        Bench b;
+        Rig b;
         b.code({opcode});
         b.push(hex("11 22 33 44"));
         b.step();
@@ -156,7 +156,7 @@ TEST(Conversions, NarrowingsLeaveTheLowBytesInPlace) {
         EXPECT_EQ(b.m().sp, IMAGESIZE - kept);
         EXPECT_EQ(hexof(b.memory(IMAGESIZE - kept, kept)), kept == 1 ? "44" : "33 44");
     }
-    Bench b;
+    Rig b;
     b.code({I2L});
     b.push(hex("81 22 33 44"));
     b.step();
@@ -185,7 +185,7 @@ TEST(Conversions, ReportsAndStackDepth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mnemonic);
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(bedouble(1.5));
         expectplainstep(b, c.pops - c.pushes, c.mnemonic, c.description, 1);
@@ -209,7 +209,7 @@ TEST(Conversions, FaultsChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mnemonic << " at " << c.sp);
-        Bench b;
+        Rig b;
         b.code({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
         b.m().sp = static_cast<int16_t>(c.sp);
         for (int i = 0; i < c.bytes; ++i) b.push({uint8_t(0xC1 + i)});
@@ -283,7 +283,7 @@ int64_t generatedlong(std::mt19937_64& random) {
 // conversions to integers from the bits of the value.
 TEST(Conversions, AgreeWithAnIndependentReference) {
     std::mt19937_64 random(1234567);
-    Bench b;
+    Rig b;
     for (int i = 0; i < 600; ++i) {
         const int64_t l = generatedlong(random);
         SCOPED_TRACE(testing::Message() << "long " << l);

@@ -72,7 +72,7 @@ TEST(FloatArithmetic, ListedCasesAndDefaultResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value1 << " , " << c.value2);
-        Bench b;
+        Rig b;
         b.push({0xAB});
         Bytes stack = runop(c.opcode, {hex(c.value1), hex(c.value2)}, b);
         ASSERT_EQ(stack.back(), 0xAB);  // the byte under the operands stays
@@ -100,7 +100,7 @@ TEST(FloatArithmetic, NegationFlipsTheTopBitOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Bench b;
+        Rig b;
         b.push({0xAB, 0xCD});
         b.code({c.opcode});
         b.push(hex(c.value));
@@ -133,7 +133,7 @@ TEST(FloatArithmetic, ReportsAndStackDepth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mnemonic);
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(bedouble(3.0));
         b.push(bedouble(2.0));
@@ -147,7 +147,7 @@ TEST(FloatArithmetic, UnderflowChangesNothing) {
     const Case cases[] = {{0x62, 7, "FADD"}, {0x73, 15, "DREM"}, {0x6F, 8, "DDIV"}, {0x76, 0, "FNEG"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mnemonic);
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         for (int i = 0; i < c.bytes; ++i) b.push({uint8_t(0x40 + i)});
         expectundonestep(b, c.mnemonic, "Stack underflow: nothing was changed.");
@@ -208,7 +208,7 @@ std::string bitsof(Real r) {
 // in double.
 TEST(FloatArithmetic, FloatAgreesWithHostArithmetic) {
     std::mt19937_64 random(31337);
-    Bench b;
+    Rig b;
     const uint8_t opcodes[] = {0x62, 0x66, 0x6A, 0x6E, 0x72};
     for (uint8_t opcode : opcodes) {
         for (int i = 0; i < 600; ++i) {
@@ -238,7 +238,7 @@ TEST(FloatArithmetic, FloatAgreesWithHostArithmetic) {
 // the exact remainder in the host's extended format.
 TEST(FloatArithmetic, DoubleAgreesWithHostArithmetic) {
     std::mt19937_64 random(4711);
-    Bench b;
+    Rig b;
     const uint8_t opcodes[] = {0x63, 0x67, 0x6B, 0x6F, 0x73};
     for (uint8_t opcode : opcodes) {
         for (int i = 0; i < 600; ++i) {

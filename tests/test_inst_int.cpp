@@ -12,7 +12,7 @@ namespace {
 
 // The report as the screen shows it: the mnemonic centred on row 1 in light
 // blue, the description from row 2 on (a long one continues on row 3).
-void expectreport(const Bench& b, const std::string& mnemonic, const std::string& description) {
+void expectreport(const Rig& b, const std::string& mnemonic, const std::string& description) {
     int length = static_cast<int>(mnemonic.size());
     int column = 40 - length / 2;
     EXPECT_EQ(b.text(column - 1, 1, length + 2), " " + mnemonic + " ");
@@ -58,7 +58,7 @@ TEST(IntArithmetic, TwoOperandResults) {
     for (const Binary& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "opcode " << int(c.opcode) << " value1 " << c.value1
                                         << " value2 " << c.value2);
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(sentinel);
         b.push(be32(c.value1));
@@ -77,7 +77,7 @@ TEST(IntArithmetic, Negation) {
         {0x80000000, 0x80000000}, {1, 0xFFFFFFFF}, {0xFFFFFFFF, 1}, {0, 0}, {0x7FFFFFFF, 0x80000001},
     };
     for (const auto& c : cases) {
-        Bench b;
+        Rig b;
         b.code({0x74});
         b.push(sentinel);
         b.push(be32(c[0]));
@@ -115,7 +115,7 @@ TEST(IntArithmetic, ShiftsByAOneByteCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "opcode " << int(c.opcode) << " value " << c.value
                                         << std::dec << " count " << int(c.count));
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(sentinel);
         b.push(be32(c.value));
@@ -147,7 +147,7 @@ TEST(IntArithmetic, ReportTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mnemonic);
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(be32(9));
         b.push(be32(2));
@@ -163,7 +163,7 @@ TEST(IntArithmetic, DivisionByZeroChangesNothing) {
     for (uint8_t opcode : {uint8_t(0x6C), uint8_t(0x70)}) {
         for (uint32_t dividend : {7u, 0u, 0x80000000u}) {
             SCOPED_TRACE(testing::Message() << "opcode " << int(opcode) << " dividend " << dividend);
-            Bench b;
+            Rig b;
             b.code({0x00, opcode});
             b.m().pc = 1;
             b.push(sentinel);
@@ -204,7 +204,7 @@ TEST(IntArithmetic, ShortStackUnderflows) {
         {0x78, hex("01 02 03 04")},  // a count and three bytes
     };
     for (const Case& c : cases) {
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(c.stack);
         b.step();
@@ -230,7 +230,7 @@ TEST(Iinc, AddsASignedByteToTheIntAtTheByteOffset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
-        Bench b;
+        Rig b;
         Bytes code(1 + c.operands.size(), 0x84);
         std::copy(c.operands.begin(), c.operands.end(), code.begin() + 1);
         b.code(code);
@@ -273,7 +273,7 @@ TEST(Iinc, WideFormTakesTwoByteIndexAndConstant) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
-        Bench b;
+        Rig b;
         Bytes code(4 + c.operands.size() + 1, 0x00);  // the byte after: not an operand
         code[3] = 0x84;
         std::copy(c.operands.begin(), c.operands.end(), code.begin() + 4);
@@ -294,7 +294,7 @@ TEST(Iinc, WideFormTakesTwoByteIndexAndConstant) {
 // The prefix itself, then the IINC it widens; the IINC after that is narrow
 // again.
 TEST(Iinc, AfterTheWidePrefix) {
-    Bench b;
+    Rig b;
     b.code(hex("C4 84 00 10 01 00 84 10 01"));
     b.poke(5016, be32(0x11));
     b.step();
@@ -321,7 +321,7 @@ TEST(Iinc, VariableOutsideTheImageFaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        Bench b;
+        Rig b;
         b.code(c.code);
         b.m().wide = c.wide;
         b.poke(14998, {0x11, 0x22});

@@ -76,7 +76,7 @@ TEST(Loads, IndexedLocalVariables) {
 
 // After a wide load, the next load takes one operand byte again.
 TEST(Loads, WideLastsOneInstruction) {
-    Bench b;
+    Rig b;
     b.code(hex("15 01 02 15 01"));
     b.poke(5258, hex("11 22 33 44"));
     b.poke(5001, hex("55 66 77 88"));

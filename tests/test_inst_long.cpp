@@ -66,7 +66,7 @@ TEST(LongArithmetic, ListedCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value1 << " , " << c.value2);
-        Bench b;
+        Rig b;
         b.push({0xAB});  // a byte under the operands stays where it is
         EXPECT_EQ(hexof(runop(c.opcode, {hex(c.value1), hex(c.value2)}, b)), std::string(c.result) + " AB");
         EXPECT_EQ(b.m().pc, 1);
@@ -101,7 +101,7 @@ TEST(LongArithmetic, NegationAndShifts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << ": " << c.value << " by " << c.count);
-        Bench b;
+        Rig b;
         b.push({0xAB});
         Bytes result = c.count < 0 ? runop(c.opcode, {hex(c.value)}, b)
                                    : runop(c.opcode, {hex(c.value), {uint8_t(c.count)}}, b);
@@ -130,7 +130,7 @@ TEST(LongArithmetic, ReportsAndStackDepth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mnemonic);
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(be64(7));
         b.push(be64(3));
@@ -155,7 +155,7 @@ TEST(LongArithmetic, FaultsChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mnemonic << " on " << hexof(c.stack));
-        Bench b;
+        Rig b;
         b.code({c.opcode});
         b.push(c.stack);  // listed top first
         expectundonestep(b, c.mnemonic, c.message);
@@ -222,7 +222,7 @@ TEST(LongArithmetic, AgreesWithHostArithmetic) {
     struct Op { uint8_t opcode; const char* name; };
     const Op ops[] = {{0x61, "LADD"}, {0x65, "LSUB"}, {0x69, "LMUL"}, {0x6D, "LDIV"},
                       {0x71, "LREM"}, {0x7F, "LAND"}, {0x81, "LOR"},  {0x83, "XOR"}};
-    Bench b;
+    Rig b;
     for (const Op& op : ops) {
         for (int i = 0; i < 500; ++i) {
             const uint64_t v1 = operand(), v2 = operand();
@@ -259,7 +259,7 @@ TEST(LongArithmetic, AgreesWithHostArithmetic) {
 // LNEG and the shifts against the host, the shifts one bit at a time.
 TEST(LongArithmetic, UnaryAndShiftsAgreeWithHostArithmetic) {
     std::mt19937_64 random(77);
-    Bench b;
+    Rig b;
     for (int i = 0; i < 400; ++i) {
         const uint64_t v = i % 3 == 0 ? random() : (i % 3 == 1 ? random() >> (random() % 64) : 0 - random() % 1000);
         const uint8_t count = static_cast<uint8_t>(i < 256 ? i : random() % 256);

@@ -244,7 +244,7 @@ TEST(Stores, StoredValuesLoadBackUnchanged) {
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.what);
-        Bench b;
+        Rig b;
         Bytes code = c.store;
         code.insert(code.end(), c.load.begin(), c.load.end());
         b.code(code);

@@ -34,7 +34,7 @@ constexpr int setupsteps = 4, bodysteps = 8, end = 24;
 }  // namespace
 
 TEST(Loops, SumOfOneToTenThroughTheScreenModel) {
-    Bench b;
+    Rig b;
     b.code(sumprogram);
     b.steps(setupsteps);
     ASSERT_EQ(b.m().pc, 6);

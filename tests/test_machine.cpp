@@ -6,7 +6,7 @@
 #include "testlib.h"
 
 TEST(Movers, PushAndPopAreInverse) {
-    Bench b;
+    Rig b;
     uint8_t value[4] = {0, 0, 0, 1};
     b.m().pusher(4, value);
     EXPECT_EQ(b.m().sp, 14996);
@@ -30,7 +30,7 @@ TEST(Movers, BetweenCopiesAndRevbetwReverses) {
 }
 
 TEST(Movers, WhosnextPeeksOrAdvances) {
-    Bench b;
+    Rig b;
     b.poke(7, {0x42});
     b.m().pc = 7;
     EXPECT_EQ(b.m().whosnext(0), 0x42);
@@ -41,7 +41,7 @@ TEST(Movers, WhosnextPeeksOrAdvances) {
 }
 
 TEST(Movers, AtWrapsSixteenBitsThenChecksTheWholeRange) {
-    Bench b;
+    Rig b;
     EXPECT_EQ(b.m().at(POOLBASE + 0xFFFF, 4), b.m().loadedfile + 9999);
     EXPECT_EQ(b.m().at(LOCALBASE + 0xFFFF + 1, 1), b.m().loadedfile + 5000);
     try {
@@ -61,7 +61,7 @@ TEST(Movers, AtWrapsSixteenBitsThenChecksTheWholeRange) {
 
 // The table: every opcode has the handler its family names.
 TEST(Table, MapsEveryOpcode) {
-    Bench b;
+    Rig b;
     struct Case { int first, last; pointofunc handler; };
     const Case cases[] = {
         {0x00, 0x00, JVM_NOP},         {0xAC, 0xB8, JVM_UNDERCONST},  {0xB9, 0xB9, JVM_INVOKEINTERFACE},
@@ -88,7 +88,7 @@ TEST(Table, MapsEveryOpcode) {
 }
 
 TEST(Table, OpcodeNamesAgreeWithTheHandlerTable) {
-    Bench b;
+    Rig b;
     for (int op = 0; op < 256; ++op) {
         bool another = b.m().alljobs[op] == JVM_4ANOTHERPROCESSORS;
         EXPECT_EQ(opcodes[op].name == nullptr, another) << std::hex << op;
@@ -108,7 +108,7 @@ TEST(Step, ReportOnlyOpcodesAdvanceByOne) {
         {0xFD, "4ANOTHERPROCESSORS", "Hopely you'll see it in the next processor."},
     };
     for (const Case& c : cases) {
-        Bench b;
+        Rig b;
         b.code({c.opcode, 0x12, 0x34});
         b.step();
         EXPECT_EQ(b.m().pc, 1);
@@ -138,7 +138,7 @@ TEST(Step, FaultsUndoTheWholeStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bench b;
+        Rig b;
         b.code(c.code);
         b.m().pc = static_cast<int16_t>(c.pc);
         b.push(c.stack);
@@ -167,7 +167,7 @@ void writesthenfaults(JVM& m) {
 }  // namespace
 
 TEST(Step, UndoRestoresEveryByteAndRegister) {
-    Bench b;
+    Rig b;
     b.code({0x60});
     b.push({0xAA, 0xBB});
     b.poke(LOCALBASE + 10, {0x11});
@@ -187,7 +187,7 @@ TEST(Step, UndoRestoresEveryByteAndRegister) {
 }
 
 TEST(Step, PushBelowZeroIsAStackOverflow) {
-    Bench b;
+    Rig b;
     b.m().alljobs[0x60] = [](JVM& m) {
         uint8_t bytes[4] = {};
         m.pusher(4, bytes);
@@ -200,7 +200,7 @@ TEST(Step, PushBelowZeroIsAStackOverflow) {
 }
 
 TEST(Step, PopPastTheEndIsAStackUnderflow) {
-    Bench b;
+    Rig b;
     b.m().alljobs[0x60] = [](JVM& m) {
         uint8_t bytes[4];
         m.poper(4, bytes);
@@ -213,7 +213,7 @@ TEST(Step, PopPastTheEndIsAStackUnderflow) {
 }
 
 TEST(Step, DivisionByZeroIsReported) {
-    Bench b;
+    Rig b;
     b.m().alljobs[0x6C] = [](JVM&) { divisionbyzero(); };
     b.code({0x6C});
     b.step();
@@ -225,7 +225,7 @@ TEST(Step, DivisionByZeroIsReported) {
 
 // A step that writes far more bytes than the undo log holds is still undone.
 TEST(Step, UndoOfAStepThatWritesManyBytes) {
-    Bench b;
+    Rig b;
     b.m().alljobs[0x60] = [](JVM& m) {
         uint8_t bytes[1000];
         for (int i = 0; i < 1000; ++i) bytes[i] = static_cast<uint8_t>(i);

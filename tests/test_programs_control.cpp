@@ -14,7 +14,7 @@ namespace {
 
 // Steps n times and returns pc after each step; false in `complete` when a
 // step ran an opcode as the not-implemented report.
-std::vector<int> run(Bench& b, int n, bool& complete) {
+std::vector<int> run(Rig& b, int n, bool& complete) {
     std::vector<int> trace;
     complete = true;
     for (int i = 0; i < n; ++i) {
@@ -49,7 +49,7 @@ const std::vector<int> calltrace = {1, 3, 32, 34, 37, 38, 40, 43, 6, 9, 32, 34, 
 }  // namespace
 
 TEST(Programs, SubroutineCalledTwiceReturnsToEachCaller) {
-    Bench b;
+    Rig b;
     b.code(callprogram);
     b.poke(LOCALBASE + 4, be32(0));
 
@@ -85,7 +85,7 @@ TEST(Programs, SubroutineCalledTwiceReturnsToEachCaller) {
 // The same program as a user runs it: Enter for every step, then G and 5000.
 TEST(Programs, SubroutineCalledTwiceInTheProgram) {
     {
-        Bench probe;  // the program needs the constants, loads and stores
+        Rig probe;  // the program needs the constants, loads and stores
         probe.code(callprogram);
         bool complete;
         run(probe, static_cast<int>(calltrace.size()), complete);
@@ -153,7 +153,7 @@ TEST(Programs, TableswitchPicksOneOfSeveralPaths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "k " << int(c.k));
-        Bench b;
+        Rig b;
         b.code(switchprogram(c.k));
         bool complete;
         std::vector<int> trace = run(b, static_cast<int>(c.trace.size()) - 2, complete);

@@ -42,14 +42,14 @@ std::string trim(const std::string& s) {
 }
 
 // Row 1 as one reads it: the mnemonic and the operand list, runs of blanks as one.
-std::string reportline(const Bench& b) {
+std::string reportline(const Rig& b) {
     std::string out;
     for (char c : trim(b.row(1)))
         if (c != ' ' || out.empty() || out.back() != ' ') out += c;
     return out;
 }
 
-int shownnumber(const Bench& b, int x, int y) { return std::stoi(trim(b.text(x, y, 5))); }
+int shownnumber(const Rig& b, int x, int y) { return std::stoi(trim(b.text(x, y, 5))); }
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -201,12 +201,12 @@ bool parsejson(const std::string& line, Json& out) {
 // values make (the address and code bytes from the register line before the
 // step; the report, pc, sp and stack panel after it).
 TEST(Trace, EveryLineIsWhatTheScreenShows) {
-    Bench b;
+    Rig b;
     b.code(loopprogram);
     b.m().messenger("", nullptr, "", 1);  // the register line before the first step, as the driver draws it
     std::string out;
     Trace trace(Trace::text, &out);
-    trace.attach();
+    b.m().hooks = trace.hooks();
 
     for (int n = 1; n <= loopsteps + 1; ++n) {
         SCOPED_TRACE(testing::Message() << "step " << n);
@@ -246,12 +246,12 @@ TEST(Trace, EveryLineIsWhatTheScreenShows) {
 // above gives, line for line (the program draws the screen only where the
 // trace needs it), ending in the fault with exit status 3.
 TEST(Trace, TheProgramTracesTheLoopAndStopsAtTheFault) {
-    Bench b;
+    Rig b;
     b.code(loopprogram);
     std::string expected;
     {
         Trace trace(Trace::text, &expected);
-        trace.attach();
+        b.m().hooks = trace.hooks();
         b.steps(loopsteps);
         EXPECT_THROW(b.step(), EndOfInput);
     }
@@ -313,7 +313,7 @@ TEST(Trace, JsonLinesParseAndCarryTheSameValues) {
 // Report texts are the handlers' own; whatever bytes they hold, a JSON line
 // stays one valid line and a text line stays one line.
 TEST(Trace, ReportTextIsEscaped) {
-    Bench b;
+    Rig b;
     b.m().alljobs[0x00] = [](JVM& m) {
         static const short operands[2] = {0x0A, 0x1B};
         m.messenger("Q\"\\", operands, "tab\there, \"quoted\", back\\slash, line\nbreak, \x1a and \xE1.", 2);
@@ -321,12 +321,12 @@ TEST(Trace, ReportTextIsEscaped) {
     std::string json, text;
     {
         Trace trace(Trace::json, &json);
-        trace.attach();
+        b.m().hooks = trace.hooks();
         b.step();
     }
     {
         Trace trace(Trace::text, &text);
-        trace.attach();
+        b.m().hooks = trace.hooks();
         b.step();
     }
     Json v;
@@ -396,11 +396,11 @@ TEST(Trace, StepCounts) {
 // a wide IINC whose index wraps to address 0 adds 1 to the int at 0 to 3,
 // the last byte of which is its own index.
 TEST(Trace, BytesAsTheyStoodBeforeTheStep) {
-    Bench b;
+    Rig b;
     b.code(hex("C4 84 EC 78 00 01"));  // wide; iinc 0xEC78 1 (5000 + 0xEC78 wraps to 0)
     std::string out;
     Trace trace(Trace::json, &out);
-    trace.attach();
+    b.m().hooks = trace.hooks();
     b.steps(2);
     trace.flush();
     EXPECT_EQ(hexof(b.memory(0, 6)), "C4 84 EC 79 00 01");
@@ -415,7 +415,7 @@ TEST(Trace, BytesAsTheyStoodBeforeTheStep) {
 
 // A step that faults at the first instruction: its line, then exit status 3.
 // An image that cannot be opened or is too short ends the trace with status 1
-// and a line on standard error, and without a trace; the Enters never go to
+// with what was wrong on standard error, and without a trace; the Enters never go to
 // the file-name prompt.
 TEST(Trace, FaultsAndImagesThatDoNotLoad) {
     TempDir dir;
@@ -426,7 +426,8 @@ TEST(Trace, FaultsAndImagesThatDoNotLoad) {
     Outcome missing = runjvmstep({"--trace", dir.path + "/missing.img"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "jvmstep: no image could be opened\n");
+    EXPECT_EQ(missing.err, "jvmstep: cannot open '" + dir.path +
+                               "/missing.img': No such file or directory\njvmstep: no image could be opened\n");
 
     Outcome tooshort = runjvmstep({"--trace=json", dir.image({}, 14999)});
     EXPECT_EQ(tooshort.status, 1);

@@ -13,38 +13,38 @@
 #include "dump.h"
 #include "session.h"
 
-Bench::Bench() {
+Rig::Rig() {
     console::install(&screen, nullptr);
     machine = new JVM();
 }
 
-Bench::~Bench() {
+Rig::~Rig() {
     delete machine;
     console::install(nullptr, nullptr);
 }
 
-void Bench::poke(int address, const Bytes& bytes) {
+void Rig::poke(int address, const Bytes& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) machine->loadedfile[address + i] = bytes[i];
 }
 
-void Bench::push(const Bytes& bytes) {
+void Rig::push(const Bytes& bytes) {
     machine->sp = static_cast<int16_t>(machine->sp - bytes.size());
     poke(machine->sp, bytes);
 }
 
-Bytes Bench::stack() const {
+Bytes Rig::stack() const {
     return Bytes(machine->loadedfile + machine->sp, machine->loadedfile + IMAGESIZE);
 }
 
-Bytes Bench::memory(int address, int count) const {
+Bytes Rig::memory(int address, int count) const {
     return Bytes(machine->loadedfile + address, machine->loadedfile + address + count);
 }
 
-void Bench::step() { machine->step(); }
+void Rig::step() { machine->step(); }
 
-std::string Bench::row(int y) const { return screenrow(screen, y); }
+std::string Rig::row(int y) const { return screenrow(screen, y); }
 
-std::string Bench::text(int x, int y, int length) const {
+std::string Rig::text(int x, int y, int length) const {
     std::string out;
     for (int i = 0; i < length && x + i <= 80; ++i) pututf8(out, cp437(screen.charat(x + i, y)));
     return out;
@@ -54,7 +54,9 @@ Session::Session(const std::string& path, const std::string& keys) {
     static char buffer[PATHSIZE];
     std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
     console::install(&screen, scriptedkeys(parsekeys(keys)));
-    status = runsession(buffer);
+    Run run;
+    status = runsession(buffer, run);
+    loadfailure = run.loadfailure;
     console::install(nullptr, nullptr);
 }
 

@@ -15,14 +15,14 @@ using Bytes = std::vector<uint8_t>;
 // A machine with an all-zero image, drawn on its own screen model. Code goes
 // at 0 (or anywhere with poke), the stack is filled with push, and step()
 // runs one Enter exactly as the key loop does.
-struct Bench {
+struct Rig {
     TextScreen screen;
     JVM* machine;
 
-    Bench();
-    ~Bench();
-    Bench(const Bench&) = delete;
-    Bench& operator=(const Bench&) = delete;
+    Rig();
+    ~Rig();
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
 
     JVM& m() { return *machine; }
     void poke(int address, const Bytes& bytes);
@@ -53,6 +53,7 @@ Bytes bedouble(double d);
 struct Session {
     TextScreen screen;
     int status = -1;
+    std::string loadfailure;  // what the program would say on standard error
     Session(const std::string& path, const std::string& keys);
     std::string text(int x, int y, int length) const;  // part of a row, UTF-8
     int attr(int x, int y) const { return screen.attrat(x, y); }

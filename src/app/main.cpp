@@ -192,13 +192,14 @@ int main(int argc, char** argv) {
     std::memcpy(path, image.c_str(), image.size() + 1);
 
     int status;
+    Run run;
     if (options.trace) {
         std::fflush(stdout);  // the trace writes to the descriptor itself
-        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO);
+        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run);
     } else if (options.scripted) {
         TextScreen screen;
         console::install(&screen, scriptedkeys(parsekeys(options.keys)));
-        status = runsession(path);
+        status = runsession(path, run);
         writescreen(screen, options.screen);
         console::install(nullptr, nullptr);
         status = checkoutput(status);
@@ -208,8 +209,8 @@ int main(int argc, char** argv) {
                          "jvmstep: interactive mode needs a terminal; --keys KEYS runs without one\n");
             return 2;
         }
-        status = runinteractive(path);
+        status = runinteractive(path, run);
     }
-    if (loadfailure[0]) std::fprintf(stderr, "%s\n", loadfailure);
+    if (!run.loadfailure.empty()) std::fprintf(stderr, "%s\n", run.loadfailure.c_str());
     return status;
 }

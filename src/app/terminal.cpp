@@ -312,8 +312,18 @@ private:
             case KEY_ENTER: return 13;
             case KEY_BACKSPACE: return 8;
             case 127: return 8;  // what most terminals send for Backspace
+            case KEY_DC: return 127;
+            case KEY_UP: return keycode::up;
+            case KEY_DOWN: return keycode::down;
+            case KEY_PPAGE: return keycode::pgup;
+            case KEY_NPAGE: return keycode::pgdn;
+            case KEY_HOME: return keycode::home;
+            case KEY_END: return keycode::end;
+            case KEY_LEFT: return keycode::left;
+            case KEY_RIGHT: return keycode::right;
             default: break;
         }
+        if (k >= KEY_F(1) && k <= KEY_F(12)) return keycode::f1 + (k - KEY_F(1));
         if (k >= 0 && k <= 255) return k;
         return 0;
     }
@@ -330,7 +340,7 @@ struct Restore {
 
 }  // namespace
 
-int runinteractive(char* path) {
+int runinteractive(char* path, Run& run) {
     std::setlocale(LC_ALL, "");
     // Numbers on the screen are written the same way whatever the locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -346,7 +356,7 @@ int runinteractive(char* path) {
     Restore restore{terminal};
     console::install(&model, [t = &terminal] { return t->key(); });
     try {
-        return runsession(path);
+        return runsession(path, run);
     } catch (...) {
         // Nothing may catch this further out, and then nothing would unwind
         // to the restore: put the terminal back before passing it on.

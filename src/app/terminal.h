@@ -4,4 +4,5 @@
 
 // Runs the program interactively on `path` (a buffer of PATHSIZE bytes) and
 // returns the exit status. The terminal is left as it was found.
-int runinteractive(char* path);
+struct Run;
+int runinteractive(char* path, Run& run);

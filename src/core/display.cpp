@@ -4,6 +4,7 @@
 // (column, row) places. A byte shows as two upper-case hex digits, addresses
 // and registers in signed decimal. Bytes outside the image are never read:
 // they show as "--" in the colour the byte would have had.
+#include <cstdio>
 #include <cstring>
 
 #include "format.h"
@@ -135,26 +136,31 @@ void JVM::messenger(const char* mycommand, const short* index, const char* messa
     drawreport(mycommand, index, message, size, 15);
 }
 
+const char* faulttext(const Fault& f, char (&buffer)[80]) {
+    switch (f.kind) {
+        case Fault::underflow: return "Stack underflow: nothing was changed.";
+        case Fault::overflow: return "Stack overflow: nothing was changed.";
+        case Fault::pcoutside: return "The program counter is outside memory: nothing was changed.";
+        case Fault::divisionbyzero: return "Division by zero: nothing was changed.";
+        case Fault::address:
+            std::snprintf(buffer, sizeof buffer, "Address %d is outside memory: nothing was changed.", f.where);
+            return buffer;
+    }
+    return "";
+}
+
 void JVM::reportfault(const char* mnemonic, const Fault& f) {
     static char text[80];
-    const char* message = "";
-    switch (f.kind) {
-        case Fault::underflow: message = "Stack underflow: nothing was changed."; break;
-        case Fault::overflow: message = "Stack overflow: nothing was changed."; break;
-        case Fault::pcoutside:
-            message = "The program counter is outside memory: nothing was changed.";
-            break;
-        case Fault::divisionbyzero: message = "Division by zero: nothing was changed."; break;
-        case Fault::address:
-            std::snprintf(text, sizeof text, "Address %d is outside memory: nothing was changed.",
-                          f.where);
-            message = text;
-            break;
-    }
+    const char* message = faulttext(f, text);
     lastreport.mnemonic = mnemonic;
     lastreport.message = message;
     lastreport.count = 0;
     drawreport(mnemonic, nullptr, message, 1, 12);
+}
+
+void JVM::drawloaded() {
+    drawtable(wherethemem);
+    messenger("", nullptr, "", 1);
 }
 
 void JVM::drawreport(const char* mycommand, const short* index, const char* message, int size,

@@ -11,38 +11,57 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "jvm.h"
 #include "screen.h"
 
 namespace {
 
-FILE* openimage(const char* path) {
+// Opens an image for update; on failure `why` holds the reason.
+FILE* openimage(const char* path, std::string& why) {
     int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        why = std::strerror(errno);
+        if (errno == EACCES || errno == EROFS || errno == EPERM) why += " (an image must be readable and writable)";
+        return nullptr;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
         ::close(fd);
         return nullptr;
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* file = ::fdopen(fd, "r+b");
-    if (!file) ::close(fd);
+    if (!file) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
     return file;
+}
+
+// A name for standard error: control characters would garble it, so they
+// show as '?'.
+std::string printable(const char* path) {
+    std::string name(path);
+    for (char& c : name)
+        if ((c > 0 && c < 32) || c == 127) c = '?';
+    return name;
 }
 
 }  // namespace
 
-JVM::JVM(char* const path, int& phase)
+JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
     : sp(IMAGESIZE), pc(0), wide(0), wherethemem(0), mystream(nullptr), loadedfile(nullptr),
-      alljobs(nullptr) {
+      alljobs(nullptr), hooks(hooks) {
     // A key source that runs dry or is interrupted ends the run from inside
     // any prompt: release what this machine holds and let main end it.
     try {
-        loadfailure[0] = 0;
         preint();
         int errorcount = 0;
         while (!mystream && errorcount < 3) {
@@ -52,14 +71,21 @@ JVM::JVM(char* const path, int& phase)
                 wherepath(path);
                 ++errorcount;
             }
-            mystream = openimage(path);
+            std::string why;
+            mystream = openimage(path, why);
+            if (!mystream) {
+                const std::string line = "jvmstep: cannot open '" + printable(path) + "': " + why + "\n";
+                loadfailure += line;
+                if (this->hooks.openfailure) *this->hooks.openfailure += line;
+            }
             phase = 2;
         }
         if (!mystream) {
             path[0] = 0;
-            std::snprintf(loadfailure, sizeof loadfailure, "jvmstep: no image could be opened");
+            loadfailure += "jvmstep: no image could be opened";
             return;
         }
+        loadfailure.clear();
         console::gotoxy(1, 1);
         for (int i = 0; i < 240; ++i) console::putch(' ');
         console::textcolor(4);
@@ -67,33 +93,30 @@ JVM::JVM(char* const path, int& phase)
         int column = 40 - length / 2;
         console::gotoxy(column < 1 ? 1 : column, 25);
         console::cputs(path);
-        // The name for a failure line, before the buffer's first byte is reset;
-        // control characters would garble standard error, so they show as '?'.
-        char name[PATHSIZE];
-        for (int i = 0; i <= length; ++i)
-            name[i] = (path[i] > 0 && path[i] < 32) || path[i] == 127 ? '?' : path[i];
+        // The name for a failure line, before the buffer's first byte is reset.
+        const std::string name = printable(path);
         path[0] = 0;
 
         loadedfile = new (std::nothrow) uint8_t[IMAGESIZE];
         alljobs = loadedfile ? new (std::nothrow) pointofunc[256] : nullptr;
         if (!loadedfile || !alljobs) {
-            std::snprintf(loadfailure, sizeof loadfailure, "jvmstep: not enough memory for an image");
+            loadfailure = "jvmstep: not enough memory for an image";
             finalize();
             return;
         }
         size_t got = std::fread(loadedfile, 1, IMAGESIZE, mystream);
         if (got < static_cast<size_t>(IMAGESIZE)) {
-            std::snprintf(loadfailure, sizeof loadfailure, "jvmstep: '%s' holds %zu bytes; an image needs %d",
-                          name, got, IMAGESIZE);
+            loadfailure = "jvmstep: '" + name + "' holds " + std::to_string(got) + " bytes; an image needs " +
+                          std::to_string(IMAGESIZE);
             finalize();
             return;
         }
         std::fclose(mystream);
         mystream = nullptr;
         setinstructions();
-        drawtable(0);
-        messenger("", nullptr, "", 1);
+        drawloaded();
         console::showcursor(false);
+        if (this->hooks.onloaded) this->hooks.onloaded(*this, this->hooks.context);
         keyloop(path);
     } catch (...) {
         finalize();
@@ -103,7 +126,8 @@ JVM::JVM(char* const path, int& phase)
 
 void JVM::keyloop(char* const path) {
     for (;;) {
-        switch (console::getkey()) {
+        const int key = console::getkeycode();
+        switch (key) {
             case 13:
                 step();
                 break;
@@ -122,6 +146,7 @@ void JVM::keyloop(char* const path) {
                 if (sure()) return;
                 break;
             default:
+                if (hooks.onkey) hooks.onkey(*this, key, hooks.context);
                 break;
         }
     }

@@ -3,7 +3,8 @@
 // LCMP, FCMP and DCMP pop value2 (the top) and then value1 and push the int
 // 1, 0 or -1 for value1 >, =, < value2. A NaN is unordered: the "g" opcodes
 // (0x96, 0x98) push 1 for it and the "l" opcodes (0x95, 0x97) -1; each pair
-// shares one handler, which tells them apart by the opcode byte at pc - 1.
+// shares one handler, which tells them apart by the opcode the machine
+// fetched for the step.
 //
 // Every branch first pops its operands (whether it jumps or not), then reads
 // its two index bytes, high byte first. The index is an absolute image
@@ -57,7 +58,7 @@ void floatcompare(JVM& m, uint8_t greateropcode, const char* mnemonic, const cha
     T value1 = popvalue<T>(m);
     int unordered = 0;
     if (std::isnan(value1) || std::isnan(value2))
-        unordered = *m.at(m.pc - 1, 1) == greateropcode ? 1 : -1;
+        unordered = m.last.opcode == greateropcode ? 1 : -1;
     pushresult(m, compare(value1, value2, unordered));
     m.messenger(mnemonic, nullptr, description, 1);
 }

@@ -49,7 +49,7 @@ void pushfloating(JVM& m, Floating value, const char* mnemonic, const char* desc
 // The pool bytes go straight from the image onto the stack; the index shows
 // as the report's one operand.
 void pushpool(JVM& m, unsigned index, int size, const char* mnemonic, const char* description) {
-    m.pusher(size, m.at(POOLBASE + static_cast<int>(index), size));
+    m.pusher(size, m.atread(POOLBASE + static_cast<int>(index), size));
     const short shown = static_cast<short>(index);
     m.messenger(mnemonic, &shown, description, 1);
 }

@@ -20,7 +20,8 @@
 //
 // WIDE only peeks at the next opcode (pc stays after WIDE, so the next step
 // runs it) and sets wide for the eleven opcodes that take a wider index; the
-// handlers of those read a 2-byte index while it is set and clear it.
+// handlers of those read a 2-byte index while it is set and clear it. Which
+// opcodes take it is the opcode table's `widens`.
 //
 // All stack and code accesses go through pusher, poper and whosnext, so a
 // short stack or a fetch outside the image faults before the report and the
@@ -44,17 +45,6 @@ uint16_t pop16(JVM& m) {
     uint8_t bytes[2];
     m.poper(2, bytes);
     return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
-}
-
-bool takeswide(uint8_t opcode) {
-    switch (opcode) {
-        case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:  // iload lload fload dload aload
-        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A:  // istore lstore fstore dstore astore
-        case 0x84:                                              // iinc
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -110,6 +100,8 @@ void JVM_LOOKUPSWITCH(JVM& myrefrence) {
 void JVM_INVOKEINTERFACE(JVM& myrefrence) {
     uint8_t bytes[4];
     for (uint8_t& byte : bytes) myrefrence.poper(1, &byte);
+    myrefrence.last.printed = true;
+    JVM::between(4, bytes, myrefrence.last.shown);
     myrefrence.messenger("INVOKEKINTERFACE", nullptr, "Pop four byte from the top of the stack and show it.", 1);
     if (!console::drawing) return;  // the report is not drawn either
 
@@ -127,7 +119,7 @@ void JVM_INVOKEINTERFACE(JVM& myrefrence) {
 }
 
 void JVM_WIDE(JVM& myrefrence) {
-    if (takeswide(myrefrence.whosnext(0))) {
+    if (opcodes[myrefrence.whosnext(0)].widens) {
         myrefrence.messenger("WIDE", nullptr,
                              "It(wide prefix) duplicate the size of the index for the next command.", 1);
         myrefrence.wide = 1;

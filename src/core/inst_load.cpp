@@ -23,18 +23,18 @@ namespace {
 
 void loadindexed(JVM& m, int size, const char* mnemonic, const char* description) {
     unsigned index = localindex(m);
-    m.pusher(size, m.at(LOCALBASE + static_cast<int>(index), size));
+    m.pusher(size, m.atread(LOCALBASE + static_cast<int>(index), size));
     const short shown = static_cast<short>(index);
     m.messenger(mnemonic, &shown, description, 1);
 }
 
 void loadfixed(JVM& m, int offset, int size, const char* mnemonic, const char* description) {
-    m.pusher(size, m.at(LOCALBASE + offset, size));
+    m.pusher(size, m.atread(LOCALBASE + offset, size));
     m.messenger(mnemonic, nullptr, description, 1);
 }
 
 void loadelement(JVM& m, int size, const char* mnemonic, const char* description) {
-    m.pusher(size, m.at(elementaddress(m), size));
+    m.pusher(size, m.atread(elementaddress(m), size));
     m.messenger(mnemonic, nullptr, description, 1);
 }
 

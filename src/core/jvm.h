@@ -9,33 +9,86 @@
 //       < 15000   operand stack, growing down; sp is the offset of its top byte
 //
 // Handler contract: a handler is entered with pc one past its opcode, reads its
-// operands with whosnext(1), moves stack bytes with pusher and poper, reaches
-// other image bytes only through at(), and ends with exactly one messenger
-// report.
+// operands with whosnext(1), moves stack bytes with pusher and poper, reads
+// other image bytes through atread() and writes them through at(), and ends
+// with exactly one messenger report.
 //
 // Every step is atomic. Any access outside the image, and an integer division
 // by zero, throws a Fault out of the handler; step() then puts pc, sp, wide,
 // wherethemem and every image byte back as they were and shows the fault in the
 // report area instead. Image bytes change only through pusher and through
-// pointers handed out by at(), and both record the old bytes so that the step
-// can be undone.
+// pointers handed out by at(), and both log the old bytes, so that the step
+// can be undone and its record can tell which bytes it wrote.
+//
+// Each step leaves a StepRecord in `last`: where it ran, the registers before
+// and after, the bytes it pushed, popped and printed, and its fault. The bytes
+// it wrote are the undo log itself (written()), so recording costs the step
+// nothing beyond what its atomicity already needs.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
+
+#include "opcodes.h"
 
 constexpr int IMAGESIZE = 15000;
 constexpr int LOCALBASE = 5000;
 constexpr int POOLBASE = 10000;
 constexpr int PATHSIZE = 4096;  // path buffer: up to 4095 characters and a zero
 
-class JVM;
-typedef void (*pointofunc)(JVM& myrefrence);
-
 // Why a step was undone.
 struct Fault {
     enum Kind { underflow, overflow, pcoutside, address, divisionbyzero } kind;
     int where;  // the first address outside the image, for Kind::address
+};
+
+// The text the report area shows for a fault; `buffer` holds it when it has
+// a number in it.
+const char* faulttext(const Fault& fault, char (&buffer)[80]);
+
+// One image byte that a step wrote: its address, the value before the step
+// and the value after it.
+struct Written {
+    uint16_t address;
+    uint8_t old;
+    uint8_t now;
+};
+
+// What one step did, as the machine saw it. Bytes that a handler only read
+// are not in it.
+struct StepRecord {
+    static constexpr int KEPT = 16;  // pushed and popped bytes kept, at most
+
+    int address = 0;       // where the opcode was fetched (pc before the step)
+    uint8_t opcode = 0;    // the opcode byte; 0 when the fetch itself faulted
+    int16_t pcbefore = 0, spbefore = 0, pcafter = 0, spafter = 0;
+    uint8_t widebefore = 0, wideafter = 0;
+    int pushcount = 0;     // bytes pushed, in push order (the last one at spafter)
+    uint8_t pushed[KEPT];  // the last KEPT of them
+    int popcount = 0;      // bytes popped, in pop order (the first one from spbefore)
+    uint8_t popped[KEPT];  // the first KEPT of them
+    bool printed = false;  // the print instruction ran and showed `shown`
+    uint8_t shown[4];
+    std::optional<Fault> fault;  // set: the step was undone
+};
+
+// What a machine's owner hangs into it. Each machine has its own; a machine
+// calls nothing while a hook is null.
+struct MachineHooks {
+    void* context = nullptr;
+    // After every step, with its record (also after a fault).
+    void (*onstep)(JVM& machine, const StepRecord& record, void* context) = nullptr;
+    // Once the image is loaded and drawn, before the first key.
+    void (*onloaded)(JVM& machine, void* context) = nullptr;
+    // A key that the machine's own loop has no use for. Keys without a
+    // character code come as codes above 255 (see screen.h); the machine's
+    // own keys see them as 0.
+    void (*onkey)(JVM& machine, int key, void* context) = nullptr;
+    // Where the machine adds a line for each name it could not open, as it
+    // happens (the run may end at the next prompt).
+    std::string* openfailure = nullptr;
 };
 
 class JVM {
@@ -48,8 +101,9 @@ public:
     uint8_t* loadedfile;
     pointofunc* alljobs;
 
-    // The whole life of one machine: frame, open (with prompts), load, key loop.
-    JVM(char* const path, int& phase);
+    // The whole life of one machine: frame, open (with prompts), load, key
+    // loop. When no image could be loaded, `loadfailure` says why.
+    JVM(char* const path, int& phase, const MachineHooks& hooks = {});
     // A machine with an all-zero image and a filled table, drawn on nothing
     // yet: for tests, the trace and benchmarks, which then load and step it.
     JVM();
@@ -64,11 +118,13 @@ public:
     static void between(int howlong, const void* fromwhere, void* towhere);
     static void revbetw(int howlong, const void* fromwhere, void* towhere);
 
-    // A pointer to the image bytes address .. address+howlong-1. The address is
-    // taken modulo 65536 first (addresses are 16-bit), then the whole range must
-    // lie inside the image or the step faults. The bytes may be read and written
-    // through the pointer until the handler returns.
+    // The image bytes address .. address+howlong-1, to write (at) or only to
+    // read (atread). The address is taken modulo 65536 first (addresses are
+    // 16-bit), then the whole range must lie inside the image or the step
+    // faults. The bytes may be used through the pointer until the handler
+    // returns; at() logs them as written.
     uint8_t* at(int address, int howlong);
+    const uint8_t* atread(int address, int howlong);
 
     void setinstructions();
     void finalize();
@@ -79,14 +135,20 @@ public:
     void drawtable(int where);
 
     // One Enter: fetch, run the handler (or undo it and report the fault),
-    // redraw the memory panel.
-    void step();
+    // redraw the memory panel, call the step hook. Returns the fault of a
+    // step that was undone.
+    std::optional<Fault> step();
 
-    // Called after every step of every machine with the opcode's address and
-    // the fault, if any (null when the step succeeded); for the trace. Nothing
-    // is called while it is null.
-    static void (*onstep)(JVM& machine, int address, const Fault* fault, void* context);
-    static void* onstepcontext;
+    // The hooks this machine calls; see MachineHooks.
+    MachineHooks hooks;
+
+    // The record of the last step.
+    StepRecord last;
+
+    // The bytes the last step wrote, each once, in the order it first wrote
+    // them, with the value before the step and the value now; at most `room`
+    // of them. Returns how many there are in all (none after a fault).
+    int written(Written* out, int room) const;
 
     // What the last messenger call showed: the report of the step just run.
     struct Report {
@@ -96,6 +158,11 @@ public:
         int count = 0;
     } lastreport;
 
+    // Why the constructor could not load an image (empty when it could): one
+    // line for each file it tried and the reason, for standard error once the
+    // screen is restored.
+    std::string loadfailure;
+
     // The byte at an address, or -1 outside the image. Never faults.
     int peek(int address) const {
         return address >= 0 && address < IMAGESIZE && loadedfile ? loadedfile[address] : -1;
@@ -104,15 +171,19 @@ public:
     // Load and prepare an image without the driver (tests, trace, benchmarks).
     void loadimage(const uint8_t* image);
 
-    // Undo log of the running step: the old value of every byte it may have
-    // written. A step that writes more bytes than the log holds (no handler
-    // comes near it) has the whole image copied when the log fills up.
+    // Undo log of the running step: the old value of every byte it wrote. A
+    // step that writes more bytes than the log holds (no handler comes near
+    // it) has the whole image copied when the log fills up.
     struct Saved { uint16_t address; uint8_t old; };
     static constexpr int JOURNALSIZE = 256;
     Saved journal[JOURNALSIZE];
     int journaled = 0;
     bool imagecopied = false;
     uint8_t imagecopy[IMAGESIZE];
+
+    // Draws the screen of a freshly loaded image: the empty report with the
+    // register line and the stack panel, and the memory panel.
+    void drawloaded();
 
 private:
     void keyloop(char* const path);
@@ -121,10 +192,6 @@ private:
                     int messagecolor);
     void save(int address, int howlong);
 };
-
-// Why the last machine's load failed (empty when it did not): one line for
-// standard error once the screen is restored.
-extern char loadfailure[PATHSIZE + 128];
 
 // An integer division by zero in a handler: the step is undone and reported.
 [[noreturn]] void divisionbyzero();

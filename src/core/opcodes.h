@@ -1,12 +1,22 @@
-// One table that names every opcode: its standard lower-case mnemonic, the
-// upper-case mnemonic its handler reports on this machine, and the layout of
-// its operand bytes on this machine (which is not always the published one:
+// The opcode table: one row per opcode byte, in order, and the only list of
+// opcodes in the program. Each row gives the standard lower-case mnemonic, the
+// upper-case mnemonic its handler reports on this machine, the handler, the
+// layout of its operand bytes on this machine, whether WIDE widens it and
+// whether this machine implements it; a comment says what it does.
+//
+// The operand layouts are this machine's, not always the published ones:
 // branch targets are absolute, the switches have short fixed blocks, and the
-// opcodes this machine does not implement take no operands at all).
-// The fault report, the disassembler, the assembler and the trace all use it.
+// opcodes this machine does not implement take no operands at all. Values on
+// the stack are big-endian; value2 is the one on top, value1 the one beneath.
+//
+// The handler table of a machine, WIDE, the fault report, the assembler, the
+// disassemblers and the trace all read this table; nothing else names opcodes.
 #pragma once
 
 #include <cstdint>
+
+class JVM;
+typedef void (*pointofunc)(JVM& myrefrence);
 
 enum class Operands : uint8_t {
     none,
@@ -24,10 +34,14 @@ enum class Operands : uint8_t {
 struct OpcodeInfo {
     const char* name;     // standard mnemonic, lower case; null where the set has none
     const char* report;   // what the handler shows on row 1
+    pointofunc handler;
     Operands operands;
+    bool widens;          // WIDE before it makes its index (and constant) two bytes
+    bool implemented;     // false: the handler only reports that it is not
 };
 
 extern const OpcodeInfo opcodes[256];
 
-// Operand bytes that follow the opcode (under wide where `wide` is set).
+// Operand bytes that follow the opcode (under wide where `wide` is set and
+// the opcode widens).
 int operandbytes(uint8_t opcode, bool wide);

@@ -34,9 +34,14 @@ void showcursor(bool visible) {
     if (active->cursor_visible != visible) ++active->version;
     active->cursor_visible = visible;
 }
-int getkey() {
+int getkeycode() {
     if (!keysource) throw EndOfInput{0};
-    return keysource() & 0xFF;
+    int key = keysource();
+    return key >= 0 && key <= keycode::last ? key : 0;
+}
+int getkey() {
+    int key = getkeycode();
+    return key > 255 ? 0 : key;
 }
 
 }  // namespace console

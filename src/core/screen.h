@@ -72,7 +72,18 @@ struct EndOfInput {
     int status;
 };
 
+// A key source hands out character codes 0 to 255, and codes above 255 for
+// keys that have no character code (the design's own prompts and keys see
+// those as 0, as they see every such key).
 using KeySource = std::function<int()>;
+
+namespace keycode {
+enum : int {
+    up = 256, down, pgup, pgdn, home, end, left, right,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    last = f12,
+};
+}  // namespace keycode
 
 namespace console {
 
@@ -96,6 +107,7 @@ inline void blanks(int n) { active->fill(' ', n); }
 inline void putch(int c) { active->put(static_cast<uint8_t>(c)); }
 void showcursor(bool visible);
 int getkey();                 // waits for a key; its character code, 0 for keys without one
+int getkeycode();             // waits for a key; its code, above 255 for keys without a character
 
 }  // namespace console
 

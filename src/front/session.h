@@ -5,11 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "jvm.h"
 #include "screen.h"
+
+// What a run gives each of its machines, and what it tells of how it ended.
+struct Run {
+    MachineHooks hooks;        // handed to every machine of the run
+    std::string loadfailure;   // why no image could be loaded; empty when one was
+    std::string openfailure;   // why the names tried so far did not open
+};
 
 // Runs machines on `path` (a buffer of PATHSIZE bytes) with the installed
 // console and returns the exit status: 0 after Esc and y or when the keys run
 // out, 1 after a load failure, or the status the key source ended with.
+int runsession(char* path, Run& run);
 int runsession(char* path);
 
 // The keys of a --keys argument: \r and \n are Enter, \e Esc, \b Backspace, \t

@@ -1,15 +1,15 @@
 // The headless trace: one line per step, written as the step happens, from
 // what the step itself reported.
 //
-// A Trace hangs itself into JVM::onstep, which step() calls after every step
-// of every machine. For each step it takes the mnemonic and the description
-// from the machine's last report (for a fault that is the fault text the
-// report area shows), the operand list from row 1 of the screen exactly as it
-// is drawn there (IINC draws its own list at column 43), and pc, sp and the top
-// stack bytes from the machine after the step. The instruction's own bytes are
-// those that stood at its address before the step: the trace keeps the next
-// instruction's bytes (and the wide flag) at the end of each step, so a step
-// that overwrites its own code still shows what it ran.
+// A Trace is the step hook of the machines it is given to (hooks()). For each
+// step it takes the mnemonic and the description from the machine's last
+// report (for a fault that is the fault text the report area shows), the
+// operand list from row 1 of the screen exactly as it is drawn there (IINC
+// draws its own list at column 43), and pc, sp and the top stack bytes from
+// the machine after the step. The instruction's own bytes are those that
+// stood at its address before the step: the image now, with the bytes the
+// step wrote put back to their old values, so a step that overwrites its own
+// code still shows what it ran.
 //
 // Lines go into a large buffer that is written out when it fills and at the
 // end; there is no formatting library in the per-step path.
@@ -41,15 +41,14 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // Becomes the step hook of every machine (one trace at a time).
-    void attach();
-    void detach();
+    // The hooks that make this trace the step hook of a machine.
+    MachineHooks hooks();
 
-    // Draw the screen only for the steps whose operand list only the screen
-    // shows (IINC): the report and the panels cost far more than the trace
-    // line, and a headless run has nobody looking at them. Sets
-    // console::drawing after every step; off by default.
-    bool lean = false;
+    // Nobody looks at the screen: draw it only for the steps whose operand
+    // list only the screen shows (IINC), since the report and the panels cost
+    // far more than the trace line. Sets console::drawing after every step;
+    // off by default.
+    bool headless = false;
 
     // After a faulting step's line, end the run: the hook throws EndOfInput
     // with status 3, which ends the session there. On by default.
@@ -63,9 +62,8 @@ public:
     uint64_t steps() const { return traced; }
 
 private:
-    static void hook(JVM& machine, int address, const Fault* fault, void* self);
-    void record(JVM& machine, int address, const Fault* fault);
-    void remember(const JVM& machine);
+    static void hook(JVM& machine, const StepRecord& step, void* self);
+    void record(JVM& machine, const StepRecord& step);
 
     Format format;
     int fd;
@@ -80,17 +78,12 @@ private:
     static_assert(LINEROOM + 6 * 3 * TEXTMAX < BUFFERSIZE, "a line always fits the buffer");
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
-
-    // The instruction at the machine's pc as it stood after the last step,
-    // i.e. before the next one.
-    const JVM* nextmachine = nullptr;
-    int nextaddress = 0;
-    int nextcount = 0;
-    int nextbytes[16] = {};
 };
 
 // --trace: runs the program on `path` (a buffer of PATHSIZE bytes) without a
 // terminal, pressing Enter `steps` times, and writes the trace to fd. Returns
 // the exit status: 0 when the Enters ran out, 3 after a fault, 1 when no image
-// could be loaded (loadfailure says why) or the trace could not be written.
-int runtrace(char* path, uint64_t steps, Trace::Format format, int fd);
+// could be loaded (run.loadfailure says why) or the trace could not be
+// written.
+struct Run;
+int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run);

@@ -5,16 +5,26 @@
 
 #include "jvm.h"
 
-int runsession(char* path) {
+int runsession(char* path, Run& run) {
     int phase = 1;
+    run.loadfailure.clear();
+    run.openfailure.clear();
+    run.hooks.openfailure = &run.openfailure;
     try {
         while (path[0]) {
-            JVM machine(path, phase);
+            JVM machine(path, phase, run.hooks);
+            run.loadfailure = machine.loadfailure;
+            if (machine.loadfailure.empty()) run.openfailure.clear();
         }
     } catch (const EndOfInput& end) {
         return end.status;
     }
-    return loadfailure[0] ? 1 : 0;
+    return run.loadfailure.empty() ? 0 : 1;
+}
+
+int runsession(char* path) {
+    Run run;
+    return runsession(path, run);
 }
 
 namespace {

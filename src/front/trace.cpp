@@ -148,22 +148,13 @@ Trace::Trace(Format format, int fd)
 Trace::Trace(Format format, std::string* into)
     : format(format), fd(-1), into(into), buffer(new char[BUFFERSIZE]) {}
 
-Trace::~Trace() {
-    detach();
-    flush();
-}
+Trace::~Trace() { flush(); }
 
-void Trace::attach() {
-    JVM::onstep = &Trace::hook;
-    JVM::onstepcontext = this;
-    nextmachine = nullptr;
-}
-
-void Trace::detach() {
-    if (JVM::onstepcontext == this) {
-        JVM::onstep = nullptr;
-        JVM::onstepcontext = nullptr;
-    }
+MachineHooks Trace::hooks() {
+    MachineHooks h;
+    h.context = this;
+    h.onstep = &Trace::hook;
+    return h;
 }
 
 bool Trace::flush() {
@@ -189,32 +180,31 @@ bool Trace::flush() {
     return !failed;
 }
 
-void Trace::hook(JVM& machine, int address, const Fault* fault, void* self) {
-    static_cast<Trace*>(self)->record(machine, address, fault);
+void Trace::hook(JVM& machine, const StepRecord& step, void* self) {
+    static_cast<Trace*>(self)->record(machine, step);
 }
 
-void Trace::remember(const JVM& machine) {
-    nextmachine = &machine;
-    nextaddress = machine.pc;
-    int opcode = machine.peek(machine.pc);
-    nextcount = opcode < 0 ? 1 : 1 + operandbytes(static_cast<uint8_t>(opcode), machine.wide != 0);
-    for (int i = 0; i < nextcount; ++i) nextbytes[i] = machine.peek(machine.pc + i);
-    if (lean) console::drawing = opcode >= 0 && opcodes[opcode].operands == Operands::iinc;
+// The bytes of the instruction the step ran, as they stood before it.
+int instructionbytes(const JVM& machine, const StepRecord& step, int* bytes) {
+    const int address = step.address;
+    Written written[JVM::JOURNALSIZE];
+    const int writes = machine.written(written, JVM::JOURNALSIZE);
+    auto before = [&](int a) {
+        for (int i = 0; i < writes && i < JVM::JOURNALSIZE; ++i)
+            if (written[i].address == a) return static_cast<int>(written[i].old);
+        return machine.peek(a);
+    };
+    const int first = before(address);
+    const int count = first < 0 ? 1 : 1 + operandbytes(static_cast<uint8_t>(first), step.widebefore != 0);
+    for (int i = 0; i < count; ++i) bytes[i] = before(address + i);
+    return count;
 }
 
-void Trace::record(JVM& machine, int address, const Fault* fault) {
-    // The instruction's bytes as they were before the step. Without a record
-    // of them (the first step, or pc moved from outside) the image as it
-    // stands now holds them: a fault has put everything back, and a first step
-    // seldom rewrites its own code.
-    if (nextmachine != &machine || nextaddress != address) {
-        int opcode = machine.peek(address);
-        nextcount = opcode < 0 ? 1 : 1 + operandbytes(static_cast<uint8_t>(opcode), machine.wide != 0);
-        for (int i = 0; i < nextcount; ++i) nextbytes[i] = machine.peek(address + i);
-    }
+void Trace::record(JVM& machine, const StepRecord& step) {
+    const int address = step.address;
+    const Fault* fault = step.fault ? &*step.fault : nullptr;
     int bytes[16];
-    const int count = nextcount;
-    std::memcpy(bytes, nextbytes, sizeof bytes);
+    const int count = instructionbytes(machine, step, bytes);
 
     const JVM::Report& report = machine.lastreport;
     // Report texts are short (the report area holds 240 characters); a longer
@@ -285,11 +275,14 @@ void Trace::record(JVM& machine, int address, const Fault* fault) {
     used += static_cast<size_t>(out - start);
     ++traced;
 
-    remember(machine);
+    if (headless) {
+        const int next = machine.peek(machine.pc);
+        console::drawing = next >= 0 && opcodes[next].operands == Operands::iinc;
+    }
     if (fault && stoponfault) throw EndOfInput{3};
 }
 
-int runtrace(char* path, uint64_t steps, Trace::Format format, int fd) {
+int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run) {
     TextScreen screen;
     uint64_t left = steps;
     bool prompted = false;
@@ -310,10 +303,10 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd) {
     int status;
     {
         Trace trace(format, fd);
-        trace.lean = true;  // nobody looks at this screen
-        trace.attach();
-        status = runsession(path);
-        trace.detach();
+        trace.headless = true;
+        run.hooks = trace.hooks();
+        status = runsession(path, run);
+        run.hooks = MachineHooks{};
         if (!trace.flush()) {
             std::fprintf(stderr, "jvmstep: cannot write the trace: %s\n", std::strerror(trace.writeerror()));
             status = 1;
@@ -321,7 +314,8 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd) {
     }
     console::drawing = drawing;
     console::install(nullptr, nullptr);
-    if (prompted && !loadfailure[0])
-        std::snprintf(loadfailure, sizeof loadfailure, "jvmstep: no image could be opened");
+    // The run ended at the file-name prompt: the first name did not open.
+    if (prompted && run.loadfailure.empty())
+        run.loadfailure = run.openfailure + "jvmstep: no image could be opened";
     return status;
 }
