@@ -56,9 +56,13 @@ inline double doubleof(const Bytes& bytes) {
     return d;
 }
 
-// A result in a table of cases that stands for any NaN, whatever its sign and
-// payload; tables compare against this pointer.
+// A result in a table of cases that stands for the NaN of the result's type;
+// tables compare against this pointer. Every NaN that arithmetic makes is the
+// canonical one, whatever the operands' signs and payloads.
 inline const char* const NAN_RESULT = "NaN";
+inline const char* const FLOAT_NAN = "7F C0 00 00";
+inline const char* const DOUBLE_NAN = "7F F8 00 00 00 00 00 00";
+inline std::string canonicalnan(size_t bytes) { return bytes == 4 ? FLOAT_NAN : DOUBLE_NAN; }
 
 // Steps the opcode at pc, which must succeed: sp ends `shallower` bytes higher
 // (lower when negative), pc at 1, and the report is the mnemonic with no

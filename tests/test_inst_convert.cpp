@@ -128,6 +128,10 @@ TEST(Conversions, NaNInfinitiesAndOutOfRange) {
         {D2F, "FF F0 00 00 00 00 00 00", "FF 80 00 00"},
         {D2F, "7F F8 00 00 00 00 00 00", NAN_RESULT},
         {F2D, "7F C0 00 00", NAN_RESULT},
+        {F2D, "FF C0 12 34", NAN_RESULT},  // any sign and payload: the canonical NaN
+        {F2D, "7F 80 00 01", NAN_RESULT},
+        {D2F, "FF F8 00 00 00 00 00 01", NAN_RESULT},
+        {D2F, "7F F0 00 00 00 00 12 34", NAN_RESULT},
         {I2F, "7F FF FF FF", "4F 00 00 00"},
     };
     for (const Case& c : cases) {
@@ -136,8 +140,7 @@ TEST(Conversions, NaNInfinitiesAndOutOfRange) {
         const Bytes result = runfresh(c.opcode, {hex(c.value)}, b);
         EXPECT_EQ(b.m().pc, 1);
         if (c.result == NAN_RESULT)
-            EXPECT_TRUE(result.size() == 4 ? std::isnan(floatof(result)) : std::isnan(doubleof(result)))
-                << hexof(result);
+            EXPECT_EQ(hexof(result), canonicalnan(result.size()));
         else
             EXPECT_EQ(hexof(result), c.result);
     }

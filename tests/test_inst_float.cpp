@@ -64,6 +64,18 @@ TEST(FloatArithmetic, ListedCasesAndDefaultResults) {
         {0x6A, "00 00 00 00", "7F 80 00 00", NAN_RESULT},
         {0x67, "7F F0 00 00 00 00 00 00", "7F F0 00 00 00 00 00 00", NAN_RESULT},
         {0x6B, "00 00 00 00 00 00 00 00", "FF F0 00 00 00 00 00 00", NAN_RESULT},
+        // NaN operands of either sign and any payload, quiet or signalling,
+        // give the canonical NaN
+        {0x62, "FF C0 00 01", "3F 80 00 00", NAN_RESULT},
+        {0x62, "3F 80 00 00", "7F 80 00 05", NAN_RESULT},
+        {0x62, "FF FF FF FF", "7F C1 23 45", NAN_RESULT},
+        {0x6E, "FF C0 00 00", "7F 80 00 01", NAN_RESULT},
+        {0x72, "7F 80 12 34", "40 00 00 00", NAN_RESULT},
+        {0x63, "FF F8 00 00 00 00 00 01", "3F F0 00 00 00 00 00 00", NAN_RESULT},
+        {0x63, "7F F0 00 00 00 00 00 01", "FF FF FF FF FF FF FF FF", NAN_RESULT},
+        {0x6B, "00 00 00 00 00 00 00 00", "FF F8 00 00 00 0A BC DE", NAN_RESULT},
+        {0x73, "FF F4 00 00 00 00 00 00", "40 00 00 00 00 00 00 00", NAN_RESULT},
+        {0x6E, "FF 80 00 00", "7F 80 00 00", NAN_RESULT},  // -inf / inf
         // underflow: the subnormal or zero the rounding gives
         {0x6E, "00 00 00 01", "40 00 00 00", "00 00 00 00"},  // 2^-149 / 2 ties to even: 0
         {0x6A, "00 80 00 00", "3F 00 00 00", "00 40 00 00"},  // the smallest normal / 2
@@ -80,7 +92,7 @@ TEST(FloatArithmetic, ListedCasesAndDefaultResults) {
         EXPECT_EQ(b.m().pc, 1);
         if (c.result == NAN_RESULT) {
             ASSERT_TRUE(stack.size() == 4 || stack.size() == 8);
-            EXPECT_TRUE(stack.size() == 4 ? std::isnan(floatof(stack)) : std::isnan(doubleof(stack))) << hexof(stack);
+            EXPECT_EQ(hexof(stack), canonicalnan(stack.size()));
         } else {
             EXPECT_EQ(hexof(stack), c.result);
         }

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint8_t WIDE = 0xC4;
 
 // One word of a line: a mnemonic, directive, operand, or a label definition.
 struct Token {
@@ -87,11 +86,6 @@ constexpr Range INDEX2{0, 65535};
 constexpr Range ADDRESS{0, 65535};
 constexpr Range INT{-2147483648LL, 4294967295ULL};
 constexpr Range LONG{INT64_MIN, UINT64_MAX};
-
-bool widenable(int opcode) {
-    Operands o = opcodes[opcode].operands;
-    return o == Operands::local || o == Operands::iinc;
-}
 
 // The operand fields of an instruction, in the order they are written (the
 // skipped bytes of the switches, always 0, are not fields).
@@ -377,7 +371,7 @@ private:
         }
         Statement s(Statement::instruction, line, head, head.text, counter[area], 1);
         s.opcode = opcode;
-        if (opcode == WIDE && !operands.empty()) {
+        if (opcode == OP_WIDE && !operands.empty()) {
             // "wide iload 300": the prefix and the widened instruction on one line.
             Token inner = operands.front();
             operands = operands.subspan(1);
@@ -387,7 +381,7 @@ private:
                 pendingwide = -1;
                 return;
             }
-            if (!widenable(widened)) {
+            if (!opcodes[widened].widens) {
                 error(line, inner.column,
                       "wide goes only before iload, lload, fload, dload, aload, istore, lstore, fstore, "
                       "dstore, astore or iinc, not " + std::string(inner.text));
@@ -400,7 +394,7 @@ private:
             s.prefixed = true;
             s.wide = true;
             s.size = 2;
-        } else if (widenable(opcode) && pendingwide == counter[area] && widearea == area) {
+        } else if (opcodes[opcode].widens && pendingwide == counter[area] && widearea == area) {
             s.wide = true;
         }
         pendingwide = -1;
@@ -408,7 +402,7 @@ private:
         s.size += operandbytes(static_cast<uint8_t>(s.opcode), s.wide);
         advance(s.size);
         if (!checkcount(s.name, l.count, operands, l.names, line, end)) return;
-        if (s.opcode == WIDE) {
+        if (s.opcode == OP_WIDE) {
             pendingwide = s.address + 1;
             widearea = area;
         }
@@ -561,7 +555,7 @@ private:
         bool good = true;
         switch (s.kind) {
             case Statement::instruction: {
-                if (s.prefixed) bytes.push_back(WIDE);
+                if (s.prefixed) bytes.push_back(OP_WIDE);
                 bytes.push_back(static_cast<uint8_t>(s.opcode));
                 Operands kind = opcodes[s.opcode].operands;
                 if (kind == Operands::tableswitch || kind == Operands::lookupswitch) bytes.push_back(0);

@@ -22,18 +22,13 @@
 #include <vector>
 
 #include "jvm.h"
+#include "disasm.h"
 #include "opcodes.h"
 
 namespace {
 
 constexpr int CODEEND = LOCALBASE;
 constexpr int ZERORUN = 16;
-constexpr uint8_t WIDE = 0xC4;
-
-bool widenable(uint8_t opcode) {
-    Operands o = opcodes[opcode].operands;
-    return o == Operands::local || o == Operands::iinc;
-}
 
 struct Item {
     enum Kind { instruction, byte, skip } kind;
@@ -42,8 +37,6 @@ struct Item {
     bool wide = false;  // "wide X" on one line
 };
 
-int u16(const uint8_t* p) { return p[0] * 256 + p[1]; }
-int s16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(u16(p))); }
 
 // A line of the listing, built in place.
 struct Line {
@@ -131,7 +124,7 @@ private:
         uint8_t op = image[a];
         Item fallback{Item::byte, a, 1};
         if (!opcodes[op].name) return fallback;
-        if (op == WIDE && a + 1 < CODEEND && widenable(image[a + 1])) {
+        if (op == OP_WIDE && a + 1 < CODEEND && opcodes[image[a + 1]].widens) {
             int size = 2 + operandbytes(image[a + 1], true);
             if (a + size > CODEEND) return fallback;
             return {Item::instruction, a, size, true};
@@ -148,18 +141,17 @@ private:
         if (address < IMAGESIZE && starts[static_cast<size_t>(address)]) labeled[static_cast<size_t>(address)] = 1;
     }
 
+    // The instruction of an item, decoded: after a wide prefix, the one it widens.
+    Instruction decoded(const Item& item) const {
+        return item.wide ? decodeinstruction(image, item.address + 1, true)
+                         : decodeinstruction(image, item.address, false);
+    }
+
     void collecttargets(const Item& item) {
-        if (item.kind != Item::instruction || item.wide) return;
-        const uint8_t* p = image + item.address;
-        switch (opcodes[p[0]].operands) {
-            case Operands::branch: target(u16(p + 1)); break;
-            case Operands::tableswitch: target(u16(p + 2)); break;
-            case Operands::lookupswitch:
-                target(u16(p + 2));
-                target(u16(p + 6));
-                break;
-            default: break;
-        }
+        if (item.kind != Item::instruction) return;
+        const Instruction in = decoded(item);
+        for (int i = 0; i < in.count; ++i)
+            if (in.isaddress[i]) target(in.operands[i]);
     }
 
     bool islabeled(int address) const { return address < IMAGESIZE && labeled[static_cast<size_t>(address)]; }
@@ -177,38 +169,12 @@ private:
 
     // The statement of an instruction item.
     void statement(Line& l, const Item& item) const {
-        const uint8_t* p = image + item.address;
-        if (item.wide) {
-            const uint8_t* q = p + 1;
-            l.put("wide ");
-            l.put(opcodes[q[0]].name);
-            operand(l, u16(q + 1));
-            if (opcodes[q[0]].operands == Operands::iinc) operand(l, s16(q + 3));
-            return;
-        }
-        l.put(opcodes[p[0]].name);
-        switch (opcodes[p[0]].operands) {
-            case Operands::none: break;
-            case Operands::byte: operand(l, static_cast<int8_t>(p[1])); break;
-            case Operands::short2: operand(l, s16(p + 1)); break;
-            case Operands::pool1:
-            case Operands::local: operand(l, p[1]); break;
-            case Operands::pool2: operand(l, u16(p + 1)); break;
-            case Operands::iinc:
-                operand(l, p[1]);
-                operand(l, static_cast<int8_t>(p[2]));
-                break;
-            case Operands::branch: address(l, u16(p + 1)); break;
-            case Operands::tableswitch:
-                address(l, u16(p + 2));
-                operand(l, s16(p + 4));
-                operand(l, s16(p + 6));
-                break;
-            case Operands::lookupswitch:
-                address(l, u16(p + 2));
-                operand(l, s16(p + 4));
-                address(l, u16(p + 6));
-                break;
+        const Instruction in = decoded(item);
+        if (item.wide) l.put("wide ");
+        l.put(opcodes[in.opcode].name);
+        for (int i = 0; i < in.count; ++i) {
+            if (in.isaddress[i]) address(l, in.operands[i]);
+            else operand(l, in.operands[i]);
         }
     }
 
@@ -262,7 +228,7 @@ private:
             l.hex2(image[item.address + i]);
         }
         if (item.kind == Item::byte && !opcodes[op].name) l.put(" (no instruction)");
-        if (item.kind == Item::instruction && !item.wide && std::strcmp(opcodes[op].report, "UNDER CONSTRUCTION") == 0)
+        if (item.kind == Item::instruction && !item.wide && opcodes[op].name && !opcodes[op].implemented)
             l.put(" (not implemented here)");
         emit(l);
     }

@@ -20,20 +20,9 @@
 #include <cmath>
 
 #include "handlers.h"
-
-static_assert(std::endian::native == std::endian::little,
-              "revbetw turns the image's big-endian bytes into host numbers on a little-endian host");
+#include "values.h"
 
 namespace {
-
-template <typename T>
-T popvalue(JVM& m) {
-    uint8_t bytes[sizeof(T)];
-    m.poper(static_cast<int>(sizeof(T)), bytes);
-    T value;
-    JVM::revbetw(static_cast<int>(sizeof(T)), bytes, &value);
-    return value;
-}
 
 void pushresult(JVM& m, int result) {
     uint8_t bytes[4] = {0, 0, 0, 0};
@@ -65,9 +54,7 @@ void floatcompare(JVM& m, uint8_t greateropcode, const char* mnemonic, const cha
 
 // Reads the index, jumps to it when `taken`, and reports.
 void branch(JVM& m, bool taken, const char* mnemonic, const char* description) {
-    unsigned high = m.whosnext(1);
-    unsigned low = m.whosnext(1);
-    const short index = static_cast<short>(static_cast<uint16_t>(high << 8 | low));
+    const short index = static_cast<short>(operand16(m));
     if (taken) m.pc = index;
     m.messenger(mnemonic, &index, description, 1);
 }
@@ -84,12 +71,6 @@ void intcompare(JVM& m, Test test, const char* mnemonic, const char* description
     int32_t value2 = popvalue<int32_t>(m);
     int32_t value1 = popvalue<int32_t>(m);
     branch(m, test(value1, value2), mnemonic, description);
-}
-
-uint16_t popreference(JVM& m) {
-    uint8_t bytes[2];
-    m.poper(2, bytes);
-    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 }  // namespace
@@ -172,15 +153,15 @@ void JVM_IF_ICMPLE(JVM& myrefrence) {
 }
 
 void JVM_IF_ACMPEQ(JVM& myrefrence) {
-    uint16_t value2 = popreference(myrefrence);
-    uint16_t value1 = popreference(myrefrence);
+    uint16_t value2 = pop16(myrefrence);
+    uint16_t value1 = pop16(myrefrence);
     branch(myrefrence, value1 == value2, "IF_ACMPEQ",
            "If two 2 byte elements from the top of the stack are equal goto index.");
 }
 
 void JVM_IF_ACMPNE(JVM& myrefrence) {
-    uint16_t value2 = popreference(myrefrence);
-    uint16_t value1 = popreference(myrefrence);
+    uint16_t value2 = pop16(myrefrence);
+    uint16_t value1 = pop16(myrefrence);
     branch(myrefrence, value1 != value2, "IF_ACMPNE",
            "If two 2 byte elements from the top of the stack are not equal goto index.");
 }
@@ -188,11 +169,11 @@ void JVM_IF_ACMPNE(JVM& myrefrence) {
 void JVM_GOTO(JVM& myrefrence) { branch(myrefrence, true, "GOTO", "Jump to the index."); }
 
 void JVM_IFNULL(JVM& myrefrence) {
-    uint16_t value = popreference(myrefrence);
+    uint16_t value = pop16(myrefrence);
     branch(myrefrence, value == 0, "IFNULL", "If two bytes on top of stack are 0 go to index.");
 }
 
 void JVM_IFNONNULL(JVM& myrefrence) {
-    uint16_t value = popreference(myrefrence);
+    uint16_t value = pop16(myrefrence);
     branch(myrefrence, value != 0, "IFNONNULL", "If two bytes on top of stack are not 0 go to index.");
 }

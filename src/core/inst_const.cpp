@@ -11,9 +11,7 @@
 #include <bit>
 
 #include "handlers.h"
-
-static_assert(std::endian::native == std::endian::little,
-              "revbetw turns host numbers into the image's big-endian bytes on a little-endian host");
+#include "values.h"
 
 void JVM_NOP(JVM& myrefrence) { myrefrence.messenger("NOP", nullptr, "No operation occured.", 1); }
 
@@ -52,12 +50,6 @@ void pushpool(JVM& m, unsigned index, int size, const char* mnemonic, const char
     m.pusher(size, m.atread(POOLBASE + static_cast<int>(index), size));
     const short shown = static_cast<short>(index);
     m.messenger(mnemonic, &shown, description, 1);
-}
-
-unsigned twobyteindex(JVM& m) {
-    unsigned high = m.whosnext(1);
-    unsigned low = m.whosnext(1);
-    return high * 256 + low;
 }
 
 }  // namespace
@@ -148,11 +140,11 @@ void JVM_LDC(JVM& myrefrence) {
 }
 
 void JVM_LDC_W(JVM& myrefrence) {
-    unsigned index = twobyteindex(myrefrence);
+    unsigned index = operand16(myrefrence);
     pushpool(myrefrence, index, 4, "LDC_W", "from constant pool + index + four bytes pushed on the stack.");
 }
 
 void JVM_LDC2_W(JVM& myrefrence) {
-    unsigned index = twobyteindex(myrefrence);
+    unsigned index = operand16(myrefrence);
     pushpool(myrefrence, index, 8, "LDC2_W", "from constant pool + index + eight bytes pushed on the stack.");
 }

@@ -29,25 +29,8 @@
 #include <cstdint>
 
 #include "handlers.h"
+#include "values.h"
 #include "screen.h"
-
-namespace {
-
-// The next two operand bytes as one 16-bit value, first byte high.
-uint16_t operand16(JVM& m) {
-    unsigned high = m.whosnext(1);
-    unsigned low = m.whosnext(1);
-    return static_cast<uint16_t>(high << 8 | low);
-}
-
-// Two popped bytes as one 16-bit value, the byte at sp high.
-uint16_t pop16(JVM& m) {
-    uint8_t bytes[2];
-    m.poper(2, bytes);
-    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
-}
-
-}  // namespace
 
 void JVM_JSR(JVM& myrefrence) {
     const short target = static_cast<short>(operand16(myrefrence));

@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "handlers.h"
+#include "values.h"
 #include "longhalves.h"
 
 namespace {
@@ -27,22 +28,6 @@ constexpr double TWO63 = 9223372036854775808.0;      // 2^63
 // The smallest magnitude that rounds to infinity as a float: halfway between
 // the largest float and 2^128.
 constexpr double FLOATOVERFLOW = 0x1.ffffffp127;
-
-template <typename T>
-T popvalue(JVM& myrefrence) {
-    uint8_t bytes[sizeof(T)];
-    T value;
-    myrefrence.poper(sizeof(T), bytes);
-    JVM::revbetw(sizeof(T), bytes, &value);
-    return value;
-}
-
-template <typename T>
-void pushvalue(JVM& myrefrence, T value) {
-    uint8_t bytes[sizeof(T)];
-    JVM::revbetw(sizeof(T), &value, bytes);
-    myrefrence.pusher(sizeof(T), bytes);
-}
 
 // Truncation toward zero to a 64-bit integer; NaN gives 0, and magnitudes of
 // 2^63 or more saturate. (A float widens to double exactly.)
@@ -147,7 +132,7 @@ void JVM_F2L(JVM& myrefrence) {
 }
 
 void JVM_F2D(JVM& myrefrence) {
-    pushvalue(myrefrence, static_cast<double>(popvalue<float>(myrefrence)));
+    pushvalue(myrefrence, canonical(static_cast<double>(popvalue<float>(myrefrence))));
     myrefrence.messenger("F2D", nullptr, "Cast the element of the top of the stack from float to double.", 1);
 }
 
@@ -174,7 +159,7 @@ void JVM_D2F(JVM& myrefrence) {
     } else {
         result = static_cast<float>(value);
     }
-    pushvalue(myrefrence, result);
+    pushvalue(myrefrence, canonical(result));
     myrefrence.messenger("D2F", nullptr, "Cast the element of the top of the stack from double to float.", 1);
 }
 

@@ -10,11 +10,13 @@
 // operation NaN. No floating-point exception traps. The remainders are fmod:
 // the sign of value1 and a magnitude below value2's; a zero divisor or an
 // infinite or NaN dividend gives NaN, an infinite divisor returns value1.
+// Every NaN result is the canonical one (values.h).
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include "handlers.h"
+#include "values.h"
 
 // Float operations must be done in float and double ones in double, with no
 // wider intermediate (as x87 code would have).
@@ -28,15 +30,9 @@ namespace {
 // Pops value2, then value1, applies the operation and pushes the result.
 template <typename Real, typename Operation>
 void arithmetic(JVM& myrefrence, Operation operation) {
-    uint8_t bytes[sizeof(Real)];
-    Real value1, value2;
-    myrefrence.poper(sizeof(Real), bytes);
-    JVM::revbetw(sizeof(Real), bytes, &value2);
-    myrefrence.poper(sizeof(Real), bytes);
-    JVM::revbetw(sizeof(Real), bytes, &value1);
-    const Real result = operation(value1, value2);
-    JVM::revbetw(sizeof(Real), &result, bytes);
-    myrefrence.pusher(sizeof(Real), bytes);
+    const Real value2 = popvalue<Real>(myrefrence);
+    const Real value1 = popvalue<Real>(myrefrence);
+    pushvalue(myrefrence, canonical(static_cast<Real>(operation(value1, value2))));
 }
 
 }  // namespace

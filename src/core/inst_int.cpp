@@ -19,33 +19,17 @@
 #include <cstdio>
 
 #include "handlers.h"
+#include "values.h"
 #include "screen.h"
 
-static_assert(std::endian::native == std::endian::little,
-              "revbetw turns the image's big-endian bytes into host numbers on a little-endian host");
-
 namespace {
-
-int32_t popint(JVM& m) {
-    uint8_t bytes[4];
-    m.poper(4, bytes);
-    int32_t value;
-    JVM::revbetw(4, bytes, &value);
-    return value;
-}
-
-void pushint(JVM& m, uint32_t value) {
-    uint8_t bytes[4];
-    JVM::revbetw(4, &value, bytes);
-    m.pusher(4, bytes);
-}
 
 // value1 op value2 on wrapping 32-bit numbers.
 template <typename Op>
 void arithmetic(JVM& m, Op op, const char* mnemonic, const char* description) {
-    int32_t value2 = popint(m);
-    int32_t value1 = popint(m);
-    pushint(m, op(static_cast<uint32_t>(value1), static_cast<uint32_t>(value2)));
+    int32_t value2 = popvalue<int32_t>(m);
+    int32_t value1 = popvalue<int32_t>(m);
+    pushvalue<uint32_t>(m, op(static_cast<uint32_t>(value1), static_cast<uint32_t>(value2)));
     m.messenger(mnemonic, nullptr, description, 1);
 }
 
@@ -67,8 +51,8 @@ uint32_t magnitude(int32_t value) {
 // is, the remainder with the sign of the dividend. The most negative int
 // divided by -1 is itself, with remainder 0.
 void divide(JVM& m, bool remainder, const char* mnemonic, const char* description) {
-    int32_t value2 = popint(m);
-    int32_t value1 = popint(m);
+    int32_t value2 = popvalue<int32_t>(m);
+    int32_t value1 = popvalue<int32_t>(m);
     if (value2 == 0) divisionbyzero();
     uint32_t a = magnitude(value1), b = magnitude(value2);
     uint32_t result;
@@ -79,7 +63,7 @@ void divide(JVM& m, bool remainder, const char* mnemonic, const char* descriptio
         result = a / b;
         if ((value1 < 0) != (value2 < 0)) result = 0u - result;
     }
-    pushint(m, result);
+    pushvalue<uint32_t>(m, result);
     m.messenger(mnemonic, nullptr, description, 1);
 }
 
@@ -118,16 +102,16 @@ void JVM_IREM(JVM& myrefrence) {
 }
 
 void JVM_INEG(JVM& myrefrence) {
-    int32_t value = popint(myrefrence);
-    pushint(myrefrence, 0u - static_cast<uint32_t>(value));
+    int32_t value = popvalue<int32_t>(myrefrence);
+    pushvalue<uint32_t>(myrefrence, 0u - static_cast<uint32_t>(value));
     myrefrence.messenger("INEG", nullptr, "Negative the integer of the top of the stack.", 1);
 }
 
 void JVM_ISHL(JVM& myrefrence) {
     uint8_t count;
     myrefrence.poper(1, &count);
-    uint32_t value = static_cast<uint32_t>(popint(myrefrence));
-    pushint(myrefrence, count < 32 ? value << count : 0u);
+    uint32_t value = static_cast<uint32_t>(popvalue<int32_t>(myrefrence));
+    pushvalue<uint32_t>(myrefrence, count < 32 ? value << count : 0u);
     myrefrence.messenger("ISHL", nullptr, "Shift the integer on the top of the stack left top of stack time.", 1);
 }
 
@@ -135,9 +119,9 @@ void JVM_ISHL(JVM& myrefrence) {
 void JVM_ISHR(JVM& myrefrence) {
     uint8_t count;
     myrefrence.poper(1, &count);
-    int32_t value = popint(myrefrence);
+    int32_t value = popvalue<int32_t>(myrefrence);
     int32_t result = count < 32 ? value >> count : (value < 0 ? -1 : 0);
-    pushint(myrefrence, static_cast<uint32_t>(result));
+    pushvalue<uint32_t>(myrefrence, static_cast<uint32_t>(result));
     myrefrence.messenger("ISHR", nullptr, "Shift the integer on the top of the stack right top of stack time.", 1);
 }
 

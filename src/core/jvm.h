@@ -65,8 +65,9 @@ struct StepRecord {
     uint8_t opcode = 0;    // the opcode byte; 0 when the fetch itself faulted
     int16_t pcbefore = 0, spbefore = 0, pcafter = 0, spafter = 0;
     uint8_t widebefore = 0, wideafter = 0;
-    int pushcount = 0;     // bytes pushed, in push order (the last one at spafter)
-    uint8_t pushed[KEPT];  // the last KEPT of them
+    int pushcount = 0;     // bytes pushed
+    uint8_t pushed[KEPT];  // the first KEPT of them as they lie on the stack, from spafter
+                           // (handlers pop before they push, so they are the top bytes)
     int popcount = 0;      // bytes popped, in pop order (the first one from spbefore)
     uint8_t popped[KEPT];  // the first KEPT of them
     bool printed = false;  // the print instruction ran and showed `shown`
@@ -147,7 +148,8 @@ public:
 
     // The bytes the last step wrote, each once, in the order it first wrote
     // them, with the value before the step and the value now; at most `room`
-    // of them. Returns how many there are in all (none after a fault).
+    // of them. Returns how many there are in all (none after a fault). A step
+    // that wrote more bytes than the undo log holds lists the bytes it changed.
     int written(Written* out, int room) const;
 
     // What the last messenger call showed: the report of the step just run.

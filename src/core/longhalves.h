@@ -23,9 +23,7 @@ void longsub(uint32_t* tmp1, const uint32_t* tmp2);
 #include <bit>
 
 #include "jvm.h"
-
-static_assert(std::endian::native == std::endian::little,
-              "revbetw turns image bytes into host numbers on a little-endian host");
+#include "values.h"
 
 // Pops a long into its two-half form; returns its sign flag: 0x80 AND the
 // first byte popped (0x80 for a negative long, 0 otherwise).

@@ -50,7 +50,6 @@ void JVM::pusher(int howlong, const void* what) {
         --sp;
         save(sp, 1);
         loadedfile[sp] = from[i];
-        if (last.pushcount < StepRecord::KEPT) last.pushed[last.pushcount] = from[i];
         ++last.pushcount;
     }
 }
@@ -184,6 +183,9 @@ std::optional<Fault> JVM::step() {
     last.pcafter = pc;
     last.spafter = sp;
     last.wideafter = wide;
+    // Handlers pop before they push, so what they pushed lies on top now.
+    for (int i = 0; i < last.pushcount && i < StepRecord::KEPT && sp + i < IMAGESIZE; ++i)
+        last.pushed[i] = loadedfile[sp + i];
     drawtable(wherethemem);
     if (hooks.onstep) hooks.onstep(*this, last, hooks.context);
     return std::nullopt;

@@ -42,6 +42,12 @@ struct OpcodeInfo {
 
 extern const OpcodeInfo opcodes[256];
 
+// The few opcodes that other code names on their own: their rows are the
+// table's like every other (a test checks that the names agree).
+constexpr uint8_t OP_GOTO = 0xA7;   // goto
+constexpr uint8_t OP_PRINT = 0xB9;  // invokeinterface, the print instruction
+constexpr uint8_t OP_WIDE = 0xC4;   // wide
+
 // Operand bytes that follow the opcode (under wide where `wide` is set and
 // the opcode widens).
 int operandbytes(uint8_t opcode, bool wide);

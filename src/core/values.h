@@ -1,0 +1,59 @@
+// Values as host numbers, the way every handler family moves them: popped
+// from and pushed onto the stack in the image's big-endian order, read from
+// the code stream, and the one NaN that arithmetic leaves.
+//
+// revbetw turns the image's big-endian bytes into host numbers and back by
+// reversing them, which is right on a little-endian host only.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "jvm.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "revbetw turns the image's big-endian bytes into host numbers on a little-endian host");
+
+// A value of sizeof(T) bytes popped off the stack (its first byte on top).
+template <typename T>
+T popvalue(JVM& myrefrence) {
+    uint8_t bytes[sizeof(T)];
+    myrefrence.poper(static_cast<int>(sizeof(T)), bytes);
+    T value;
+    JVM::revbetw(static_cast<int>(sizeof(T)), bytes, &value);
+    return value;
+}
+
+// A value pushed so that its most significant byte ends on top.
+template <typename T>
+void pushvalue(JVM& myrefrence, T value) {
+    uint8_t bytes[sizeof(T)];
+    JVM::revbetw(static_cast<int>(sizeof(T)), &value, bytes);
+    myrefrence.pusher(static_cast<int>(sizeof(T)), bytes);
+}
+
+// The next two operand bytes as one 16-bit value, the first byte high.
+inline uint16_t operand16(JVM& myrefrence) {
+    const unsigned high = myrefrence.whosnext(1);
+    const unsigned low = myrefrence.whosnext(1);
+    return static_cast<uint16_t>(high << 8 | low);
+}
+
+// Two popped bytes as one 16-bit value, the byte at sp high.
+inline uint16_t pop16(JVM& myrefrence) {
+    uint8_t bytes[2];
+    myrefrence.poper(2, bytes);
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+// Every NaN that arithmetic or a conversion makes is the one Java's
+// floatToIntBits and doubleToLongBits give (7F C0 00 00, 7F F8 00 .. 00), so
+// that a program shows the same bytes whatever the host processor makes of
+// its NaN operands.
+inline float canonical(float value) {
+    return std::isnan(value) ? std::bit_cast<float>(uint32_t{0x7FC00000}) : value;
+}
+inline double canonical(double value) {
+    return std::isnan(value) ? std::bit_cast<double>(uint64_t{0x7FF8000000000000}) : value;
+}

@@ -1,0 +1,243 @@
+// The machine as an engine for the debugger: the opcode table against what
+// every handler does, the record each step leaves, hooks that belong to one
+// machine, and the one-instruction disassembler.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "disasm.h"
+#include "opcodes.h"
+#include "testlib.h"
+
+namespace {
+
+std::vector<Written> writes(const JVM& m) {
+    std::vector<Written> out(IMAGESIZE);
+    out.resize(static_cast<size_t>(m.written(out.data(), IMAGESIZE)));
+    return out;
+}
+
+// The written bytes as "address:old>new" items, in the order they were written.
+std::string describe(const std::vector<Written>& all) {
+    std::string out;
+    char item[32];
+    for (const Written& w : all) {
+        std::snprintf(item, sizeof item, "%s%d:%02X>%02X", out.empty() ? "" : " ", w.address, w.old, w.now);
+        out += item;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every opcode once, at address 100 with zero operand bytes and 64 bytes of
+// stack: the mnemonic it reports is its row's, it is implemented exactly when
+// the row says so, and pc goes past exactly the row's operand bytes unless the
+// instruction jumps.
+TEST(OpcodeTable, EveryOpcodeAgreesWithItsRow) {
+    for (int op = 0; op < 256; ++op) {
+        SCOPED_TRACE(testing::Message() << "opcode 0x" << std::hex << op);
+        const OpcodeInfo& row = opcodes[op];
+        Rig b;
+        b.poke(100, {static_cast<uint8_t>(op)});
+        b.m().pc = 100;
+        b.push(Bytes(64, 1));  // no zero divisor; references and indexes stay inside
+        ASSERT_FALSE(b.m().step().has_value());
+        EXPECT_STREQ(b.m().lastreport.mnemonic, row.report);
+        const bool reportsnotdone = std::strcmp(row.report, "UNDER CONSTRUCTION") == 0 ||
+                                    std::strcmp(row.report, "4ANOTHERPROCESSORS") == 0;
+        EXPECT_EQ(row.implemented, !reportsnotdone);
+        EXPECT_NE(row.handler, nullptr);
+        EXPECT_EQ(b.m().alljobs[op], row.handler);
+        const bool jumps = row.operands == Operands::branch || row.operands == Operands::tableswitch ||
+                           row.operands == Operands::lookupswitch || op == 0xA9;  // ret
+        if (!jumps) {
+            EXPECT_EQ(b.m().pc, 101 + operandbytes(static_cast<uint8_t>(op), false));
+        }
+        EXPECT_EQ(b.m().wide, 0);  // after WIDE too: the byte after it (nop) is not widened
+        EXPECT_EQ(b.m().last.opcode, op);
+    }
+    EXPECT_STREQ(opcodes[OP_GOTO].name, "goto");
+    EXPECT_STREQ(opcodes[OP_PRINT].name, "invokeinterface");
+    EXPECT_STREQ(opcodes[OP_WIDE].name, "wide");
+}
+
+// WIDE sets the flag exactly for the opcodes whose row says that it widens
+// them, and those then read two-byte operands.
+TEST(OpcodeTable, WideWidensWhatTheRowSays) {
+    for (int op = 0; op < 256; ++op) {
+        SCOPED_TRACE(testing::Message() << "opcode 0x" << std::hex << op);
+        Rig b;
+        b.code({OP_WIDE, static_cast<uint8_t>(op)});
+        b.step();
+        EXPECT_EQ(b.m().wide, opcodes[op].widens ? 1 : 0);
+        EXPECT_EQ(opcodes[op].widens, operandbytes(static_cast<uint8_t>(op), true) != operandbytes(static_cast<uint8_t>(op), false));
+    }
+}
+
+TEST(StepRecord, WrittenPushedPoppedAndPrinted) {
+    Rig b;
+    // iconst_2 iconst_3 iadd istore 4 iload 4 iinc 4 1 iinc 4 0 (print) wide iload 0x0004
+    b.code(hex("05 06 60 36 04 15 04 84 04 01 84 04 00 B9 C4 15 00 04"));
+    const StepRecord& r = b.m().last;
+
+    b.step();  // iconst_2
+    EXPECT_EQ(r.address, 0);
+    EXPECT_EQ(r.opcode, 0x05);
+    EXPECT_EQ(r.pcbefore, 0);
+    EXPECT_EQ(r.pcafter, 1);
+    EXPECT_EQ(r.spbefore, 15000);
+    EXPECT_EQ(r.spafter, 14996);
+    EXPECT_EQ(r.pushcount, 4);
+    EXPECT_EQ(hexof(Bytes(r.pushed, r.pushed + 4)), "00 00 00 02");
+    EXPECT_EQ(r.popcount, 0);
+    EXPECT_EQ(describe(writes(b.m())), "14999:00>02 14998:00>00 14997:00>00 14996:00>00");
+
+    b.step();  // iconst_3
+    b.step();  // iadd: pops both, writes the sum over value1
+    EXPECT_EQ(r.popcount, 8);
+    EXPECT_EQ(hexof(Bytes(r.popped, r.popped + 8)), "00 00 00 03 00 00 00 02");
+    EXPECT_EQ(hexof(Bytes(r.pushed, r.pushed + 4)), "00 00 00 05");
+    EXPECT_EQ(describe(writes(b.m())), "14999:02>05 14998:00>00 14997:00>00 14996:00>00");
+    EXPECT_FALSE(r.printed);
+
+    b.step();  // istore 4: the local's four bytes, nothing on the stack
+    EXPECT_EQ(describe(writes(b.m())), "5004:00>00 5005:00>00 5006:00>00 5007:00>05");
+    EXPECT_EQ(r.popcount, 4);
+    EXPECT_EQ(r.pushcount, 0);
+
+    b.step();  // iload 4: reads the local, writes only the stack (where istore left its bytes)
+    EXPECT_EQ(describe(writes(b.m())), "14999:05>05 14998:00>00 14997:00>00 14996:00>00");
+
+    b.step();  // iinc 4 1: exactly the local's four bytes
+    EXPECT_EQ(describe(writes(b.m())), "5004:00>00 5005:00>00 5006:00>00 5007:05>06");
+    b.step();  // iinc 4 0 still writes them, with the same values
+    EXPECT_EQ(describe(writes(b.m())), "5004:00>00 5005:00>00 5006:00>00 5007:06>06");
+
+    b.step();  // the print instruction
+    EXPECT_TRUE(r.printed);
+    EXPECT_EQ(hexof(Bytes(r.shown, r.shown + 4)), "00 00 00 05");
+    EXPECT_TRUE(writes(b.m()).empty());
+
+    b.step();  // wide
+    EXPECT_EQ(r.widebefore, 0);
+    EXPECT_EQ(r.wideafter, 1);
+    b.step();  // iload 0x0004 under wide
+    EXPECT_EQ(r.widebefore, 1);
+    EXPECT_EQ(r.wideafter, 0);
+    EXPECT_EQ(r.pcafter, 18);
+    EXPECT_FALSE(r.fault.has_value());
+}
+
+TEST(StepRecord, AFaultRecordsNothingWritten) {
+    Rig b;
+    b.code(hex("60"));  // iadd on four bytes of stack
+    b.push({0, 0, 0, 7});
+    const std::optional<Fault> fault = b.m().step();
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->kind, Fault::underflow);
+    const StepRecord& r = b.m().last;
+    ASSERT_TRUE(r.fault.has_value());
+    EXPECT_EQ(r.fault->kind, Fault::underflow);
+    EXPECT_TRUE(writes(b.m()).empty());
+    EXPECT_EQ(r.pcafter, r.pcbefore);
+    EXPECT_EQ(r.spafter, r.spbefore);
+    EXPECT_EQ(hexof(b.stack()), "00 00 00 07");
+}
+
+// A step that writes more bytes than the undo log holds (no handler of the
+// set comes near it, so a handler of the test's own does) still lists every
+// byte it wrote, and is still undone whole when it faults.
+TEST(StepRecord, MoreWrittenBytesThanTheLogHolds) {
+    Rig b;
+    b.code(hex("FF"));
+    b.m().alljobs[0xFF] = [](JVM& m) {
+        uint8_t* p = m.at(6000, 300);
+        for (int i = 0; i < 300; ++i) p[i] = static_cast<uint8_t>(i % 255 + 1);
+        if (m.peek(0) == 0xFE) m.at(20000, 1);  // a second run faults after writing
+        m.messenger("MANY", nullptr, "", 1);
+    };
+    b.step();
+    const std::vector<Written> all = writes(b.m());
+    ASSERT_EQ(all.size(), 300u);
+    EXPECT_EQ(all.front().address, 6000);
+    EXPECT_EQ(all.back().address, 6299);
+    EXPECT_EQ(all.back().now, 299 % 255 + 1);
+
+    b.m().pc = 0;
+    b.poke(0, {0xFE});
+    b.m().alljobs[0xFE] = b.m().alljobs[0xFF];
+    b.poke(6000, Bytes(300, 0));
+    ASSERT_TRUE(b.m().step().has_value());
+    EXPECT_EQ(b.memory(6000, 300), Bytes(300, 0));
+    EXPECT_TRUE(writes(b.m()).empty());
+}
+
+// Each machine calls its own hook: two machines stepping side by side never
+// see each other's steps.
+TEST(Hooks, BelongToOneMachine) {
+    struct Count {
+        int steps = 0;
+        int lastopcode = -1;
+    };
+    Rig first, second;
+    first.code(hex("00"));
+    second.code(hex("04"));
+    Count a, b;
+    auto hook = [](JVM&, const StepRecord& record, void* context) {
+        Count* count = static_cast<Count*>(context);
+        ++count->steps;
+        count->lastopcode = record.opcode;
+    };
+    first.m().hooks.onstep = hook;
+    first.m().hooks.context = &a;
+    second.m().hooks.onstep = hook;
+    second.m().hooks.context = &b;
+    first.step();
+    second.step();
+    second.step();
+    EXPECT_EQ(a.steps, 1);
+    EXPECT_EQ(a.lastopcode, 0x00);
+    EXPECT_EQ(b.steps, 2);
+    EXPECT_EQ(b.lastopcode, 0x00);  // the second step ran the byte after iconst_1
+}
+
+TEST(Disassembler, OneInstruction) {
+    struct Case {
+        const char* bytes;
+        int address;
+        bool wide;
+        const char* text;
+        int length;
+    };
+    const Case cases[] = {
+        {"10 FF", 0, false, "bipush -1", 2},
+        {"11 00 0B", 0, false, "sipush 11", 3},
+        {"12 08", 0, false, "ldc 8", 2},
+        {"14 12 34", 0, false, "ldc2_w 4660", 3},
+        {"15 04", 0, false, "iload 4", 2},
+        {"15 01 2C", 0, true, "iload 300", 3},
+        {"84 04 FF", 0, false, "iinc 4 -1", 3},
+        {"84 01 2C FF FE", 0, true, "iinc 300 -2", 5},
+        {"A7 00 11", 0, false, "goto 17", 3},
+        {"AA 00 00 1E 00 00 00 03", 0, false, "tableswitch 30 0 3", 8},
+        {"AB 00 00 1E 00 05 00 28 00", 0, false, "lookupswitch 30 5 40", 9},
+        {"60", 0, false, "iadd", 1},
+        {"60", 0, true, "iadd", 1},  // wide widens only what it widens
+        {"C4", 0, false, "wide", 1},
+        {"B2", 0, false, "getstatic", 1},  // not implemented here: no operands
+        {"D0", 0, false, ".byte 0xD0", 1},
+        {"11 00", 14998, false, "sipush --", 3},  // runs past the image's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<uint8_t> image(IMAGESIZE, 0);
+        const Bytes bytes = hex(c.bytes);
+        for (size_t i = 0; i < bytes.size() && c.address + i < IMAGESIZE; ++i) image[c.address + i] = bytes[i];
+        char text[64];
+        EXPECT_EQ(disassembleinstruction(image.data(), c.address, c.wide, text), c.length);
+        EXPECT_STREQ(text, c.text);
+    }
+}
