@@ -303,7 +303,7 @@ TEST(BadInput, NamesTypedAtThePrompt) {
          {0, "", End::loaded, "1"}},
         {"leading blanks and control keys are not part of the name",
          "  \\t\\x00\\x01\\x7f" + image + "\\r", {0, "", End::loaded, "0"}},
-        {"a name ends at a blank; the rest are keys of the key loop", image + " junk\\r", {0, "", End::loaded, "1"}},
+        {"a name ends at a blank; the rest are keys of the key loop", image + " zap\\r", {0, "", End::loaded, "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,8 +356,9 @@ TEST(BadInput, KeysThatAreNotKeysOfTheProgram) {
         return s;
     };
     const Screen still = screen("");
-    // Neither a key of the key loop nor an answer to its question.
-    const std::string junk = "\\x00\\x01abcdefhijklmpqrstuvwxzABCDEFHIJKLMPQRSTUVWXZ0123456789 \\t\\b\\x7f\\x80\\xe0\\xff!~";
+    // Neither a key of the key loop, nor a key of the debugger (Backspace,
+    // Delete, B, H, J, K, R, U, W, X, ?), nor an answer to its question.
+    const std::string junk = "\\x00\\x01acdefilmpqstvzACDEFILMPQSTVZ0123456789 \\t\\x80\\xe0\\xff!~";
     // In the key loop: nothing happens at all.
     {
         Screen s = screen(junk);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger.h"
 #include "dump.h"
 #include "jvm.h"
 #include "picture.h"
@@ -67,6 +68,9 @@ struct Options {
     Trace::Format traceformat = Trace::text;
     bool stepsgiven = false;
     uint64_t steps = 1000;
+    bool extended = false;
+    bool runlimitgiven = false;
+    uint64_t runlimit = 10000000;
     std::vector<std::string> positional;
 };
 
@@ -169,6 +173,19 @@ int main(int argc, char** argv) {
             }
             if (!parsesteps(count, options.steps)) return fail("--steps needs a whole number of steps");
             options.stepsgiven = true;
+        } else if (arg == "--extended") {
+            options.extended = true;
+        } else if (arg == "--run-limit" || arg.rfind("--run-limit=", 0) == 0) {
+            std::string count;
+            if (arg == "--run-limit") {
+                if (i + 1 >= argc) return fail("--run-limit needs the number of steps");
+                count = argv[++i];
+            } else {
+                count = arg.substr(12);
+            }
+            if (!parsesteps(count, options.runlimit) || options.runlimit == 0)
+                return fail("--run-limit needs a whole number of steps, at least 1");
+            options.runlimitgiven = true;
         } else {
             std::string message = "unknown option '" + arg + "'";
             return fail(message.c_str());
@@ -177,6 +194,7 @@ int main(int argc, char** argv) {
     if (!options.screen.empty() && !options.scripted) return fail("--screen goes with --keys");
     if (options.trace && options.scripted) return fail("--trace presses Enter itself; it does not take --keys");
     if (options.stepsgiven && !options.trace) return fail("--steps goes with --trace");
+    if (options.runlimitgiven && !options.scripted) return fail("--run-limit goes with --keys");
 
     if (options.positional.size() != 1) return refuse(options, "Error in parameters!!");
     const std::string& image = options.positional[0];
@@ -193,12 +211,16 @@ int main(int argc, char** argv) {
 
     int status;
     Run run;
+    Debugger debugger;
+    debugger.extended = options.extended;
+    debugger.runlimit = options.runlimit;
     if (options.trace) {
         std::fflush(stdout);  // the trace writes to the descriptor itself
         status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run);
     } else if (options.scripted) {
         TextScreen screen;
         console::install(&screen, scriptedkeys(parsekeys(options.keys)));
+        run.hooks = debugger.hooks();
         status = runsession(path, run);
         writescreen(screen, options.screen);
         console::install(nullptr, nullptr);
@@ -209,6 +231,8 @@ int main(int argc, char** argv) {
                          "jvmstep: interactive mode needs a terminal; --keys KEYS runs without one\n");
             return 2;
         }
+        debugger.interactive = true;
+        run.hooks = debugger.hooks();
         status = runinteractive(path, run);
     }
     if (!run.loadfailure.empty()) std::fprintf(stderr, "%s\n", run.loadfailure.c_str());

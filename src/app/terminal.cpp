@@ -160,6 +160,28 @@ public:
         }
     }
 
+    // While a run goes on: the model as it stands, and a key if one waits.
+    int poll() {
+        if (pendingsignal) throw EndOfInput{128 + pendingsignal};
+        if (largeenough()) {
+            noticeshown = false;
+            update();
+        } else if (!noticeshown) {
+            shownotice();
+        }
+        wtimeout(stdscr, 0);
+        int k = wgetch(stdscr);
+        wtimeout(stdscr, WAITMS);
+        if (pendingsignal) throw EndOfInput{128 + pendingsignal};
+        if (k == ERR) return -1;
+        if (k == KEY_RESIZE) {
+            full = true;
+            noticeshown = false;
+            return -1;
+        }
+        return code(k);
+    }
+
 private:
     TextScreen& model;
     SCREEN* screen = nullptr;
@@ -354,7 +376,7 @@ int runinteractive(char* path, Run& run) {
         return 2;
     }
     Restore restore{terminal};
-    console::install(&model, [t = &terminal] { return t->key(); });
+    console::install(&model, [t = &terminal] { return t->key(); }, [t = &terminal] { return t->poll(); });
     try {
         return runsession(path, run);
     } catch (...) {

@@ -21,8 +21,18 @@
 
 namespace {
 
-// Opens an image for update; on failure `why` holds the reason.
-FILE* openimage(const char* path, std::string& why) {
+// A name for standard error: control characters would garble it, so they
+// show as '?'.
+std::string printable(const char* path) {
+    std::string name(path);
+    for (char& c : name)
+        if ((c > 0 && c < 32) || c == 127) c = '?';
+    return name;
+}
+
+}  // namespace
+
+FILE* openimagefile(const char* path, std::string& why) {
     int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
@@ -45,17 +55,6 @@ FILE* openimage(const char* path, std::string& why) {
     return file;
 }
 
-// A name for standard error: control characters would garble it, so they
-// show as '?'.
-std::string printable(const char* path) {
-    std::string name(path);
-    for (char& c : name)
-        if ((c > 0 && c < 32) || c == 127) c = '?';
-    return name;
-}
-
-}  // namespace
-
 JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
     : sp(IMAGESIZE), pc(0), wide(0), wherethemem(0), mystream(nullptr), loadedfile(nullptr),
       alljobs(nullptr), hooks(hooks) {
@@ -72,7 +71,7 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
                 ++errorcount;
             }
             std::string why;
-            mystream = openimage(path, why);
+            mystream = openimagefile(path, why);
             if (!mystream) {
                 const std::string line = "jvmstep: cannot open '" + printable(path) + "': " + why + "\n";
                 loadfailure += line;
@@ -125,8 +124,13 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
 }
 
 void JVM::keyloop(char* const path) {
+    pathbuffer = path;
     for (;;) {
         const int key = console::getkeycode();
+        if (hooks.onkey && hooks.onkey(*this, key, hooks.context)) {
+            if (openpath) return;
+            continue;
+        }
         switch (key) {
             case 13:
                 step();
@@ -146,7 +150,6 @@ void JVM::keyloop(char* const path) {
                 if (sure()) return;
                 break;
             default:
-                if (hooks.onkey) hooks.onkey(*this, key, hooks.context);
                 break;
         }
     }

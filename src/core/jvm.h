@@ -83,10 +83,11 @@ struct MachineHooks {
     void (*onstep)(JVM& machine, const StepRecord& record, void* context) = nullptr;
     // Once the image is loaded and drawn, before the first key.
     void (*onloaded)(JVM& machine, void* context) = nullptr;
-    // A key that the machine's own loop has no use for. Keys without a
-    // character code come as codes above 255 (see screen.h); the machine's
-    // own keys see them as 0.
-    void (*onkey)(JVM& machine, int key, void* context) = nullptr;
+    // Every key, before the machine's own loop looks at it; true when the
+    // hook took it (the loop then ignores it). Keys without a character code
+    // come as codes above 255 (see screen.h); the machine's own keys see
+    // them as 0.
+    bool (*onkey)(JVM& machine, int key, void* context) = nullptr;
     // Where the machine adds a line for each name it could not open, as it
     // happens (the run may end at the next prompt).
     std::string* openfailure = nullptr;
@@ -152,6 +153,10 @@ public:
     // that wrote more bytes than the undo log holds lists the bytes it changed.
     int written(Written* out, int room) const;
 
+    // The last step ran and changed nothing at all: pc, sp, wide and every
+    // byte as before it (a goto to itself: how a program here ends).
+    bool halted() const;
+
     // What the last messenger call showed: the report of the step just run.
     struct Report {
         const char* mnemonic = "";
@@ -159,6 +164,11 @@ public:
         short operands[8] = {};
         int count = 0;
     } lastreport;
+
+    // Set by a key hook that has put a file name into the path buffer: the key
+    // loop ends, and the next machine opens that name at once.
+    bool openpath = false;
+    char* pathbuffer = nullptr;  // the path buffer of the run, while the key loop runs
 
     // Why the constructor could not load an image (empty when it could): one
     // line for each file it tried and the reason, for standard error once the
@@ -194,6 +204,10 @@ private:
                     int messagecolor);
     void save(int address, int howlong);
 };
+
+// Opens an image file for update, as the driver does: only a regular file
+// that is readable and writable; on failure `why` holds the reason.
+FILE* openimagefile(const char* path, std::string& why);
 
 // An integer division by zero in a handler: the step is undone and reported.
 [[noreturn]] void divisionbyzero();

@@ -19,15 +19,17 @@ void TextScreen::clear() {
 namespace {
 TextScreen fallback;
 KeySource keysource;
+KeySource keypoll;
 }  // namespace
 
 namespace console {
 
 TextScreen* active = &fallback;
 
-void install(TextScreen* s, KeySource keys) {
+void install(TextScreen* s, KeySource keys, KeySource poll) {
     active = s ? s : &fallback;
     keysource = std::move(keys);
+    keypoll = std::move(poll);
 }
 TextScreen& screen() { return *active; }
 void showcursor(bool visible) {
@@ -38,6 +40,11 @@ int getkeycode() {
     if (!keysource) throw EndOfInput{0};
     int key = keysource();
     return key >= 0 && key <= keycode::last ? key : 0;
+}
+int pollkey() {
+    if (!keypoll) return -1;
+    int key = keypoll();
+    return key >= 0 && key <= keycode::last ? key : (key < 0 ? -1 : 0);
 }
 int getkey() {
     int key = getkeycode();

@@ -93,7 +93,7 @@ inline bool drawing = true;
 
 // The screen and key source that the console functions use. A test, the
 // scripted mode and the terminal backend each install their own.
-void install(TextScreen* screen, KeySource keys);
+void install(TextScreen* screen, KeySource keys, KeySource poll = nullptr);
 TextScreen& screen();
 extern TextScreen* active;
 
@@ -108,6 +108,9 @@ inline void putch(int c) { active->put(static_cast<uint8_t>(c)); }
 void showcursor(bool visible);
 int getkey();                 // waits for a key; its character code, 0 for keys without one
 int getkeycode();             // waits for a key; its code, above 255 for keys without a character
+// While a long run goes on: shows the screen as it stands, and returns a key
+// that is waiting, or -1; never waits. A scripted run has none waiting.
+int pollkey();
 
 }  // namespace console
 

@@ -15,6 +15,7 @@ int runsession(char* path, Run& run) {
             JVM machine(path, phase, run.hooks);
             run.loadfailure = machine.loadfailure;
             if (machine.loadfailure.empty()) run.openfailure.clear();
+            if (machine.openpath) phase = 1;  // the name is in the buffer: open it at once
         }
     } catch (const EndOfInput& end) {
         return end.status;
@@ -34,6 +35,26 @@ int hexvalue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+// The code of a key named in \[...], or -1.
+int namedkey(const std::string& name) {
+    static const struct { const char* name; int code; } names[] = {
+        {"Up", keycode::up},     {"Down", keycode::down}, {"PgUp", keycode::pgup},
+        {"PgDn", keycode::pgdn}, {"Home", keycode::home}, {"End", keycode::end},
+        {"Left", keycode::left}, {"Right", keycode::right},
+    };
+    for (const auto& n : names)
+        if (name == n.name) return n.code;
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int number = 0;
+        for (size_t i = 1; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') return -1;
+            number = number * 10 + (name[i] - '0');
+        }
+        if (number >= 1 && number <= 12 && name[1] != '0') return keycode::f1 + number - 1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::vector<int> parsekeys(const std::string& keys) {
@@ -53,6 +74,16 @@ std::vector<int> parsekeys(const std::string& keys) {
             case 'b': code = 8; break;
             case 't': code = 9; break;
             case '\\': code = '\\'; break;
+            case '[': {
+                // A named key without a character code: \[Up], \[F5], ...
+                const size_t close = keys.find(']', i + 2);
+                if (close == std::string::npos) break;
+                const int named = namedkey(keys.substr(i + 2, close - i - 2));
+                if (named < 0) break;
+                code = named;
+                used = static_cast<int>(close - i);
+                break;
+            }
             case 'x':
                 if (i + 3 < keys.size() && hexvalue(keys[i + 2]) >= 0 && hexvalue(keys[i + 3]) >= 0) {
                     code = hexvalue(keys[i + 2]) * 16 + hexvalue(keys[i + 3]);

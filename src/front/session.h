@@ -22,7 +22,9 @@ int runsession(char* path, Run& run);
 int runsession(char* path);
 
 // The keys of a --keys argument: \r and \n are Enter, \e Esc, \b Backspace, \t
-// Tab, \xHH the code HH, \\ a backslash; every other character is its own code.
+// Tab, \xHH the code HH, \\ a backslash, and \[Up], \[Down], \[PgUp], \[PgDn],
+// \[Home], \[End], \[Left], \[Right], \[F1] to \[F12] the keys without a
+// character code (codes above 255); every other character is its own code.
 std::vector<int> parsekeys(const std::string& keys);
 
 // A key source that hands out the given keys and then ends the run (status 0).

@@ -280,6 +280,25 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         console::drawing = next >= 0 && opcodes[next].operands == Operands::iinc;
     }
     if (fault && stoponfault) throw EndOfInput{3};
+    if (machine.halted()) {
+        // The program has ended: every further step would be this one again.
+        char* const end = buffer.get() + used;
+        char* p = end;
+        if (format == text) {
+            p = put(p, "Halted: the step at ");
+            p = decimal(p, address);
+            p = put(p, " changed nothing");
+        } else {
+            p = put(p, "{\"halted\": \"Halted: the step at ");
+            p = decimal(p, address);
+            p = put(p, " changed nothing\", \"steps\": ");
+            p = decimal(p, static_cast<int>(traced));
+            *p++ = '}';
+        }
+        *p++ = '\n';
+        used += static_cast<size_t>(p - end);
+        throw EndOfInput{0};
+    }
 }
 
 int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run) {

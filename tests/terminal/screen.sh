@@ -23,10 +23,11 @@ colours '\r' nops.img "one Enter on a NOP"
 screen | sed -n 1p | grep -q '^ *NOP$' || fail "row 1 does not show the mnemonic NOP"
 [ -n "$(screen | sed -n 2p)" ] || fail "row 2 shows no description"
 
-# Arrows and function keys are keys without a character: nothing happens.
+# Arrows and function keys are keys without a character: the memory window
+# keys move the window, a function key does nothing, and none of them steps.
 press Up F1 Home PageDown
 press Enter
-shows '\r\x00\x00\x00\x00\r' nops.img "arrows and function keys, then Enter"
+shows '\r\[Up]\[F1]\[Home]\[PgDn]\r' nops.img "arrows and function keys, then Enter"
 screen | sed -n 5p | grep -q '^ pc: 2 ' || fail "a key without a character was taken for something"
 leave
 ended 0

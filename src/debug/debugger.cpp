@@ -1,0 +1,701 @@
+// The debugger; see debugger.h. Everything it draws goes through the console
+// functions of screen.h, like the design's own routines.
+#include "debugger.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "screen.h"
+
+namespace {
+
+constexpr int STATUSROW = 23;
+constexpr int PROMPTCOLUMN = 22;
+constexpr int PROMPTROW = 15;
+constexpr int PROMPTWIDTH = 18;  // "Where:" and its 12 blanks
+constexpr int PROMPTCOLOUR = 4;
+
+// While a run or a replay goes on: no drawing, no step hook.
+struct Quiet {
+    JVM& machine;
+    bool drawing;
+    decltype(MachineHooks::onstep) onstep;
+    explicit Quiet(JVM& m) : machine(m), drawing(console::drawing), onstep(m.hooks.onstep) {
+        console::drawing = false;
+        machine.hooks.onstep = nullptr;
+    }
+    ~Quiet() {
+        console::drawing = drawing;
+        machine.hooks.onstep = onstep;
+    }
+};
+
+std::string plural(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool promptnumber(const std::string& digits, bool sixteen, int64_t& value) {
+    if (digits.empty()) return false;
+    int64_t v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        if (sixteen) {
+            v = static_cast<int16_t>(static_cast<uint16_t>(v * 10 + (c - '0')));
+        } else {
+            if (v > (INT64_MAX - 9) / 10) return false;
+            v = v * 10 + (c - '0');
+        }
+    }
+    value = v;
+    return true;
+}
+
+Debugger::Debugger() : breakat(IMAGESIZE, 0), watched(IMAGESIZE, 0) {}
+
+MachineHooks Debugger::hooks() {
+    MachineHooks h;
+    h.context = this;
+    h.onloaded = &Debugger::loaded;
+    h.onstep = &Debugger::stepped;
+    h.onkey = &Debugger::key;
+    return h;
+}
+
+void Debugger::loaded(JVM& machine, void* self) {
+    Debugger& d = *static_cast<Debugger*>(self);
+    d.machine = &machine;
+    d.past = History(d.budget);
+    d.past.start(machine);
+    if (d.statusshown) d.stopped = "New image loaded";
+    if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) d.decorate();
+}
+
+void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
+    Debugger& d = *static_cast<Debugger*>(self);
+    if (&machine != d.machine) return;
+    if (!record.fault) {
+        // Enter after a step back goes forward along the same history.
+        d.past.record(machine);
+    }
+    if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) {
+        if (d.statusshown) d.stopped.clear();
+        d.decorate();
+    }
+}
+
+bool Debugger::key(JVM& machine, int key, void* self) {
+    Debugger& d = *static_cast<Debugger*>(self);
+    if (&machine != d.machine) return false;
+    return d.onkey(key);
+}
+
+bool Debugger::onkey(int key) {
+    switch (key) {
+        case 8:
+        case 127:
+        case 'B':
+        case 'b':
+            statusshown = true;
+            stepback();
+            return true;
+        case 'R':
+        case 'r':
+            statusshown = true;
+            run(UINT64_MAX);
+            return true;
+        case 'U':
+        case 'u':
+            statusshown = true;
+            runback();
+            return true;
+        case 'J':
+        case 'j':
+            statusshown = true;
+            gotostep();
+            return true;
+        case 'K':
+        case 'k':
+            statusshown = true;
+            breakpoint();
+            return true;
+        case 'W':
+        case 'w':
+            statusshown = true;
+            watch();
+            return true;
+        case 'X':
+        case 'x':
+            statusshown = true;
+            toggleview();
+            return true;
+        case 'H':
+        case 'h':
+        case '?':
+            help();
+            return true;
+        case keycode::up: movewindow(-16); return true;
+        case keycode::down: movewindow(16); return true;
+        case keycode::pgup: movewindow(-208); return true;
+        case keycode::pgdn: movewindow(208); return true;
+        case keycode::home: movewindow(0); return true;
+        case 'G':
+        case 'g':
+            // The design's prompt when the view is the design's; the marks
+            // and the view go back on the panel it redraws.
+            if (extended) {
+                memory();
+                return true;
+            }
+            if (breakpoints.empty() && watches.empty() && !statusshown) return false;
+            machine->memmanager();
+            decorate();
+            return true;
+        case 'O':
+        case 'o':
+            if (!extended) return false;
+            open();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Debugger::decorate() {
+    marks();
+    if (extended && drawview) drawview(*machine);
+    if (statusshown) status();
+}
+
+// The bytes of breakpoints and watches in the memory panel, in their colours.
+void Debugger::marks() {
+    if (!console::drawing || (breakpoints.empty() && watches.empty())) return;
+    TextScreen& screen = console::screen();
+    const int where = machine->wherethemem;
+    for (int k = 0; k < 13; ++k) {
+        for (int j = 0; j < 16; ++j) {
+            const int address = where + 16 * k + j;
+            if (address < 0 || address >= IMAGESIZE) continue;
+            int colour = breakat[address] ? BREAKCOLOUR : watched[address] ? WATCHCOLOUR : -1;
+            if (colour < 0) continue;
+            const int cell = (9 + k - 1) * TextScreen::COLS + (8 + 3 * j - 1);
+            screen.attr[cell] = screen.attr[cell + 1] = static_cast<uint8_t>(colour);
+        }
+    }
+    ++screen.version;
+}
+
+void Debugger::statusline(const std::string& text) {
+    if (!console::drawing) return;
+    console::textcolor(STATUSCOLOUR);
+    console::gotoxy(1, STATUSROW);
+    std::string line = text.substr(0, TextScreen::COLS);
+    line.resize(TextScreen::COLS, ' ');
+    console::cwrite(line.data(), TextScreen::COLS);
+}
+
+void Debugger::status() {
+    std::string text = "Step " + std::to_string(past.now);
+    if (past.latest > past.now) text += " of " + std::to_string(past.latest);
+    text += " | " + plural(breakpoints.size(), "breakpoint", "breakpoints");
+    text += " | " + plural(watches.size(), "watch", "watches");
+    if (!stopped.empty()) text += " | " + stopped;
+    statusline(text);
+}
+
+// ---------------------------------------------------------------- moving in the history
+
+void Debugger::show(uint64_t step) {
+    if (step == 0) {
+        past.restore(*machine, 0);
+        machine->drawloaded();
+    } else {
+        past.restore(*machine, step - 1);
+        // The step runs again as Enter ran it, with the screen drawn.
+        auto onstep = machine->hooks.onstep;
+        machine->hooks.onstep = nullptr;
+        machine->step();
+        machine->hooks.onstep = onstep;
+        past.record(*machine);
+    }
+    decorate();
+}
+
+void Debugger::stepback() {
+    if (past.now == 0) {
+        stopped = "Already at step 0";
+        status();
+        return;
+    }
+    stopped.clear();
+    show(past.now - 1);
+}
+
+bool Debugger::watchchanged(const JVM& m, Watch* which) const {
+    if (watches.empty()) return false;
+    auto find = [&](int address) {
+        for (const Watch& w : watches)
+            if (address >= w.first && address < w.first + w.count) {
+                if (which) *which = w;
+                return;
+            }
+    };
+    if (m.imagecopied) {
+        Written all[IMAGESIZE];
+        const int n = m.written(all, IMAGESIZE);
+        for (int i = 0; i < n; ++i)
+            if (watched[all[i].address] && all[i].old != all[i].now) {
+                find(all[i].address);
+                return true;
+            }
+        return false;
+    }
+    for (int i = 0; i < m.journaled; ++i) {
+        const int address = m.journal[i].address;
+        if (watched[address] && m.loadedfile[address] != m.journal[i].old) {
+            find(address);
+            return true;
+        }
+    }
+    return false;
+}
+
+Debugger::Stop Debugger::check(const JVM& m) const {
+    if (m.pc >= 0 && m.pc < IMAGESIZE && breakat[m.pc]) return Stop::breakpoint;
+    if (watchchanged(m, nullptr)) return Stop::watch;
+    if (m.halted()) return Stop::halt;
+    return Stop::none;
+}
+
+std::string Debugger::describe(Stop stop, const JVM& m) const {
+    switch (stop) {
+        case Stop::breakpoint: return "Breakpoint at " + std::to_string(m.pc);
+        case Stop::watch: {
+            Watch w{0, 0};
+            watchchanged(m, &w);
+            return "Watch " + std::to_string(w.first) + ".." + std::to_string(w.first + w.count - 1) + " changed";
+        }
+        case Stop::halt: return "Halted: the step at " + std::to_string(m.last.address) + " changed nothing";
+        case Stop::fault: return "Stopped at a fault: nothing was changed";
+        case Stop::start: return "At the start of the history";
+        case Stop::key: return "Stopped by a key";
+        case Stop::limit: return "Stopped at the run limit of " + std::to_string(runlimit) + " steps";
+        case Stop::target: return "At step " + std::to_string(past.now);
+        case Stop::none: break;
+    }
+    return "";
+}
+
+// Forward from here until a stop, or until step `target`.
+void Debugger::run(uint64_t target) {
+    JVM& m = *machine;
+    Stop stop = Stop::none;
+    std::string why;
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto refreshed = start;
+    uint64_t taken = 0;
+    {
+        Quiet quiet(m);
+        while (stop == Stop::none) {
+            if (m.step()) {
+                stop = Stop::fault;
+                break;
+            }
+            past.record(m);
+            ++taken;
+            stop = check(m);
+            if (stop != Stop::none) break;
+            if (past.now >= target) {
+                stop = Stop::target;
+                break;
+            }
+            if (!interactive && taken >= runlimit) {
+                stop = Stop::limit;
+                break;
+            }
+            if (interactive && (taken & 4095) == 0) {
+                const auto t = clock::now();
+                if (t - refreshed >= std::chrono::milliseconds(33)) {
+                    refreshed = t;
+                    const double seconds = std::chrono::duration<double>(t - start).count();
+                    console::drawing = true;
+                    statusline("Running: step " + std::to_string(past.now) + ", " +
+                               std::to_string(static_cast<uint64_t>(taken / seconds)) +
+                               " steps/s (any key stops)");
+                    console::drawing = false;
+                    if (console::pollkey() >= 0) {
+                        stop = Stop::key;
+                        break;
+                    }
+                }
+            }
+        }
+        why = describe(stop, m);
+    }
+    stopped = why;
+    if (stop == Stop::fault) {
+        // The fault as Enter shows it: the step runs again and is undone again.
+        auto onstep = m.hooks.onstep;
+        m.hooks.onstep = nullptr;
+        m.step();
+        m.hooks.onstep = onstep;
+        decorate();
+        return;
+    }
+    if (stop == Stop::target) {
+        show(target);
+        stopped = describe(Stop::target, m);
+        status();
+        return;
+    }
+    show(past.now);
+}
+
+// Backward from here: the last step before this one at which a run forward
+// would have stopped. The history is scanned forward from checkpoint to
+// checkpoint, nearest first, so going back costs what going forward does.
+void Debugger::runback() {
+    JVM& m = *machine;
+    if (past.now == 0) {
+        stopped = "Already at step 0";
+        status();
+        return;
+    }
+    uint64_t hit = 0;
+    Stop stop = Stop::start;
+    std::string why;
+    uint64_t scanned = 0;
+    using clock = std::chrono::steady_clock;
+    auto refreshed = clock::now();
+    {
+        Quiet quiet(m);
+        uint64_t high = past.now - 1;  // the latest step that may stop the run
+        bool found = false;
+        while (!found && high > 0) {
+            const uint64_t low = past.checkpointbefore(high - 1);
+            past.restore(m, low);
+            Stop laststop = Stop::none;
+            std::string lastwhy;
+            while (past.now < high) {
+                m.step();
+                past.record(m);
+                const Stop s = check(m);
+                if (s != Stop::none) {
+                    hit = past.now;
+                    laststop = s;
+                    lastwhy = describe(s, m);
+                }
+            }
+            scanned += high - low;
+            if (laststop != Stop::none) {
+                found = true;
+                stop = laststop;
+                why = lastwhy;
+                break;
+            }
+            high = low;
+            if (!interactive && scanned >= runlimit) {
+                stop = Stop::limit;
+                hit = low;
+                break;
+            }
+            if (interactive) {
+                const auto t = clock::now();
+                if (t - refreshed >= std::chrono::milliseconds(33)) {
+                    refreshed = t;
+                    console::drawing = true;
+                    statusline("Running back: step " + std::to_string(low));
+                    console::drawing = false;
+                    if (console::pollkey() >= 0) {
+                        stop = Stop::key;
+                        hit = low;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!found && stop == Stop::start) hit = 0;
+    }
+    if (stop == Stop::start) why = describe(Stop::start, m);
+    else if (stop == Stop::limit || stop == Stop::key) why = describe(stop, m);
+    stopped = why;
+    show(hit);
+}
+
+// ---------------------------------------------------------------- prompts and keys
+
+Debugger::Entry Debugger::prompt(const char* label, std::string& typed, bool comma) {
+    typed.clear();
+    console::textcolor(PROMPTCOLOUR);
+    console::gotoxy(PROMPTCOLUMN, PROMPTROW);
+    std::string field = label;
+    field.resize(PROMPTWIDTH, ' ');
+    console::cputs(field.c_str());
+    const int column = PROMPTCOLUMN + static_cast<int>(std::strlen(label)) + 1;
+    const int room = PROMPTCOLUMN + PROMPTWIDTH - column;
+    console::showcursor(true);
+    console::gotoxy(column, PROMPTROW);
+    bool accepted = true;
+    for (;;) {
+        const int key = console::getkeycode();
+        if (key == 13) break;
+        if (extended && key == 27) {
+            accepted = false;
+            break;
+        }
+        if (extended && (key == 8 || key == 127)) {
+            if (!typed.empty()) {
+                typed.pop_back();
+                console::gotoxy(column + static_cast<int>(typed.size()), PROMPTROW);
+                console::putch(' ');
+                console::gotoxy(column + static_cast<int>(typed.size()), PROMPTROW);
+            }
+            continue;
+        }
+        const bool digit = key >= '0' && key <= '9';
+        const bool separator = comma && key == ',' && typed.find(',') == std::string::npos;
+        if (!digit && !separator) continue;
+        // In the extended view the text stays inside its field.
+        if (extended && static_cast<int>(typed.size()) >= room) continue;
+        if (typed.size() >= 64) continue;
+        typed += static_cast<char>(key);
+        console::putch(key);
+    }
+    console::showcursor(false);
+    machine->drawtable(machine->wherethemem);
+    if (!accepted) return Entry::cancelled;
+    return typed.empty() ? Entry::empty : Entry::typed;
+}
+
+void Debugger::rebuildmarks() {
+    std::fill(breakat.begin(), breakat.end(), 0);
+    std::fill(watched.begin(), watched.end(), 0);
+    for (int b : breakpoints) breakat[b] = 1;
+    for (const Watch& w : watches)
+        for (int a = w.first; a < w.first + w.count; ++a) watched[a] = 1;
+}
+
+void Debugger::breakpoint() {
+    std::string typed;
+    const Entry entry = prompt("Break at:", typed, false);
+    if (entry == Entry::cancelled) {
+        decorate();
+        return;
+    }
+    int64_t value = machine->pc;  // nothing typed: at pc
+    if (entry == Entry::typed) promptnumber(typed, true, value);
+    if (value < 0 || value >= IMAGESIZE) {
+        stopped = "No breakpoint: " + std::to_string(value) + " is outside memory";
+    } else {
+        const int address = static_cast<int>(value);
+        auto it = std::find(breakpoints.begin(), breakpoints.end(), address);
+        if (it != breakpoints.end()) {
+            breakpoints.erase(it);
+            stopped = "Breakpoint at " + std::to_string(address) + " cleared";
+        } else {
+            breakpoints.push_back(address);
+            stopped = "Breakpoint set at " + std::to_string(address);
+        }
+        rebuildmarks();
+    }
+    decorate();
+}
+
+void Debugger::watch() {
+    std::string typed;
+    const Entry entry = prompt("Watch:", typed, true);
+    if (entry != Entry::typed) {
+        if (entry == Entry::empty) stopped = "No watch: give an address, and a byte count after a comma";
+        decorate();
+        return;
+    }
+    const size_t comma = typed.find(',');
+    int64_t first = 0, count = 4;
+    const bool addressok = promptnumber(typed.substr(0, comma), true, first);
+    const bool countok = comma == std::string::npos || promptnumber(typed.substr(comma + 1), false, count);
+    if (!addressok || !countok || count < 1 || first < 0 || first + count > IMAGESIZE) {
+        stopped = "No watch: the bytes must lie inside memory";
+        decorate();
+        return;
+    }
+    auto it = std::find_if(watches.begin(), watches.end(),
+                           [&](const Watch& w) { return w.first == first && w.count == count; });
+    const std::string range = std::to_string(first) + ".." + std::to_string(first + count - 1);
+    if (it != watches.end()) {
+        watches.erase(it);
+        stopped = "Watch " + range + " cleared";
+    } else {
+        watches.push_back(Watch{static_cast<int>(first), static_cast<int>(count)});
+        stopped = "Watching " + range;
+    }
+    rebuildmarks();
+    decorate();
+}
+
+void Debugger::gotostep() {
+    std::string typed;
+    int64_t step = 0;
+    if (prompt("Step:", typed, false) != Entry::typed || !promptnumber(typed, false, step)) {
+        decorate();
+        return;
+    }
+    const uint64_t target = static_cast<uint64_t>(step);
+    if (target <= past.latest) {
+        stopped = "At step " + std::to_string(target);
+        show(target);
+        return;
+    }
+    // Beyond what has been reached: from the latest step, a run forward that
+    // may stop early.
+    if (past.now < past.latest) {
+        Quiet quiet(*machine);
+        past.restore(*machine, past.latest);
+    }
+    run(target);
+}
+
+void Debugger::movewindow(int by) {
+    int where = by == 0 ? machine->pc - (machine->pc % 16 + 16) % 16 : machine->wherethemem + by;
+    machine->wherethemem = static_cast<int16_t>(static_cast<uint16_t>(where));
+    machine->drawtable(machine->wherethemem);
+    decorate();
+}
+
+void Debugger::toggleview() {
+    extended = !extended;
+    if (!extended && clearview) clearview(*machine);
+    if (viewchanged) viewchanged(extended);
+    stopped = extended ? "Extended view on" : "Extended view off";
+    decorate();
+}
+
+void Debugger::memory() {
+    std::string typed;
+    // The design's prompt, with editing: Enter with nothing typed is 0.
+    if (prompt("Where:", typed, false) == Entry::cancelled) {
+        decorate();
+        return;
+    }
+    int64_t where = 0;
+    promptnumber(typed, true, where);
+    machine->wherethemem = static_cast<int16_t>(where);
+    machine->drawtable(machine->wherethemem);
+    decorate();
+}
+
+void Debugger::open() {
+    if (!sure()) {
+        decorate();
+        return;
+    }
+    // The file-name prompt in its place on row 2, editable; the machine stays
+    // when the name does not give an image.
+    console::gotoxy(1, 1);
+    console::blanks(240);
+    console::textcolor(4);
+    console::gotoxy(28, 2);
+    console::cputs("File name:                ");
+    console::showcursor(true);
+    console::gotoxy(39, 2);
+    std::string name;
+    bool accepted = true;
+    for (;;) {
+        const int key = console::getkeycode();
+        if (key == 13 && !name.empty()) break;
+        if (key == 27) {
+            accepted = false;
+            break;
+        }
+        if (key == 8 || key == 127) {
+            if (!name.empty()) {
+                name.pop_back();
+                console::gotoxy(39 + static_cast<int>(std::min<size_t>(name.size(), 15)), 2);
+                console::putch(' ');
+                console::gotoxy(39 + static_cast<int>(std::min<size_t>(name.size(), 15)), 2);
+            }
+            continue;
+        }
+        if (key < 33 || key > 255 || key == 127) continue;
+        if (name.size() >= static_cast<size_t>(PATHSIZE - 1)) continue;
+        name += static_cast<char>(key);
+        // The field shows the first 15 characters; the rest is taken unseen.
+        if (name.size() <= 15) console::putch(key);
+    }
+    console::showcursor(false);
+    if (!accepted) {
+        stopped.clear();
+        show(past.now);
+        return;
+    }
+    std::string why;
+    FILE* file = openimagefile(name.c_str(), why);
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    if (file) {
+        uint8_t probe[IMAGESIZE];
+        const size_t got = std::fread(probe, 1, IMAGESIZE, file);
+        std::fclose(file);
+        if (got == static_cast<size_t>(IMAGESIZE)) {
+            std::memcpy(machine->pathbuffer, name.c_str(), name.size() + 1);
+            machine->openpath = true;
+            return;
+        }
+        why = "it holds " + std::to_string(got) + " bytes; an image needs 15000";
+    }
+    stopped = "Cannot open '" + shown + "': " + why;
+    statusshown = true;
+    show(past.now);
+}
+
+void Debugger::help() {
+    static const char* const lines[] = {
+        "jvmstep keys",
+        "",
+        "  Enter          run the instruction at pc",
+        "  G              move the memory window to an address",
+        "  O              open another image (asks first)",
+        "  Esc            leave (asks first)",
+        "",
+        "  Backspace, Delete or B   step back one step",
+        "  R              run forward to a breakpoint, a watch, a fault or a halt",
+        "  U              run backward to the same stops, or to step 0",
+        "  J              go to a step of the history (a later one runs forward)",
+        "  K              set or clear a breakpoint (nothing typed: at pc)",
+        "  W              set or clear a watch: ADDRESS or ADDRESS,COUNT (4 bytes)",
+        "  X              the extended view on or off",
+        "  Up, Down       memory window 16 bytes back or on",
+        "  PgUp, PgDn     memory window 208 bytes back or on",
+        "  Home           memory window at the row that holds pc",
+        "  H or ?         this help",
+        "",
+        "  A key stops a run.",
+        "",
+        "Press any key to go back.",
+    };
+    TextScreen& screen = console::screen();
+    TextScreen saved = screen;
+    const bool cursor = screen.cursor_visible;
+    console::textcolor(7);
+    console::clrscr();
+    console::showcursor(false);
+    int row = 2;
+    for (const char* line : lines) {
+        console::textcolor(row == 2 ? 15 : 11);
+        console::gotoxy(3, row++);
+        console::cputs(line);
+    }
+    console::getkeycode();
+    std::memcpy(screen.ch, saved.ch, sizeof screen.ch);
+    std::memcpy(screen.attr, saved.attr, sizeof screen.attr);
+    screen.pos = saved.pos;
+    screen.color = saved.color;
+    screen.cursor_visible = cursor;
+    ++screen.version;
+}

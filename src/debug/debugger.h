@@ -1,0 +1,110 @@
+// The debugger: the keys the design's key loop leaves unused, hung into every
+// machine of a run through its hooks. It keeps each machine's history (so any
+// step can be taken back or gone to), runs forward and backward to a stop,
+// holds the breakpoints and watches, draws the status row (row 23) and the
+// help screen, and moves the memory window with the arrow keys.
+//
+// As long as only the design's keys (Enter, G, O, Esc) are pressed the screen
+// is exactly the design's: the debugger then draws nothing and takes no key
+// (in the extended view it takes G and O for prompts that can be edited).
+//
+// Stops of a run: a breakpoint at pc (a run always takes at least one step, and
+// stops before the breakpoint's instruction runs), a watch whose bytes the
+// last step changed, a fault (shown as the key loop shows it; nothing
+// changed), a step that changed nothing (a halt, as a goto to itself), the
+// start of the history (running back), a key (interactive runs; the key is
+// dropped) and, in scripted runs, the run limit.
+//
+// When a run stops, the screen is exactly what its last step showed when it
+// was taken with Enter: the machine is brought to the step before it, and the
+// step runs again with the screen drawn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "history.h"
+#include "jvm.h"
+
+class Debugger {
+public:
+    Debugger();
+
+    // The hooks that hang this debugger into the machines of a run.
+    MachineHooks hooks();
+
+    bool extended = false;          // the extended view (X, --extended)
+    bool interactive = false;       // a key stops a run; no run limit
+    uint64_t runlimit = 10000000;   // steps a scripted run takes at most
+    size_t budget = History::DEFAULTBUDGET;
+
+    // Called when the extended view goes on or off, and after every screen the
+    // debugger draws in the extended view; the view's own code fills them in.
+    void (*drawview)(JVM& machine) = nullptr;
+    void (*clearview)(JVM& machine) = nullptr;
+    // Called when the extended view goes on or off (the terminal's gap row).
+    void (*viewchanged)(bool extended) = nullptr;
+
+    // Colours of the memory panel's marks.
+    static constexpr int BREAKCOLOUR = 12;  // light red: the byte at a breakpoint
+    static constexpr int WATCHCOLOUR = 10;  // light green: the bytes of a watch
+    static constexpr int STATUSCOLOUR = 11; // light cyan, as the key legend
+
+    const History& history() const { return past; }
+    const std::string& reason() const { return stopped; }
+
+private:
+    struct Watch {
+        int first;
+        int count;
+    };
+
+    JVM* machine = nullptr;
+    History past;
+    bool statusshown = false;
+    std::string stopped;  // why the last run stopped, or what the last key said
+    std::vector<int> breakpoints;
+    std::vector<Watch> watches;
+    std::vector<uint8_t> breakat;  // per image byte: a breakpoint there
+    std::vector<uint8_t> watched;  // per image byte: a watch covers it
+
+    static void loaded(JVM& machine, void* self);
+    static void stepped(JVM& machine, const StepRecord& record, void* self);
+    static bool key(JVM& machine, int key, void* self);
+    bool onkey(int key);
+
+    enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };
+    void run(uint64_t target);  // forward, until a stop or step `target`
+    void runback();
+    Stop check(const JVM& m) const;  // after a step that did not fault
+    bool watchchanged(const JVM& m, Watch* which) const;
+    std::string describe(Stop stop, const JVM& m) const;
+
+    void show(uint64_t step);  // the machine at `step`, with its screen
+    void decorate();           // marks, the extended view and the status row
+    void marks();
+    void status();
+    void statusline(const std::string& text);
+    void stepback();
+    void gotostep();
+    void breakpoint();
+    void watch();
+    void help();
+    void movewindow(int by);
+    void toggleview();
+    void memory();  // G in the extended view
+    void open();    // O in the extended view
+    void rebuildmarks();
+
+    // A prompt in G's place (row 15 from column 22): `label`, then what is
+    // typed, in the address prompt's colour, with the address prompt's rules
+    // (digits, Enter ends; `comma`: one comma too); in the extended view
+    // Backspace edits, Esc cancels and the text stays inside the field.
+    enum class Entry { typed, empty, cancelled };
+    Entry prompt(const char* label, std::string& typed, bool comma);
+};
+
+// A number as the prompts take it: decimal digits, wrapping as a 16-bit
+// signed value when `sixteen` is set; false when there are none.
+bool promptnumber(const std::string& digits, bool sixteen, int64_t& value);

@@ -1,0 +1,146 @@
+// The history of a machine; see history.h.
+#include "history.h"
+
+#include <cstring>
+
+#include "screen.h"
+
+History::History(size_t budget) : budget(budget) {}
+
+void History::start(const JVM& machine) {
+    for (auto& [step, state] : checkpoints) spare.push_back(std::move(state));
+    checkpoints.clear();
+    every = 1024;
+    now = latest = 0;
+    droplog();
+    checkpoint(machine);
+}
+
+void History::droplog() {
+    entries.clear();
+    bytes.clear();
+    logbase = now;
+}
+
+void History::checkpoint(const JVM& machine) {
+    std::unique_ptr<State> state;
+    if (!spare.empty()) {
+        state = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        state = std::make_unique<State>();
+    }
+    state->pc = machine.pc;
+    state->sp = machine.sp;
+    state->wide = machine.wide;
+    std::memcpy(state->image, machine.loadedfile, IMAGESIZE);
+    checkpoints[now] = std::move(state);
+    if (checkpoints.size() * sizeof(State) > budget - logbudget()) thin();
+}
+
+// Every other checkpoint goes: those that are not on the doubled spacing.
+// Step 0 is on every spacing, so it always stays.
+void History::thin() {
+    every *= 2;
+    for (auto it = checkpoints.begin(); it != checkpoints.end();) {
+        if (it->first % every != 0) {
+            it = checkpoints.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    spare.clear();
+}
+
+void History::record(const JVM& machine) {
+    if (machine.imagecopied) {
+        // More written bytes than the machine's log holds: a checkpoint of
+        // its own stands in for the log up to here.
+        ++now;
+        droplog();
+        checkpoints.erase(now);
+        checkpoint(machine);
+        if (now > latest) latest = now;
+        return;
+    }
+    const StepRecord& last = machine.last;
+    entries.push_back(Entry{last.pcbefore, last.spbefore, last.widebefore, static_cast<uint32_t>(bytes.size())});
+    for (int i = 0; i < machine.journaled; ++i) {
+        const JVM::Saved& s = machine.journal[i];
+        bytes.push_back(static_cast<uint8_t>(s.address >> 8));
+        bytes.push_back(static_cast<uint8_t>(s.address));
+        bytes.push_back(s.old);
+    }
+    ++now;
+    if (now > latest) latest = now;
+    if (now % every == 0 && !checkpoints.count(now)) checkpoint(machine);
+    // A full log starts again empty: the checkpoints reach every step too.
+    if (bytes.size() + entries.size() * sizeof(Entry) > logbudget()) droplog();
+}
+
+void History::undo(JVM& machine) {
+    const Entry entry = entries.back();
+    entries.pop_back();
+    // Old values go back last byte first, as the machine's own undo does, so
+    // a byte written twice in one step gets its value from before the step.
+    for (size_t i = bytes.size(); i > entry.first; i -= 3) {
+        const int address = bytes[i - 3] << 8 | bytes[i - 2];
+        machine.loadedfile[address] = bytes[i - 1];
+    }
+    bytes.resize(entry.first);
+    machine.pc = entry.pc;
+    machine.sp = entry.sp;
+    machine.wide = entry.wide;
+    --now;
+}
+
+uint64_t History::checkpointbefore(uint64_t step) const {
+    auto it = checkpoints.upper_bound(step);
+    --it;  // step 0 is always there
+    return it->first;
+}
+
+void History::restore(JVM& machine, uint64_t step) {
+    if (step > latest) step = latest;
+    if (step == now) return;
+    if (step < now && step >= logbase) {
+        while (now > step) undo(machine);
+        return;
+    }
+    // From a checkpoint, or from here when that is nearer, forward.
+    const uint64_t from = checkpointbefore(step);
+    if (step < now || from > now) {
+        const State& state = *checkpoints.at(from);
+        std::memcpy(machine.loadedfile, state.image, IMAGESIZE);
+        machine.pc = state.pc;
+        machine.sp = state.sp;
+        machine.wide = state.wide;
+        now = from;
+        droplog();
+    }
+    const bool drawing = console::drawing;
+    console::drawing = false;
+    const MachineHooks hooks = machine.hooks;
+    machine.hooks.onstep = nullptr;
+    while (now < step) {
+        machine.step();
+        record(machine);
+    }
+    machine.hooks = hooks;
+    console::drawing = drawing;
+}
+
+size_t History::memory() const {
+    return checkpoints.size() * sizeof(State) + bytes.capacity() + entries.capacity() * sizeof(Entry);
+}
+
+std::optional<Fault> quietstep(JVM& machine) {
+    const bool drawing = console::drawing;
+    console::drawing = false;
+    auto onstep = machine.hooks.onstep;
+    machine.hooks.onstep = nullptr;
+    std::optional<Fault> fault = machine.step();
+    machine.hooks.onstep = onstep;
+    console::drawing = drawing;
+    return fault;
+}

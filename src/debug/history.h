@@ -1,0 +1,90 @@
+// The history of one machine: every step it has taken since its image was
+// loaded, any of which can be brought back.
+//
+// The machine is deterministic: from a loaded image, step n is always the
+// same. So the history does not keep every state. It keeps
+//   - checkpoints: the whole state (image, pc, sp, wide) after step 0 and
+//     after every multiple of `spacing` steps that has been reached; when
+//     they outgrow their share of the memory budget the spacing doubles and
+//     every other one goes, so that any step is at most `spacing` replayed
+//     steps away from one (thinning, never forgetting);
+//   - the undo log of the most recent steps: for each, the registers before it
+//     and the old value of every byte it wrote (the machine's own undo log of
+//     that step), so that stepping back over them costs a few bytes each.
+// Step n is brought back by undoing logged steps down to it, or by restoring
+// the last checkpoint at or before it and running the steps in between again
+// (without drawing and without hooks). Steps beyond `now` that were reached
+// before (up to `latest`) stay part of the history: running forward again
+// gives exactly them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "jvm.h"
+
+class History {
+public:
+    // The default budget for checkpoints and the undo log together.
+    static constexpr size_t DEFAULTBUDGET = 64u << 20;
+
+    explicit History(size_t budget = DEFAULTBUDGET);
+
+    // Starts a new history at step 0: the machine as it is now.
+    void start(const JVM& machine);
+
+    // The machine has just taken step now + 1 (one that did not fault), and
+    // its undo log holds what that step wrote.
+    void record(const JVM& machine);
+
+    // Puts the machine into the state after `step` steps (at most `latest`),
+    // without drawing anything and without calling its hooks.
+    void restore(JVM& machine, uint64_t step);
+
+    uint64_t now = 0;     // the step the machine is at
+    uint64_t latest = 0;  // the furthest step reached
+
+    // Memory held by checkpoints and the undo log, in bytes.
+    size_t memory() const;
+    uint64_t spacing() const { return every; }
+    size_t checkpointcount() const { return checkpoints.size(); }
+
+    // The last checkpoint at or before `step`.
+    uint64_t checkpointbefore(uint64_t step) const;
+
+private:
+    struct State {
+        int16_t pc, sp;
+        uint8_t wide;
+        uint8_t image[IMAGESIZE];
+    };
+    // A logged step: registers before it and where its written bytes' old
+    // values start in `bytes` (address high, address low, old value).
+    struct Entry {
+        int16_t pc, sp;
+        uint8_t wide;
+        uint32_t first;
+    };
+
+    size_t budget;
+    uint64_t every = 1024;
+    std::map<uint64_t, std::unique_ptr<State>> checkpoints;
+    std::vector<std::unique_ptr<State>> spare;  // freed checkpoints, for reuse
+
+    uint64_t logbase = 0;        // the log holds steps logbase+1 .. now
+    std::vector<Entry> entries;
+    std::vector<uint8_t> bytes;
+
+    void checkpoint(const JVM& machine);
+    void thin();
+    void droplog();
+    void undo(JVM& machine);  // from now to now - 1, through the log
+    size_t logbudget() const { return budget / 8; }
+};
+
+// Runs one step without drawing and without the machine's hooks (a replay, or
+// a step of a run that nobody watches step by step). Returns its fault.
+std::optional<Fault> quietstep(JVM& machine);
