@@ -453,8 +453,12 @@ private:
                                     std::to_string(to) + ", which is not the start of an instruction");
             targets.insert(int(to));
         }
-        for (const Handler& h : m.handlers) {
-            refuse(h.startpc < n ? h.startpc : 0, "try", "try, catch and finally blocks (exception handlers) are");
+        if (!m.handlers.empty()) {
+            // javac guards a synchronized block with a handler too; name the block
+            for (int pc = 0; pc < n; pc += length[pc])
+                if (code[pc] == 0xC2) refuse(pc, "monitorenter", "synchronized blocks (monitors) are");
+            int start = m.handlers[0].startpc;
+            refuse(start < n ? start : 0, "try", "try, catch and finally blocks (exception handlers) are");
         }
     }
 
