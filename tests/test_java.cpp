@@ -188,16 +188,20 @@ JavaTranslation translatefile(const std::string& classpath, JavaOptions options 
 
 }  // namespace
 
+// The corpus, and the examples that have a main.
 TEST(Java, EveryProgramPrintsWhatJavaPrints) {
     NEED_JDK();
     int programs = 0;
-    for (const auto& e : fs::directory_iterator(CORPUS)) {
-        if (e.path().extension() != ".java") continue;
+    std::vector<fs::path> sources;
+    for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
+        for (const auto& e : fs::directory_iterator(d))
+            if (e.path().extension() == ".java" && e.path().stem() != "Gcd") sources.push_back(e.path());
+    for (const fs::path& path : sources) {
         ++programs;
-        std::string name = e.path().stem().string();
+        std::string name = path.stem().string();
         SCOPED_TRACE(name);
         TempDir dir;
-        std::string cls = javac(dir, e.path().string());
+        std::string cls = javac(dir, path.string());
         Outcome java = runcommand(JAVA, {"-cp", dir.path, name});
         ASSERT_EQ(java.status, 0) << java.err;
         JavaTranslation t = translatefile(cls);
@@ -207,7 +211,25 @@ TEST(Java, EveryProgramPrintsWhatJavaPrints) {
         EXPECT_FALSE(run.printed.empty());
         compare(run.printed, java.out, name);
     }
-    EXPECT_GE(programs, 7) << "the corpus is in " << CORPUS;
+    EXPECT_GE(programs, 14) << "the corpus is in " << CORPUS;
+}
+
+// Gcd's method takes its two parameters from --arg and leaves its result on
+// top of the stack at the halt.
+TEST(Java, TheResultOfAMethodStaysOnTheStack) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = javac(dir, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java/Gcd.java");
+    JavaOptions o;
+    o.args = {{"0", "1071"}, {"1", "462"}};
+    JavaTranslation t = translatefile(cls, o);
+    ASSERT_TRUE(t.ok()) << t.error;
+    JVM m;
+    m.loadimage(t.image.data());
+    for (int i = 0; i < 100000 && !(m.loadedfile[m.pc] == 0xA7 && (m.loadedfile[m.pc + 1] << 8 | m.loadedfile[m.pc + 2]) == m.pc); ++i)
+        m.step();
+    ASSERT_EQ(m.sp, IMAGESIZE - 4);
+    EXPECT_EQ(hexof(Bytes(m.loadedfile + m.sp, m.loadedfile + IMAGESIZE)), hexof(be32(21)));
 }
 
 TEST(Java, TheTranslationUsesWhatItMustAndIsDeterministic) {
