@@ -192,7 +192,8 @@ class Translator {
 public:
     Translator(const ClassFile& cf, const Method& m, const JavaOptions& options)
         : cf(cf), m(m), code(m.code), options(options) {
-        filename = cf.sourcefile.empty() ? options.classname : cf.sourcefile;
+        // the name comes from the class file: it goes into comments and messages
+        filename = printable(cf.sourcefile.empty() ? options.classname : cf.sourcefile, 100);
         if (filename.empty()) filename = "the class";
         size_t from = 0;
         while (from <= options.javasource.size() && !options.javasource.empty()) {
@@ -936,14 +937,14 @@ private:
         std::string s;
         s += "; " + printable(cf.thisclass + "." + m.name + m.descriptor) + ", translated from " +
              printable(options.classname.empty() ? filename : options.classname) + " by jvmstep-asm\n";
-        s += "; Java local slot k is the variable at offset 4k (a long or double takes two\n";
-        s += "; slots, its 8 bytes); offset " + std::to_string(scratch) +
-             " is the translation's own. Labels Lnn are Java bytecode\n";
-        s += "; offsets, as javap -c shows them; beside each translation is its Java instruction.\n";
+        s += "; Java local slot k is the variable at offset 4k (a long or double takes\n";
+        s += "; two slots, its 8 bytes); offset " + std::to_string(scratch) + " is the translation's own.\n";
+        s += "; Labels Lnn are the bytecode offsets that javap -c shows; beside each\n";
+        s += "; translation is its Java instruction.\n";
         if (!params.empty()) {
-            s += "; Parameters (jvmstep-asm --arg N=VALUE sets one; they start 0):";
+            s += "; Parameters (they start 0; jvmstep-asm --arg N=VALUE sets one):";
             for (size_t i = 0; i < params.size(); ++i)
-                s += " " + std::to_string(i) + " at " + std::to_string(4 * params[i].slot);
+                s += std::string(i ? "," : "") + " " + std::to_string(i) + " at " + std::to_string(4 * params[i].slot);
             s += "\n";
         }
         s += "        .code\n";
