@@ -3,7 +3,10 @@
 # they are missing. Does nothing when everything is there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux clang)
+# The headless JDK (javac, java) is for the tests that run real Java against
+# the translation; building and running jvmstep do not need it.
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux clang
+          openjdk-17-jdk-headless)
 [ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 
 missing=()

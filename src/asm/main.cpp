@@ -3,6 +3,8 @@
 //
 //   jvmstep-asm SOURCE -o IMAGE    assemble; errors as FILE:LINE:COLUMN: text
 //   jvmstep-asm --dis IMAGE        print the source of an image
+//   jvmstep-asm CLASS -o IMAGE     translate a static method of a javac class
+//                                  file (javamain.h)
 //   jvmstep-asm --help | --version
 //
 // Exit status: 0 on success, 1 when the source has errors or a file cannot be
@@ -14,6 +16,7 @@
 #include "assembler.h"
 #include "disassembler.h"
 #include "imagefile.h"
+#include "javamain.h"
 #include "jvm.h"
 
 namespace {
@@ -21,11 +24,19 @@ namespace {
 const char usage[] =
     "usage: jvmstep-asm SOURCE -o IMAGE\n"
     "       jvmstep-asm --dis IMAGE\n"
+    "       jvmstep-asm CLASS -o IMAGE [--method NAME] [--arg N=VALUE]...\n"
+    "       jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...\n"
     "       jvmstep-asm --help | --version\n"
     "\n"
     "Assembles SOURCE into IMAGE, a memory image of exactly 15000 bytes for jvmstep\n"
     "(bytes the source does not write are 0), or with --dis prints the source of an\n"
     "image, which assembles back to the same bytes.\n"
+    "\n"
+    "Given a class file written by javac, translates one static method (main, the\n"
+    "only static method, or --method NAME or NAME(TYPE)) into an image, or with\n"
+    "--source into assembler source with the Java lines as comments (to standard\n"
+    "output without -o). --arg N=VALUE starts parameter N (from 0) with VALUE;\n"
+    "parameters not given start 0.\n"
     "\n"
     "Exit status: 0 on success, 1 when the source has errors or a file cannot be read\n"
     "or written (then nothing is written), 2 for wrong parameters.\n";
@@ -82,6 +93,7 @@ int disassemblefile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int status; javacommand(argc, argv, usage, status)) return status;
     std::vector<std::string> positional;
     std::string output;
     bool haveoutput = false, dis = false, optionsdone = false;

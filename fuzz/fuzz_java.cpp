@@ -1,0 +1,35 @@
+// Fuzz target: the class-file reader and the Java translation. Any bytes give
+// either an error or a translation; a translation is a whole image whose print
+// sites hold the print instruction, and the same bytes translate the same way
+// again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "classfile.h"
+#include "javatranslate.h"
+#include "jvm.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::span<const uint8_t> bytes(data, size);
+    classfile::ClassFile cf = classfile::readclass(bytes);
+    JavaOptions options;
+    options.classname = "Fuzz.class";
+    JavaTranslation t = translatejava(bytes, options);
+    if (!cf.ok() && t.ok()) std::abort();
+    if (t.ok()) {
+        if (t.image.size() != size_t(IMAGESIZE) || t.assembly.empty()) std::abort();
+        for (const PrintSite& p : t.prints)
+            if (p.address < 0 || p.address >= LOCALBASE || t.image[p.address] != 0xB9) std::abort();
+    } else if (!t.image.empty() || t.error.empty()) {
+        std::abort();
+    }
+    // Every static method, by name, with a parameter given.
+    for (const classfile::Method& m : cf.methods) {
+        options.method = m.name + m.descriptor;
+        options.args = {{"0", "1"}};
+        JavaTranslation u = translatejava(bytes, options);
+        if (u.ok() && u.image.size() != size_t(IMAGESIZE)) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,80 @@
+// A reader for the class files that javac writes (the JVM's class-file
+// format): magic, version, the constant pool with every tag, the methods with
+// their Code, LineNumberTable and exception table, and the SourceFile
+// attribute. Fields and every other attribute are checked for their lengths
+// and skipped.
+//
+// Every count, length and index is checked against the file before it is
+// used, so a truncated, hostile or non-class file gives a ClassFile whose
+// `error` says what is wrong and where, never a read outside the bytes given.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace classfile {
+
+enum Tag : uint8_t {
+    Utf8 = 1, Integer = 3, Float = 4, Long = 5, Double = 6, Class = 7, String = 8,
+    Fieldref = 9, Methodref = 10, InterfaceMethodref = 11, NameAndType = 12,
+    MethodHandle = 15, MethodType = 16, Dynamic = 17, InvokeDynamic = 18, Module = 19,
+    Package = 20,
+};
+
+// One constant-pool entry. Entry 0, and the entry after a Long or Double,
+// have tag 0 (unusable).
+struct Constant {
+    uint8_t tag = 0;
+    uint16_t a = 0, b = 0;  // the one or two indexes (MethodHandle: a = kind, b = reference)
+    uint64_t bits = 0;      // Integer, Float: 32 bits; Long, Double: 64 bits
+    std::string utf8;       // Utf8: the bytes as stored (modified UTF-8)
+};
+
+struct LineEntry {
+    uint16_t startpc;
+    uint16_t line;
+};
+
+struct Handler {
+    uint16_t startpc, endpc, handlerpc, catchtype;
+};
+
+struct Method {
+    uint16_t access = 0;
+    std::string name, descriptor;
+    bool hascode = false;
+    uint16_t maxstack = 0, maxlocals = 0;
+    std::vector<uint8_t> code;
+    std::vector<Handler> handlers;
+    std::vector<LineEntry> lines;  // in the order of the file
+};
+
+constexpr uint16_t ACC_STATIC = 0x0008;
+
+struct ClassFile {
+    std::string error;  // empty when the file was read
+    uint16_t minor = 0, major = 0;
+    std::vector<Constant> pool;
+    std::string thisclass;   // internal form, "pkg/Name"
+    std::string sourcefile;  // from SourceFile; empty without it
+    std::vector<Method> methods;
+    bool ok() const { return error.empty(); }
+
+    // Checked accessors for the translator: null or empty when the index is
+    // out of range or the entry is not of the kind asked for.
+    const Constant* entry(unsigned index, uint8_t tag) const;
+    std::string utf8at(unsigned index) const;
+    std::string classname(unsigned index) const;
+    // A Fieldref, Methodref or InterfaceMethodref: its class, name and type.
+    bool member(unsigned index, std::string& owner, std::string& name, std::string& type) const;
+};
+
+ClassFile readclass(std::span<const uint8_t> bytes);
+
+// Modified UTF-8 (as Utf8 constants hold it) as UTF-16 code units; false when
+// the bytes are not well formed.
+bool decodeutf8(const std::string& bytes, std::vector<uint16_t>& units);
+
+}  // namespace classfile

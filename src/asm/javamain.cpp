@@ -1,0 +1,153 @@
+// jvmstep-asm's Java command line; see javamain.h.
+//
+//   jvmstep-asm CLASS -o IMAGE [--method NAME] [--arg N=VALUE]...
+//   jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...
+//
+// The .java file beside the class is read for the source lines shown as
+// comments. Its name comes from the class file, so only a plain file name
+// ending in .java is taken (no directories): the class file cannot make us
+// open anything but a file next to it.
+#include "javamain.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "classfile.h"
+#include "imagefile.h"
+#include "javatranslate.h"
+
+namespace {
+
+int wrong(const std::string& message, const char* usage) {
+    std::fprintf(stderr, "jvmstep-asm: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+bool plainjavaname(const std::string& name) {
+    return name.size() > 5 && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find('\0') == std::string::npos && name.compare(name.size() - 5, 5, ".java") == 0;
+}
+
+// The .java file that the class names, beside it; empty when there is none.
+std::string sourcebeside(const std::string& classpath, const std::string& bytes) {
+    classfile::ClassFile cf = classfile::readclass(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    if (!cf.ok() || !plainjavaname(cf.sourcefile)) return "";
+    std::filesystem::path path = std::filesystem::path(classpath).parent_path() / cf.sourcefile;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > (4u << 20)) return "";
+    std::string text, error;
+    if (!readwhole(path.string(), text, error)) return "";
+    return text;
+}
+
+}  // namespace
+
+bool javacommand(int argc, char** argv, const char* usage, int& status) {
+    std::vector<std::string> positional;
+    std::string output, method;
+    bool haveoutput = false, source = false, javaoption = false, optionsdone = false, other = false,
+         havemethod = false;
+    JavaOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsdone || arg.size() < 2 || arg[0] != '-') {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsdone = true;
+        } else if (arg == "--source") {
+            source = javaoption = true;
+        } else if (arg == "--method" || arg.rfind("--method=", 0) == 0) {
+            javaoption = true;
+            if (havemethod) { status = wrong("--method given twice", usage); return true; }
+            if (arg == "--method") {
+                if (i + 1 >= argc) { status = wrong("--method needs the name of a method", usage); return true; }
+                method = argv[++i];
+            } else {
+                method = arg.substr(9);
+            }
+            if (method.empty()) { status = wrong("--method needs the name of a method", usage); return true; }
+            havemethod = true;
+        } else if (arg == "--arg" || arg.rfind("--arg=", 0) == 0) {
+            javaoption = true;
+            std::string value;
+            if (arg == "--arg") {
+                if (i + 1 >= argc) { status = wrong("--arg needs N=VALUE", usage); return true; }
+                value = argv[++i];
+            } else {
+                value = arg.substr(6);
+            }
+            size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
+                status = wrong("--arg needs N=VALUE, as in --arg 0=10", usage);
+                return true;
+            }
+            options.args.push_back({value.substr(0, eq), value.substr(eq + 1)});
+        } else if (arg == "-o") {
+            if (haveoutput || i + 1 >= argc) { other = true; continue; }  // the assembler's own messages
+            output = argv[++i];
+            haveoutput = true;
+        } else {
+            other = true;
+        }
+    }
+    std::string bytes, error;
+    bool isclass = false;
+    if (positional.size() == 1 && !other) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(positional[0], ec) && readwhole(positional[0], bytes, error))
+            isclass = isclassfile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    }
+    if (!javaoption && !isclass) return false;
+    if (other) { status = wrong("--method, --source and --arg take a class file, -o and nothing else", usage); return true; }
+    if (positional.size() != 1) { status = wrong("give exactly one class file", usage); return true; }
+    const std::string& input = positional[0];
+    if (!isclass) {
+        if (bytes.empty() && !readwhole(input, bytes, error)) {
+            std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", input.c_str(), error.c_str());
+            status = 1;
+            return true;
+        }
+        std::fprintf(stderr, "jvmstep-asm: '%s' is not a class file (it does not begin with CA FE BA BE)\n", input.c_str());
+        status = 1;
+        return true;
+    }
+    if (!source && !haveoutput) { status = wrong("-o IMAGE is missing", usage); return true; }
+    if (haveoutput && output.empty()) { status = wrong("-o needs the name of the file to write", usage); return true; }
+
+    options.method = method;
+    options.classname = std::filesystem::path(input).filename().string();
+    options.javasource = sourcebeside(input, bytes);
+    JavaTranslation t = translatejava(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), options);
+    if (!t.ok()) {
+        std::fprintf(stderr, "jvmstep-asm: %s\n", t.error.c_str());
+        status = 1;
+        return true;
+    }
+    const void* data = source ? static_cast<const void*>(t.assembly.data()) : t.image.data();
+    size_t size = source ? t.assembly.size() : t.image.size();
+    if (!haveoutput) {
+        if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
+            std::perror("jvmstep-asm: standard output");
+            status = 1;
+            return true;
+        }
+        status = 0;
+        return true;
+    }
+    if (samefile(input, output)) {
+        std::fprintf(stderr, "jvmstep-asm: '%s' would replace the class file\n", output.c_str());
+        status = 1;
+        return true;
+    }
+    if (!writesafely(output, data, size, error)) {
+        std::fprintf(stderr, "jvmstep-asm: cannot write '%s': %s\n", output.c_str(), error.c_str());
+        status = 1;
+        return true;
+    }
+    status = 0;
+    return true;
+}

@@ -1,0 +1,10 @@
+// The Java side of jvmstep-asm's command line: translating a class file
+// (javatranslate.h) into an image, or into assembler source with --source.
+#pragma once
+
+// When the command line asks for a translation (a --method, --source or --arg
+// option, or an input that is a class file), carries it out and returns true
+// with the exit status in `status`: 0 done, 1 refused or a file problem (then
+// nothing is written), 2 wrong parameters (with `usage` on standard error).
+// Returns false for every other command line, which is then the assembler's.
+bool javacommand(int argc, char** argv, const char* usage, int& status);

@@ -1,0 +1,51 @@
+// The translation of one static method of a javac class file into this
+// machine's assembly language (assembler.h), and from there into an image.
+//
+// The machine's conventions are not the JVM's, so the translation keeps the
+// Java meaning rather than the opcode bytes: local slot k is the variable at
+// byte offset 4k, branches go to labels (absolute addresses), switches become
+// compare chains, single-value branches that do not follow a compare compare
+// with 0, shift counts are masked and made one byte, constants live in the
+// pool area, Java's bipush and sipush become the 4-byte sipush, byte/char/short
+// narrowing is done with shifts and masks, System.out.print/println become the
+// print instruction, and a return becomes a halt (a goto to itself). Anything
+// the machine cannot mean the same way is refused with the Java line, the
+// instruction and what is supported.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct JavaOptions {
+    std::string method;  // "" for main, or the only static method
+    // --arg N=VALUE: parameter N (counted from 0) starts with VALUE.
+    std::vector<std::pair<std::string, std::string>> args;  // (N, VALUE) as written
+    std::string classname;   // the class file's name, for messages
+    std::string javasource;  // the text of the .java file, when there is one
+};
+
+// One print instruction of the translation, for those who run the image and
+// want to read what it prints as Java values.
+struct PrintSite {
+    int address;   // of the invokeinterface byte
+    char kind;     // the Java type printed: I C Z J F D, or S for a character of a string
+    int half;      // 0, or for J and D: 1 for the high half, 2 for the low half
+    bool newline;  // the last print of a println
+};
+
+struct JavaTranslation {
+    std::string error;     // empty when translated; else "Sum.java:7: ..." and nothing else is set
+    std::string assembly;  // the translated program as assembler source
+    std::vector<uint8_t> image;
+    std::vector<PrintSite> prints;
+    bool ok() const { return error.empty(); }
+};
+
+JavaTranslation translatejava(std::span<const uint8_t> classbytes, const JavaOptions& options);
+
+// Whether the bytes look like a class file (its magic number), to choose
+// between assembling a source and translating a class.
+bool isclassfile(std::span<const uint8_t> bytes);

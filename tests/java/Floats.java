@@ -1,0 +1,60 @@
+// float and double arithmetic, conversions and compares, with the edge values
+public class Floats {
+    public static void main(String[] args) {
+        float x = 1.0f, y = 3.0f, zero = 0.0f;
+        System.out.println(x / y);
+        System.out.println(x + y * 2.5f);
+        System.out.println(x - y);
+        System.out.println(x / zero);
+        System.out.println(-x / zero);
+        System.out.println(zero / zero);
+        System.out.println(-zero);
+        System.out.println(5.5f % 2.0f);
+        System.out.println(-5.5f % 2.0f);
+        System.out.println(Float.MAX_VALUE * 2.0f);
+        System.out.println(Float.MIN_VALUE / 2.0f);
+        double p = 0.1, q = 0.2, dz = 0.0;
+        System.out.println(p + q);
+        System.out.println(p * q);
+        System.out.println(1.0 / 3.0 + p);
+        System.out.println(Double.MAX_VALUE);
+        System.out.println(Double.MIN_VALUE);
+        System.out.println(-Double.MIN_VALUE * q);
+        System.out.println(p / dz);
+        System.out.println(dz / dz);
+        System.out.println(-dz);
+        System.out.println(7.25 % -2.0);
+        System.out.println(Math.PI * 2);
+        int i = -123456789;
+        long l = 72057598332895233L;
+        System.out.println((float) i);
+        System.out.println((double) i);
+        System.out.println((float) l);
+        System.out.println((double) l);
+        System.out.println((float) Long.MIN_VALUE);
+        System.out.println((int) -1.5f);
+        System.out.println((int) 2.9);
+        System.out.println((int) (zero / zero));
+        System.out.println((long) 1e10f);
+        System.out.println((long) -1.7);
+        System.out.println((long) (p / dz));
+        System.out.println((long) 1e300);
+        System.out.println((float) p);
+        System.out.println((double) y);
+        System.out.println((float) 1e300);
+        float nan = zero / zero;
+        System.out.println(nan < x);
+        System.out.println(nan > x);
+        System.out.println(nan == nan);
+        System.out.println(nan != nan);
+        System.out.println(x < y && p < q);
+        System.out.println(p >= q || dz <= p);
+        double dnan = dz / dz;
+        System.out.println(dnan < p ? 1 : 2);
+        System.out.println(dnan > p ? 1 : 2);
+        System.out.println(dnan <= p ? 3 : 4);
+        System.out.println(dnan >= p ? 3 : 4);
+        char c = 'A';
+        System.out.println(c + 0.5f);
+    }
+}

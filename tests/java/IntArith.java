@@ -1,0 +1,65 @@
+// int arithmetic, logic, shifts, narrowing and iinc, with negatives and overflow
+public class IntArith {
+    public static void main(String[] args) {
+        int max = 2147483647, min = -2147483648, a = -7, b = 2;
+        System.out.println(max + 1);
+        System.out.println(min - 1);
+        System.out.println(max * max);
+        System.out.println(a / b);
+        System.out.println(a % b);
+        System.out.println(7 % -b);
+        System.out.println(min / -1);
+        System.out.println(-a);
+        System.out.println(-min);
+        System.out.println(a & 0xF0F0);
+        System.out.println(a | 0x100);
+        System.out.println(a ^ -1);
+        int n31 = 31, n32 = 32, n33 = 33, nneg = -1;
+        System.out.println(1 << n31);
+        System.out.println(1 << n32);
+        System.out.println(1 << n33);
+        System.out.println(a >> n31);
+        System.out.println(a >> n32);
+        System.out.println(a >> n33);
+        System.out.println(a >>> n31);
+        System.out.println(a >>> n32);
+        System.out.println(a >>> n33);
+        System.out.println(a >>> nneg);
+        System.out.println(min >>> 0);
+        System.out.println(a << 31);
+        System.out.println(a << 33);
+        System.out.println(a >> 33);
+        System.out.println(a >>> 1);
+        System.out.println(a >>> 28);
+        System.out.println(a >>> 33);
+        int big = 100000, x = 300;
+        System.out.println(big * 3);
+        System.out.println((byte) x);
+        System.out.println((byte) -129);
+        byte by = (byte) (x + a);
+        System.out.println(by);
+        short sh = (short) (big * 2);
+        System.out.println(sh);
+        char ch = (char) (a);
+        System.out.println((int) ch);
+        ch++;
+        System.out.println((int) ch);
+        char letter = 'Y';
+        letter++;
+        System.out.println(letter);
+        int i = 5;
+        i += 1000;
+        System.out.println(i);
+        i -= 128;
+        System.out.println(i);
+        i += 127;
+        i -= 40000;
+        System.out.println(i);
+        int sx = 1000, sy = -1000, sz = 40000;
+        System.out.println(sx + sy + sz);
+        System.out.println(x > 5 ? x : -x);
+        boolean t = a < b;
+        System.out.println(t);
+        System.out.println(!t);
+    }
+}

@@ -1,0 +1,465 @@
+// Real Java against this machine: each program of tests/java/ is compiled with
+// javac and run with java, translated by translatejava and run on the core to
+// its halt, and every value the machine prints is compared with the line java
+// printed, converted to the 4 bytes the print instruction shows (an int as
+// itself, a char as its code, a boolean as 0 or 1, a float as its IEEE bits, a
+// long or double as two groups, high first). Also: every refusal, broken class
+// files, --source, --arg, and the differences from the JVM that are on purpose.
+//
+// The machine is run only through JVM(), loadimage, step and the public
+// registers, so that this suite does not depend on the machine's other
+// interfaces. The suite is skipped when javac is not installed.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "classfile.h"
+#include "javatranslate.h"
+#include "jvm.h"
+#include "testlib.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string JAVAC = "/usr/bin/javac";
+const std::string JAVA = "/usr/bin/java";
+const std::string CORPUS = std::string(JVMSTEP_SOURCE_DIR) + "/tests/java";
+
+bool havejdk() { return fs::exists(JAVAC) && fs::exists(JAVA); }
+
+#define NEED_JDK() \
+    if (!havejdk()) GTEST_SKIP() << "javac is not installed (" << JAVAC << ")"
+
+Bytes readbytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string readtext(const std::string& path) {
+    Bytes b = readbytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+// Compiles one .java file (with -g, for the line table) into dir; the class
+// file's path, or a failure.
+std::string javac(const TempDir& dir, const std::string& source) {
+    Outcome o = runcommand(JAVAC, {"-g", "-encoding", "UTF-8", "-d", dir.path, source});
+    EXPECT_EQ(o.status, 0) << o.err;
+    return dir.path + "/" + fs::path(source).stem().string() + ".class";
+}
+
+// A Java program written here, compiled into dir; the class file's path.
+std::string javacsource(const TempDir& dir, const std::string& name, const std::string& text) {
+    std::string src = dir.path + "/" + name + ".java";
+    std::ofstream(src) << text;
+    return javac(dir, src);
+}
+
+struct Printed {
+    char kind;
+    bool newline;
+    uint64_t bits;  // 4 bytes, or 8 for J and D
+};
+
+struct MachineRun {
+    std::vector<Printed> printed;
+    bool halted = false;
+    bool fault = false;
+    int faultpc = -1;
+    long steps = 0;
+};
+
+// Runs an image on the core until the goto-to-itself halt, collecting what
+// the print instruction pops (the 4 bytes at sp) before each print step. A
+// step that leaves pc where it was is a fault (the step was undone).
+MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
+    MachineRun r;
+    std::map<int, PrintSite> sites;
+    for (const PrintSite& p : t.prints) sites[p.address] = p;
+    JVM m;
+    m.loadimage(t.image.data());
+    uint64_t high = 0;
+    for (; r.steps < limit; ++r.steps) {
+        int pc = m.pc;
+        const uint8_t* b = m.loadedfile;
+        if (b[pc] == 0xA7 && (b[pc + 1] << 8 | b[pc + 2]) == pc) {
+            r.halted = true;
+            break;
+        }
+        if (b[pc] == 0xB9) {
+            auto site = sites.find(pc);
+            EXPECT_NE(site, sites.end()) << "a print at " << pc << " that the translation did not make";
+            if (site == sites.end()) break;
+            uint32_t v = uint32_t(b[m.sp]) << 24 | uint32_t(b[m.sp + 1]) << 16 | uint32_t(b[m.sp + 2]) << 8 | b[m.sp + 3];
+            const PrintSite& p = site->second;
+            if (p.half == 1) high = v;
+            else if (p.half == 2) r.printed.push_back({p.kind, p.newline, high << 32 | v});
+            else r.printed.push_back({p.kind, p.newline, v});
+        }
+        m.step();
+        if (m.pc == pc) {
+            r.fault = true;
+            r.faultpc = pc;
+            break;
+        }
+    }
+    return r;
+}
+
+// Java's text for a value of a kind that prints exactly (not float or double).
+std::string javatext(const Printed& p) {
+    switch (p.kind) {
+        case 'I': return std::to_string(int32_t(p.bits));
+        case 'J': return std::to_string(int64_t(p.bits));
+        case 'Z': return p.bits == 1 ? "true" : p.bits == 0 ? "false" : "(not a boolean: " + std::to_string(p.bits) + ")";
+        default: return p.bits < 0x80 ? std::string(1, char(p.bits)) : "(char " + std::to_string(p.bits) + ")";
+    }
+}
+
+// The bits that a line java printed stands for.
+uint64_t bitsof(char kind, const std::string& line) {
+    switch (kind) {
+        case 'I': return uint32_t(std::stol(line));
+        case 'J': return uint64_t(std::stoll(line));
+        case 'Z': return line == "true" ? 1 : 0;
+        case 'F': {
+            float f = line == "Infinity" ? INFINITY : line == "-Infinity" ? -INFINITY : std::strtof(line.c_str(), nullptr);
+            return std::bit_cast<uint32_t>(f);
+        }
+        case 'D': {
+            double d = line == "Infinity" ? HUGE_VAL : line == "-Infinity" ? -HUGE_VAL : std::strtod(line.c_str(), nullptr);
+            return std::bit_cast<uint64_t>(d);
+        }
+        default: return line.size() == 1 ? uint8_t(line[0]) : ~0u;  // ASCII characters only
+    }
+}
+
+// Compares the machine's values with java's output, value by value. A println
+// is a line of its own and is compared as bits; what print writes without a
+// newline is compared as the text Java would write. Empty lines (println()
+// and println("") print nothing here) are passed over.
+void compare(const std::vector<Printed>& printed, const std::string& out, const std::string& name) {
+    size_t at = 0, index = 0;
+    auto skipnewlines = [&] { while (at < out.size() && out[at] == '\n') ++at; };
+    for (const Printed& p : printed) {
+        ++index;
+        skipnewlines();
+        SCOPED_TRACE(name + ": value " + std::to_string(index) + ", kind " + p.kind);
+        if (p.newline) {
+            size_t end = out.find('\n', at);
+            ASSERT_NE(end, std::string::npos) << "java printed no more lines";
+            std::string line = out.substr(at, end - at);
+            if (line == "NaN") {
+                // Java shows every NaN alike, so any NaN's bits stand for it.
+                bool nan = p.kind == 'F' ? std::isnan(std::bit_cast<float>(uint32_t(p.bits)))
+                                         : p.kind == 'D' && std::isnan(std::bit_cast<double>(p.bits));
+                EXPECT_TRUE(nan) << "java printed NaN; the machine printed " << std::hex << p.bits;
+            } else {
+                EXPECT_EQ(p.bits, bitsof(p.kind, line)) << "java printed '" << line << "'";
+            }
+            at = end + 1;
+        } else {
+            ASSERT_TRUE(p.kind != 'F' && p.kind != 'D') << "the corpus prints floats with println only";
+            std::string text = javatext(p);
+            ASSERT_EQ(out.substr(at, text.size()), text) << "at java's output '" << out.substr(at, 40) << "'";
+            at += text.size();
+        }
+    }
+    skipnewlines();
+    EXPECT_EQ(at, out.size()) << name << ": java printed more: '" << out.substr(at, 80) << "'";
+}
+
+JavaTranslation translatefile(const std::string& classpath, JavaOptions options = {}) {
+    Bytes bytes = readbytes(classpath);
+    options.classname = fs::path(classpath).filename().string();
+    fs::path src = fs::path(classpath).replace_extension(".java");
+    if (options.javasource.empty() && fs::exists(src)) options.javasource = readtext(src.string());
+    return translatejava(bytes, options);
+}
+
+}  // namespace
+
+// The corpus, and the examples that have a main.
+TEST(Java, EveryProgramPrintsWhatJavaPrints) {
+    NEED_JDK();
+    int programs = 0;
+    std::vector<fs::path> sources;
+    for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
+        for (const auto& e : fs::directory_iterator(d))
+            if (e.path().extension() == ".java" && e.path().stem() != "Gcd") sources.push_back(e.path());
+    for (const fs::path& path : sources) {
+        ++programs;
+        std::string name = path.stem().string();
+        SCOPED_TRACE(name);
+        TempDir dir;
+        std::string cls = javac(dir, path.string());
+        Outcome java = runcommand(JAVA, {"-cp", dir.path, name});
+        ASSERT_EQ(java.status, 0) << java.err;
+        JavaTranslation t = translatefile(cls);
+        ASSERT_TRUE(t.ok()) << t.error;
+        MachineRun run = runimage(t);
+        EXPECT_TRUE(run.halted) << "no halt after " << run.steps << " steps" << (run.fault ? ", a fault at " + std::to_string(run.faultpc) : "");
+        EXPECT_FALSE(run.printed.empty());
+        compare(run.printed, java.out, name);
+    }
+    EXPECT_GE(programs, 14) << "the corpus is in " << CORPUS;
+}
+
+// Gcd's method takes its two parameters from --arg and leaves its result on
+// top of the stack at the halt.
+TEST(Java, TheResultOfAMethodStaysOnTheStack) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = javac(dir, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java/Gcd.java");
+    JavaOptions o;
+    o.args = {{"0", "1071"}, {"1", "462"}};
+    JavaTranslation t = translatefile(cls, o);
+    ASSERT_TRUE(t.ok()) << t.error;
+    JVM m;
+    m.loadimage(t.image.data());
+    for (int i = 0; i < 100000 && !(m.loadedfile[m.pc] == 0xA7 && (m.loadedfile[m.pc + 1] << 8 | m.loadedfile[m.pc + 2]) == m.pc); ++i)
+        m.step();
+    ASSERT_EQ(m.sp, IMAGESIZE - 4);
+    EXPECT_EQ(hexof(Bytes(m.loadedfile + m.sp, m.loadedfile + IMAGESIZE)), hexof(be32(21)));
+}
+
+TEST(Java, TheTranslationUsesWhatItMustAndIsDeterministic) {
+    NEED_JDK();
+    TempDir dir;
+    // Slots past 63 are offsets past 255: wide, for loads, stores and iinc.
+    JavaTranslation many = translatefile(javac(dir, CORPUS + "/ManyLocals.java"));
+    ASSERT_TRUE(many.ok()) << many.error;
+    for (const char* s : {"wide iload", "wide istore", "wide iinc", "wide lload", "wide dstore"})
+        EXPECT_NE(many.assembly.find(s), std::string::npos) << s;
+    // The two switches, from javac's tableswitch and lookupswitch, are compare chains.
+    std::string cls = javac(dir, CORPUS + "/Switches.java");
+    Outcome javap = runcommand("/usr/bin/javap", {"-c", cls});
+    if (javap.status == 0) {
+        EXPECT_NE(javap.out.find("tableswitch"), std::string::npos);
+        EXPECT_NE(javap.out.find("lookupswitch"), std::string::npos);
+    }
+    JavaTranslation sw = translatefile(cls);
+    ASSERT_TRUE(sw.ok()) << sw.error;
+    EXPECT_EQ(sw.assembly.find("        tableswitch"), std::string::npos);  // only in comments
+    EXPECT_EQ(sw.assembly.find("        lookupswitch"), std::string::npos);
+    EXPECT_NE(sw.assembly.find("if_icmpeq"), std::string::npos);
+    EXPECT_EQ(translatefile(cls).assembly, sw.assembly);
+}
+
+// Each of these must be refused, naming the Java line and the instruction.
+TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
+    NEED_JDK();
+    struct Case {
+        const char* what;
+        const char* body;  // line 3 of the method is the one refused
+        const char* instruction;
+        const char* reason;
+    } cases[] = {
+        {"array", "int[] a = new int[3];", "newarray", "arrays"},
+        {"string concatenation", "System.out.println(\"n=\" + x);", "invokedynamic", "string concatenation"},
+        {"call", "x = Math.abs(x);", "invokestatic java/lang/Math.abs(I)I", "calls to other methods"},
+        {"object", "Object o = new Object();", "new", "objects"},
+        {"field", "counter = x;", "putstatic Refused.counter", "fields"},
+        {"static field read", "x = counter;", "getstatic Refused.counter", "fields"},
+        {"try block", "try { x = 10 / x; } catch (ArithmeticException e) { x = 0; }", "try", "try, catch and finally"},
+        {"synchronized", "synchronized (Refused.class) { x++; }", "monitorenter", "synchronized blocks"},
+        {"string other than printed", "String s = \"abc\";", "ldc \"abc\"", "strings other than a constant printed"},
+        {"System.err", "System.err.println(x);", "getstatic java/lang/System.err", "fields"},
+        {"lambda", "Runnable r = () -> {};", "invokedynamic run", "invokedynamic"},
+        {"long string concatenation", "System.out.println(\"\" + x + x);", "invokedynamic", "string concatenation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string text = std::string("public class Refused {\n  static int counter;\n") +
+                           "  public static void main(String[] args) {\n    int x = 5;\n    " + c.body +
+                           "\n    System.out.println(x);\n  }\n}\n";
+        JavaTranslation t = translatefile(javacsource(dir, "Refused", text));
+        ASSERT_FALSE(t.ok());
+        EXPECT_TRUE(t.image.empty() && t.assembly.empty());
+        EXPECT_EQ(t.error.rfind("Refused.java:5: ", 0), 0u) << t.error;
+        EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
+        EXPECT_NE(t.error.find(c.reason), std::string::npos) << t.error;
+        EXPECT_NE(t.error.find("not supported; supported are static methods"), std::string::npos) << t.error;
+        EXPECT_NE(t.error.find(std::string("\n    ") + c.body), std::string::npos) << "the Java line itself: " << t.error;
+    }
+}
+
+TEST(Java, MethodsAreChosenAndLimitsAreKept) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = javacsource(dir, "Pick",
+                                  "public class Pick {\n"
+                                  "  static int twice(int n) { return 2 * n; }\n"
+                                  "  static long twice(long n) { return 2 * n; }\n"
+                                  "  int member() { return 1; }\n"
+                                  "  static void big() { int s = 0;\n" +
+                                      [] {
+                                          std::string s;
+                                          for (int i = 0; i < 700; ++i) s += "    s += s * " + std::to_string(i) + ";\n";
+                                          return s;
+                                      }() +
+                                      "  System.out.println(s); }\n}\n");
+    struct Case {
+        const char* method;
+        const char* error;  // "" when it translates
+    } cases[] = {
+        {"", "there is no main method"},
+        {"twice", "several methods are named twice"},
+        {"twice(I)I", ""},
+        {"twice(J)J", ""},
+        {"member", "not a static method"},
+        {"nothing", "there is no method nothing"},
+        {"big", "bytes of code on this machine; the code area holds 5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        JavaOptions o;
+        o.method = c.method;
+        JavaTranslation t = translatefile(cls, o);
+        if (*c.error) EXPECT_NE(t.error.find(c.error), std::string::npos) << t.error;
+        else EXPECT_TRUE(t.ok()) << t.error;
+    }
+}
+
+// The result of a non-void method stays on top of the stack at the halt; the
+// parameters come from --arg, and start 0 when not given.
+TEST(Java, ArgSetsAParameter) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = javacsource(dir, "Params",
+                                  "public class Params {\n"
+                                  "  static void show(int a, long b, double c, boolean z, char ch, byte by, float f) {\n"
+                                  "    System.out.println(a * 2);\n    System.out.println(b + 1);\n"
+                                  "    System.out.println(c / 2);\n    System.out.println(z);\n"
+                                  "    System.out.println(ch);\n    System.out.println(by);\n    System.out.println(f);\n  }\n}\n");
+    JavaOptions o;
+    o.method = "show";
+    o.args = {{"0", "-21"}, {"1", "-9223372036854775808"}, {"2", "5.5"}, {"3", "true"}, {"4", "'x'"}, {"5", "-128"}, {"6", "0.1"}};
+    JavaTranslation t = translatefile(cls, o);
+    ASSERT_TRUE(t.ok()) << t.error;
+    MachineRun run = runimage(t);
+    ASSERT_TRUE(run.halted);
+    compare(run.printed, "-42\n-9223372036854775807\n2.75\ntrue\nx\n-128\n0.1\n", "show");
+
+    o.args = {{"1", "7"}};  // the others start 0
+    t = translatefile(cls, o);
+    ASSERT_TRUE(t.ok()) << t.error;
+    run = runimage(t);
+    compare(run.printed, std::string("0\n8\n0.0\nfalse\n\0\n0\n0.0\n", 22), "show");
+
+    struct Bad {
+        std::vector<std::pair<std::string, std::string>> args;
+        const char* error;
+    } bad[] = {
+        {{{"7", "1"}}, "has 7 parameters (0 to 6)"},
+        {{{"0", "2147483648"}}, "out of range"},
+        {{{"5", "128"}}, "out of range (-128 to 127)"},
+        {{{"0", "ten"}}, "not a number"},
+        {{{"3", "yes"}}, "true or false"},
+        {{{"6", "1e39"}}, "out of the range of a float"},
+        {{{"0", "1"}, {"0", "2"}}, "given twice"},
+        {{{"-1", "1"}}, "N must be a parameter number"},
+    };
+    for (const Bad& b : bad) {
+        o.args = b.args;
+        t = translatefile(cls, o);
+        EXPECT_NE(t.error.find(b.error), std::string::npos) << t.error;
+    }
+}
+
+// On purpose this machine's results differ from the JVM's here: a float or
+// double outside the int range converted to int wraps, and an integer
+// division by zero faults (the step is undone, the program stops there).
+TEST(Java, TheDifferencesOnPurpose) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = javacsource(dir, "Differ",
+                                  "public class Differ {\n  public static void main(String[] args) {\n"
+                                  "    float big = 3e9f;\n    double neg = -3e9;\n    int zero = 0;\n"
+                                  "    System.out.println((int) big);\n    System.out.println((int) neg);\n"
+                                  "    System.out.println(7 / zero);\n  }\n}\n");
+    Outcome java = runcommand(JAVA, {"-cp", dir.path, "Differ"});
+    EXPECT_NE(java.status, 0);
+    EXPECT_EQ(java.out.substr(0, 23), "2147483647\n-2147483648\n");
+    JavaTranslation t = translatefile(cls);
+    ASSERT_TRUE(t.ok()) << t.error;
+    MachineRun run = runimage(t);
+    ASSERT_EQ(run.printed.size(), 2u);
+    EXPECT_EQ(run.printed[0].bits, uint32_t(-1294967296));
+    EXPECT_EQ(run.printed[1].bits, uint32_t(1294967296));
+    EXPECT_TRUE(run.fault);
+    EXPECT_EQ(t.image[run.faultpc], 0x6C);  // idiv
+}
+
+// A class file cut anywhere, or with bytes changed, is an error or a
+// translation, never a crash or a read outside the file.
+TEST(Java, BrokenClassFilesGiveErrors) {
+    NEED_JDK();
+    TempDir dir;
+    Bytes whole = readbytes(javac(dir, CORPUS + "/Control.java"));
+    ASSERT_TRUE(translatejava(whole, {}).ok());
+    for (size_t n = 0; n < whole.size(); ++n) {
+        Bytes cut(whole.begin(), whole.begin() + n);
+        JavaTranslation t = translatejava(cut, {});
+        ASSERT_FALSE(t.ok()) << "cut at " << n;
+        ASSERT_TRUE(t.image.empty());
+    }
+    EXPECT_NE(translatejava(Bytes(whole.begin(), whole.begin() + 9), {}).error.find("the file ends inside"),
+              std::string::npos);
+    EXPECT_NE(translatejava(Bytes{'h', 'e', 'l', 'l', 'o'}, {}).error.find("not a class file"), std::string::npos);
+    std::mt19937 random(17);
+    int errors = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bytes b = whole;
+        int changes = 1 + int(random() % 4);
+        for (int i = 0; i < changes; ++i) b[random() % b.size()] = uint8_t(random());
+        JavaTranslation t = translatejava(b, {});
+        if (!t.ok()) ++errors;
+        else ASSERT_EQ(t.image.size(), size_t(IMAGESIZE));
+    }
+    EXPECT_GT(errors, 0);
+}
+
+// The program: --source writes text that assembles to the very image that
+// the direct translation writes; a refusal writes nothing.
+TEST(Java, SourceAssemblesToTheSameImage) {
+    NEED_JDK();
+    TempDir dir;
+    for (const char* name : {"Printing", "Switches", "LongArith"}) {
+        SCOPED_TRACE(name);
+        std::string cls = javac(dir, CORPUS + "/" + name + ".java");
+        fs::copy_file(CORPUS + "/" + name + ".java", dir.path + "/" + name + ".java", fs::copy_options::overwrite_existing);
+        Outcome direct = runcommand(JVMSTEP_ASM, {cls, "-o", dir.path + "/direct.img"});
+        ASSERT_EQ(direct.status, 0) << direct.err;
+        Outcome source = runcommand(JVMSTEP_ASM, {cls, "--source", "-o", dir.path + "/t.jsm"});
+        ASSERT_EQ(source.status, 0) << source.err;
+        Outcome again = runcommand(JVMSTEP_ASM, {dir.path + "/t.jsm", "-o", dir.path + "/again.img"});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(readbytes(dir.path + "/direct.img"), readbytes(dir.path + "/again.img"));
+        std::string text = readtext(dir.path + "/t.jsm");
+        EXPECT_NE(text.find("; " + std::string(name) + ".java:"), std::string::npos);
+        EXPECT_NE(text.find("System.out.println("), std::string::npos) << "the Java lines beside the class";
+        Outcome tostdout = runcommand(JVMSTEP_ASM, {cls, "--source"});
+        EXPECT_EQ(tostdout.out, text);
+    }
+    std::string refused = javacsource(dir, "No", "class No { public static void main(String[] a) { int[] x = {1}; } }\n");
+    Outcome o = runcommand(JVMSTEP_ASM, {refused, "-o", dir.path + "/no.img"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("No.java:1: newarray: arrays are not supported"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir.path + "/no.img"));
+    Outcome arg = runcommand(JVMSTEP_ASM, {refused, "--arg", "0=1", "-o", dir.path + "/no.img"});
+    EXPECT_EQ(arg.status, 1);
+    EXPECT_NE(arg.err.find("parameter 0 is an array or object"), std::string::npos) << arg.err;
+    Outcome usage = runcommand(JVMSTEP_ASM, {refused, "--arg", "0"});
+    EXPECT_EQ(usage.status, 2);
+}
