@@ -159,10 +159,10 @@ void compare(const std::vector<Printed>& printed, const std::string& out, const 
             ASSERT_NE(end, std::string::npos) << "java printed no more lines";
             std::string line = out.substr(at, end - at);
             if (line == "NaN") {
-                // Java shows every NaN alike, so any NaN's bits stand for it.
-                bool nan = p.kind == 'F' ? std::isnan(std::bit_cast<float>(uint32_t(p.bits)))
-                                         : p.kind == 'D' && std::isnan(std::bit_cast<double>(p.bits));
-                EXPECT_TRUE(nan) << "java printed NaN; the machine printed " << std::hex << p.bits;
+                // Java shows every NaN alike; the machine makes only the
+                // canonical one, whose bits floatToIntBits and doubleToLongBits give.
+                const uint64_t canonical = p.kind == 'F' ? 0x7FC00000u : 0x7FF8000000000000u;
+                EXPECT_EQ(p.bits, canonical) << "java printed NaN; the machine printed " << std::hex << p.bits;
             } else {
                 EXPECT_EQ(p.bits, bitsof(p.kind, line)) << "java printed '" << line << "'";
             }
