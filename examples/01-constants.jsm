@@ -8,6 +8,19 @@
 ; by a slot: variable 0 is the int at 5000..5003, variable 4 the int at
 ; 5004..5007 (and variable 1 would overlap both). Press G, type 5000 and Enter
 ; to watch them in the memory panel.
+;
+; What the screen shows after so many presses of Enter (the tests check it):
+; expect: after 1 step: report "ICONST_2", pc=1, sp=14996, stack 00 00 00 02
+; expect: after 2 steps: report "ICONST_3", pc=2, sp=14992, stack 00 00 00 03 00 00 00 02
+; expect: after 3 steps: report "IADD", pc=3, sp=14996, stack 00 00 00 05
+; expect: after 5 steps: report "BIPUSH", pc=6, sp=14998, stack FF FE, memory 5000: 00 00 00 05
+; expect: after 6 steps: report "POP", pc=7, sp=15000
+; expect: after 7 steps: report "SIPUSH", pc=10, sp=14996, stack 00 00 01 2C
+; expect: after 11 steps: report "IMUL", pc=16, sp=14996, stack 00 00 05 DC, memory 5000: 00 00 00 05 00 00 01 2C
+; expect: after 12 steps: report "LDC <00>", pc=18, sp=14992, stack 00 01 E2 40 00 00 05 DC
+; expect: after 13 steps: report "IADD", pc=19, sp=14996, stack 00 01 E8 1C
+; expect: after 16 steps: report "LCONST_1", pc=23, sp=14990, stack 00 00 00 00 00 00 00 01 00, memory 5000: 00 00 00 05 00 00 01 2C 00 01 E8 1C
+; expect: after 18 steps: report "GOTO <17>", pc=23, sp=14990, stack 00 00 00 00 00 00 00 01 00
 
         iconst_2            ; step 1: the int 2, 00 00 00 02; sp 14996
         iconst_3            ; step 2: the int 3 on top of it; sp 14992

@@ -9,6 +9,13 @@
 ; address 5, where the label loop stands. The body is 8 instructions, so each
 ; pass round the loop takes 8 Enters; after the last IF_ICMPLT (step 84) the
 ; variables hold sum 55 and i 11: 00 00 00 37 00 00 00 0B at 5000 (G, 5000).
+;
+; What the screen shows after so many presses of Enter (the tests check it):
+; expect: after 4 steps: report "ISTORE <04>", pc=5, sp=15000, memory 5000: 00 00 00 00 00 00 00 01
+; expect: after 12 steps: report "IF_ICMPLT <05>", pc=5, sp=15000, memory 5000: 00 00 00 01 00 00 00 02
+; expect: after 84 steps: report "IF_ICMPLT <05>", pc=21, sp=15000, memory 5000: 00 00 00 37 00 00 00 0B
+; expect: after 86 steps: report "INVOKEKINTERFACE", pc=23, sp=15000, printed 00 00 00 37
+; expect: after 87 steps: report "GOTO <17>", pc=23, sp=15000
 
         iconst_0            ; step 1
         istore_0            ; step 2: sum = 0

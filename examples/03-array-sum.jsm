@@ -14,6 +14,12 @@
 ; i is variable 4 (5004..5007) and sum variable 8 (5008..5011). Each pass round
 ; the loop is 11 Enters; after step 59 sum is 150 (00 00 00 96 at 5008), and
 ; step 61 prints it.
+;
+; What the screen shows after so many presses of Enter (the tests check it):
+; expect: after 9 steps: report "IALOAD", pc=13, sp=14992, stack 00 00 00 0A 00 00 00 00, memory 5000: 00 10 00 00 00 00 00 00 00 00 00 00
+; expect: after 15 steps: report "IF_ICMPLT <06>", pc=6, sp=15000, memory 5000: 00 10 00 00 00 00 00 04 00 00 00 0A
+; expect: after 59 steps: report "IF_ICMPLT <06>", pc=27, sp=15000, memory 5000: 00 10 00 00 00 00 00 14 00 00 00 96
+; expect: after 61 steps: report "INVOKEKINTERFACE", pc=30, sp=15000, printed 00 00 00 96
 
         iconst_0            ; step 1
         istore 8            ; step 2: sum = 0

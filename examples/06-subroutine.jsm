@@ -4,6 +4,16 @@
 ; top) and jumps; RET pops such 2 bytes and goes there. Here the return
 ; address is kept in the local variable 20 (5020..5021) while the subroutine
 ; works on the stack, and loaded back for RET.
+;
+; What the screen shows after so many presses of Enter (the tests check it):
+; expect: after 2 steps: report "JSR <11>", pc=17, sp=14994, stack 00 06 00 00 00 07
+; expect: after 3 steps: report "ASTORE <14>", pc=19, sp=14996, stack 00 00 00 07
+; expect: after 7 steps: report "RET", pc=6, sp=14996, stack 00 00 00 31
+; expect: after 8 steps: report "INVOKEKINTERFACE", pc=7, sp=15000, printed 00 00 00 31
+; expect: after 10 steps: report "JSR <11>", pc=17, sp=14994, stack 00 0D 00 00 00 0C
+; expect: after 15 steps: report "RET", pc=13, sp=14996, stack 00 00 00 90
+; expect: after 16 steps: report "INVOKEKINTERFACE", pc=14, sp=15000, printed 00 00 00 90
+; expect: after 17 steps: report "GOTO <0E>", pc=14, sp=15000
 
         sipush 7            ; step 1
         jsr square          ; step 2: pushes 00 06, then pc 17

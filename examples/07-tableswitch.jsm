@@ -13,6 +13,13 @@
 ;
 ; i is variable 0 (5000..5003), total variable 4 (5004..5007). After the loop
 ; total is 10 + 20 + 30 + 99 = 159, 00 00 00 9F at 5004.
+;
+; What the screen shows after so many presses of Enter (the tests check it):
+; expect: after 7 steps: report "TABLESWITCH <00002AFFFF00>", pc=15, sp=15000
+; expect: after 8 steps: report "GOTO <18>", pc=24, sp=15000
+; expect: after 20 steps: report "TABLESWITCH <00002AFFFF00>", pc=18, sp=15000, memory 5000: 00 00 00 03 00 00 00 0A
+; expect: after 46 steps: report "TABLESWITCH <00002AFFFF00>", pc=42, sp=15000, memory 5000: 00 00 00 09 00 00 00 3C
+; expect: after 56 steps: report "INVOKEKINTERFACE", pc=63, sp=15000, printed 00 00 00 9F, memory 5000: 00 00 00 0C 00 00 00 9F
 
         iconst_0
         istore_0            ; i = 0

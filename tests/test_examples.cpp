@@ -1,14 +1,35 @@
 // The example programs: each, stepped by a scripted run of jvmstep (Enter a
-// number of times, and G 5000 to show the local variables), reaches the
-// states that its comments promise, read from the screen the run leaves:
-// the report on row 1, pc and sp on row 5, the bytes from the top of the
-// stack in the stack panel, what the print instruction showed on row 3, and
-// the first bytes of the memory panel.
+// number of times, and G to show a part of memory), reaches the states that
+// the `; expect:` lines of its source promise, read from the screen the run
+// leaves: the report on row 1, pc and sp on row 5, the bytes from the top of
+// the stack in the stack panel, what the print instruction showed on row 3,
+// and the first bytes of the memory panel.
+//
+// An expect line is a comment line of its own in an examples/*.jsm file:
+//
+//   ; expect: after N steps: report "TEXT", pc=P, sp=S[, stack BYTES]
+//             [, printed BYTES][, memory ADDRESS: BYTES]
+//
+// all on one line ("after 1 step" reads as well), the fields in any order,
+// each at most once, BYTES as upper-case hex pairs with one blank between
+// them, as the screen shows them:
+//   report   row 1 trimmed: the mnemonic and its operand list (required);
+//   pc, sp   the register line, in decimal (required);
+//   stack    the bytes from sp on, as many as given (the panel shows 9);
+//            without it the stack is not looked at, except that sp=15000
+//            must show an empty stack;
+//   printed  the 4 bytes the print instruction showed at column 35 of row 3;
+//            without it that place must be blank;
+//   memory   after the steps, G ADDRESS: the first memory row shows ADDRESS
+//            and starts with these bytes (at most 16).
+// A line whose comment begins with "expect" and does not read so fails the
+// test, and so does an example without one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <map>
-#include <set>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,102 +38,147 @@
 namespace {
 
 struct Promise {
-    int steps;              // Enters from the start
-    std::string report;     // row 1, trimmed: the mnemonic and its operands
-    int pc, sp;
-    std::string stack;      // the bytes from sp on, as many as given (at most 9 show)
-    std::string printed;    // row 3 from column 35, or empty when nothing should be there
-    std::string locals;     // the bytes from 5000 on (G 5000), or empty for no look
+    int steps = 0;         // Enters from the start
+    std::string report;    // row 1, trimmed: the mnemonic and its operands
+    int pc = -1, sp = -1;
+    std::string stack;     // the bytes from sp on, as many as given
+    std::string printed;   // row 3 from column 35, or empty when nothing should be there
+    int memory = -1;       // the address to show with G, or -1 for no look
+    std::string bytes;     // the bytes from `memory` on
 };
 
-const std::map<std::string, std::vector<Promise>> promises = {
-    {"01-constants",
-     {
-         {1, "ICONST_2", 1, 14996, "00 00 00 02", "", ""},
-         {2, "ICONST_3", 2, 14992, "00 00 00 03 00 00 00 02", "", ""},
-         {3, "IADD", 3, 14996, "00 00 00 05", "", ""},
-         {5, "BIPUSH", 6, 14998, "FF FE", "", "00 00 00 05"},
-         {6, "POP", 7, 15000, "", "", ""},
-         {7, "SIPUSH", 10, 14996, "00 00 01 2C", "", ""},
-         {11, "IMUL", 16, 14996, "00 00 05 DC", "", "00 00 00 05 00 00 01 2C"},
-         {12, "LDC <00>", 18, 14992, "00 01 E2 40 00 00 05 DC", "", ""},
-         {13, "IADD", 19, 14996, "00 01 E8 1C", "", ""},
-         {16, "LCONST_1", 23, 14990, "00 00 00 00 00 00 00 01 00", "",
-          "00 00 00 05 00 00 01 2C 00 01 E8 1C"},
-         {18, "GOTO <17>", 23, 14990, "00 00 00 00 00 00 00 01 00", "", ""},
-     }},
-    {"02-counting-loop",
-     {
-         {4, "ISTORE <04>", 5, 15000, "", "", "00 00 00 00 00 00 00 01"},
-         {12, "IF_ICMPLT <05>", 5, 15000, "", "", "00 00 00 01 00 00 00 02"},
-         {84, "IF_ICMPLT <05>", 21, 15000, "", "", "00 00 00 37 00 00 00 0B"},
-         {86, "INVOKEKINTERFACE", 23, 15000, "", "00 00 00 37", ""},
-         {87, "GOTO <17>", 23, 15000, "", "", ""},
-     }},
-    {"03-array-sum",
-     {
-         {9, "IALOAD", 13, 14992, "00 00 00 0A 00 00 00 00", "", "00 10 00 00 00 00 00 00 00 00 00 00"},
-         {15, "IF_ICMPLT <06>", 6, 15000, "", "", "00 10 00 00 00 00 00 04 00 00 00 0A"},
-         {59, "IF_ICMPLT <06>", 27, 15000, "", "", "00 10 00 00 00 00 00 14 00 00 00 96"},
-         {61, "INVOKEKINTERFACE", 30, 15000, "", "00 00 00 96", ""},
-     }},
-    {"04-long",
-     {
-         {1, "LDC2_W <00>", 3, 14992, "00 00 00 00 B2 D0 5E 00", "", ""},
-         {3, "LMUL", 7, 14992, "00 00 00 04 E3 B2 92 00", "", ""},
-         {5, "LSUB", 9, 14992, "00 00 00 04 E3 B2 91 FF", "", ""},
-         {6, "LSTORE_0", 10, 15000, "", "", "00 00 00 04 E3 B2 91 FF"},
-         {9, "I2B", 13, 14991, "04 00 00 00 04 E3 B2 91 FF", "", ""},
-         {10, "LSHR", 14, 14992, "00 00 00 00 4E 3B 29 1F", "", ""},
-         {11, "L2I", 15, 14996, "4E 3B 29 1F", "", ""},
-         {12, "INVOKEKINTERFACE", 16, 15000, "", "4E 3B 29 1F", ""},
-         {14, "LNEG", 18, 14992, "FF FF FF FB 1C 4D 6E 01", "", ""},
-         {16, "LCMP", 20, 14996, "FF FF FF FF", "", ""},
-         {17, "IF_LT <18>", 24, 15000, "", "", ""},
-         {19, "GOTO <19>", 25, 14996, "00 00 00 01", "", ""},
-     }},
-    {"05-float",
-     {
-         {3, "FMUL", 3, 14996, "40 80 00 00", "", ""},
-         {4, "LDC <00>", 5, 14992, "40 49 0F DB 40 80 00 00", "", ""},
-         {5, "FMUL", 6, 14996, "41 49 0F DB", "", ""},
-         {9, "INVOKEKINTERFACE", 10, 15000, "", "00 00 00 0C", "41 49 0F DB"},
-         {12, "DDIV", 15, 14992, "3F D5 55 55 55 55 55 55", "", ""},
-         {13, "LSTORE <04>", 17, 15000, "", "", "41 49 0F DB 3F D5 55 55 55 55 55 55"},
-         {16, "FDIV", 20, 14996, "7F 80 00 00", "", ""},
-         {17, "FNEG", 21, 14996, "FF 80 00 00", "", ""},
-     }},
-    {"06-subroutine",
-     {
-         {2, "JSR <11>", 17, 14994, "00 06 00 00 00 07", "", ""},
-         {3, "ASTORE <14>", 19, 14996, "00 00 00 07", "", ""},
-         {7, "RET", 6, 14996, "00 00 00 31", "", ""},
-         {8, "INVOKEKINTERFACE", 7, 15000, "", "00 00 00 31", ""},
-         {10, "JSR <11>", 17, 14994, "00 0D 00 00 00 0C", "", ""},
-         {15, "RET", 13, 14996, "00 00 00 90", "", ""},
-         {16, "INVOKEKINTERFACE", 14, 15000, "", "00 00 00 90", ""},
-         {17, "GOTO <0E>", 14, 15000, "", "", ""},
-     }},
-    {"07-tableswitch",
-     {
-         {7, "TABLESWITCH <00002AFFFF00>", 15, 15000, "", "", ""},
-         {8, "GOTO <18>", 24, 15000, "", "", ""},
-         {20, "TABLESWITCH <00002AFFFF00>", 18, 15000, "", "", "00 00 00 03 00 00 00 0A"},
-         {46, "TABLESWITCH <00002AFFFF00>", 42, 15000, "", "", "00 00 00 09 00 00 00 3C"},
-         {56, "INVOKEKINTERFACE", 63, 15000, "", "00 00 00 9F", "00 00 00 0C 00 00 00 9F"},
-     }},
+// Reads a field's text from `at` and moves past it.
+struct Cursor {
+    const std::string& text;
+    size_t at;
+
+    bool done() const { return at >= text.size(); }
+    bool take(const std::string& word) {
+        if (text.compare(at, word.size(), word) != 0) return false;
+        at += word.size();
+        return true;
+    }
+    bool number(int& value) {
+        size_t start = at;
+        while (!done() && std::isdigit(static_cast<unsigned char>(text[at])) && at - start < 6) ++at;
+        if (at == start || (!done() && std::isdigit(static_cast<unsigned char>(text[at])))) return false;
+        value = std::stoi(text.substr(start, at - start));
+        return true;
+    }
+    // Hex pairs "AB CD ..." up to the next ", " or the end; at least one, at most `most`.
+    bool hexbytes(std::string& out, size_t most) {
+        size_t end = text.find(", ", at);
+        if (end == std::string::npos) end = text.size();
+        out = text.substr(at, end - at);
+        at = end;
+        if (out.empty() || (out.size() + 1) % 3 != 0 || (out.size() + 1) / 3 > most) return false;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const char c = out[i];
+            const bool hex = std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
+            if (i % 3 == 2 ? c != ' ' : !hex) return false;
+        }
+        return true;
+    }
 };
+
+bool isexpectline(const std::string& line) {
+    size_t semicolon = line.find(';');
+    if (semicolon == std::string::npos) return false;
+    size_t word = line.find_first_not_of(" \t", semicolon + 1);
+    return word != std::string::npos && line.compare(word, 6, "expect") == 0;
+}
+
+// One expect line into `promise`; returns what is wrong with it, or "".
+std::string readpromise(const std::string& line, Promise& promise) {
+    promise = Promise{};
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] != ';') return "not a comment line of its own";
+    std::string body = line.substr(start + 1);
+    while (!body.empty() && (body.back() == ' ' || body.back() == '\t' || body.back() == '\r')) body.pop_back();
+    Cursor in{body, body.find_first_not_of(" \t")};
+    if (in.at == std::string::npos || !in.take("expect: after ")) return "does not begin \"; expect: after \"";
+    if (!in.number(promise.steps) || promise.steps < 1) return "no step count";
+    if (!in.take(promise.steps == 1 ? " step: " : " steps: ")) return "no \" steps: \" after the count";
+
+    bool seen[6] = {};
+    const char* const names[6] = {"report ", "pc=", "sp=", "stack ", "printed ", "memory "};
+    do {
+        int field = 0;
+        while (field < 6 && !in.take(names[field])) ++field;
+        if (field == 6) return "an unknown field at \"" + body.substr(in.at) + "\"";
+        if (seen[field]) return std::string("a second ") + names[field];
+        seen[field] = true;
+        switch (field) {
+            case 0: {
+                if (!in.take("\"")) return "the report is not in quotes";
+                size_t close = body.find('"', in.at);
+                if (close == std::string::npos) return "the report's quote is not closed";
+                promise.report = body.substr(in.at, close - in.at);
+                in.at = close + 1;
+                break;
+            }
+            case 1:
+                if (!in.number(promise.pc)) return "pc is not a number";
+                break;
+            case 2:
+                if (!in.number(promise.sp)) return "sp is not a number";
+                break;
+            case 3:
+                if (!in.hexbytes(promise.stack, 9)) return "the stack is not 1 to 9 hex bytes";
+                break;
+            case 4:
+                if (!in.hexbytes(promise.printed, 4) || promise.printed.size() != 11)
+                    return "printed is not 4 hex bytes";
+                break;
+            case 5:
+                if (!in.number(promise.memory) || !in.take(": ")) return "memory is not \"ADDRESS: \"";
+                if (!in.hexbytes(promise.bytes, 16)) return "the memory bytes are not 1 to 16 hex bytes";
+                break;
+        }
+    } while (in.take(", "));
+    if (!in.done()) return "something after the fields: \"" + body.substr(in.at) + "\"";
+    if (!seen[0] || !seen[1] || !seen[2]) return "report, pc and sp are required";
+    return "";
+}
+
+struct Source {
+    std::vector<Promise> promises;
+    std::vector<std::string> faults;  // "line N: what is wrong"
+};
+
+Source readsource(const std::string& name) {
+    Source source;
+    std::ifstream in(std::string(JVMSTEP_EXAMPLES_SOURCE) + "/" + name + ".jsm");
+    if (!in) source.faults.push_back("cannot be read");
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!isexpectline(line)) continue;
+        Promise promise;
+        const std::string fault = readpromise(line, promise);
+        if (fault.empty()) source.promises.push_back(promise);
+        else source.faults.push_back("line " + std::to_string(number) + ": " + fault);
+    }
+    return source;
+}
+
+std::vector<std::string> examplenames() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(JVMSTEP_EXAMPLES_SOURCE))
+        if (e.path().extension() == ".jsm") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-// The screen after `steps` Enters, and G 5000 when `locals`.
-Screen runexample(const std::string& name, int steps, bool locals) {
+// The screen after `steps` Enters, and G `memory` when it is not -1.
+Screen runexample(const std::string& name, int steps, int memory) {
     std::string keys;
     for (int i = 0; i < steps; ++i) keys += "\\r";
-    if (locals) keys += "g5000\\r";
+    if (memory >= 0) keys += "g" + std::to_string(memory) + "\\r";
     Outcome run = runjvmstep({"--keys", keys, "--screen=json", std::string(JVMSTEP_EXAMPLES) + "/" + name + ".img"});
     EXPECT_EQ(run.status, 0) << run.err;
     Screen screen;
@@ -132,9 +198,12 @@ class Example : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST_P(Example, ReachesTheStatesItsCommentsPromise) {
-    for (const Promise& p : promises.at(GetParam())) {
+    const Source source = readsource(GetParam());
+    for (const std::string& fault : source.faults) ADD_FAILURE() << GetParam() << ".jsm " << fault;
+    EXPECT_FALSE(source.promises.empty()) << GetParam() << ".jsm has no expect line";
+    for (const Promise& p : source.promises) {
         SCOPED_TRACE(testing::Message() << GetParam() << " after " << p.steps << " steps");
-        Screen s = runexample(GetParam(), p.steps, !p.locals.empty());
+        Screen s = runexample(GetParam(), p.steps, p.memory);
         if (s.text.size() != 25) continue;  // the run already failed
         EXPECT_EQ(trim(s.at(1, 1, 80)), p.report);
         EXPECT_EQ(trim(s.at(6, 5, 5)), std::to_string(p.pc));
@@ -145,34 +214,90 @@ TEST_P(Example, ReachesTheStatesItsCommentsPromise) {
             EXPECT_EQ(stacktop(s, 1), "--");  // the stack is empty
         }
         EXPECT_EQ(trim(s.at(35, 3, 12)), p.printed);
-        if (!p.locals.empty()) {
-            EXPECT_EQ(s.at(1, 9, 6), "5000: ");
-            EXPECT_EQ(s.at(8, 9, int(p.locals.size())), p.locals);
+        if (p.memory >= 0) {
+            const std::string label = std::to_string(p.memory) + ": ";
+            EXPECT_EQ(s.at(1, 9, int(label.size())), label);
+            EXPECT_EQ(s.at(8, 9, int(p.bytes.size())), p.bytes);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Example,
-                         ::testing::Values("01-constants", "02-counting-loop", "03-array-sum", "04-long",
-                                           "05-float", "06-subroutine", "07-tableswitch"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name) c = c == '-' ? '_' : c;
-                             return "e" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(examplenames()), [](const auto& info) {
+    std::string name = info.param;
+    for (char& c : name) c = c == '-' ? '_' : c;
+    return "e" + name;
+});
 
-TEST(Examples, EveryExampleHasItsPromisesAndIsBuilt) {
-    std::set<std::string> sources;
-    for (const auto& e : std::filesystem::directory_iterator(JVMSTEP_EXAMPLES_SOURCE))
-        if (e.path().extension() == ".jsm") sources.insert(e.path().stem());
-    std::set<std::string> tested;
-    for (const auto& [name, list] : promises) tested.insert(name);
-    EXPECT_EQ(sources, tested);
+TEST(Examples, EveryExampleIsBuilt) {
+    const std::vector<std::string> sources = examplenames();
     for (const std::string& name : sources)
         EXPECT_EQ(std::filesystem::file_size(std::string(JVMSTEP_EXAMPLES) + "/" + name + ".img"),
                   uintmax_t(IMAGESIZE))
             << name;
     // The README's run command opens the first of them.
     ASSERT_FALSE(sources.empty());
-    EXPECT_EQ(*sources.begin(), "01-constants");
+    EXPECT_EQ(sources.front(), "01-constants");
+}
+
+// The reader of expect lines: what a well-formed line promises, field by field.
+TEST(ExpectLines, ReadEveryField) {
+    Promise p;
+    ASSERT_EQ(readpromise("; expect: after 16 steps: report \"LDC <00>\", pc=23, sp=14990, "
+                          "stack 00 01 E2, printed 00 00 00 37, memory 5000: 00 00 00 05",
+                          p),
+              "");
+    EXPECT_EQ(p.steps, 16);
+    EXPECT_EQ(p.report, "LDC <00>");
+    EXPECT_EQ(p.pc, 23);
+    EXPECT_EQ(p.sp, 14990);
+    EXPECT_EQ(p.stack, "00 01 E2");
+    EXPECT_EQ(p.printed, "00 00 00 37");
+    EXPECT_EQ(p.memory, 5000);
+    EXPECT_EQ(p.bytes, "00 00 00 05");
+
+    // The optional fields left out, another order, one step, blanks around.
+    ASSERT_EQ(readpromise("   ;  expect: after 1 step: sp=15000, pc=0, report \"ICONST_2\"  ", p), "");
+    EXPECT_EQ(p.steps, 1);
+    EXPECT_EQ(p.report, "ICONST_2");
+    EXPECT_EQ(p.pc, 0);
+    EXPECT_EQ(p.sp, 15000);
+    EXPECT_EQ(p.stack, "");
+    EXPECT_EQ(p.printed, "");
+    EXPECT_EQ(p.memory, -1);
+}
+
+// Each of these would otherwise promise less than it seems to, or nothing.
+TEST(ExpectLines, RejectWhatDoesNotReadSo) {
+    const char* const lines[] = {
+        "; expect: after 3 steps: report \"IADD\", pc=3",                           // no sp
+        "; expect: after 3 steps: pc=3, sp=14996",                                   // no report
+        "; expect: after 3 steps: report IADD, pc=3, sp=14996",                      // report not quoted
+        "; expect: after 3 steps: report \"IADD, pc=3, sp=14996",                    // quote not closed
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, pc=4",            // pc twice
+        "; expect: after 3 steps: report \"IADD\", pc=three, sp=14996",              // not a number
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, stak 00",         // unknown field
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, stack 00 00 0",   // half a byte
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, stack 00 0a",     // lower case
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, stack 0000",      // no blank between
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, stack ",          // no bytes
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, stack 00 00 00 00 00 00 00 00 00 00",
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, printed 00 00",   // not 4 bytes
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996, memory 00 00",    // no address
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996; stack 00",        // wrong separator
+        "; expect: after 3 steps: report \"IADD\", pc=3, sp=14996,",                 // trailing comma
+        "; expect: after 0 steps: report \"\", pc=0, sp=15000",                      // no step
+        "; expect: after 3 step: report \"IADD\", pc=3, sp=14996",                   // "step" for 3
+        "; expect: 3 steps: report \"IADD\", pc=3, sp=14996",                        // no "after"
+        "; expect after 3 steps: report \"IADD\", pc=3, sp=14996",                   // no colon
+        "        iadd ; expect: after 3 steps: report \"IADD\", pc=3, sp=14996",     // after code
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(isexpectline(line));
+        Promise p;
+        EXPECT_NE(readpromise(line, p), "");
+    }
+    // Other comments are not expect lines at all.
+    EXPECT_FALSE(isexpectline("        iadd                ; step 3: 2 + 3, 00 00 00 05; sp 14996"));
+    EXPECT_FALSE(isexpectline("; The expected result is 159."));
 }

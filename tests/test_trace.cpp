@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dump.h"
 #include "testlib.h"
 #include "trace.h"
 
@@ -91,13 +92,6 @@ struct JsonReader {
         i += n;
         return true;
     }
-    void append(std::string& out, unsigned u) {
-        if (u < 0x80) out += static_cast<char>(u);
-        else if (u < 0x800) out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 0x3F));
-        else
-            out += static_cast<char>(0xE0 | (u >> 12)), out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                out += static_cast<char>(0x80 | (u & 0x3F));
-    }
     std::string str() {
         std::string out;
         ++i;  // the opening quote
@@ -121,7 +115,7 @@ struct JsonReader {
                 case 't': out += '\t'; break;
                 case 'u':
                     if (i + 4 > s.size()) ok = false;
-                    else append(out, static_cast<unsigned>(std::stoul(s.substr(i, 4), nullptr, 16))), i += 4;
+                    else pututf8(out, static_cast<char32_t>(std::stoul(s.substr(i, 4), nullptr, 16))), i += 4;
                     break;
                 default: ok = false;
             }

@@ -24,19 +24,6 @@ inline char* hexbyte(char* text, int value) {
     return text + 2;
 }
 
-// A 16-bit value as an operand: unsigned, upper-case hex, a "0" first below 16.
-char* operand(char* text, unsigned short value) {
-    if (value < 16) *text++ = '0';
-    char digits[4];
-    int n = 0;
-    do {
-        digits[n++] = hexdigits[value & 15];
-        value >>= 4;
-    } while (value);
-    while (n > 0) *text++ = digits[--n];
-    return text;
-}
-
 void write(const char* text, const char* end) { console::cwrite(text, static_cast<int>(end - text)); }
 
 }  // namespace
@@ -179,7 +166,7 @@ void JVM::drawreport(const char* mycommand, const short* index, const char* mess
         *p++ = ' ';
         *p++ = '<';
         for (int i = 0; i < size && p < text + sizeof text - 6; ++i)
-            p = operand(p, static_cast<unsigned short>(index[i]));
+            p = hexoperand(p, static_cast<unsigned short>(index[i]));
         *p++ = '>';
         write(text, p);
     }

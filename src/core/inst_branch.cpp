@@ -66,6 +66,13 @@ uint8_t poplowbyte(JVM& m) {
     return bytes[3];
 }
 
+// The single-value branches: `test` sees the popped int's least significant byte.
+template <typename Test>
+void lowbytebranch(JVM& m, Test test, const char* mnemonic, const char* description) {
+    branch(m, test(poplowbyte(m)), mnemonic, description);
+}
+
+// The two-int branches: `test` gets value1 and value2.
 template <typename Test>
 void intcompare(JVM& m, Test test, const char* mnemonic, const char* description) {
     int32_t value2 = popvalue<int32_t>(m);
@@ -91,33 +98,33 @@ void JVM_DCMP(JVM& myrefrence) {
 }
 
 void JVM_IF_EQ(JVM& myrefrence) {
-    uint8_t low = poplowbyte(myrefrence);
-    branch(myrefrence, low == 0x00, "IF_EQ", "If 0 is on the top of the stack goto index.");
+    lowbytebranch(myrefrence, [](uint8_t low) { return low == 0x00; }, "IF_EQ",
+                  "If 0 is on the top of the stack goto index.");
 }
 
 void JVM_IF_NE(JVM& myrefrence) {
-    uint8_t low = poplowbyte(myrefrence);
-    branch(myrefrence, low != 0x00, "IF_NE", "If 0 is not on the top of the stack goto index.");
+    lowbytebranch(myrefrence, [](uint8_t low) { return low != 0x00; }, "IF_NE",
+                  "If 0 is not on the top of the stack goto index.");
 }
 
 void JVM_IF_LT(JVM& myrefrence) {
-    uint8_t low = poplowbyte(myrefrence);
-    branch(myrefrence, low == 0xFF, "IF_LT", "If -1 is on the top of the stack goto index.");
+    lowbytebranch(myrefrence, [](uint8_t low) { return low == 0xFF; }, "IF_LT",
+                  "If -1 is on the top of the stack goto index.");
 }
 
 void JVM_IF_GE(JVM& myrefrence) {
-    uint8_t low = poplowbyte(myrefrence);
-    branch(myrefrence, low == 0x01 || low == 0x00, "IF_GE", "If 1 or 0 is on the top of the stack goto index.");
+    lowbytebranch(myrefrence, [](uint8_t low) { return low == 0x01 || low == 0x00; }, "IF_GE",
+                  "If 1 or 0 is on the top of the stack goto index.");
 }
 
 void JVM_IF_GT(JVM& myrefrence) {
-    uint8_t low = poplowbyte(myrefrence);
-    branch(myrefrence, low == 0x01, "IF_GT", "If 1 is on the top of the stack goto index.");
+    lowbytebranch(myrefrence, [](uint8_t low) { return low == 0x01; }, "IF_GT",
+                  "If 1 is on the top of the stack goto index.");
 }
 
 void JVM_IF_LE(JVM& myrefrence) {
-    uint8_t low = poplowbyte(myrefrence);
-    branch(myrefrence, low == 0xFF || low == 0x00, "IF_LE", "If -1 or 0 is on the top of the stack goto index.");
+    lowbytebranch(myrefrence, [](uint8_t low) { return low == 0xFF || low == 0x00; }, "IF_LE",
+                  "If -1 or 0 is on the top of the stack goto index.");
 }
 
 void JVM_IF_ICMPEQ(JVM& myrefrence) {

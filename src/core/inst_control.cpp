@@ -28,9 +28,28 @@
 // step is undone.
 #include <cstdint>
 
+#include "format.h"
 #include "handlers.h"
 #include "values.h"
 #include "screen.h"
+
+namespace {
+
+// A switch's fixed operand block, read from the code stream byte by byte.
+template <int N>
+void readblock(JVM& myrefrence, uint8_t (&block)[N]) {
+    for (uint8_t& byte : block) byte = myrefrence.whosnext(1);
+}
+
+// A switch reports every byte of its block but the last as its operands.
+template <int N>
+void reportblock(JVM& myrefrence, const uint8_t (&block)[N], const char* mnemonic, const char* description) {
+    short shown[N - 1];
+    for (int i = 0; i < N - 1; ++i) shown[i] = block[i];
+    myrefrence.messenger(mnemonic, shown, description, N - 1);
+}
+
+}  // namespace
 
 void JVM_JSR(JVM& myrefrence) {
     const short target = static_cast<short>(operand16(myrefrence));
@@ -47,37 +66,33 @@ void JVM_RET(JVM& myrefrence) {
 }
 
 void JVM_TABLESWITCH(JVM& myrefrence) {
-    uint8_t b[7];
-    for (uint8_t& byte : b) byte = myrefrence.whosnext(1);
-    const int16_t fallback = static_cast<int16_t>(b[1] << 8 | b[2]);
-    const int16_t low = static_cast<int16_t>(b[3] << 8 | b[4]);
-    const int16_t high = static_cast<int16_t>(b[5] << 8 | b[6]);
+    uint8_t block[7];
+    readblock(myrefrence, block);
+    const int16_t fallback = static_cast<int16_t>(block[1] << 8 | block[2]);
+    const int16_t low = static_cast<int16_t>(block[3] << 8 | block[4]);
+    const int16_t high = static_cast<int16_t>(block[5] << 8 | block[6]);
     const int16_t index = static_cast<int16_t>(pop16(myrefrence));
     if (low < index && index < high)
         myrefrence.pc = static_cast<int16_t>(myrefrence.pc + index);
     else
         myrefrence.pc = fallback;
-    const short shown[6] = {b[0], b[1], b[2], b[3], b[4], b[5]};
-    myrefrence.messenger("TABLESWITCH", shown,
-                         "Pop two byte from the top of the stack and as its job sets the PC.(I neglect the "
-                         "padding bit to be 0)",
-                         6);
+    reportblock(myrefrence, block, "TABLESWITCH",
+                "Pop two byte from the top of the stack and as its job sets the PC.(I neglect the "
+                "padding bit to be 0)");
 }
 
 void JVM_LOOKUPSWITCH(JVM& myrefrence) {
-    uint8_t b[8];
-    for (uint8_t& byte : b) byte = myrefrence.whosnext(1);
+    uint8_t block[8];
+    readblock(myrefrence, block);
     uint8_t key[2];
     myrefrence.poper(2, key);
-    if (key[0] == b[3] && key[1] == b[4])
-        myrefrence.pc = static_cast<int16_t>(b[5] << 8 | b[6]);
+    if (key[0] == block[3] && key[1] == block[4])
+        myrefrence.pc = static_cast<int16_t>(block[5] << 8 | block[6]);
     else
-        myrefrence.pc = static_cast<int16_t>(b[1] << 8 | b[2]);
-    const short shown[7] = {b[0], b[1], b[2], b[3], b[4], b[5], b[6]};
-    myrefrence.messenger("LOOKUPSWITCH", shown,
-                         "Pop four byte from the top of the stack and as its job sets the PC.(I neglect the "
-                         "padding bit to be 0)",
-                         7);
+        myrefrence.pc = static_cast<int16_t>(block[1] << 8 | block[2]);
+    reportblock(myrefrence, block, "LOOKUPSWITCH",
+                "Pop four byte from the top of the stack and as its job sets the PC.(I neglect the "
+                "padding bit to be 0)");
 }
 
 void JVM_INVOKEINTERFACE(JVM& myrefrence) {
@@ -88,11 +103,10 @@ void JVM_INVOKEINTERFACE(JVM& myrefrence) {
     myrefrence.messenger("INVOKEKINTERFACE", nullptr, "Pop four byte from the top of the stack and show it.", 1);
     if (!console::drawing) return;  // the report is not drawn either
 
-    static const char digits[] = "0123456789ABCDEF";
     char text[13];
     for (int i = 0; i < 4; ++i) {
-        text[3 * i] = digits[bytes[i] >> 4];
-        text[3 * i + 1] = digits[bytes[i] & 15];
+        text[3 * i] = hexdigits[bytes[i] >> 4];
+        text[3 * i + 1] = hexdigits[bytes[i] & 15];
         text[3 * i + 2] = ' ';
     }
     text[12] = 0;

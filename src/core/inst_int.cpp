@@ -16,8 +16,8 @@
 // at(), so a short stack, an address outside the image or a zero divisor
 // faults before the report and the step is undone.
 #include <bit>
-#include <cstdio>
 
+#include "format.h"
 #include "handlers.h"
 #include "values.h"
 #include "screen.h"
@@ -65,12 +65,6 @@ void divide(JVM& m, bool remainder, const char* mnemonic, const char* descriptio
     }
     pushvalue<uint32_t>(m, result);
     m.messenger(mnemonic, nullptr, description, 1);
-}
-
-// A 16-bit value as the report's operand list shows it: upper-case hex, a "0"
-// first below 16.
-int putoperand(char* to, int room, unsigned value) {
-    return std::snprintf(to, static_cast<size_t>(room), value < 16 ? "0%X" : "%X", value & 0xFFFFu);
 }
 
 }  // namespace
@@ -159,14 +153,13 @@ void JVM_IINC(JVM& myrefrence) {
     myrefrence.messenger("IINC", nullptr, "Go to local variables + index and add const to that int.", 1);
     if (!console::drawing) return;  // the report is not drawn either
 
-    // Both operands as unsigned 16-bit values, one after the other.
+    // Both operands as unsigned 16-bit values, one after the other, as
+    // messenger shows an operand list.
     char display[16] = " <";
-    int length = 2;
-    length += putoperand(display + length, static_cast<int>(sizeof display) - length, index);
-    length += putoperand(display + length, static_cast<int>(sizeof display) - length,
-                         static_cast<uint16_t>(constant));
-    display[length++] = '>';
-    display[length] = 0;
+    char* end = hexoperand(display + 2, static_cast<unsigned short>(index));
+    end = hexoperand(end, static_cast<uint16_t>(constant));
+    *end++ = '>';
+    *end = 0;
     console::textcolor(9);
     console::gotoxy(43, 1);
     console::cputs(display);

@@ -21,10 +21,14 @@ void split(uint64_t value, uint32_t* pair) {
     pair[1] = static_cast<uint32_t>(value >> 32);
 }
 
-// Both operands of a two-operand handler, in two-half form.
+// Both operands of a two-operand handler, in two-half form, each with its
+// sign flag. The flags are numbered in the order they are taken: sign1 is
+// value2's (value2 is popped first), sign2 is value1's.
 struct TwoLongs {
-    uint32_t value1[2], value2[2];
-    uint8_t sign1, sign2;  // sign1 belongs to value2 (popped first), sign2 to value1
+    uint32_t value2[2];
+    uint8_t sign1;  // value2's sign
+    uint32_t value1[2];
+    uint8_t sign2;  // value1's sign
     explicit TwoLongs(JVM& myrefrence) {
         sign1 = poplong(myrefrence, value2);
         sign2 = poplong(myrefrence, value1);
@@ -39,30 +43,51 @@ void pushvalue(JVM& myrefrence, uint64_t value) {
     pushlong(myrefrence, pair);
 }
 
-// LADD and LSUB work on magnitudes: P is value2's, Q value1's; the two are
-// added or subtracted as their signs say, and the result takes value1's sign.
+// LADD and LSUB work on magnitudes: value2's and value1's are added or
+// subtracted as their signs say, the result replacing value2's magnitude, and
+// the result takes value1's sign.
 void addorsubtract(JVM& myrefrence, bool subtract) {
-    TwoLongs o(myrefrence);
-    uint32_t* p = o.value2;
-    uint32_t* q = o.value1;
-    if (o.sign1) longnegative(p);
-    if (o.sign2) longnegative(q);
-    if ((o.sign1 == o.sign2) != subtract)
-        longadd(p, q);  // P := Q + P
+    TwoLongs operands(myrefrence);
+    uint32_t* result = operands.value2;  // value2's magnitude until it is combined
+    uint32_t* magnitude1 = operands.value1;
+    if (operands.sign1) longnegative(result);
+    if (operands.sign2) longnegative(magnitude1);
+    if ((operands.sign1 == operands.sign2) != subtract)
+        longadd(result, magnitude1);  // value1's magnitude + value2's
     else
-        longsub(p, q);  // P := Q - P
-    if (o.sign2) longnegative(p);
-    pushlong(myrefrence, p);
+        longsub(result, magnitude1);  // value1's magnitude - value2's
+    if (operands.sign2) longnegative(result);
+    pushlong(myrefrence, result);
 }
 
-// Both bitwise handlers' bytes: value1 is combined into value2, byte by byte.
+// LDIV and LREM: a zero divisor faults before anything is pushed; `compute`
+// gets the dividend (value1) and the divisor (value2).
+template <typename Compute>
+void divide(JVM& myrefrence, Compute compute) {
+    TwoLongs operands(myrefrence);
+    const int64_t dividend = operands.left(), divisor = operands.right();
+    if (divisor == 0) divisionbyzero();
+    pushvalue(myrefrence, compute(dividend, divisor));
+}
+
+// LSHL and LSHR: the count byte on top, the long under it.
+template <typename Shift>
+void shift(JVM& myrefrence, Shift shifted) {
+    uint8_t count;
+    myrefrence.poper(1, &count);
+    uint32_t pair[2];
+    poplong(myrefrence, pair);
+    pushvalue(myrefrence, shifted(joined(pair), count));
+}
+
+// The bitwise handlers' bytes: value1 is combined into value2, byte by byte.
 template <typename Combine>
 void bitwise(JVM& myrefrence, Combine combine) {
-    uint8_t first[8], second[8];
-    myrefrence.poper(8, first);
-    myrefrence.poper(8, second);
-    for (int i = 0; i < 8; ++i) first[i] = combine(first[i], second[i]);
-    myrefrence.pusher(8, first);
+    uint8_t value2[8], value1[8];
+    myrefrence.poper(8, value2);
+    myrefrence.poper(8, value1);
+    for (int i = 0; i < 8; ++i) value2[i] = combine(value1[i], value2[i]);
+    myrefrence.pusher(8, value2);
 }
 
 }  // namespace
@@ -87,29 +112,28 @@ void JVM_LSUB(JVM& myrefrence) {
 }
 
 void JVM_LMUL(JVM& myrefrence) {
-    TwoLongs o(myrefrence);
-    pushvalue(myrefrence, joined(o.value1) * joined(o.value2));  // the low 64 bits of the product
+    TwoLongs operands(myrefrence);
+    pushvalue(myrefrence, joined(operands.value1) * joined(operands.value2));  // the low 64 bits of the product
     myrefrence.messenger(
         "LMUL", nullptr,
         "Multiply two long integers from top of the stack and send result to the top of stack.", 1);
 }
 
 void JVM_LDIV(JVM& myrefrence) {
-    TwoLongs o(myrefrence);
-    const int64_t left = o.left(), right = o.right();
-    if (right == 0) divisionbyzero();
-    // The most negative long by -1: the quotient 2^63 wraps to the most negative long.
-    pushvalue(myrefrence, right == -1 ? 0 - joined(o.value1) : static_cast<uint64_t>(left / right));
+    divide(myrefrence, [](int64_t dividend, int64_t divisor) {
+        // The most negative long by -1: the quotient 2^63 wraps to the most negative long.
+        return divisor == -1 ? 0 - static_cast<uint64_t>(dividend) : static_cast<uint64_t>(dividend / divisor);
+    });
     myrefrence.messenger(
         "LDIV", nullptr,
         "Divide two long integers from top of the stack and send result to the top of stack.", 1);
 }
 
 void JVM_LREM(JVM& myrefrence) {
-    TwoLongs o(myrefrence);
-    const int64_t left = o.left(), right = o.right();
-    if (right == 0) divisionbyzero();
-    pushvalue(myrefrence, right == -1 ? 0 : static_cast<uint64_t>(left % right));
+    divide(myrefrence, [](int64_t dividend, int64_t divisor) {
+        // By -1 the remainder is 0; the most negative long % -1 would overflow.
+        return divisor == -1 ? uint64_t{0} : static_cast<uint64_t>(dividend % divisor);
+    });
     myrefrence.messenger("LREM", nullptr,
                          "Give us reminder of division of two long integers from top of the stack and "
                          "send result to the top of stack.",
@@ -125,43 +149,36 @@ void JVM_LNEG(JVM& myrefrence) {
 }
 
 void JVM_LSHL(JVM& myrefrence) {
-    uint8_t count;
-    myrefrence.poper(1, &count);
-    uint32_t pair[2];
-    poplong(myrefrence, pair);
-    pushvalue(myrefrence, count >= 64 ? 0 : joined(pair) << count);
+    shift(myrefrence, [](uint64_t value, uint8_t count) { return count >= 64 ? uint64_t{0} : value << count; });
     myrefrence.messenger("LSHL", nullptr,
                          "Shift the long integer on the top of the stack left top of stack time.", 1);
 }
 
 // Also opcode 0x7D: its shift copies the sign bit in from the left, as 0x7B does.
 void JVM_LSHR(JVM& myrefrence) {
-    uint8_t count;
-    myrefrence.poper(1, &count);
-    uint32_t pair[2];
-    poplong(myrefrence, pair);
-    // After 63 steps only copies of the sign are left; more steps change nothing.
-    const int64_t shifted = static_cast<int64_t>(joined(pair)) >> (count >= 64 ? 63 : count);
-    pushvalue(myrefrence, static_cast<uint64_t>(shifted));
+    shift(myrefrence, [](uint64_t value, uint8_t count) {
+        // After 63 steps only copies of the sign are left; more steps change nothing.
+        return static_cast<uint64_t>(static_cast<int64_t>(value) >> (count >= 64 ? 63 : count));
+    });
     myrefrence.messenger("LSHR", nullptr,
                          "Shift the long integer on the top of the stack right top of stack time.", 1);
 }
 
 void JVM_LAND(JVM& myrefrence) {
-    bitwise(myrefrence, [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a & b); });
+    bitwise(myrefrence, [](uint8_t byte1, uint8_t byte2) { return static_cast<uint8_t>(byte1 & byte2); });
     myrefrence.messenger("LAND", nullptr,
                          "And two long integers from top of the stack and send result to the top of stack.", 1);
 }
 
 void JVM_LOR(JVM& myrefrence) {
-    bitwise(myrefrence, [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a | b); });
+    bitwise(myrefrence, [](uint8_t byte1, uint8_t byte2) { return static_cast<uint8_t>(byte1 | byte2); });
     myrefrence.messenger("LOR", nullptr,
                          "Or two long integers from top of the stack and send result to the top of stack.", 1);
 }
 
 // Reports "XOR", not "LXOR".
 void JVM_LXOR(JVM& myrefrence) {
-    bitwise(myrefrence, [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a ^ b); });
+    bitwise(myrefrence, [](uint8_t byte1, uint8_t byte2) { return static_cast<uint8_t>(byte1 ^ byte2); });
     myrefrence.messenger("XOR", nullptr,
                          "Xor two long integers from top of the stack and send result to the top of stack.", 1);
 }

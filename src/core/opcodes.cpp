@@ -278,19 +278,43 @@ const OpcodeInfo opcodes[256] = {
     {"impdep2", "UNDER CONSTRUCTION", JVM_UNDERCONST, Operands::none, false, false},  // 0xFF not implemented here
 };
 
-int operandbytes(uint8_t opcode, bool wide) {
-    wide = wide && opcodes[opcode].widens;
+// Each operand layout, the one place that says how wide its fields are.
+OperandLayout operandlayout(uint8_t opcode, bool wide) {
+    const int w = wide && opcodes[opcode].widens ? 2 : 1;
+    OperandLayout layout;
+    auto field = [&layout](int bytes, bool signedvalue, bool address, int skip = 0) {
+        layout.fields[layout.count++] = {bytes, signedvalue, address, skip};
+    };
     switch (opcodes[opcode].operands) {
-        case Operands::none: return 0;
-        case Operands::byte: return 1;
-        case Operands::short2: return 2;
-        case Operands::pool1: return 1;
-        case Operands::pool2: return 2;
-        case Operands::local: return wide ? 2 : 1;
-        case Operands::iinc: return wide ? 4 : 2;
-        case Operands::branch: return 2;
-        case Operands::tableswitch: return 7;
-        case Operands::lookupswitch: return 8;
+        case Operands::none: break;
+        case Operands::byte: field(1, true, false); break;
+        case Operands::short2: field(2, true, false); break;
+        case Operands::pool1: field(1, false, false); break;
+        case Operands::pool2: field(2, false, false); break;
+        case Operands::local: field(w, false, false); break;
+        case Operands::iinc:
+            field(w, false, false);  // index
+            field(w, true, false);   // constant
+            break;
+        case Operands::branch: field(2, false, true); break;
+        case Operands::tableswitch:
+            field(2, false, true, 1);  // default, after the skipped byte
+            field(2, true, false);     // low
+            field(2, true, false);     // high
+            break;
+        case Operands::lookupswitch:
+            field(2, false, true, 1);  // default, after the skipped byte
+            field(2, true, false);     // key
+            field(2, false, true);     // target
+            layout.after = 1;
+            break;
     }
-    return 0;
+    return layout;
+}
+
+int operandbytes(uint8_t opcode, bool wide) {
+    const OperandLayout layout = operandlayout(opcode, wide);
+    int bytes = layout.after;
+    for (int i = 0; i < layout.count; ++i) bytes += layout.fields[i].skip + layout.fields[i].bytes;
+    return bytes;
 }

@@ -48,6 +48,26 @@ constexpr uint8_t OP_GOTO = 0xA7;   // goto
 constexpr uint8_t OP_PRINT = 0xB9;  // invokeinterface, the print instruction
 constexpr uint8_t OP_WIDE = 0xC4;   // wide
 
+// One operand value of an instruction as the code stream holds it, high byte
+// first.
+struct OperandField {
+    int bytes;         // 1 or 2
+    bool signedvalue;  // sign-extended when read
+    bool address;      // a code address (branch and switch targets)
+    int skip;          // bytes skipped before it
+};
+
+// The operand fields of an opcode, in the order the code stream (and the
+// assembly language) has them, and the bytes skipped after the last one.
+struct OperandLayout {
+    int count = 0;
+    OperandField fields[3] = {};
+    int after = 0;
+};
+
+// The layout under wide where `wide` is set and the opcode widens.
+OperandLayout operandlayout(uint8_t opcode, bool wide);
+
 // Operand bytes that follow the opcode (under wide where `wide` is set and
-// the opcode widens).
+// the opcode widens): the layout's fields and skipped bytes.
 int operandbytes(uint8_t opcode, bool wide);

@@ -58,27 +58,12 @@ char* hexbytes(char* out, const int* bytes, int count) {
     return out;
 }
 
-// A code point as UTF-8 (the screen's characters are all below U+10000).
-char* encode(char* out, char32_t u) {
-    if (u < 0x80) {
-        *out++ = static_cast<char>(u);
-    } else if (u < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (u >> 6));
-        *out++ = static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xE0 | (u >> 12));
-        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return out;
-}
-
 // Report text for a text line. A control character would break the line, so
 // it shows, like every byte outside ASCII, as the screen draws it.
 char* plain(char* out, const char* text, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         uint8_t c = static_cast<uint8_t>(text[i]);
-        if (c < 0x20 || c >= 0x7F) out = encode(out, cp437(c));
+        if (c < 0x20 || c >= 0x7F) out = utf8(out, cp437(c));
         else *out++ = static_cast<char>(c);
     }
     return out;
@@ -95,7 +80,7 @@ char* jsonstring(char* out, const char* text, size_t n) {
             *out++ = '\\';
             *out++ = static_cast<char>(c);
         } else if (c < 0x20 || c >= 0x7F) {
-            out = encode(out, cp437(c));
+            out = utf8(out, cp437(c));
         } else {
             *out++ = static_cast<char>(c);
         }
@@ -110,17 +95,7 @@ char* jsonstring(char* out, const char* text, size_t n) {
 size_t reportedoperands(const JVM::Report& report, char* out) {
     char* p = out;
     *p++ = '<';
-    for (int i = 0; i < report.count; ++i) {
-        unsigned value = static_cast<unsigned short>(report.operands[i]);
-        if (value < 16) *p++ = '0';
-        char digits[4];
-        int n = 0;
-        do {
-            digits[n++] = hexdigits[value & 15];
-            value >>= 4;
-        } while (value);
-        while (n > 0) *p++ = digits[--n];
-    }
+    for (int i = 0; i < report.count; ++i) p = hexoperand(p, static_cast<unsigned short>(report.operands[i]));
     *p++ = '>';
     return static_cast<size_t>(p - out);
 }
