@@ -59,6 +59,10 @@ const char usage[] =
     "out, 1 when no image could be loaded or the output could not be written, 2 for\n"
     "wrong parameters, 3 when a traced step faulted (the trace stops there).\n";
 
+const char usageline[] =
+    "usage: jvmstep [OPTION]... IMAGE\n"
+    "Try 'jvmstep --help'.\n";
+
 struct Options {
     bool scripted = false;
     std::string keys;
@@ -109,8 +113,9 @@ int fail(const char* message) {
 }
 
 // The program's own message for a command line it cannot take: on the screen
-// (the model, in a scripted run) and on standard error.
-int refuse(const Options& options, const char* message) {
+// (the model, in a scripted run) and on standard error; a wrong count of
+// arguments is followed there by the usage line and where to read more.
+int refuse(const Options& options, const char* message, bool showusage = false) {
     if (options.scripted) {
         TextScreen screen;
         console::install(&screen, nullptr);
@@ -120,6 +125,7 @@ int refuse(const Options& options, const char* message) {
         console::install(nullptr, nullptr);
     }
     std::fprintf(stderr, "%s\n", message);
+    if (showusage) std::fputs(usageline, stderr);
     return checkoutput(2);
 }
 
@@ -178,7 +184,7 @@ int main(int argc, char** argv) {
     if (options.trace && options.scripted) return fail("--trace presses Enter itself; it does not take --keys");
     if (options.stepsgiven && !options.trace) return fail("--steps goes with --trace");
 
-    if (options.positional.size() != 1) return refuse(options, "Error in parameters!!");
+    if (options.positional.size() != 1) return refuse(options, "Error in parameters!!", true);
     const std::string& image = options.positional[0];
     if (image.size() >= static_cast<size_t>(PATHSIZE)) return refuse(options, "Path too long!!");
     if (image.empty()) {

@@ -5,3 +5,9 @@
 // Runs the program interactively on `path` (a buffer of PATHSIZE bytes) and
 // returns the exit status. The terminal is left as it was found.
 int runinteractive(char* path);
+
+// On a terminal of 24 rows, model rows 1 to 21 and 24 to 25 are shown, and
+// one model row in between: 22 or 23 (the default). Any other value is
+// ignored. Takes effect at the next wait for a key.
+void setgaprow(int row);
+int gaprow();
