@@ -3,7 +3,9 @@
 # they are missing. Does nothing when everything is there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux clang)
+# (man-db and dpkg-dev: the install tests format the manual pages, and cpack
+# reads the programs' library dependencies with dpkg-shlibdeps.)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux clang man-db dpkg-dev)
 [ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 
 missing=()
