@@ -4,9 +4,11 @@
 set -euo pipefail
 
 # The headless JDK (javac, java) is for the tests that run real Java against
-# the translation; building and running jvmstep do not need it.
+# the translation; building and running jvmstep do not need it. man-db and
+# dpkg-dev: the install tests format the manual pages, and cpack reads the
+# programs' library dependencies with dpkg-shlibdeps.
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux clang
-          openjdk-17-jdk-headless)
+          openjdk-17-jdk-headless man-db dpkg-dev)
 [ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 
 missing=()

@@ -275,6 +275,129 @@ TEST(AsmErrors, AllMistakesAreReportedInLineOrder) {
     EXPECT_EQ(formaterror("p", a.errors[2]), "p:4:1: unknown mnemonic frob");
 }
 
+TEST(AsmErrors, AMisspeltNameGetsTheNearestOne) {
+    struct Case {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"iadd2", "p:1:1: unknown mnemonic iadd2 (did you mean iadd?)"},
+        {"gto 0", "p:1:1: unknown mnemonic gto (did you mean goto?)"},
+        {"ilaod 4", "p:1:1: unknown mnemonic ilaod (did you mean iload?)"},        // two letters swapped
+        {"if_icmlpt 0", "p:1:1: unknown mnemonic if_icmlpt (did you mean if_icmplt?)"},
+        {"invokeinterfac", "p:1:1: unknown mnemonic invokeinterfac (did you mean invokeinterface?)"},
+        {"Bipsh 1", "p:1:1: unknown mnemonic Bipsh (did you mean bipush?)"},
+        {"wide ilaod 300", "p:1:6: unknown mnemonic ilaod (did you mean iload?)"},
+        {"xyzzy", "p:1:1: unknown mnemonic xyzzy"},                                 // nothing near it
+        {"loop: nop\n goto lopo", "p:2:7: undefined label lopo (did you mean loop?)"},
+        {"counter: nop\n goto countr", "p:2:7: undefined label countr (did you mean counter?)"},
+        {"a: nop\n goto b", "p:2:7: undefined label b"},                          // one letter is no name to guess
+        {".bytes 1", "p:1:1: unknown directive .bytes (did you mean .byte?)"},
+        {".Locals", "p:1:1: unknown directive .Locals (did you mean .locals?)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Assembly a = assemble(c.source);
+        ASSERT_EQ(a.errors.size(), 1u);
+        EXPECT_EQ(formaterror("p", a.errors[0]), c.message);
+    }
+}
+
+TEST(AsmErrors, ControlCharactersAndBytesThatAreNotUtf8AreShownEscaped) {
+    struct Case {
+        std::string source;
+        std::string message;
+    } cases[] = {
+        {"\x1b[31mred", "p:1:1: unknown mnemonic \\x1B[31mred"},                   // would colour the terminal
+        {"goto x\x07y", "p:1:6: bad number x\\x07y"},
+        {"nop\x7f", "p:1:1: unknown mnemonic nop\\x7F (did you mean nop?)"},
+        {"goto \xc2\x9b" "2J", "p:1:6: bad number \\xC2\\x9B2J"},                   // C1 CSI, valid UTF-8
+        {"bipush \xff\xfe", "p:1:8: bad number \\xFF\\xFE"},                       // not UTF-8 at all
+        {"bipush caf\xc3", "p:1:8: bad number caf\\xC3"},                          // a character cut short
+        {"bipush \xed\xa0\x80", "p:1:8: bad number \\xED\\xA0\\x80"},             // a surrogate
+        {"bipush \xc0\xaf", "p:1:8: bad number \\xC0\\xAF"},                       // an overlong '/'
+        {"bipush caf\xc3\xa9", "p:1:8: bad number caf\xc3\xa9"},                  // UTF-8 text stays as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Assembly a = assemble(c.source);
+        ASSERT_EQ(a.errors.size(), 1u);
+        EXPECT_EQ(formaterror("p", a.errors[0]), c.message);
+    }
+    // The file name comes out the same way.
+    EXPECT_EQ(formaterror("a\x1b]0;x\x07.jsm", {1, 1, "m"}), "a\\x1B]0;x\\x07.jsm:1:1: m");
+}
+
+TEST(AsmErrors, AFileThatIsNotTextIsRefusedWithOneError) {
+    std::string image(IMAGESIZE, '\0');
+    image[0] = '\x10';
+    image[1] = '\x05';
+    std::string mostlybinary;
+    for (int i = 0; i < 400; ++i) mostlybinary += static_cast<char>(0x80 + i % 0x70);
+    struct Case {
+        std::string source;
+        std::string message;
+    } cases[] = {
+        {image, "p:1:3: this is not assembly source: it holds a NUL byte (for an image, jvmstep-asm --dis "
+                "IMAGE prints its source)"},
+        {std::string("nop\n  iadd\0", 11), "p:2:7: this is not assembly source: it holds a NUL byte (for an image, "
+                          "jvmstep-asm --dis IMAGE prints its source)"},
+        {"nop\n" + mostlybinary, "p:2:1: this is not assembly source: it is mostly bytes that are not text "
+                                 "(for an image, jvmstep-asm --dis IMAGE prints its source)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Assembly a = assemble(c.source);
+        ASSERT_EQ(a.errors.size(), 1u);
+        EXPECT_EQ(formaterror("p", a.errors[0]), c.message);
+        EXPECT_TRUE(a.warnings.empty());
+    }
+    // A source with a few stray bytes is still a source: its mistakes are named.
+    EXPECT_TRUE(assemble("nop ; caf\xe9, Latin-1\n\tiadd\r\n").ok());
+    Assembly stray = assemble("bipush \x01\n");
+    ASSERT_EQ(stray.errors.size(), 1u);
+    EXPECT_EQ(formaterror("p", stray.errors[0]), "p:1:8: bad number \\x01");
+}
+
+// --------------------------------------------------------------- warnings
+
+TEST(AsmWarnings, AJumpOutsideTheCodeAreaIsLegalButNamed) {
+    struct Case {
+        const char* source;
+        const char* warning;  // "" for none
+    } cases[] = {
+        {"goto 4999", ""},
+        {"goto 5000", "p:1:6: warning: goto jumps to 5000, outside the code area (0 to 4999)"},
+        {"ifeq 14999", "p:1:6: warning: ifeq jumps to 14999, outside the code area (0 to 4999)"},
+        {"jsr 15000", "p:1:5: warning: jsr calls 15000, outside the image (0 to 14999): taking it faults"},
+        {"ifnonnull 65535",
+         "p:1:11: warning: ifnonnull jumps to 65535, outside the image (0 to 14999): taking it faults"},
+        {"tableswitch 6000 1 5", "p:1:13: warning: tableswitch jumps by default to 6000, outside the code area (0 to 4999)"},
+        {"tableswitch 0 6000 9000", ""},  // low and high are no targets
+        {"lookupswitch 0 7000 20000",
+         "p:1:21: warning: lookupswitch jumps on its key to 20000, outside the image (0 to 14999): taking it faults"},
+        {"lookupswitch 5001 1 0", "p:1:14: warning: lookupswitch jumps by default to 5001, outside the code area (0 to 4999)"},
+        {"  goto data\n.locals\ndata: .int 1", "p:1:8: warning: goto jumps to 5000, outside the code area (0 to 4999)"},
+        {"sipush 6000\n.short 20000\n.locals\nx: .int 5\n iload x", ""},  // numbers and data are no jumps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Assembly a = assemble(c.source);
+        EXPECT_TRUE(a.ok()) << (a.errors.empty() ? "" : formaterror("p", a.errors[0]));
+        EXPECT_NE(a.image, Bytes(IMAGESIZE, 0));  // the image is made all the same
+        if (*c.warning == 0) {
+            EXPECT_TRUE(a.warnings.empty()) << formatwarning("p", a.warnings[0]);
+        } else {
+            ASSERT_EQ(a.warnings.size(), 1u);
+            EXPECT_EQ(formatwarning("p", a.warnings[0]), c.warning);
+        }
+    }
+    // Several, in the order of the source.
+    Assembly a = assemble("ifeq far\nnop\ngoto 9\nfar: jsr 30000\n.org 9000\nfar2: goto far2");
+    ASSERT_EQ(a.warnings.size(), 2u);
+    EXPECT_EQ(a.warnings[0].line, 4);
+    EXPECT_EQ(a.warnings[1].line, 6);
+}
+
 // -------------------------------------------------------------- round trip
 
 TEST(AsmRoundTrip, EveryExampleAndItsBuiltImage) {
@@ -452,6 +575,28 @@ TEST(AsmProgram, AnErrorWritesNothingAndLeavesAnOldImageAlone) {
     std::string fresh = dir.path + "/fresh.img";
     EXPECT_EQ(asmtool({src, "-o", fresh}).status, 1);
     EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+TEST(AsmProgram, WarningsGoToStandardErrorAndTheImageIsWritten) {
+    TempDir dir;
+    std::string text = "start: goto 6000\n";
+    std::string src = dir.file("far.jsm", Bytes(text.begin(), text.end()));
+    Outcome run = asmtool({src, "-o", dir.path + "/far.img"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, src + ":1:13: warning: goto jumps to 6000, outside the code area (0 to 4999)\n");
+    EXPECT_EQ(readtext(dir.path + "/far.img").substr(0, 3), "\xA7\x17\x70");
+}
+
+TEST(AsmProgram, AnImageGivenAsSourceGetsOneLine) {
+    TempDir dir;
+    Bytes zeros(IMAGESIZE, 0);
+    zeros[0] = 0x10;  // bipush ...
+    std::string img = dir.file("prog.img", zeros);
+    Outcome run = asmtool({img, "-o", dir.path + "/out.img"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, img + ":1:2: this is not assembly source: it holds a NUL byte (for an image, "
+                             "jvmstep-asm --dis IMAGE prints its source)\n");
+    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"prog.img"}));
 }
 
 TEST(AsmProgram, ALinkAtTheOutputIsReplacedNotFollowed) {

@@ -155,14 +155,19 @@ TEST(Program, ScreenDumpsAndExitStatus) {
     for (int y = 0; y < 25; ++y) blank += std::string(80, ' ') + "\n";
     EXPECT_EQ(ended.out, blank);
 
+    // A wrong count of arguments: the program's own words, then how to use it.
+    const std::string wrongerr = "Error in parameters!!\nusage: jvmstep [OPTION]... IMAGE\nTry 'jvmstep --help'.\n";
     Outcome wrong = runjvmstep({});
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_NE(wrong.err.find("Error in parameters!!"), std::string::npos);
-    EXPECT_EQ(runjvmstep({image, image}).status, 2);
+    EXPECT_EQ(wrong.err, wrongerr);
+    Outcome twoimages = runjvmstep({image, image});
+    EXPECT_EQ(twoimages.status, 2);
+    EXPECT_EQ(twoimages.err, wrongerr);
 
     Outcome scriptedwrong = runjvmstep({"--keys", "", "--screen", image, image});
     EXPECT_EQ(scriptedwrong.status, 2);
     EXPECT_EQ(scriptedwrong.out.substr(0, 22), "Error in parameters!! ");
+    EXPECT_EQ(scriptedwrong.err, wrongerr);  // the usage goes to standard error, never onto the screen
 
     Outcome shortfile = runjvmstep({"--keys", "", dir.file("short.img", Bytes(14999, 0))});
     EXPECT_EQ(shortfile.status, 1);

@@ -472,7 +472,7 @@ TEST(Trace, CommandLine) {
     }
     Outcome twoimages = runjvmstep({"--trace", image, image});
     EXPECT_EQ(twoimages.status, 2);
-    EXPECT_EQ(twoimages.err, "Error in parameters!!\n");
+    EXPECT_EQ(twoimages.err, "Error in parameters!!\nusage: jvmstep [OPTION]... IMAGE\nTry 'jvmstep --help'.\n");
 
     Outcome help = runjvmstep({"--help"});
     EXPECT_EQ(help.status, 0);

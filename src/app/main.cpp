@@ -30,23 +30,31 @@
 namespace {
 
 const char usage[] =
-    "usage: jvmstep IMAGE\n"
-    "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] IMAGE\n"
+    "usage: jvmstep [--extended] IMAGE\n"
+    "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--extended] [--run-limit N] IMAGE\n"
     "       jvmstep --trace[=json] [--steps N] IMAGE\n"
     "       jvmstep --help | --version\n"
     "\n"
     "Steps through the JVM bytecode of a 15000-byte memory image: Enter runs the\n"
     "instruction at pc, G moves the memory window, O opens another image, Esc leaves.\n"
+    "Backspace (or B) steps back, R runs to a breakpoint (K), a watch (W), a fault\n"
+    "or a halt, U runs back, J goes to a step, X switches the extended view, H helps.\n"
     "\n"
+    "  --extended       start in the extended view: what each step wrote, highlighted,\n"
+    "                   and told in words on row 22\n"
     "  --keys KEYS      read the keys from KEYS instead of the keyboard; no terminal is\n"
     "                   used and the run ends when the keys run out. In KEYS, \\r or \\n\n"
     "                   is Enter, \\e Esc, \\b Backspace, \\t Tab, \\xHH the code HH\n"
-    "                   (\\x00 for an arrow or function key) and \\\\ a backslash.\n"
+    "                   (\\x00 for an arrow or function key), \\\\ a backslash, and\n"
+    "                   \\[Up] \\[Down] \\[PgUp] \\[PgDn] \\[Home] \\[End] \\[Left] \\[Right]\n"
+    "                   \\[F1] .. \\[F12] the keys without a character\n"
+    "  --run-limit N    with --keys: a run (R, U, J) stops after N steps (10000000)\n"
     "  --screen[=text]  when the run ends, write the screen as 25 lines of 80 characters\n"
     "  --screen=json    ... or as JSON: text, attributes, cursor and its visibility\n"
     "  --screen=html    ... or as an HTML page (blinking text blinks)\n"
     "  --screen=svg     ... or as an SVG picture\n"
-    "  --trace          run without a terminal, pressing Enter N times, and write one\n"
+    "  --trace          run without a terminal, pressing Enter N times or until the\n"
+    "                   program halts (a step that changes nothing), and write one\n"
     "                   line per step: address, instruction bytes, mnemonic and\n"
     "                   operands, pc and sp after the step, up to 16 stack bytes from\n"
     "                   the top, and the description (or the fault text)\n"
@@ -56,9 +64,14 @@ const char usage[] =
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
-    "Exit status: 0 after Esc and y or when the keys (or the Enters of --trace) run\n"
-    "out, 1 when no image could be loaded or the output could not be written, 2 for\n"
-    "wrong parameters, 3 when a traced step faulted (the trace stops there).\n";
+    "Exit status: 0 after Esc and y, when the keys (or the Enters of --trace) run\n"
+    "out or when a traced program halts, 1 when no image could be loaded or the\n"
+    "output could not be written, 2 for wrong parameters, 3 when a traced step\n"
+    "faulted (the trace stops there).\n";
+
+const char usageline[] =
+    "usage: jvmstep [OPTION]... IMAGE\n"
+    "Try 'jvmstep --help'.\n";
 
 struct Options {
     bool scripted = false;
@@ -113,8 +126,9 @@ int fail(const char* message) {
 }
 
 // The program's own message for a command line it cannot take: on the screen
-// (the model, in a scripted run) and on standard error.
-int refuse(const Options& options, const char* message) {
+// (the model, in a scripted run) and on standard error; a wrong count of
+// arguments is followed there by the usage line and where to read more.
+int refuse(const Options& options, const char* message, bool showusage = false) {
     if (options.scripted) {
         TextScreen screen;
         console::install(&screen, nullptr);
@@ -124,6 +138,7 @@ int refuse(const Options& options, const char* message) {
         console::install(nullptr, nullptr);
     }
     std::fprintf(stderr, "%s\n", message);
+    if (showusage) std::fputs(usageline, stderr);
     return checkoutput(2);
 }
 
@@ -196,7 +211,7 @@ int main(int argc, char** argv) {
     if (options.stepsgiven && !options.trace) return fail("--steps goes with --trace");
     if (options.runlimitgiven && !options.scripted) return fail("--run-limit goes with --keys");
 
-    if (options.positional.size() != 1) return refuse(options, "Error in parameters!!");
+    if (options.positional.size() != 1) return refuse(options, "Error in parameters!!", true);
     const std::string& image = options.positional[0];
     if (image.size() >= static_cast<size_t>(PATHSIZE)) return refuse(options, "Path too long!!");
     if (image.empty()) {
@@ -232,6 +247,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         debugger.interactive = true;
+        // An 80x24 terminal shows, between rows 21 and 24, the narration in
+        // the extended view and the status row otherwise.
+        debugger.viewchanged = [](bool extended) { setgaprow(extended ? 22 : 23); };
+        setgaprow(debugger.extended ? 22 : 23);
         run.hooks = debugger.hooks();
         status = runinteractive(path, run);
     }

@@ -11,8 +11,12 @@
 // The 80x25 model is drawn at the top-left corner on a black background. PC
 // colours map to the terminal's 16 colours, or to its 8 with the bright ones in
 // bold; +128 blinks. The marker (code 26) is a right arrow; every other code
-// shows as its PC character. A terminal smaller than 80x25 shows a centred
-// notice until it is made large enough.
+// shows as its PC character. A terminal of exactly 24 rows (80x24 is a common
+// default) shows model rows 1 to 21, then one of rows 22 and 23 (the gap row,
+// which the frame leaves empty), then rows 24 and 25: nothing the frame draws
+// is lost. A terminal smaller than 80x24 shows a centred notice until it is
+// made large enough. A terminal that cannot place the cursor (TERM=dumb and
+// the like) is refused like an unknown one: it would only show a blank screen.
 //
 // Ctrl-C (a key in raw mode), SIGINT, SIGTERM and SIGHUP end the run from
 // inside the wait with exit status 130, 130, 143 and 129; the terminal is left
@@ -30,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -47,9 +52,14 @@ namespace {
 
 constexpr int COLS80 = TextScreen::COLS;
 constexpr int ROWS25 = TextScreen::ROWS;
+constexpr int ROWS24 = ROWS25 - 1;
+
+int gapmodelrow = 23;  // the model row (1-based) shown between 21 and 24 on 24 rows
 constexpr int WAITMS = 100;  // how often a wait for a key looks at the signal flag
 
 volatile std::sig_atomic_t pendingsignal = 0;
+
+bool canplacecursor();  // at the end of this file, with the terminfo names
 
 extern "C" void onsignal(int signo) { pendingsignal = signo; }
 
@@ -103,6 +113,7 @@ public:
 
     // Takes the terminal over. False when it cannot be used.
     bool open() {
+        if (!canplacecursor()) return false;  // before curses writes anything
         screen = newterm(nullptr, stdout, stdin);
         if (!screen) return false;
         set_term(screen);
@@ -187,6 +198,7 @@ private:
     SCREEN* screen = nullptr;
     bool full = true;               // the terminal shows nothing we know of
     bool noticeshown = false;       // the size notice stands, for the present size
+    int drawngap = 23;              // the gap row of the last full draw
     uint64_t shownversion = 0;
     uint8_t shownch[TextScreen::CELLS];
     uint8_t shownattr[TextScreen::CELLS];
@@ -250,15 +262,25 @@ private:
         }
     }
 
-    bool largeenough() const { return LINES >= ROWS25 && COLS >= COLS80; }
+
+    bool largeenough() const { return LINES >= ROWS24 && COLS >= COLS80; }
+
+    // The terminal row (0-based) that shows model row `row` (0-based), or -1
+    // when it is not shown: on 24 rows, one of rows 22 and 23 gives way.
+    int termrow(int row) const {
+        if (LINES >= ROWS25) return row;
+        if (row < 21) return row;
+        if (row >= 23) return row - 1;
+        return row == drawngap - 1 ? 21 : -1;
+    }
 
     void shownotice() {
         werase(stdscr);
         clearok(stdscr, TRUE);
         char line[96];
         std::snprintf(line, sizeof line, "The terminal is %dx%d; jvmstep needs at least %dx%d.", COLS, LINES,
-                      COLS80, ROWS25);
-        const char* second = "Please make it larger.";
+                      COLS80, ROWS24);
+        const char* second = "Please make it larger, or press Ctrl-C to leave.";
         int y = LINES / 2 - 1;
         if (y < 0) y = 0;
         int x1 = (COLS - static_cast<int>(std::strlen(line))) / 2;
@@ -274,7 +296,7 @@ private:
     }
 
     void cell(int index) {
-        int y = index / COLS80, x = index % COLS80;
+        int y = termrow(index / COLS80), x = index % COLS80;
         uint8_t c = model.ch[index], a = model.attr[index];
         cchar_t cc;
         if (glyph[c]) {
@@ -283,7 +305,7 @@ private:
         } else {
             setcchar(&cc, arrow, arrowattr | attrs[a], pairs[a], nullptr);
         }
-        mvwadd_wch(stdscr, y, x, &cc);
+        if (y >= 0) mvwadd_wch(stdscr, y, x, &cc);
         shownch[index] = c;
         shownattr[index] = a;
     }
@@ -291,7 +313,9 @@ private:
     // Brings the terminal up to date with the model: only the cells that
     // changed since the last update are drawn.
     void update() {
+        if (LINES < ROWS25 && drawngap != gapmodelrow) full = true;  // the other row now fills the gap
         if (full) {
+            drawngap = gapmodelrow;
             werase(stdscr);
             clearok(stdscr, TRUE);
             full = false;
@@ -307,8 +331,9 @@ private:
             }
         }
         shownversion = model.version;
-        wmove(stdscr, model.row() - 1, model.column() - 1);
-        curs_set(model.cursor_visible ? 1 : 0);
+        int y = termrow(model.row() - 1);
+        if (y >= 0) wmove(stdscr, y, model.column() - 1);
+        curs_set(model.cursor_visible && y >= 0 ? 1 : 0);
         wrefresh(stdscr);
     }
 
@@ -351,6 +376,17 @@ private:
     }
 };
 
+// "TERM=name" as it may be shown (printable ASCII, anything else as '?'), or
+// that TERM is not set.
+std::string terminaltype() {
+    const char* term = std::getenv("TERM");
+    std::string name = term ? term : "";
+    if (name.size() > 64) name = name.substr(0, 64) + "...";
+    for (char& c : name)
+        if (c < 32 || c > 126) c = '?';
+    return name.empty() ? "TERM is not set" : "TERM=" + name;
+}
+
 // Puts the terminal back however the run ends.
 struct Restore {
     Terminal& terminal;
@@ -362,6 +398,12 @@ struct Restore {
 
 }  // namespace
 
+void setgaprow(int row) {
+    if (row == 22 || row == 23) gapmodelrow = row;
+}
+
+int gaprow() { return gapmodelrow; }
+
 int runinteractive(char* path, Run& run) {
     std::setlocale(LC_ALL, "");
     // Numbers on the screen are written the same way whatever the locale.
@@ -372,7 +414,10 @@ int runinteractive(char* path, Run& run) {
     TextScreen model;
     Terminal terminal(model);
     if (!terminal.open()) {
-        std::fprintf(stderr, "jvmstep: cannot use this terminal (check TERM); --keys KEYS runs without one\n");
+        std::fprintf(stderr,
+                     "jvmstep: cannot use this terminal (%s): its type is unknown or it cannot place the "
+                     "cursor; --keys KEYS runs without one\n",
+                     terminaltype().c_str());
         return 2;
     }
     Restore restore{terminal};
@@ -386,3 +431,28 @@ int runinteractive(char* path, Run& run) {
         throw;
     }
 }
+
+// The terminfo header defines a macro for every capability name (lines,
+// columns, tab, ...), so it comes last, after all code that might use them.
+#if __has_include(<ncursesw/term.h>)
+#include <ncursesw/term.h>
+#else
+#include <term.h>
+#endif
+
+namespace {
+
+// The screen is drawn by cursor addressing: a terminal without it (no cup,
+// as TERM=dumb) would take every key and show nothing. The description of
+// $TERM is read and let go again before curses writes to the terminal.
+bool canplacecursor() {
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return false;
+    char name[] = "cup";
+    const char* cup = tigetstr(name);
+    bool can = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != 0;
+    del_curterm(cur_term);
+    return can;
+}
+
+}  // namespace

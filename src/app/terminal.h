@@ -6,3 +6,9 @@
 // returns the exit status. The terminal is left as it was found.
 struct Run;
 int runinteractive(char* path, Run& run);
+
+// On a terminal of 24 rows, model rows 1 to 21 and 24 to 25 are shown, and
+// one model row in between: 22 or 23 (the default). Any other value is
+// ignored. Takes effect at the next wait for a key.
+void setgaprow(int row);
+int gaprow();

@@ -181,6 +181,108 @@ int charvalue(std::string_view t) {
     return -1;
 }
 
+// The edit distance of two short names (insertions, deletions, changes and
+// swaps of neighbours, each 1), or more than `limit` when it is above it.
+int distance(std::string_view a, std::string_view b, int limit) {
+    if (a.size() > 64 || b.size() > 64) return limit + 1;
+    int la = static_cast<int>(a.size()), lb = static_cast<int>(b.size());
+    if (la - lb > limit || lb - la > limit) return limit + 1;
+    int d[65][65];
+    for (int i = 0; i <= la; ++i) d[i][0] = i;
+    for (int j = 0; j <= lb; ++j) d[0][j] = j;
+    for (int i = 1; i <= la; ++i) {
+        for (int j = 1; j <= lb; ++j) {
+            int cost = a[static_cast<size_t>(i - 1)] == b[static_cast<size_t>(j - 1)] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[static_cast<size_t>(i - 1)] == b[static_cast<size_t>(j - 2)] &&
+                a[static_cast<size_t>(i - 2)] == b[static_cast<size_t>(j - 1)])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[la][lb];
+}
+
+// How far a misspelling may be from what was meant: one slip in a short
+// name, two in a longer one; a name of one or two letters is no guess.
+int slips(std::string_view name) { return name.size() >= 7 ? 2 : name.size() >= 3 ? 1 : 0; }
+
+// Keeps the nearest of the candidates offered to it, the first one on a tie.
+struct Nearest {
+    std::string name;
+    int limit;
+    std::string best;
+    int bestdistance;
+    explicit Nearest(std::string_view name) : name(name), limit(slips(name)), bestdistance(limit + 1) {}
+    void offer(std::string_view candidate) {
+        int d = distance(name, candidate, limit);
+        if (d < bestdistance) {
+            bestdistance = d;
+            best = std::string(candidate);
+        }
+    }
+    std::string note() const { return best.empty() ? "" : " (did you mean " + best + "?)"; }
+};
+
+std::string lowercase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower;
+}
+
+// The length of the UTF-8 character at text[i], or 0 when the byte there
+// does not begin one (overlong forms and surrogates are not UTF-8).
+size_t utf8length(std::string_view text, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    unsigned char c1 = byte(i + 1);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 >= 0x90))
+        return 0;
+    return n;
+}
+
+// Where a source is plainly not text, the error that says so: at the first
+// NUL byte, or, when more than half of the bytes are neither text nor UTF-8,
+// at the first of them.
+std::optional<AsmError> nottext(std::string_view source) {
+    size_t bad = 0, firstbad = std::string_view::npos, nul = source.find('\0');
+    for (size_t i = 0; i < source.size() && nul == std::string_view::npos;) {
+        unsigned char c = static_cast<unsigned char>(source[i]);
+        size_t n = utf8length(source, i);
+        bool text = n > 0 && (c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') &&
+                    c != 0x7F;
+        if (!text) {
+            ++bad;
+            if (firstbad == std::string_view::npos) firstbad = i;
+        }
+        i += n ? n : 1;
+    }
+    size_t at = nul;
+    const char* what = "holds a NUL byte";
+    if (at == std::string_view::npos) {
+        if (bad * 2 <= source.size()) return std::nullopt;
+        at = firstbad;
+        what = "is mostly bytes that are not text";
+    }
+    int line = 1, column = 1;
+    for (size_t i = 0; i < at; ++i) {
+        if (source[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return AsmError{line, column,
+                    std::string("this is not assembly source: it ") + what +
+                        " (for an image, jvmstep-asm --dis IMAGE prints its source)"};
+}
+
 struct Statement {
     enum Kind { instruction, data, fill } kind;
     int line;
@@ -210,6 +312,10 @@ public:
 
     Assembly run() {
         result.image.assign(IMAGESIZE, 0);
+        if (auto refusal = nottext(source)) {
+            result.errors.push_back(*refusal);
+            return std::move(result);
+        }
         owner.assign(IMAGESIZE, 0);
         int lineno = 0;
         size_t start = 0;
@@ -221,10 +327,11 @@ public:
             start = nl + 1;
         }
         for (Statement& s : statements) secondpass(s);
-        std::stable_sort(result.errors.begin(), result.errors.end(),
-                         [](const AsmError& a, const AsmError& b) {
-                             return a.line != b.line ? a.line < b.line : a.column < b.column;
-                         });
+        auto order = [](const AsmError& a, const AsmError& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        };
+        std::stable_sort(result.errors.begin(), result.errors.end(), order);
+        std::stable_sort(result.warnings.begin(), result.warnings.end(), order);
         if (!result.ok()) result.image.assign(IMAGESIZE, 0);
         return std::move(result);
     }
@@ -361,11 +468,7 @@ private:
     void instruction(const Token& head, Span operands, int line, int end) {
         int opcode = opcodebyname(head.text);
         if (opcode < 0) {
-            std::string lower(head.text);
-            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            std::string m = "unknown mnemonic " + std::string(head.text);
-            if (opcodebyname(lower) >= 0) m += " (mnemonics are lower case: " + lower + ")";
-            error(line, head.column, m);
+            error(line, head.column, unknownmnemonic(head.text));
             pendingwide = -1;
             return;
         }
@@ -377,7 +480,7 @@ private:
             operands = operands.subspan(1);
             int widened = opcodebyname(inner.text);
             if (widened < 0) {
-                error(line, inner.column, "unknown mnemonic " + std::string(inner.text));
+                error(line, inner.column, unknownmnemonic(inner.text));
                 pendingwide = -1;
                 return;
             }
@@ -410,6 +513,46 @@ private:
     }
 
     void advance(int size) { counter[area] += size; }
+
+    // "unknown mnemonic iadd2 (did you mean iadd?)"; a name in capitals is
+    // told that mnemonics are lower case.
+    static std::string unknownmnemonic(std::string_view name) {
+        std::string m = "unknown mnemonic " + std::string(name);
+        std::string lower = lowercase(name);
+        if (opcodebyname(lower) >= 0) return m + " (mnemonics are lower case: " + lower + ")";
+        Nearest nearest(lower);
+        for (int i = 0; i < 256; ++i)
+            if (opcodes[i].name) nearest.offer(opcodes[i].name);
+        return m + nearest.note();
+    }
+
+    // Suggestions for undefined labels are looked for this many times at most,
+    // so that a source of thousands of them stays quick.
+    int labelsuggestions = 64;
+
+    std::string undefinedlabel(std::string_view name) {
+        std::string m = "undefined label " + std::string(name);
+        if (labelsuggestions <= 0) return m;
+        --labelsuggestions;
+        Nearest nearest(name);
+        for (const auto& [label, where] : labels) nearest.offer(label);
+        return m + nearest.note();
+    }
+
+    void warning(int line, int column, std::string message) {
+        result.warnings.push_back({line, column, std::move(message)});
+    }
+
+    // A jump that stays inside the image but leaves the code area, or one
+    // that leaves the image (taking it faults), is worth a word.
+    void checktarget(const Statement& s, const Token& t, const char* how, uint64_t target) {
+        if (target < static_cast<uint64_t>(LOCALBASE)) return;
+        std::string where = target < static_cast<uint64_t>(IMAGESIZE)
+                                ? ", outside the code area (0 to " + std::to_string(LOCALBASE - 1) + ")"
+                                : ", outside the image (0 to " + std::to_string(IMAGESIZE - 1) +
+                                      "): taking it faults";
+        warning(s.line, t.column, std::string(s.name) + " " + how + " " + std::to_string(target) + where);
+    }
 
     void directive(const Token& head, Span operands, int line, int end) {
         pendingwide = -1;
@@ -455,7 +598,11 @@ private:
             keep(s, operands);
             return;
         }
-        error(line, head.column, "unknown directive " + std::string(name));
+        Nearest nearest(lowercase(name));
+        for (const char* known : {".code", ".locals", ".pool", ".org", ".fill", ".byte", ".short", ".int", ".long",
+                                  ".float", ".double"})
+            nearest.offer(known);
+        error(line, head.column, "unknown directive " + std::string(name) + nearest.note());
     }
 
     // A number or label operand checked against its field; nullopt (with the
@@ -473,7 +620,7 @@ private:
             }
             auto it = labels.find(s);
             if (it == labels.end()) {
-                error(line, t.column, "undefined label " + std::string(s));
+                error(line, t.column, undefinedlabel(s));
                 return std::nullopt;
             }
             int64_t value = it->second.address;
@@ -567,6 +714,13 @@ private:
                         continue;
                     }
                     putbig(bytes, n->bits(), l.fields[i].size);
+                    if (l.fields[i].use == Use::address) {
+                        const char* how = s.opcode == 0xA8                     ? "calls"
+                                          : kind == Operands::branch           ? "jumps to"
+                                          : i == 0                             ? "jumps by default to"
+                                                                               : "jumps on its key to";
+                        checktarget(s, operands[i], how, n->magnitude);
+                    }
                 }
                 if (kind == Operands::lookupswitch) bytes.push_back(0);
                 break;
@@ -618,5 +772,36 @@ private:
 Assembly assemble(std::string_view source) { return Assembler(source).run(); }
 
 std::string formaterror(const std::string& filename, const AsmError& e) {
-    return filename + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message;
+    return printable(filename + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message);
+}
+
+std::string formatwarning(const std::string& filename, const AsmError& w) {
+    return printable(filename + ":" + std::to_string(w.line) + ":" + std::to_string(w.column) + ": warning: " +
+                     w.message);
+}
+
+std::string printable(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = utf8length(text, i);
+        bool control = c < 0x20 || c == 0x7F ||
+                       (c == 0xC2 && n == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);  // C1
+        if (n == 0 || control) {
+            size_t count = n ? n : 1;
+            for (size_t k = 0; k < count; ++k) {
+                unsigned char b = static_cast<unsigned char>(text[i + k]);
+                out += "\\x";
+                out += hex[b >> 4];
+                out += hex[b & 15];
+            }
+            i += count;
+            continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
 }

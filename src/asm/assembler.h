@@ -13,6 +13,14 @@
 // separated by blanks or commas. Every operand is checked against the range
 // of its field, every byte must land inside the image and on a byte that
 // nothing else wrote. Bytes that nothing writes are 0.
+//
+// A branch, jsr or switch target outside the code area (0 to 4999), or
+// outside the image, is legal but most likely a slip: it is a warning, and the
+// image is still made. A source that is not text at all (NUL bytes, or mostly
+// bytes that are not UTF-8: an image given as source) is refused with a
+// single error. Messages quote the source; formaterror and formatwarning make
+// every control character and invalid UTF-8 byte of them visible as \xHH, so
+// that a message never drives the terminal it is shown on.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +35,9 @@ struct AsmError {
 };
 
 struct Assembly {
-    std::vector<uint8_t> image;    // IMAGESIZE bytes; only meaningful when ok()
-    std::vector<AsmError> errors;  // in the order of the source
+    std::vector<uint8_t> image;      // IMAGESIZE bytes; only meaningful when ok()
+    std::vector<AsmError> errors;    // in the order of the source
+    std::vector<AsmError> warnings;  // in the order of the source; the image stands
     bool ok() const { return errors.empty(); }
 };
 
@@ -36,3 +45,9 @@ Assembly assemble(std::string_view source);
 
 // "prog.jsm:12:9: bipush takes a value from -128 to 255, got 300"
 std::string formaterror(const std::string& filename, const AsmError& error);
+// "prog.jsm:3:9: warning: goto jumps to 6000, outside the code area (0 to 4999)"
+std::string formatwarning(const std::string& filename, const AsmError& warning);
+
+// Text as it may be shown on a terminal: valid UTF-8 stays, every control
+// character (C0, DEL, C1) and every byte that is not UTF-8 becomes \xHH.
+std::string printable(std::string_view text);

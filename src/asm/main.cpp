@@ -57,6 +57,7 @@ int assemblefile(const std::string& source, const std::string& output) {
         for (const AsmError& e : assembly.errors) std::fprintf(stderr, "%s\n", formaterror(source, e).c_str());
         return 1;
     }
+    for (const AsmError& w : assembly.warnings) std::fprintf(stderr, "%s\n", formatwarning(source, w).c_str());
     if (samefile(source, output)) {
         std::fprintf(stderr, "jvmstep-asm: the image '%s' would replace the source\n", output.c_str());
         return 1;

@@ -1,10 +1,10 @@
-# Terminal sizes: smaller than 80x25 gets a centred notice (keys wait for the
-# size) until it is made large enough; a resize while running redraws; in a
-# larger terminal the screen stands at the top-left.
+# Terminal sizes: smaller than 80x24 gets a centred notice (keys wait for the
+# size) until it is made large enough (80x24 itself: fit.sh); a resize while
+# running redraws; in a larger terminal the screen stands at the top-left.
 source "$(dirname "$0")/lib.bash"
 
 image nops.img
-notice='jvmstep needs at least 80x25'
+notice='jvmstep needs at least 80x24'
 
 # Started too small.
 shell 60 20
@@ -35,8 +35,8 @@ shows '\r\r' nops.img "a step at 100x30"
 [ -z "$(screen | tail -n +26 | tr -d ' \n')" ] || fail "something is drawn below row 25"
 
 # Too small again while running, then back.
-tm resize-window -t "$SESSION" -x 80 -y 24
-wait_for "The terminal is 80x24; $notice\\." "the notice after shrinking"
+tm resize-window -t "$SESSION" -x 80 -y 23
+wait_for "The terminal is 80x23; $notice\\." "the notice after shrinking"
 tm resize-window -t "$SESSION" -x 80 -y 25
 shows '\r\r' nops.img "the redrawn frame after growing again"
 press Enter
