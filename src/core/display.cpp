@@ -146,6 +146,9 @@ void JVM::reportfault(const char* mnemonic, const Fault& f) {
 }
 
 void JVM::drawloaded() {
+    // The driver wrote the file name in red just before: the blanks the
+    // panels write first take the colour that is current.
+    console::textcolor(4);
     drawtable(wherethemem);
     messenger("", nullptr, "", 1);
 }

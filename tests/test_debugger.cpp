@@ -1,0 +1,308 @@
+// The debugger's keys: stepping back and going to a step give exactly the
+// screens the Enters gave; runs stop where they must; the design's keys keep
+// working in the middle of it; the history brings back any step.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "debugger.h"
+#include "dump.h"
+#include "history.h"
+#include "session.h"
+#include "testlib.h"
+
+namespace {
+
+// One scripted run of the program with the debugger hung in, as main runs it.
+struct DebugRun {
+    TextScreen screen;
+    Debugger debugger;
+    int status = -1;
+    DebugRun(const std::string& path, const std::string& keys, uint64_t runlimit = 10000000,
+             bool extended = false) {
+        static char buffer[PATHSIZE];
+        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
+        debugger.runlimit = runlimit;
+        debugger.extended = extended;
+        console::install(&screen, scriptedkeys(parsekeys(keys)));
+        Run run;
+        run.hooks = debugger.hooks();
+        status = runsession(buffer, run);
+        console::install(nullptr, nullptr);
+    }
+    std::string row(int y) const {
+        std::string out;
+        for (int x = 1; x <= 80; ++x) pututf8(out, cp437(screen.charat(x, y)));
+        return out;
+    }
+};
+
+// Rows 1 to 21 and 24 to 25, characters and colours: what the design draws.
+void samedesignrows(const TextScreen& got, const TextScreen& want) {
+    for (int y = 1; y <= 25; ++y) {
+        if (y == 22 || y == 23) continue;
+        for (int x = 1; x <= 80; ++x) {
+            ASSERT_EQ(got.charat(x, y), want.charat(x, y)) << "character at " << x << "," << y;
+            ASSERT_EQ(got.attrat(x, y), want.attrat(x, y)) << "colour at " << x << "," << y;
+        }
+    }
+}
+
+std::string enters(int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "\\r";
+    return keys;
+}
+
+std::string repeat(const std::string& key, int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += key;
+    return keys;
+}
+
+std::string example(const char* name) { return std::string(JVMSTEP_BINARY_DIR) + "/examples/" + name + ".img"; }
+
+const char* const examples[] = {"01-constants", "02-counting-loop", "03-array-sum", "04-long",
+                                "05-float",     "06-subroutine",    "07-tableswitch"};
+
+struct FileState {
+    Bytes bytes;
+    timespec modified{};
+};
+
+FileState filestate(const std::string& path) {
+    FileState s;
+    std::ifstream in(path, std::ios::binary);
+    s.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) s.modified = st.st_mtim;
+    return s;
+}
+
+}  // namespace
+
+// N Enters and M steps back show what N - M Enters show; so does J N-M; back
+// to step 0 shows the screen just after loading. The image file is not
+// touched.
+TEST(StepBack, ShowsTheScreenOfTheEarlierStep) {
+    for (const char* name : examples) {
+        SCOPED_TRACE(name);
+        const std::string path = example(name);
+        const FileState before = filestate(path);
+        for (int n : {1, 5, 17, 40}) {
+            for (int m : {1, 3, n}) {
+                if (m > n) continue;
+                SCOPED_TRACE(testing::Message() << n << " Enters, " << m << " back");
+                DebugRun fewer(path, enters(n - m));
+                DebugRun back(path, enters(n) + repeat(m % 2 ? "b" : "\\b", m));
+                samedesignrows(back.screen, fewer.screen);
+                EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(n - m));
+                DebugRun jumped(path, enters(n) + "j" + std::to_string(n - m) + "\\r");
+                samedesignrows(jumped.screen, fewer.screen);
+                // And forward again along the same history.
+                DebugRun again(path, enters(n) + repeat("\\x7f", m) + enters(m));
+                DebugRun all(path, enters(n));
+                samedesignrows(again.screen, all.screen);
+            }
+        }
+        const FileState after = filestate(path);
+        EXPECT_EQ(after.bytes, before.bytes);
+        EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+        EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+    }
+}
+
+// Enters whose step faulted change nothing and are not steps: back from there
+// goes to the step before the last one that ran.
+TEST(StepBack, OverFaultsAndAtStepZero) {
+    TempDir dir;
+    // iconst_1 iconst_1 iadd iadd: the second iadd finds 4 bytes and faults.
+    const std::string path = dir.image(hex("04 04 60 60"));
+    DebugRun faulted(path, "\\r\\r\\r\\r\\r\\r");
+    EXPECT_NE(faulted.row(2).find("Stack underflow: nothing was changed."), std::string::npos);
+    DebugRun two(path, "\\r\\r");
+    DebugRun back(path, "\\r\\r\\r\\r\\r\\rb");
+    samedesignrows(back.screen, two.screen);
+    DebugRun loaded(path, "");
+    DebugRun zero(path, "\\r\\r\\r\\rbbbbbb");
+    samedesignrows(zero.screen, loaded.screen);
+    EXPECT_NE(zero.row(23).find("Already at step 0"), std::string::npos) << zero.row(23);
+    EXPECT_EQ(zero.row(23).substr(0, 7), "Step 0 ");
+}
+
+// R to a breakpoint shows the screen of the first step that reaches it, as
+// that many Enters do; U from later comes back to it.
+TEST(Runs, BreakpointForwardAndBack) {
+    const std::string path = example("02-counting-loop");
+    DebugRun run(path, "k18\\rr");
+    const uint64_t reached = run.debugger.history().now;
+    ASSERT_GT(reached, 0u);
+    EXPECT_NE(run.row(23).find("Breakpoint at 18"), std::string::npos) << run.row(23);
+    EXPECT_NE(run.row(5).find("pc: 18"), std::string::npos);
+    // The same Enters, with the same breakpoint marked in the memory panel.
+    DebugRun entered(path, "k18\\r" + enters(static_cast<int>(reached)));
+    samedesignrows(run.screen, entered.screen);
+
+    // The next pass reaches 18 again; from a little after it U comes back.
+    DebugRun twice(path, "k18\\rrr");
+    const uint64_t second = twice.debugger.history().now;
+    ASSERT_GT(second, reached);
+    DebugRun back(path, "k18\\r" + enters(static_cast<int>(second) - 2) + "u");
+    EXPECT_EQ(back.debugger.history().now, reached);
+    samedesignrows(back.screen, entered.screen);
+
+    // K with nothing typed sets it at pc; K again there clears it.
+    DebugRun atpc(path, "\\r\\r\\r\\rk\\r");  // pc is 5 after four steps
+    EXPECT_NE(atpc.row(23).find("Breakpoint set at 5"), std::string::npos) << atpc.row(23);
+    EXPECT_EQ(atpc.screen.attrat(8 + 3 * 5, 9), Debugger::BREAKCOLOUR);
+    EXPECT_EQ(atpc.screen.attrat(8 + 3 * 5 + 1, 9), Debugger::BREAKCOLOUR);
+    EXPECT_EQ(atpc.screen.attrat(8 + 3 * 4, 9), 7);
+    DebugRun cleared(path, "\\r\\r\\r\\rk\\rk5\\r");
+    EXPECT_NE(cleared.row(23).find("0 breakpoints"), std::string::npos) << cleared.row(23);
+    EXPECT_EQ(cleared.screen.attrat(8 + 3 * 5, 9), 7);
+}
+
+TEST(Runs, WatchFaultHaltAndLimit) {
+    TempDir dir;
+    const std::string counting = example("02-counting-loop");
+    DebugRun watched(counting, "w5000\\rr");
+    const uint64_t step = watched.debugger.history().now;
+    EXPECT_NE(watched.row(23).find("Watch 5000..5003 changed"), std::string::npos) << watched.row(23);
+    // The run stopped after the step that changed the watched bytes; the
+    // step before it left them as they were.
+    DebugRun entered(counting, enters(static_cast<int>(step)));
+    samedesignrows(watched.screen, entered.screen);
+    DebugRun marked(counting, "w5000\\rg5000\\r");
+    for (int j = 0; j < 6; ++j)
+        EXPECT_EQ(marked.screen.attrat(8 + 3 * j, 9), j < 4 ? Debugger::WATCHCOLOUR : 7) << "byte " << j;
+
+    DebugRun halted(counting, "r");
+    EXPECT_NE(halted.row(23).find("Halted: the step at 23 changed nothing"), std::string::npos) << halted.row(23);
+    DebugRun untilhalt(counting, enters(static_cast<int>(halted.debugger.history().now)));
+    samedesignrows(halted.screen, untilhalt.screen);
+
+    const std::string faults = dir.image(hex("04 04 60 60"));
+    DebugRun fault(faults, "r");
+    EXPECT_EQ(fault.debugger.history().now, 3u);
+    EXPECT_NE(fault.row(2).find("Stack underflow: nothing was changed."), std::string::npos);
+    EXPECT_EQ(fault.screen.attrat(1, 2), 12);
+    DebugRun faultentered(faults, "\\r\\r\\r\\r");
+    samedesignrows(fault.screen, faultentered.screen);
+
+    // iinc 0 1; goto 0: it never halts, so a scripted run ends at its limit.
+    const std::string endless = dir.image(hex("84 00 01 A7 00 00"));
+    DebugRun limited(endless, "r", 1000);
+    EXPECT_EQ(limited.debugger.history().now, 1000u);
+    EXPECT_NE(limited.row(23).find("run limit"), std::string::npos) << limited.row(23);
+    // J past what has been reached runs forward, and stops at a breakpoint
+    // on the way.
+    DebugRun jump(endless, "j500\\r");
+    EXPECT_EQ(jump.debugger.history().now, 500u);
+    DebugRun early(endless, "k3\\rj500\\r");
+    EXPECT_EQ(early.debugger.history().now, 1u);
+    // U from there runs back to step 0.
+    DebugRun start(endless, "j500\\ru");
+    EXPECT_EQ(start.debugger.history().now, 0u);
+    EXPECT_NE(start.row(23).find("At the start of the history"), std::string::npos) << start.row(23);
+}
+
+// G, O and Esc behave as before in the middle of it all: G moves the window
+// and keeps the marks, O starts a new history, Esc asks.
+TEST(Runs, TheDesignsKeysInTheMiddle) {
+    const std::string path = example("02-counting-loop");
+    DebugRun g(path, "\\r\\r\\r\\rbg5000\\r\\r");
+    DebugRun plain(path, "g5000\\r\\r\\r\\r\\r");
+    samedesignrows(g.screen, plain.screen);
+
+    const std::string other = example("01-constants");
+    DebugRun o(path, "\\r\\r\\rboy" + other + "\\r\\r");
+    EXPECT_EQ(o.debugger.history().now, 1u);
+    EXPECT_NE(o.row(25).find("01-constants.img"), std::string::npos);
+    DebugRun oneenter(other, "\\r");
+    samedesignrows(o.screen, oneenter.screen);
+
+    DebugRun esc(path, "\\r\\rb\\e");
+    EXPECT_EQ(esc.row(7).substr(29, 18), "Are you sure?[y/n]");
+    DebugRun left(path, "\\r\\rb\\ey");
+    EXPECT_EQ(left.status, 0);
+    EXPECT_EQ(left.row(1), std::string(80, ' '));
+}
+
+// Only the design's keys: row 23 stays empty. Help and the memory window keys.
+TEST(Keys, StatusHelpAndTheMemoryWindow) {
+    const std::string path = example("02-counting-loop");
+    DebugRun design(path, "\\r\\r\\rg16\\r\\r");
+    EXPECT_EQ(design.row(23), std::string(80, ' '));
+    EXPECT_EQ(design.row(22), std::string(80, ' '));
+
+    DebugRun help(path, "\\r\\rh");
+    EXPECT_NE(help.row(2).find("jvmstep keys"), std::string::npos) << help.row(2);
+    DebugRun back(path, "\\r\\rhz");
+    DebugRun before(path, "\\r\\r");
+    samedesignrows(back.screen, before.screen);
+    EXPECT_EQ(back.row(23), before.row(23));
+
+    struct Case {
+        const char* keys;
+        const char* label;  // row 9 from column 1
+    };
+    const Case cases[] = {
+        {"\\[Down]", "16: "},
+        {"\\[Down]\\[Down]\\[Up]", "16: "},
+        {"\\[PgDn]", "208:"},
+        {"\\[PgDn]\\[PgUp]\\[Up]", "-16:"},
+        {"g100\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\[Home]", "16: "},  // pc 18 is in the row from 16
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        DebugRun run(path, c.keys);
+        EXPECT_EQ(run.row(9).substr(0, 4), c.label);
+    }
+}
+
+// Any step of a long history comes back exactly, also after the checkpoints
+// have been thinned to fit a small budget.
+TEST(History, RestoresAnyStepWithinItsBudget) {
+    Rig b;
+    // A loop that keeps writing: iinc 0 1; iload_0; istore_1; goto 0.
+    b.code(hex("84 00 01 1A 3C A7 00 00"));
+    History history(4 * 15100 + (1 << 16));  // a few checkpoints only
+    history.start(b.m());
+    std::vector<Bytes> locals;
+    std::vector<int> pcs;
+    locals.push_back(b.memory(5000, 8));
+    pcs.push_back(b.m().pc);
+    for (int i = 0; i < 30000; ++i) {
+        ASSERT_FALSE(quietstep(b.m()).has_value());
+        history.record(b.m());
+        locals.push_back(b.memory(5000, 8));
+        pcs.push_back(b.m().pc);
+    }
+    EXPECT_EQ(history.latest, 30000u);
+    EXPECT_LE(history.memory(), static_cast<size_t>(4 * 15100 + (1 << 16) + 4096));
+    EXPECT_GT(history.spacing(), 1024u);  // it had to thin
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        const uint64_t step = random() % 30001;
+        history.restore(b.m(), step);
+        ASSERT_EQ(history.now, step);
+        ASSERT_EQ(b.memory(5000, 8), locals[step]) << "step " << step;
+        ASSERT_EQ(b.m().pc, pcs[step]) << "step " << step;
+    }
+}
+
+TEST(Keys, NamedKeysInScripts) {
+    EXPECT_EQ(parsekeys("\\[Up]\\[Down]\\[PgUp]\\[PgDn]\\[Home]\\[End]\\[Left]\\[Right]"),
+              (std::vector<int>{keycode::up, keycode::down, keycode::pgup, keycode::pgdn, keycode::home,
+                                keycode::end, keycode::left, keycode::right}));
+    EXPECT_EQ(parsekeys("\\[F1]\\[F12]"), (std::vector<int>{keycode::f1, keycode::f12}));
+    // Not a name: the characters stand for themselves.
+    EXPECT_EQ(parsekeys("\\[F13]"), (std::vector<int>{'\\', '[', 'F', '1', '3', ']'}));
+    EXPECT_EQ(parsekeys("\\[Up"), (std::vector<int>{'\\', '[', 'U', 'p'}));
+}
