@@ -147,7 +147,9 @@ void checkscreen(const JVM& m, int address) {
             violation("the memory panel is not the memory", m, address);
 }
 
-void check(JVM& m, int address, const Fault* fault, void*) {
+void check(JVM& m, const StepRecord& record, void*) {
+    const int address = record.address;
+    const Fault* fault = record.fault ? &*record.fault : nullptr;
     if (m.sp < 0 || m.sp > IMAGESIZE) violation("sp outside 0..15000", m, address);
     if (m.wide > 1) violation("wide is neither 0 nor 1", m, address);
 
@@ -327,7 +329,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::perror("chdir");
         std::exit(1);
     }
-    JVM::onstep = check;
     return 0;
 }
 
@@ -358,14 +359,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static char path[PATHSIZE];
     std::strcpy(path, "a");
-    int status = runsession(path);
+    Run run;
+    run.hooks.onstep = check;
+    int status = runsession(path, run);
     console::install(nullptr, nullptr);
     if (status != 0 && status != 1) {
         std::fprintf(stderr, "VIOLATION: a run ended with status %d\n", status);
         removescratch();
         std::abort();
     }
-    if (status == 1 && !loadfailure[0]) {
+    if (status == 1 && run.loadfailure.empty()) {
         std::fprintf(stderr, "VIOLATION: a load failure without a reason\n");
         removescratch();
         std::abort();

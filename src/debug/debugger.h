@@ -52,6 +52,9 @@ public:
     static constexpr int STATUSCOLOUR = 11; // light cyan, as the key legend
 
     const History& history() const { return past; }
+    // The machine the debugger works on: the last one loaded. Only valid while
+    // that machine runs its key loop.
+    const JVM* current() const { return machine; }
     const std::string& reason() const { return stopped; }
 
 private:

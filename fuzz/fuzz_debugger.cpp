@@ -1,0 +1,149 @@
+// Fuzz target: scripted runs with the debugger's keys.
+//
+// An input is an image and a key sequence, as for the session target:
+//   bytes 0..1   L, big-endian, taken modulo 15001 and cut to what follows
+//   next L bytes the image pattern, repeated over all 15000 bytes
+//   the rest     keys, one byte each: '/' is Enter, 0xF0 to 0xF7 are Up,
+//                Down, PgUp, PgDn, Home, End, Left and Right, 0xF8 is F1
+// The image is the file "a" in a scratch directory (the working directory),
+// and a run of machines starts on it with the debugger hung in, a run limit
+// of 3000 steps and a history budget of a few checkpoints, so that runs,
+// going back and thinning all happen within short inputs. The extended view
+// is on when the first key byte is odd.
+//
+// Before the debugger takes each key, the machine must be exactly what the
+// image gives after as many steps as the history says it is at: a fresh
+// machine, loaded with the same image and stepped that often, has the same
+// pc, sp, wide and 15000 bytes. ASan and UBSan check every access on the way.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "debugger.h"
+#include "history.h"
+#include "jvm.h"
+#include "screen.h"
+#include "session.h"
+
+namespace {
+
+std::string scratch;
+uint8_t image[IMAGESIZE];
+Debugger* debugger = nullptr;
+bool (*debuggerkey)(JVM&, int, void*) = nullptr;
+
+void removescratch() {
+    if (scratch.empty()) return;
+    for (const char* name : {"a", "b", "s"}) ::unlink((scratch + "/" + name).c_str());
+    ::rmdir((scratch + "/d").c_str());
+    ::rmdir(scratch.c_str());
+}
+
+void writefile(const char* name, const uint8_t* bytes, size_t size) {
+    FILE* f = std::fopen((scratch + "/" + name).c_str(), "wb");
+    if (!f || std::fwrite(bytes, 1, size, f) != size || std::fclose(f) != 0) {
+        std::perror(name);
+        std::exit(1);
+    }
+}
+
+[[noreturn]] void violation(const char* what, const JVM& m, uint64_t step) {
+    std::fprintf(stderr, "\nVIOLATION: %s\n  at step %llu: pc %d sp %d wide %d\n", what,
+                 static_cast<unsigned long long>(step), m.pc, m.sp, m.wide);
+    removescratch();
+    std::abort();
+}
+
+// The machine against a fresh replay of the same number of steps.
+void checkreplay(const JVM& m) {
+    const uint64_t step = debugger->history().now;
+    static JVM* fresh = nullptr;
+    if (!fresh) fresh = new JVM();
+    const bool drawing = console::drawing;
+    console::drawing = false;
+    // The image the machine was loaded from: "a", or "b" (the same) after O.
+    fresh->loadimage(image);
+    for (uint64_t i = 0; i < step; ++i)
+        if (fresh->step()) {
+            console::drawing = drawing;
+            violation("a replayed step of the history faulted", m, step);
+        }
+    console::drawing = drawing;
+    if (fresh->pc != m.pc || fresh->sp != m.sp || fresh->wide != m.wide ||
+        std::memcmp(fresh->loadedfile, m.loadedfile, IMAGESIZE) != 0)
+        violation("the machine is not what its step count gives", m, step);
+}
+
+bool onkey(JVM& machine, int key, void* context) {
+    if (debugger->current() == &machine) checkreplay(machine);
+    return debuggerkey(machine, key, context);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/tmp/jvmstep-fuzz-debugger-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    scratch = pattern;
+    std::atexit(removescratch);
+    ::mkdir((scratch + "/d").c_str(), 0755);
+    uint8_t shorter[100] = {};
+    writefile("s", shorter, sizeof shorter);
+    if (::chdir(scratch.c_str()) != 0) {
+        std::perror("chdir");
+        std::exit(1);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    size_t length = size >= 2 ? (static_cast<size_t>(data[0]) << 8 | data[1]) % (IMAGESIZE + 1) : 0;
+    const size_t header = size >= 2 ? 2 : size;
+    if (length > size - header) length = size - header;
+    for (int i = 0; i < IMAGESIZE; ++i) image[i] = length ? data[header + static_cast<size_t>(i) % length] : 0;
+    writefile("a", image, IMAGESIZE);
+    // "b" is the same image, so that O to it keeps the replay check simple.
+    writefile("b", image, IMAGESIZE);
+
+    const uint8_t* keys = data + header + length;
+    const size_t keycount = size - header - length;
+    size_t next = 0;
+    static TextScreen screen;
+    screen.reset();
+    console::install(&screen, [&]() -> int {
+        if (next >= keycount) throw EndOfInput{0};
+        const int key = keys[next++];
+        if (key == '/') return 13;
+        if (key >= 0xF0 && key <= 0xF8) return keycode::up + (key - 0xF0);
+        return key;
+    });
+
+    Debugger d;
+    d.runlimit = 3000;
+    d.budget = 6 * sizeof(uint8_t[IMAGESIZE + 16]) + (1 << 12);
+    d.extended = keycount > 0 && (keys[0] & 1);
+    debugger = &d;
+    Run run;
+    run.hooks = d.hooks();
+    debuggerkey = run.hooks.onkey;
+    run.hooks.onkey = onkey;
+    static char path[PATHSIZE];
+    std::strcpy(path, "a");
+    const int status = runsession(path, run);
+    console::install(nullptr, nullptr);
+    debugger = nullptr;
+    if (status != 0 && status != 1) {
+        std::fprintf(stderr, "VIOLATION: a run ended with status %d\n", status);
+        removescratch();
+        std::abort();
+    }
+    return 0;
+}
