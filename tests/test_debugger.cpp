@@ -306,3 +306,48 @@ TEST(Keys, NamedKeysInScripts) {
     EXPECT_EQ(parsekeys("\\[F13]"), (std::vector<int>{'\\', '[', 'F', '1', '3', ']'}));
     EXPECT_EQ(parsekeys("\\[Up"), (std::vector<int>{'\\', '[', 'U', 'p'}));
 }
+
+// Generated programs that fault now and then: N Enters (some of whose steps
+// fault and change nothing) and M steps back show the screen of the Enter
+// that took the (n - M)-th step that ran, where n is how many ran.
+TEST(StepBack, GeneratedProgramsThatFault) {
+    TempDir dir;
+    std::mt19937 random(2024);
+    // Opcodes that move stack bytes and jump around, so that stacks run dry.
+    const uint8_t picks[] = {0x03, 0x04, 0x05, 0x60, 0x64, 0x57, 0x59, 0x5F, 0x3B, 0x1A, 0x84, 0xA7, 0x99, 0x6C, 0xB9};
+    int faulting = 0;
+    for (int program = 0; program < 12; ++program) {
+        Bytes code;
+        while (code.size() < 40) {
+            const uint8_t op = picks[random() % sizeof picks];
+            code.push_back(op);
+            if (op == 0x84) {  // iinc 0 1
+                code.push_back(0);
+                code.push_back(1);
+            } else if (op == 0xA7 || op == 0x99) {  // a jump somewhere into the code
+                code.push_back(0);
+                code.push_back(static_cast<uint8_t>(random() % 40));
+            }
+        }
+        const std::string path = dir.image(code);
+        SCOPED_TRACE(testing::Message() << "program " << program << ": " << hexof(code));
+        // Which Enters took a step that ran.
+        Rig b;
+        b.code(code);
+        std::vector<int> ran;  // the Enter (1-based) of each step that ran
+        const int presses = 60;
+        for (int enter = 1; enter <= presses; ++enter)
+            if (!b.m().step()) ran.push_back(enter);
+        const int n = static_cast<int>(ran.size());
+        faulting += n < presses;
+        for (int m : {1, 4, n}) {
+            if (m > n || m < 1) continue;
+            SCOPED_TRACE(testing::Message() << n << " steps ran, " << m << " back");
+            DebugRun back(path, enters(presses) + repeat("b", m));
+            EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(n - m));
+            DebugRun want(path, enters(n - m == 0 ? 0 : ran[n - m - 1]));
+            samedesignrows(back.screen, want.screen);
+        }
+    }
+    EXPECT_GE(faulting, 6) << "the generated programs should mostly fault somewhere";
+}
