@@ -97,8 +97,8 @@ const OpcodeInfo opcodes[256] = {
     {"bastore", "BASTORE", JVM_BASTORE, Operands::none, false, true},  // 0x54 pop a byte into an array element
     {"castore", "AASTORE", JVM_AASTORE, Operands::none, false, true},  // 0x55 pop a char (2 bytes) into an array element
     {"sastore", "AASTORE", JVM_AASTORE, Operands::none, false, true},  // 0x56 pop a short (2 bytes) into an array element
-    {"pop", "POP", JVM_POP, Operands::none, false, true},  // 0x57 drop the top 4 bytes
-    {"pop2", "POP2", JVM_POP2, Operands::none, false, true},  // 0x58 drop the top 8 bytes
+    {"pop", "POP", JVM_POP, Operands::none, false, true},  // 0x57 drop the top 2 bytes
+    {"pop2", "POP2", JVM_POP2, Operands::none, false, true},  // 0x58 drop the top 4 bytes
     {"dup", "DUP", JVM_DUP, Operands::none, false, true},  // 0x59 duplicate the top 4 bytes
     {"dup_x1", "DUP_X1", JVM_DUP_X1, Operands::none, false, true},  // 0x5A duplicate the top 4 bytes under the next 4
     {"dup_x2", "DUP_X2", JVM_DUP_X2, Operands::none, false, true},  // 0x5B duplicate the top 4 bytes under the next 8
