@@ -137,24 +137,27 @@ const Form forms[] = {
     {"?cmp*", Family::compare, 0, "", 0, 2, 0, "{m} popped {2} and {1} and pushed {r} ({e})", "{m} pushed {r} ({e})"},
     {"if**", Family::iftest, 'i', "", 0, 1, 0, "{m} popped {1} (low byte {L}) and {j}", "{m} popped {1} and {j}"},
     {"if_icmp**", Family::ifcompare, 'i', "", 0, 2, 0, "{m} compared {1} {o} {2}{f} and {j}", "{m}: {1} {o} {2}{f} and {j}"},
-    {"if_acmp**", Family::ifcompare, 'a', "", 0, 2, 0, "{m} compared {1} {o} {2}{f} and {j}", "{m}: {1} {o} {2}{f} and {j}"},
+    {"if_acmp**", Family::ifcompare, 'r', "", 0, 2, 0, "{m} compared the references {1} {o} {2}{f} and {j}", "{m}: {1} {o} {2}{f} and {j}"},
     {"ifnull", Family::ifnull, 'a', "", 0, 1, 0, "{m} popped {1} and {j}", "{m} popped {1} and {j}"},
     {"ifnonnull", Family::ifnull, 'a', "", 0, 1, 0, "{m} popped {1} and {j}", "{m} popped {1} and {j}"},
     {"goto", Family::jump, 0, "", 0, 0, 0, "{m} jumped to {t}", "{m} jumped to {t}"},
     {"jsr", Family::jsr, 'r', "", 0, 0, 0, "{m} pushed the return address {r} and jumped to {t}", "{m} pushed {r} and jumped to {t}"},
     {"ret", Family::ret, 'r', "", 0, 1, 0, "{m} popped the return address {1} and jumped to it", "{m} jumped to {p}"},
-    {"tableswitch", Family::tableswitch, 'h', "", 0, 1, 0, "{m} popped the index {1}: {s}", "{m}: pc became {p}"},
+    {"tableswitch", Family::tableswitch, 'h', "", 0, 1, 0, "{m} popped {1}: {s}", "{m}: pc became {p}"},
     {"lookupswitch", Family::lookupswitch, 'h', "", 0, 1, 0, "{m} popped the key {1}: {s}", "{m}: pc became {p}"},
     {"invokeinterface", Family::print, 'I', "", 0, 0, 4, "{m} showed {b} ({v})", "{m} showed {b}"},
     {"wide", Family::wide, 0, "", 0, 0, 0, "{m}: the {W} after it takes a 2-byte index", "{m}: {W} takes a 2-byte index"},
 };
 
 const Form notimplemented = {"", Family::notimplemented, 0, "", 0, 0, 0,
-                             "{m}: {n} ({x}) is not implemented here; only pc moved, to {p}",
+                             "{m}: {n} ({x}) is not implemented; only pc moved, to {p}",
                              "{m}: {n} is not implemented here"};
 const Form foreign = {"", Family::foreign, 0, "", 0, 0, 0,
-                      "{m}: {x} is not an instruction of this machine; only pc moved, to {p}",
+                      "{m}: {x} is not an instruction here; only pc moved, to {p}",
                       "{m}: {x} is not an instruction here"};
+// A jump to itself: the way programs of this machine stop.
+const Form halt = {"", Family::jump, 0, "", 0, 0, 0, "{m} jumped to itself ({t}): the program stops here",
+                   "{m} jumped to itself ({t})"};
 // WIDE before an instruction that takes no index.
 const Form illegalwide = {"", Family::wide, 0, "", 0, 0, 0,
                           "{m} before {W} did nothing: {W} takes no index", "{m} did nothing"};
@@ -308,9 +311,9 @@ char* typedvalue(char* out, char t, const uint8_t* b, bool brief) {
 }
 
 // Raw bytes that may be either of two types: the likelier reading, or both
-// when neither is clearly likelier (the first alone when brief). A whole
-// number of a moderate size reads as an integer; a floating value with few
-// digits and a moderate exponent reads as floating.
+// when neither is clearly likelier (the integer alone when brief). An integer
+// below 2^24 (2^53 for a long) reads as an integer; a floating value of a
+// moderate size with few digits reads as floating.
 char* guessedvalue(char* out, char t, const uint8_t* b, bool brief) {
     const char whole = t == 'L' ? 'l' : 'i';
     const char floatingtype = t == 'L' ? 'd' : 'f';
@@ -321,14 +324,14 @@ char* guessedvalue(char* out, char t, const uint8_t* b, bool brief) {
         integerlikely = v > -(int64_t{1} << 53) && v < (int64_t{1} << 53);
         const double d = std::bit_cast<double>(bigendian(b, 8));
         const char* end = std::to_chars(digits, digits + sizeof digits, d).ptr;
-        floatinglikely = std::isfinite(d) && (d == 0 || (std::fabs(d) >= 1e-9 && std::fabs(d) <= 1e15)) &&
-                         end - digits <= 14;
+        floatinglikely = std::isfinite(d) && (d == 0 || (std::fabs(d) >= 1e-6 && std::fabs(d) < 1e12)) &&
+                         end - digits <= 17;
     } else {
         const int32_t v = static_cast<int32_t>(bigendian(b, 4));
         integerlikely = v > -(1 << 24) && v < (1 << 24);
         const float f = std::bit_cast<float>(static_cast<uint32_t>(bigendian(b, 4)));
         const char* end = std::to_chars(digits, digits + sizeof digits, f).ptr;
-        floatinglikely = std::isfinite(f) && (f == 0 || (std::fabs(f) >= 1e-6f && std::fabs(f) <= 1e9f)) &&
+        floatinglikely = std::isfinite(f) && (f == 0 || (std::fabs(f) >= 1e-4f && std::fabs(f) < 1e7f)) &&
                          end - digits <= 10;
     }
     if (floatinglikely && !integerlikely) return typedvalue(out, floatingtype, b, brief);
@@ -671,6 +674,7 @@ void stepfields(const Step& s, Fields& f, bool brief) {
             const int low = s.in.count > 2 ? s.in.operands[1] : 0, high = s.in.count > 2 ? s.in.operands[2] : 0;
             const int i = b ? static_cast<int16_t>(b[0] << 8 | b[1]) : 0;
             o = f.begin();
+            // The index itself is added to pc; outside (low, high) the default is taken.
             if (low < i && i < high) {
                 o = decimal(o, low);
                 o = decimal(put(o, " < "), i);
@@ -679,8 +683,7 @@ void stepfields(const Step& s, Fields& f, bool brief) {
                 o = decimal(put(o, " + "), i);
                 o = decimal(put(o, " = "), r.pcafter);
             } else {
-                o = decimal(o, i);
-                o = decimal(put(o, " is not between "), low);
+                o = decimal(put(o, "not between "), low);
                 o = decimal(put(o, " and "), high);
                 o = decimal(put(o, ", so pc became the default "), r.pcafter);
             }
@@ -799,6 +802,7 @@ int narrate(const JVM& machine, char* out) {
     const Form* form = s.res.form;
     const bool fetchfault = r.fault && r.fault->kind == Fault::pcoutside && (r.address < 0 || r.address >= IMAGESIZE);
     if (!r.fault && form->family == Family::wide && r.wideafter == 0) form = &illegalwide;
+    if (!r.fault && form->family == Family::jump && r.pcafter == r.address) form = &halt;
 
     char line[512];
     int length = 0;
