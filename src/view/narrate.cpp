@@ -368,6 +368,10 @@ struct Fields {
     }
     void text(char letter, const char* s) { field[static_cast<unsigned char>(letter)] = s; }
     void number(char letter, int64_t v) { done(letter, longdecimal(begin(), v)); }
+    const char* get(char letter) const {
+        const char* v = field[static_cast<unsigned char>(letter)];
+        return v ? v : "";
+    }
 };
 
 // Expands a sentence template into out; returns its length (out holds room
@@ -582,11 +586,11 @@ void stepfields(const Step& s, Fields& f, bool brief) {
                 op = c < 0 ? "<" : c > 0 ? ">" : "==";
             }
             o = f.begin();
-            o = put(o, f.field['1']);
+            o = put(o, f.get('1'));
             *o++ = ' ';
             o = put(o, op);
             *o++ = ' ';
-            o = put(o, f.field['2']);
+            o = put(o, f.get('2'));
             f.done('e', o);
             break;
         }
@@ -596,11 +600,11 @@ void stepfields(const Step& s, Fields& f, bool brief) {
             val('1', t, s.popped(1, size));
             val('r', t, s.pushed(size));
             o = f.begin();
-            o = put(o, f.field['1']);
+            o = put(o, f.get('1'));
             *o++ = ' ';
             o = put(o, form.detail);
             *o++ = ' ';
-            o = put(o, f.field['c']);
+            o = put(o, f.get('c'));
             f.done('e', o);
             break;
         }
