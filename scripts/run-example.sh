@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh --run-only
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJVMSTEP_TESTS=OFF >/dev/null
 ninja -C build
-exec ./build/jvmstep build/examples/01-constants.img
+exec ./build/jvmstep --extended build/examples/01-constants.img

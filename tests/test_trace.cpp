@@ -52,6 +52,18 @@ std::string reportline(const Rig& b) {
 
 int shownnumber(const Rig& b, int x, int y) { return std::stoi(trim(b.text(x, y, 5))); }
 
+// A text line without what the step wrote, printed and the narration, which
+// follow the description from "  w=" on.
+std::string fields(const std::string& line) {
+    const size_t w = line.rfind("  w=");
+    return w == std::string::npos ? line : line.substr(0, w);
+}
+// The part that follows the description.
+std::string extra(const std::string& line) {
+    const size_t w = line.rfind("  w=");
+    return w == std::string::npos ? "" : line.substr(w + 2);
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -188,6 +200,20 @@ bool parsejson(const std::string& line, Json& out) {
     return r.ok && r.i == line.size();
 }
 
+// A JSON "written" list in the text line's form: "w=14996:00>05,..." or "w=-".
+std::string written(const Json& list) {
+    std::string out = "w=";
+    if (list.items.empty()) return out + "-";
+    for (const Json& w : list.items) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%s%d:%02X>%02X", out.size() > 2 ? "," : "",
+                      static_cast<int>(w.items.at(0).value), static_cast<int>(w.items.at(1).value),
+                      static_cast<int>(w.items.at(2).value));
+        out += entry;
+    }
+    return out;
+}
+
 }  // namespace
 
 // The example loop stepped on a screen model with the trace hooked in: after
@@ -223,8 +249,8 @@ TEST(Trace, EveryLineIsWhatTheScreenShows) {
         std::string description = trim(b.row(2) + b.row(3));
         std::vector<std::string> all = lines(out);
         ASSERT_EQ(all.size(), static_cast<size_t>(n));
-        EXPECT_EQ(all.back(), expectedline(address, bytes, reportline(b), shownnumber(b, 6, 5),
-                                           shownnumber(b, 70, 5), stack, description));
+        EXPECT_EQ(fields(all.back()), expectedline(address, bytes, reportline(b), shownnumber(b, 6, 5),
+                                                   shownnumber(b, 70, 5), stack, description));
     }
     // A few lines in full, as a reader sees them.
     std::vector<std::string> all = lines(out);
@@ -232,7 +258,10 @@ TEST(Trace, EveryLineIsWhatTheScreenShows) {
     EXPECT_EQ(all[12].substr(0, 48), "    11  C4              WIDE                    ");
     EXPECT_EQ(all[13].substr(0, 48), "    12  84 00 04 01 00  IINC <04100>            ");
     EXPECT_EQ(all[18], "    24  60              IADD                    pc=24     sp=14996   00 00 01 03"
-                       "                                      Stack underflow: nothing was changed.");
+                       "                                      Stack underflow: nothing was changed."
+                       "  w=-  # IADD needs 8 bytes on the stack and finds 4: nothing was changed");
+    EXPECT_EQ(extra(all[0]), "w=5000:00>00,5001:00>00,5002:00>00,5003:00>01  # IINC added 1 to local 0 (5000..5003): 0 became 1");
+    EXPECT_EQ(extra(all[17]), "w=14996:00>00,14997:00>00,14998:01>01,14999:00>03  # IADD popped 3 and 256 and pushed 259 (256 + 3)");
     EXPECT_EQ(trace.steps(), static_cast<uint64_t>(loopsteps + 1));
 }
 
@@ -274,8 +303,8 @@ TEST(Trace, JsonLinesParseAndCarryTheSameValues) {
     std::vector<std::string> jsonlines = lines(json.out), textlines = lines(text.out);
     ASSERT_EQ(jsonlines.size(), static_cast<size_t>(loopsteps + 1));
     ASSERT_EQ(textlines.size(), jsonlines.size());
-    const std::vector<std::string> keys = {"addr", "bytes", "description", "fault", "mnemonic",
-                                           "operands", "pc", "sp", "stack"};
+    const std::vector<std::string> keys = {"addr", "bytes", "description", "fault", "mnemonic", "narration",
+                                           "operands", "pc", "printed", "sp", "stack", "written"};
     for (size_t n = 0; n < jsonlines.size(); ++n) {
         SCOPED_TRACE(testing::Message() << "line " << n + 1 << ": " << jsonlines[n]);
         Json v;
@@ -285,14 +314,17 @@ TEST(Trace, JsonLinesParseAndCarryTheSameValues) {
         for (const auto& [key, value] : v.fields) have.push_back(key);
         EXPECT_EQ(have, keys);
         for (const char* key : {"addr", "pc", "sp"}) EXPECT_EQ(v.fields[key].kind, Json::number) << key;
-        for (const char* key : {"bytes", "mnemonic", "operands", "description", "stack"})
+        for (const char* key : {"bytes", "mnemonic", "operands", "description", "stack", "narration"})
             EXPECT_EQ(v.fields[key].kind, Json::string) << key;
+        EXPECT_EQ(v.fields["printed"].kind, Json::null);  // the loop prints nothing
+        EXPECT_EQ(v.fields["written"].kind, Json::array);
         const bool last = n + 1 == jsonlines.size();
         EXPECT_EQ(v.fields["fault"].kind, last ? Json::string : Json::null);
 
         std::string report = v.fields["mnemonic"].text;
         if (!v.fields["operands"].text.empty()) report += " " + v.fields["operands"].text;
-        EXPECT_EQ(textlines[n],
+        EXPECT_EQ(extra(textlines[n]), written(v.fields["written"]) + "  # " + v.fields["narration"].text);
+        EXPECT_EQ(fields(textlines[n]),
                   expectedline(static_cast<int>(v.fields["addr"].value), v.fields["bytes"].text, report,
                                static_cast<int>(v.fields["pc"].value), static_cast<int>(v.fields["sp"].value),
                                v.fields["stack"].text, v.fields["description"].text));
@@ -347,11 +379,12 @@ TEST(Trace, NopsToTheEndOfMemory) {
     std::vector<std::string> all = lines(run.out);
     ASSERT_EQ(all.size(), 15001u);
     const std::string nop = "No operation occured.";
-    EXPECT_EQ(all[0], expectedline(0, "00", "NOP", 1, 15000, "", nop));
-    EXPECT_EQ(all[7777], expectedline(7777, "00", "NOP", 7778, 15000, "", nop));
-    EXPECT_EQ(all[14999], expectedline(14999, "00", "NOP", 15000, 15000, "", nop));
+    EXPECT_EQ(all[0], expectedline(0, "00", "NOP", 1, 15000, "", nop) + "  w=-  # NOP did nothing; pc moved on to 1");
+    EXPECT_EQ(fields(all[7777]), expectedline(7777, "00", "NOP", 7778, 15000, "", nop));
+    EXPECT_EQ(fields(all[14999]), expectedline(14999, "00", "NOP", 15000, 15000, "", nop));
     EXPECT_EQ(all[15000], expectedline(15000, "--", "", 15000, 15000, "",
-                                       "The program counter is outside memory: nothing was changed."));
+                                       "The program counter is outside memory: nothing was changed.") +
+                              "  w=-  # pc 15000 is outside memory, there is no instruction to run: nothing was changed");
 
     Outcome json = runjvmstep({"--trace=json", "--steps", "15001", image});
     EXPECT_EQ(json.status, 3);
@@ -360,7 +393,9 @@ TEST(Trace, NopsToTheEndOfMemory) {
     EXPECT_EQ(jsonlines.back(),
               "{\"addr\": 15000, \"bytes\": \"--\", \"mnemonic\": \"\", \"operands\": \"\", \"description\": "
               "\"The program counter is outside memory: nothing was changed.\", \"pc\": 15000, \"sp\": 15000, "
-              "\"stack\": \"\", \"fault\": \"The program counter is outside memory: nothing was changed.\"}");
+              "\"stack\": \"\", \"fault\": \"The program counter is outside memory: nothing was changed.\", "
+              "\"written\": [], \"printed\": null, \"narration\": \"pc 15000 is outside memory, there is no instruction "
+              "to run: nothing was changed\"}");
 }
 
 // --steps N presses Enter N times: N lines, then the run ends with status 0.
@@ -375,7 +410,7 @@ TEST(Trace, StepCounts) {
         std::vector<std::string> all = lines(run.out);
         ASSERT_EQ(all.size(), static_cast<size_t>(n));
         if (n >= 5) {
-            EXPECT_EQ(all[4], expectedline(4, "A7 00 00", "GOTO <00>", 0, 15000, "", "Jump to the index."));
+            EXPECT_EQ(fields(all[4]), expectedline(4, "A7 00 00", "GOTO <00>", 0, 15000, "", "Jump to the index."));
         }
         if (n > 0) {
             EXPECT_EQ(all.back().substr(0, 8), "     " + std::to_string((n - 1) % 5) + "  ");
@@ -415,7 +450,8 @@ TEST(Trace, FaultsAndImagesThatDoNotLoad) {
     TempDir dir;
     Outcome fault = runjvmstep({"--trace", dir.image(hex("6C"))});  // idiv on an empty stack
     EXPECT_EQ(fault.status, 3);
-    EXPECT_EQ(fault.out, expectedline(0, "6C", "IDIV", 0, 15000, "", "Stack underflow: nothing was changed.") + "\n");
+    EXPECT_EQ(fault.out, expectedline(0, "6C", "IDIV", 0, 15000, "", "Stack underflow: nothing was changed.") +
+                             "  w=-  # IDIV needs 8 bytes on the stack and finds 0: nothing was changed\n");
 
     Outcome missing = runjvmstep({"--trace", dir.path + "/missing.img"});
     EXPECT_EQ(missing.status, 1);
@@ -478,4 +514,73 @@ TEST(Trace, CommandLine) {
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--trace[=json] [--steps N]", "--screen[=text|json|html|svg]", "--steps N", "--screen=svg"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// The shipped examples, traced in both forms: every JSON line is strict and
+// carries what its step wrote and what the print instruction showed; the
+// bytes written on the stack are the stack the line shows, a printed value is
+// the four bytes that were on top before the step, and the text line says
+// the same.
+TEST(Trace, TheExamplesShowWhatTheyWroteAndPrinted) {
+    const std::string dir = std::string(JVMSTEP_BINARY_DIR) + "/examples/";
+    int prints = 0, writes = 0, examples = 0;
+    for (const char* name : {"01-constants", "02-counting-loop", "03-array-sum", "04-long", "05-float",
+                             "06-subroutine", "07-tableswitch"}) {
+        SCOPED_TRACE(name);
+        const std::string image = dir + name + ".img";
+        Outcome json = runjvmstep({"--trace=json", "--steps", "400", image});
+        Outcome text = runjvmstep({"--trace", "--steps", "400", image});
+        ASSERT_EQ(json.status, 0) << json.err;
+        ++examples;
+        std::vector<std::string> jsonlines = lines(json.out), textlines = lines(text.out);
+        // A program that halts ends its trace with a line that says so.
+        if (!jsonlines.empty() && jsonlines.back().rfind("{\"halted\": ", 0) == 0) {
+            jsonlines.pop_back();
+            ASSERT_FALSE(textlines.empty());
+            EXPECT_EQ(textlines.back().rfind("Halted: the step at ", 0), 0u) << textlines.back();
+            textlines.pop_back();
+        } else {
+            EXPECT_EQ(jsonlines.size(), 400u);
+        }
+        ASSERT_EQ(jsonlines.size(), textlines.size());
+        ASSERT_LE(jsonlines.size(), 400u);
+        std::string stackbefore;
+        for (size_t n = 0; n < jsonlines.size(); ++n) {
+            SCOPED_TRACE(jsonlines[n]);
+            Json v;
+            ASSERT_TRUE(parsejson(jsonlines[n], v));
+            const int sp = static_cast<int>(v.fields["sp"].value);
+            const std::string stack = v.fields["stack"].text;
+            for (const Json& w : v.fields["written"].items) {
+                ASSERT_EQ(w.items.size(), 3u);
+                const int address = static_cast<int>(w.items[0].value), now = static_cast<int>(w.items[2].value);
+                ASSERT_TRUE(address >= 0 && address < IMAGESIZE);
+                ASSERT_TRUE(now >= 0 && now < 256);
+                const size_t at = 3 * static_cast<size_t>(address - sp);
+                if (address >= sp && at + 2 <= stack.size()) {
+                    char byte[3];
+                    std::snprintf(byte, sizeof byte, "%02X", now);
+                    EXPECT_EQ(stack.substr(at, 2), byte) << address;
+                }
+                ++writes;
+            }
+            EXPECT_EQ(extra(textlines[n]).substr(0, written(v.fields["written"]).size()), written(v.fields["written"]));
+            if (v.fields["mnemonic"].text == "INVOKEKINTERFACE") {
+                ASSERT_EQ(v.fields["printed"].kind, Json::string);
+                EXPECT_EQ(v.fields["printed"].text, stackbefore.substr(0, 11));
+                EXPECT_NE(textlines[n].find("  printed=" + v.fields["printed"].text + "  # "), std::string::npos);
+                EXPECT_NE(v.fields["narration"].text.find("showed " + v.fields["printed"].text), std::string::npos);
+                ++prints;
+            } else {
+                EXPECT_EQ(v.fields["printed"].kind, Json::null);
+                EXPECT_EQ(textlines[n].find("  printed="), std::string::npos);
+            }
+            EXPECT_LE(v.fields["narration"].text.size(), 80u);
+            EXPECT_FALSE(v.fields["narration"].text.empty());
+            stackbefore = stack;
+        }
+    }
+    EXPECT_EQ(examples, 7);
+    EXPECT_GE(prints, 4);  // 04-long, 05-float and 06-subroutine print
+    EXPECT_GT(writes, 0);
 }

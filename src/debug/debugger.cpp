@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "extended.h"
+#include "prompt.h"
 #include "screen.h"
 
 namespace {
@@ -70,6 +72,7 @@ void Debugger::loaded(JVM& machine, void* self) {
     d.machine = &machine;
     d.past = History(d.budget);
     d.past.start(machine);
+    d.showsstep = false;
     if (d.statusshown) d.stopped = "New image loaded";
     if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) d.decorate();
 }
@@ -77,6 +80,7 @@ void Debugger::loaded(JVM& machine, void* self) {
 void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
     Debugger& d = *static_cast<Debugger*>(self);
     if (&machine != d.machine) return;
+    d.showsstep = true;
     if (!record.fault) {
         // Enter after a step back goes forward along the same history.
         d.past.record(machine);
@@ -168,7 +172,7 @@ bool Debugger::onkey(int key) {
 
 void Debugger::decorate() {
     marks();
-    if (extended && drawview) drawview(*machine);
+    if (extended) drawextended(*machine, showsstep);
     if (statusshown) status();
 }
 
@@ -211,6 +215,7 @@ void Debugger::status() {
 // ---------------------------------------------------------------- moving in the history
 
 void Debugger::show(uint64_t step) {
+    showsstep = step > 0;
     if (step == 0) {
         past.restore(*machine, 0);
         machine->drawloaded();
@@ -345,6 +350,7 @@ void Debugger::run(uint64_t target) {
         m.hooks.onstep = nullptr;
         m.step();
         m.hooks.onstep = onstep;
+        showsstep = true;
         decorate();
         return;
     }
@@ -432,44 +438,37 @@ void Debugger::runback() {
 
 Debugger::Entry Debugger::prompt(const char* label, std::string& typed, bool comma) {
     typed.clear();
+    if (extended) {
+        // The extended view's line editor: Backspace, Esc, a field it stays in.
+        char buffer[64] = "";
+        const bool accepted = askline(label, buffer, sizeof buffer, !comma);
+        machine->drawtable(machine->wherethemem);
+        if (!accepted) return Entry::cancelled;
+        typed = buffer;
+        return typed.empty() ? Entry::empty : Entry::typed;
+    }
+    // The address prompt's own rules: digits (and here one comma) echoed,
+    // everything else ignored, Enter ends.
     console::textcolor(PROMPTCOLOUR);
     console::gotoxy(PROMPTCOLUMN, PROMPTROW);
     std::string field = label;
     field.resize(PROMPTWIDTH, ' ');
     console::cputs(field.c_str());
     const int column = PROMPTCOLUMN + static_cast<int>(std::strlen(label)) + 1;
-    const int room = PROMPTCOLUMN + PROMPTWIDTH - column;
     console::showcursor(true);
     console::gotoxy(column, PROMPTROW);
-    bool accepted = true;
     for (;;) {
         const int key = console::getkeycode();
         if (key == 13) break;
-        if (extended && key == 27) {
-            accepted = false;
-            break;
-        }
-        if (extended && (key == 8 || key == 127)) {
-            if (!typed.empty()) {
-                typed.pop_back();
-                console::gotoxy(column + static_cast<int>(typed.size()), PROMPTROW);
-                console::putch(' ');
-                console::gotoxy(column + static_cast<int>(typed.size()), PROMPTROW);
-            }
-            continue;
-        }
         const bool digit = key >= '0' && key <= '9';
         const bool separator = comma && key == ',' && typed.find(',') == std::string::npos;
         if (!digit && !separator) continue;
-        // In the extended view the text stays inside its field.
-        if (extended && static_cast<int>(typed.size()) >= room) continue;
         if (typed.size() >= 64) continue;
         typed += static_cast<char>(key);
         console::putch(key);
     }
     console::showcursor(false);
     machine->drawtable(machine->wherethemem);
-    if (!accepted) return Entry::cancelled;
     return typed.empty() ? Entry::empty : Entry::typed;
 }
 
@@ -569,7 +568,7 @@ void Debugger::movewindow(int by) {
 
 void Debugger::toggleview() {
     extended = !extended;
-    if (!extended && clearview) clearview(*machine);
+    if (!extended) clearextended(*machine);
     if (viewchanged) viewchanged(extended);
     stopped = extended ? "Extended view on" : "Extended view off";
     decorate();
@@ -596,43 +595,14 @@ void Debugger::open() {
     }
     // The file-name prompt in its place on row 2, editable; the machine stays
     // when the name does not give an image.
-    console::gotoxy(1, 1);
-    console::blanks(240);
-    console::textcolor(4);
-    console::gotoxy(28, 2);
-    console::cputs("File name:                ");
-    console::showcursor(true);
-    console::gotoxy(39, 2);
-    std::string name;
-    bool accepted = true;
-    for (;;) {
-        const int key = console::getkeycode();
-        if (key == 13 && !name.empty()) break;
-        if (key == 27) {
-            accepted = false;
-            break;
-        }
-        if (key == 8 || key == 127) {
-            if (!name.empty()) {
-                name.pop_back();
-                console::gotoxy(39 + static_cast<int>(std::min<size_t>(name.size(), 15)), 2);
-                console::putch(' ');
-                console::gotoxy(39 + static_cast<int>(std::min<size_t>(name.size(), 15)), 2);
-            }
-            continue;
-        }
-        if (key < 33 || key > 255 || key == 127) continue;
-        if (name.size() >= static_cast<size_t>(PATHSIZE - 1)) continue;
-        name += static_cast<char>(key);
-        // The field shows the first 15 characters; the rest is taken unseen.
-        if (name.size() <= 15) console::putch(key);
-    }
-    console::showcursor(false);
-    if (!accepted) {
+    static char buffer[PATHSIZE];
+    buffer[0] = 0;
+    if (!askfilename(buffer, sizeof buffer) || !buffer[0]) {
         stopped.clear();
         show(past.now);
         return;
     }
+    const std::string name = buffer;
     std::string why;
     FILE* file = openimagefile(name.c_str(), why);
     std::string shown = name;

@@ -39,10 +39,6 @@ public:
     uint64_t runlimit = 10000000;   // steps a scripted run takes at most
     size_t budget = History::DEFAULTBUDGET;
 
-    // Called when the extended view goes on or off, and after every screen the
-    // debugger draws in the extended view; the view's own code fills them in.
-    void (*drawview)(JVM& machine) = nullptr;
-    void (*clearview)(JVM& machine) = nullptr;
     // Called when the extended view goes on or off (the terminal's gap row).
     void (*viewchanged)(bool extended) = nullptr;
 
@@ -66,6 +62,7 @@ private:
     JVM* machine = nullptr;
     History past;
     bool statusshown = false;
+    bool showsstep = false;  // the screen shows a step (not the freshly loaded image)
     std::string stopped;  // why the last run stopped, or what the last key said
     std::vector<int> breakpoints;
     std::vector<Watch> watches;

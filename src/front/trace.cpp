@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "format.h"
+#include "narrate.h"
 #include "opcodes.h"
 #include "session.h"
 
@@ -115,6 +117,38 @@ size_t shownoperands(const TextScreen& screen, char* out) {
     return n;
 }
 
+// The bytes a step wrote: text "14996:00>05,14997:00>00" (or "-" for none),
+// JSON [[14996, 0, 5], [14997, 0, 0]].
+char* writtenbytes(char* out, const Written* written, int count, bool json) {
+    if (json) *out++ = '[';
+    else if (count == 0) *out++ = '-';
+    for (int i = 0; i < count; ++i) {
+        if (i) {
+            *out++ = ',';
+            if (json) *out++ = ' ';
+        }
+        if (json) {
+            *out++ = '[';
+            out = decimal(out, written[i].address);
+            out = put(out, ", ", 2);
+            out = decimal(out, written[i].old);
+            out = put(out, ", ", 2);
+            out = decimal(out, written[i].now);
+            *out++ = ']';
+        } else {
+            out = decimal(out, written[i].address);
+            *out++ = ':';
+            *out++ = hexdigits[written[i].old >> 4];
+            *out++ = hexdigits[written[i].old & 15];
+            *out++ = '>';
+            *out++ = hexdigits[written[i].now >> 4];
+            *out++ = hexdigits[written[i].now & 15];
+        }
+    }
+    if (json) *out++ = ']';
+    return out;
+}
+
 }  // namespace
 
 Trace::Trace(Format format, int fd)
@@ -191,6 +225,18 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     if (report.count > 0) operandslength = reportedoperands(report, operands);
     else if (console::drawing) operandslength = shownoperands(console::screen(), operands);
 
+    // No instruction writes more than 24 bytes; the log holds far more.
+    Written written[JVM::JOURNALSIZE];
+    int writes = machine.written(written, JVM::JOURNALSIZE);
+    if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
+    // In address order, which reads like the panels.
+    for (int i = 1; i < writes; ++i)
+        for (int j = i; j > 0 && written[j - 1].address > written[j].address; --j) std::swap(written[j - 1], written[j]);
+    int shown[4];
+    for (int i = 0; i < 4; ++i) shown[i] = step.shown[i];
+    char narration[NARRATIONMAX + 1];
+    const size_t narrationlength = static_cast<size_t>(narrate(machine, narration));
+
     int stack[16];
     int depth = 0;
     for (int a = machine.sp; depth < 16 && a < IMAGESIZE; ++a) stack[depth++] = machine.peek(a);
@@ -224,6 +270,14 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = plain(out, report.message, descriptionlength);
         // No trailing blanks when the description is empty.
         while (out > start && out[-1] == ' ') --out;
+        out = put(out, "  w=", 4);
+        out = writtenbytes(out, written, writes, false);
+        if (step.printed) {
+            out = put(out, "  printed=");
+            out = hexbytes(out, shown, 4);
+        }
+        out = put(out, "  # ", 4);
+        out = put(out, narration, narrationlength);
     } else {
         out = put(out, "{\"addr\": ");
         out = decimal(out, address);
@@ -244,6 +298,18 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = put(out, "\", \"fault\": ");
         if (fault) out = jsonstring(out, report.message, descriptionlength);
         else out = put(out, "null");
+        out = put(out, ", \"written\": ");
+        out = writtenbytes(out, written, writes, true);
+        out = put(out, ", \"printed\": ");
+        if (step.printed) {
+            *out++ = '"';
+            out = hexbytes(out, shown, 4);
+            *out++ = '"';
+        } else {
+            out = put(out, "null");
+        }
+        out = put(out, ", \"narration\": ");
+        out = jsonstring(out, narration, narrationlength);
         *out++ = '}';
     }
     *out++ = '\n';

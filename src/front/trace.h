@@ -14,10 +14,18 @@
 // Lines go into a large buffer that is written out when it fills and at the
 // end; there is no formatting library in the per-step path.
 //
+// After them, each line carries what the step wrote (address, old and new
+// value of every byte, from the machine's record, in address order), the four bytes the print
+// instruction showed, and the narration of the step (narrate.h).
+//
 // Text lines, fields separated by two blanks and padded so that they line up:
 //   address  bytes  mnemonic <operands>  pc=N  sp=N  stack bytes  description
+//   w=ADDR:OLD>NEW,...  printed=B B B B  # narration
+// where w=- says that the step wrote nothing and printed= stands only after
+// the print instruction.
 // JSON lines: {"addr": N, "bytes": "hex", "mnemonic": "...", "operands": "<...>",
-//   "description": "...", "pc": N, "sp": N, "stack": "hex", "fault": null|"..."}
+//   "description": "...", "pc": N, "sp": N, "stack": "hex", "fault": null|"...",
+//   "written": [[ADDR, OLD, NEW], ...], "printed": null|"B B B B", "narration": "..."}
 // Bytes are two upper-case hex digits each, blank-separated; a byte outside
 // the image shows as "--", as on the screen. The operand list is empty when the
 // report shows none.
@@ -73,7 +81,9 @@ private:
     uint64_t traced = 0;
 
     static constexpr size_t BUFFERSIZE = 1 << 18;
-    static constexpr size_t LINEROOM = 4096;  // a line but for its report texts
+    // A line but for its report texts: the fixed fields, the narration and up
+    // to JOURNALSIZE written bytes (17 characters each at most).
+    static constexpr size_t LINEROOM = 8192;
     static constexpr size_t TEXTMAX = 8192;   // report text taken, at most
     static_assert(LINEROOM + 6 * 3 * TEXTMAX < BUFFERSIZE, "a line always fits the buffer");
     std::unique_ptr<char[]> buffer;

@@ -1,0 +1,31 @@
+// Narration: one line of plain words that says what the last step did, with
+// the real values, for row 22 of the extended view and for the trace.
+//
+// It is built from the machine's record of its last step (`last`), the bytes
+// the step wrote (written()), the image as the step left it and the opcode
+// table, and from nothing else: no screen, no state of its own. So it can be
+// asked again at any time for the step that the machine shows, also after the
+// history has brought back an earlier step.
+//
+// Values are decoded as the instruction's types, which come from the opcode
+// table's standard mnemonic (its type letter: "fload" moves a float although
+// it runs the int handler). Where the type cannot be known (LDC, LDC2_W and
+// the print instruction move raw pool or stack bytes) the likelier reading is
+// given, or both. value2 is the value on top of the stack, value1 the one
+// beneath it; a sentence lists popped values in the order they came off the
+// stack and writes an expression in the natural order, value1 first.
+#pragma once
+
+#include "jvm.h"
+
+// Room for a narration: at most NARRATIONMAX characters and a zero.
+constexpr int NARRATIONMAX = 80;
+
+// Writes the narration of machine.last into out (NARRATIONMAX + 1 bytes):
+// printable ASCII, never longer than NARRATIONMAX. Returns its length. An
+// empty record (a machine that has not stepped) gives an empty line.
+int narrate(const JVM& machine, char* out);
+
+// The family of sentences that narrates an opcode, by name, for tests and
+// tools ("arithmetic", "load", ...); every opcode has one.
+const char* narrationfamily(uint8_t opcode);

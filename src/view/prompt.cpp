@@ -1,0 +1,78 @@
+// The line editor of the extended view's prompts; see prompt.h. Keys come
+// from the console's key source (getkeycode), text goes out through the
+// console functions, so a scripted run and a test drive it like the
+// standard prompts.
+#include "prompt.h"
+
+#include <cstring>
+
+#include "screen.h"
+
+namespace {
+
+// The field: blanks, then the tail of the text that fits in width - 1 cells,
+// the cursor after it.
+void show(int column, int row, int width, const char* text, int length, int colour) {
+    const int visible = length < width ? length : width - 1;
+    console::textcolor(colour);
+    console::gotoxy(column, row);
+    console::blanks(width);
+    console::gotoxy(column, row);
+    console::cwrite(text + (length - visible), visible);
+}
+
+}  // namespace
+
+bool editline(int column, int row, int width, char* buffer, int size, int colour, bool digitsonly) {
+    if (width < 1 || size < 1) return false;
+    int length = static_cast<int>(strnlen(buffer, static_cast<size_t>(size - 1)));
+    buffer[length] = 0;
+    console::showcursor(true);
+    show(column, row, width, buffer, length, colour);
+    for (;;) {
+        const int key = console::getkeycode();
+        if (key == 13) break;
+        if (key == 27) {
+            buffer[0] = 0;
+            show(column, row, width, buffer, 0, colour);
+            console::showcursor(false);
+            return false;
+        }
+        if (key == 8 || key == 127) {
+            if (length > 0) buffer[--length] = 0;
+        } else if (key > 255 || key < 32) {
+            continue;
+        } else if (digitsonly && !(key >= '0' && key <= '9')) {
+            continue;
+        } else if (length < size - 1) {
+            buffer[length++] = static_cast<char>(key);
+            buffer[length] = 0;
+        } else {
+            continue;
+        }
+        show(column, row, width, buffer, length, colour);
+    }
+    console::showcursor(false);
+    return true;
+}
+
+bool askline(const char* label, char* buffer, int size, bool digitsonly) {
+    const int labelwidth = static_cast<int>(std::strlen(label));
+    console::textcolor(prompt::COLOUR);
+    console::gotoxy(prompt::ADDRESSCOLUMN, prompt::ADDRESSROW);
+    console::cputs(label);
+    const int column = prompt::ADDRESSCOLUMN + labelwidth + 1;
+    int width = prompt::ADDRESSEND - column + 1;
+    if (width < 1) width = 1;
+    console::putch(' ');
+    return editline(column, prompt::ADDRESSROW, width, buffer, size, prompt::COLOUR, digitsonly);
+}
+
+bool askfilename(char* buffer, int size) {
+    console::gotoxy(1, 1);
+    console::blanks(240);
+    console::textcolor(prompt::COLOUR);
+    console::gotoxy(28, prompt::FILEROW);
+    console::cputs("File name:                ");
+    return editline(prompt::FILECOLUMN, prompt::FILEROW, prompt::FILEWIDTH, buffer, size, prompt::COLOUR, false);
+}

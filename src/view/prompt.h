@@ -1,0 +1,35 @@
+// The prompts of the extended view: a line editor in a field of the screen,
+// used where the standard prompts read a word or a number.
+//
+// The field is `width` cells from (column, row) in one colour. Typing goes at
+// the end of the text; Backspace (8) and Delete (127) take back the last
+// character; Esc (27) cancels; Enter (13) accepts. The text never leaves its
+// field: a text longer than the field shows its last width - 1 characters, so
+// that the cursor stays inside. Keys without a character code (codes above
+// 255) and other control keys are ignored. The cursor is shown while the
+// field waits and hidden afterwards, as the standard prompts do.
+#pragma once
+
+namespace prompt {
+constexpr int COLOUR = 4;  // red, as the standard prompts
+// "Where:" and the other address prompts: the label at (22, 15), the field up
+// to column 39 (the standard prompt writes "Where:" and 12 blanks there).
+constexpr int ADDRESSCOLUMN = 22, ADDRESSROW = 15, ADDRESSEND = 39;
+// "File name:" at (28, 2), typing from column 39 to 53.
+constexpr int FILECOLUMN = 39, FILEROW = 2, FILEWIDTH = 15;
+}  // namespace prompt
+
+// Edits the zero-terminated text in buffer (size bytes; it starts as the
+// field's text, empty for none): at most size - 1 characters, only digits when
+// digitsonly. Returns true on Enter with the text in buffer, false on Esc
+// with buffer empty and the field blanked. width and size must be at least 1.
+bool editline(int column, int row, int width, char* buffer, int size, int colour, bool digitsonly);
+
+// The address prompts of the extended view ("Where:", "Break at:", "Watch:",
+// "Step:"): the label in the standard prompt's place and colours, the field
+// after it and a blank. Returns what editline returns.
+bool askline(const char* label, char* buffer, int size, bool digitsonly);
+
+// The file-name prompt: rows 1 to 3 cleared, "File name:" and its field as
+// the standard prompt draws them. Returns what editline returns.
+bool askfilename(char* buffer, int size);

@@ -1,0 +1,538 @@
+// The extended view: the narration of every family of instructions and of
+// every fault, its 80-column limit over every opcode, the highlighted and
+// dimmed bytes against the step record, the next instruction and the top of
+// the stack, taking the view back off, the line editor of its prompts, and
+// the pictures of a highlighted screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "extended.h"
+#include "narrate.h"
+#include "picture.h"
+#include "prompt.h"
+#include "testlib.h"
+
+namespace {
+
+std::string narration(const JVM& m) {
+    char line[NARRATIONMAX + 1];
+    const int n = narrate(m, line);
+    EXPECT_EQ(n, static_cast<int>(std::strlen(line)));
+    return line;
+}
+
+struct Case {
+    const char* what;
+    Bytes code;
+    std::vector<std::pair<int, Bytes>> pokes;
+    std::vector<Bytes> pushes;  // in the order pushed: the last one ends on top
+    int steps;
+    const char* expected;
+    int sp = -1;  // when set, sp before the first step
+};
+
+const Case cases[] = {
+    // constants
+    {"iconst", hex("05"), {}, {}, 1, "ICONST_2 pushed the int 2"},
+    {"aconst_null", hex("01"), {}, {}, 1, "ACONST_NULL pushed the null reference (00 00)"},
+    {"dconst", hex("0F"), {}, {}, 1, "DCONST_1 pushed the double 1.0"},
+    {"bipush", hex("10 FF"), {}, {}, 1, "BIPUSH pushed -1 as 2 bytes (FF FF)"},
+    {"sipush", hex("11 01 2C"), {}, {}, 1, "SIPUSH pushed the int 300 (00 00 01 2C)"},
+    {"ldc int", hex("12 04"), {{10004, be32(123456)}}, {}, 1, "LDC pushed the int 123456 from pool offset 4 (10004..10007)"},
+    {"ldc float", hex("13 00 04"), {{10004, befloat(1.5f)}}, {}, 1, "LDC_W pushed the float 1.5 from pool offset 4 (10004..10007)"},
+    {"ldc2_w long", hex("14 00 08"), {{10008, be64(5000000000)}}, {}, 1,
+     "LDC2_W pushed the long 5000000000 from pool offset 8 (10008..10015)"},
+    {"ldc2_w double", hex("14 00 08"), {{10008, bedouble(3.25)}}, {}, 1,
+     "LDC2_W pushed the double 3.25 from pool offset 8 (10008..10015)"},
+    {"ldc zero", hex("12 00"), {}, {}, 1, "LDC pushed the int 0 (or the float 0.0) from pool offset 0 (10000..10003)"},
+    // loads and stores
+    {"iload", hex("15 04"), {{5004, be32(10)}}, {}, 1, "ILOAD 4 pushed 10 from local 4 (5004..5007)"},
+    {"fload_2", hex("24"), {{5002, befloat(-2.5f)}}, {}, 1, "ILOAD_2 pushed -2.5 from local 2 (5002..5005)"},
+    {"aload_0", hex("2A"), {{5000, hex("00 10")}}, {}, 1, "ALOAD_0 pushed reference 16 from local 0 (5000..5001)"},
+    {"wide iload", hex("C4 15 01 02"), {{5258, be32(-7)}}, {}, 2, "ILOAD 258 pushed -7 from local 258 (5258..5261)"},
+    {"istore", hex("11 00 0A 36 04"), {}, {}, 2, "ISTORE 4 moved 10 from the stack into local 4 (5004..5007)"},
+    {"dstore_1", hex("48"), {}, {bedouble(0.1)}, 1, "LSTORE_1 moved 0.1 from the stack into local 1 (5001..5008)"},
+    {"iaload", hex("2E"), {{5021, be32(77)}}, {hex("00 10"), hex("05")}, 1,
+     "IALOAD pushed 77 from element 5 of array 16 (5021..5024)"},
+    {"caload", hex("34"), {{5021, hex("00 41")}}, {hex("00 10"), hex("05")}, 1,
+     "AALOAD pushed char 'A' from element 5 of array 16 (5021..5022)"},
+    {"bastore", hex("54"), {}, {hex("00 20"), hex("02"), hex("7F")}, 1,
+     "BASTORE moved byte 7F (127) into element 2 of array 32 (5034)"},
+    // stack moves
+    {"pop", hex("10 07 57"), {}, {}, 2, "POP dropped 2 bytes from the stack: 00 07"},
+    {"dup", hex("59"), {}, {be32(7)}, 1, "DUP copied the top 4 bytes (00 00 00 07) onto the stack"},
+    {"dup_x1", hex("5A"), {}, {be32(2), be32(1)}, 1, "DUP_X1 copied the top 4 bytes (00 00 00 01) under the 4 below them"},
+    {"swap", hex("04 05 5F"), {}, {}, 3, "SWAP exchanged 2 and 1: 1 is now on top"},
+    // arithmetic: value1 is pushed first, value2 is on top
+    {"iadd", hex("05 06 60"), {}, {}, 3, "IADD popped 3 and 2 and pushed 5 (2 + 3)"},
+    {"isub", hex("08 06 64"), {}, {}, 3, "ISUB popped 3 and 5 and pushed 2 (5 - 3)"},
+    {"ladd", hex("0A 0A 61"), {}, {}, 3, "LADD popped 1 and 1 and pushed 2 (1 + 1)"},
+    {"fdiv", hex("0C 0D 6E"), {}, {}, 3, "FDIV popped 2.0 and 1.0 and pushed 0.5 (1.0 / 2.0)"},
+    {"ixor", hex("82"), {}, {be32(0x0F), be32(0xFF)}, 1, "XOR popped 255 and 15 and pushed 240 (15 ^ 255)"},
+    {"ishl", hex("78"), {}, {be32(1), hex("04")}, 1, "ISHL popped the count 4 and 1 and pushed 16 (1 << 4)"},
+    {"ineg", hex("74"), {}, {be32(5)}, 1, "INEG popped 5 and pushed -5"},
+    {"fneg", hex("76"), {}, {befloat(1.0f)}, 1, "FNEG flipped the sign bit of the top byte: 1.0 became -1.0"},
+    {"dneg", hex("77"), {}, {bedouble(1.5)}, 1, "FNEG flipped the sign bit of the top byte: 1.5 became -1.5"},
+    {"iinc", hex("84 00 FF"), {{5000, be32(3)}}, {}, 1, "IINC added -1 to local 0 (5000..5003): 3 became 2"},
+    // conversions
+    {"i2f", hex("86"), {}, {be32(16777217)}, 1, "I2F popped the int 16777217 and pushed the float 16777216.0"},
+    {"i2b", hex("91"), {}, {be32(384)}, 1, "I2B popped the int 384 and pushed the byte 80 (-128)"},
+    {"i2c", hex("92"), {}, {be32(65)}, 1, "I2C popped the int 65 and pushed the char 'A'"},
+    {"d2l", hex("8F"), {}, {bedouble(-1.7)}, 1, "D2L popped the double -1.7 and pushed the long -1"},
+    // compares and branches
+    {"fcmp", hex("0C 0D 95"), {}, {}, 3, "FCMP popped 2.0 and 1.0 and pushed -1 (1.0 < 2.0)"},
+    {"dcmp nan", hex("97"), {}, {bedouble(1.0), bedouble(std::nan(""))}, 1,
+     "DCMP popped NaN and 1.0 and pushed -1 (a NaN: unordered)"},
+    {"if_icmplt taken", hex("05 11 00 0B A1 00 05"), {}, {}, 3, "IF_ICMPLT compared 2 < 11 and jumped to 5"},
+    {"if_icmplt untaken", hex("11 00 0B 11 00 0B A1 00 05"), {}, {}, 3,
+     "IF_ICMPLT compared 11 < 11, which is false, and went on to 9"},
+    {"if_eq", hex("99 00 10"), {}, {be32(256)}, 1, "IF_EQ popped 256 (low byte 00) and jumped to 16"},
+    {"if_lt untaken", hex("9B 00 10"), {}, {be32(-5)}, 1, "IF_LT popped -5 (low byte FB) and went on to 3"},
+    {"if_acmpne", hex("A6 00 09"), {}, {hex("00 10"), hex("00 10")}, 1,
+     "IF_ACMPNE compared the references 16 != 16, which is false, and went on to 3"},
+    {"ifnull", hex("C6 00 09"), {}, {hex("00 00")}, 1, "IFNULL popped null and jumped to 9"},
+    {"goto", hex("A7 00 10"), {}, {}, 1, "GOTO jumped to 16"},
+    {"halt", hex("A7 00 00"), {}, {}, 1, "GOTO jumped to itself (0): the program stops here"},
+    // subroutines, switches, WIDE, the print instruction
+    {"jsr", hex("00 00 00 00 00 00 00 00 00 00 A8 00 40"), {}, {}, 11, "JSR pushed the return address 13 and jumped to 64"},
+    {"ret", hex("A9"), {}, {hex("00 0D")}, 1, "RET popped the return address 13 and jumped to it"},
+    {"tableswitch inside", hex("AA 00 00 30 00 01 00 05"), {}, {hex("00 03")}, 1,
+     "TABLESWITCH popped 3: 1 < 3 < 5, so pc became 8 + 3 = 11"},
+    {"tableswitch default", hex("AA 00 00 30 00 01 00 05"), {}, {hex("00 05")}, 1,
+     "TABLESWITCH popped 5: not between 1 and 5, so pc became the default 48"},
+    {"lookupswitch", hex("AB 00 00 30 12 34 00 50 00"), {}, {hex("12 34")}, 1,
+     "LOOKUPSWITCH popped the key 4660: it matches, so pc became 80"},
+    {"lookupswitch default", hex("AB 00 00 30 12 34 00 50 00"), {}, {hex("00 01")}, 1,
+     "LOOKUPSWITCH popped the key 1: it is not 4660, so pc became the default 48"},
+    {"wide", hex("C4 15 01 02"), {}, {}, 1, "WIDE: the ILOAD after it takes a 2-byte index"},
+    {"illegal wide", hex("C4 60"), {}, {}, 1, "WIDE before IADD did nothing: IADD takes no index"},
+    {"print", hex("08 B9"), {}, {}, 2, "INVOKEKINTERFACE showed 00 00 00 05 (the int 5)"},
+    {"print float", hex("B9"), {}, {befloat(2.5f)}, 1, "INVOKEKINTERFACE showed 40 20 00 00 (the float 2.5)"},
+    {"nop", hex("00"), {}, {}, 1, "NOP did nothing; pc moved on to 1"},
+    {"not implemented", hex("AC"), {}, {}, 1, "UNDER CONSTRUCTION: ireturn (0xAC) is not implemented; only pc moved, to 1"},
+    {"another processor", hex("CB"), {}, {}, 1,
+     "4ANOTHERPROCESSORS: 0xCB is not an instruction here; only pc moved, to 1"},
+    // faults: nothing changed, and the narration says what was missing
+    {"underflow", hex("08 60"), {}, {}, 2, "IADD needs 8 bytes on the stack and finds 4: nothing was changed"},
+    {"underflow of a store", hex("37 00"), {}, {be32(1)}, 1, "LSTORE needs 8 bytes on the stack and finds 4: nothing was changed"},
+    {"division by zero", hex("6C"), {}, {be32(7), be32(0)}, 1, "IDIV divides 7 by zero: nothing was changed"},
+    {"pool outside", hex("13 13 86"), {}, {}, 1, "LDC_W needs 14998..15001, outside memory: nothing was changed"},
+    {"element outside", hex("2E"), {}, {hex("27 10"), hex("00")}, 1,
+     "IALOAD needs 15000..15003, outside memory: nothing was changed"},
+    {"pc outside", hex("A7 3A 98"), {}, {}, 2, "pc 15000 is outside memory, there is no instruction to run: nothing was changed"},
+    {"operands outside", hex("A7 3A 97"), {{14999, hex("11")}}, {}, 2,
+     "SIPUSH at 14999 has operand bytes past the end of memory: nothing was changed"},
+    {"overflow", hex("04"), {}, {}, 1, "ICONST_1 would push below address 0, the stack is full: nothing was changed", 2},
+};
+
+}  // namespace
+
+TEST(Narration, EveryFamilyAndEveryFault) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig b;
+        b.code(c.code);
+        for (const auto& [address, bytes] : c.pokes) b.poke(address, bytes);
+        for (const Bytes& value : c.pushes) b.push(value);
+        if (c.sp >= 0) b.m().sp = static_cast<int16_t>(c.sp);
+        b.steps(c.steps);
+        EXPECT_EQ(narration(b.m()), c.expected);
+    }
+}
+
+// Element addresses wrap modulo 65536 as the machine computes them, and the
+// narration names the address the machine used.
+TEST(Narration, ElementAddressesWrapAsTheMachineComputesThem) {
+    Rig b;
+    b.push(hex("FF F0"));
+    b.push(hex("FF"));
+    b.code(hex("2E"));
+    b.step();
+    // 5000 + 65520 + 255 = 70775, modulo 65536 = 5239: inside, no fault.
+    EXPECT_FALSE(b.m().last.fault);
+    EXPECT_EQ(narration(b.m()), "IALOAD pushed 0 from element 255 of array 65520 (5239..5242)");
+}
+
+// Narration depends on the machine's record and state only: a fresh machine
+// says nothing, and asking twice gives the same line.
+TEST(Narration, FreshMachineAndRepeatedQuestions) {
+    Rig b;
+    EXPECT_EQ(narration(b.m()), "");
+    b.code(hex("05 06 60"));
+    b.steps(3);
+    const std::string once = narration(b.m());
+    EXPECT_EQ(narration(b.m()), once);
+}
+
+// Every opcode, after and without WIDE, with operand bytes and stacks of
+// several kinds (empty, short, all ones, all zeros, mixed, full to the
+// bottom): one printable line of at most 80 columns, never empty, and every
+// implemented opcode has a family of its own.
+TEST(Narration, EveryOpcodeFitsEightyColumns) {
+    const Bytes operandpatterns[] = {hex("00 00 00 00 00 00 00 00 00"), hex("FF FF FF FF FF FF FF FF FF"),
+                                     hex("13 86 7F 80 01 2C 00 05 00"), hex("3A 97 00 10 00 00 00 05 00")};
+    std::vector<Bytes> stacks = {{}, hex("01 02 03"), Bytes(24, 0xFF), Bytes(24, 0x00), {}};
+    for (int i = 0; i < 24; ++i) stacks.back().push_back(static_cast<uint8_t>(0x7F + 37 * i));
+    size_t longest = 0;
+    std::string longestline;
+    for (int op = 0; op < 256; ++op) {
+        if (opcodes[op].implemented) {
+            EXPECT_STRNE(narrationfamily(static_cast<uint8_t>(op)), "not implemented") << op;
+            EXPECT_STRNE(narrationfamily(static_cast<uint8_t>(op)), "foreign") << op;
+        }
+        for (bool wide : {false, true}) {
+            for (const Bytes& operands : operandpatterns) {
+                for (const Bytes& stack : stacks) {
+                    for (int sp : {-1, 3}) {
+                        Rig b;
+                        Bytes code = wide ? Bytes{0xC4} : Bytes{};
+                        code.push_back(static_cast<uint8_t>(op));
+                        code.insert(code.end(), operands.begin(), operands.end());
+                        b.code(code);
+                        b.push(stack);
+                        if (sp >= 0) b.m().sp = static_cast<int16_t>(sp);
+                        b.steps(wide ? 2 : 1);
+                        const std::string line = narration(b.m());
+                        ASSERT_FALSE(line.empty()) << op;
+                        ASSERT_LE(line.size(), 80u) << op << ": " << line;
+                        for (char c : line) ASSERT_TRUE(c >= 32 && c < 127) << op << ": " << line;
+                        if (line.size() > longest) longest = line.size(), longestline = line;
+                    }
+                }
+            }
+        }
+    }
+    // The limit is met by shortening, not by luck: some sentences need it.
+    EXPECT_GE(longest, 70u) << longestline;
+}
+
+// ---- the view on the screen ------------------------------------------------
+
+namespace {
+
+struct Cell {
+    int x, y;
+    bool operator<(const Cell& o) const { return y != o.y ? y < o.y : x < o.x; }
+    bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
+};
+
+// The cells where the panels show address a (both digits), given the
+// machine's sp, pc and memory window after the step.
+std::set<Cell> cellsof(const JVM& m, int a) {
+    std::set<Cell> out;
+    if (a >= m.sp - 4 && a <= m.sp + 8) out.insert({78, 13 + a - m.sp}), out.insert({79, 13 + a - m.sp});
+    if (a >= m.wherethemem && a < m.wherethemem + 208) {
+        const int row = 9 + (a - m.wherethemem) / 16, x = 8 + 3 * ((a - m.wherethemem) % 16);
+        out.insert({x, row}), out.insert({x + 1, row});
+    }
+    if (a >= m.pc && a < m.pc + 8) out.insert({18 + 3 * (a - m.pc), 5}), out.insert({19 + 3 * (a - m.pc), 5});
+    return out;
+}
+
+std::set<Cell> cellswith(const TextScreen& s, int attr) {
+    std::set<Cell> out;
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x)
+            if (s.attrat(x, y) == attr) out.insert({x, y});
+    return out;
+}
+
+// Rows 6 and 8 from column 30 to 79, where the top of the stack is told,
+// without the blanks around it; it must end in column 79.
+std::string rightpart(const Rig& b, int y) {
+    EXPECT_EQ(b.text(80, y, 1), " ");
+    std::string text = b.text(30, y, 50);
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    EXPECT_NE(text.back(), ' ') << "ends in column 79";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool sameimage(const TextScreen& a, const TextScreen& b) {
+    return std::memcmp(a.ch, b.ch, sizeof a.ch) == 0 && std::memcmp(a.attr, b.attr, sizeof a.attr) == 0;
+}
+
+// A program whose steps write the stack, a local in the memory window and
+// its own code: the window is put on the code, so that code bytes show in
+// all three places.
+const Bytes program = hex(
+    "05"        //  0: iconst_2
+    "06"        //  1: iconst_3
+    "60"        //  2: iadd
+    "59"        //  3: dup
+    "3B"        //  4: istore_0       local 0 at 5000
+    "11 00 10"  //  5: sipush 16
+    "C4 3A EC"  //  8: wide astore    5000 + 0xEC78 wraps to 0: writes over this code
+    "78 00");   // 11: (the rest of the wide index) 
+
+}  // namespace
+
+// After each step the highlight colour is on exactly the cells where the
+// panels and row 5 show a byte that written() lists, and nowhere else; the
+// bytes the step popped that now lie above sp are dimmed in the stack panel;
+// and taking the view back gives the standard screen exactly.
+TEST(ExtendedView, HighlightsAreTheWrittenBytes) {
+    Rig b;
+    b.code(program);
+    preint();
+    b.m().drawloaded();
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(testing::Message() << "step " << n << " at " << b.m().pc);
+        b.m().wherethemem = static_cast<int16_t>(n <= 5 ? 4992 : 0);
+        b.step();
+        const TextScreen standard = b.screen;
+        drawextended(b.m(), true);
+
+        Written written[256];
+        const int count = b.m().written(written, 256);
+        std::set<Cell> expected;
+        for (int i = 0; i < count; ++i)
+            for (const Cell& c : cellsof(b.m(), written[i].address)) expected.insert(c);
+        EXPECT_EQ(cellswith(b.screen, extended::HIGHLIGHT), expected);
+        EXPECT_FALSE(expected.empty() && count > 0) << "the step's bytes are on the screen";
+
+        // Dimmed: popped, now above sp, not written again; only in the stack panel.
+        std::set<Cell> dimmed;
+        const StepRecord& r = b.m().last;
+        for (int a = r.spbefore; a < r.spbefore + r.popcount && a < r.spafter; ++a) {
+            bool again = false;
+            for (int i = 0; i < count; ++i) again = again || written[i].address == a;
+            if (!again && a >= b.m().sp - 4) dimmed.insert({78, 13 + a - b.m().sp}), dimmed.insert({79, 13 + a - b.m().sp});
+        }
+        std::set<Cell> dim;
+        for (const Cell& c : cellswith(b.screen, extended::DIM))
+            if (c.x >= 78 && c.y >= 9 && c.y <= 21) dim.insert(c);
+        EXPECT_EQ(dim, dimmed);
+
+        // Only the free cells gained text; every other cell keeps its character.
+        for (int y = 1; y <= 25; ++y)
+            for (int x = 1; x <= 80; ++x) {
+                const bool free = y == 6 || y == 8 || y == 22 || (y == 5 && x >= 43 && x <= 63);
+                if (!free) {
+                    ASSERT_EQ(b.screen.charat(x, y), standard.charat(x, y)) << x << "," << y;
+                }
+            }
+        clearextended(b.m());
+        EXPECT_TRUE(sameimage(b.screen, standard));
+    }
+    EXPECT_EQ(hexof(b.memory(0, 2)), "00 00");  // the last step wrote over its own code
+}
+
+TEST(ExtendedView, IaddDimsValue2AndHighlightsTheSum) {
+    Rig b;
+    b.code(hex("05 06 60"));
+    b.steps(3);
+    drawextended(b.m(), true);
+    // sp is 14996: rows 9..12 show 14992..14995, where value2 (3) lay.
+    for (int y = 9; y <= 12; ++y) EXPECT_EQ(b.attr(78, y), extended::DIM) << y;
+    for (int y = 13; y <= 16; ++y) EXPECT_EQ(b.attr(78, y), extended::HIGHLIGHT) << y;
+    EXPECT_EQ(b.text(78, 16, 2), "05");
+    EXPECT_EQ(b.attr(78, 17), 7);
+    EXPECT_EQ(b.text(1, 22, 41), "IADD popped 3 and 2 and pushed 5 (2 + 3) ");
+    EXPECT_EQ(b.attr(1, 22), extended::NARRATION);
+}
+
+// After a fault nothing was written: no highlight, no dimming, and row 22
+// tells the fault in light red. The freshly loaded screen has none either.
+TEST(ExtendedView, FaultsAndTheLoadedScreenHaveNoHighlights) {
+    Rig b;
+    b.code(hex("08 60"));
+    b.m().drawloaded();
+    drawextended(b.m(), false);
+    EXPECT_TRUE(cellswith(b.screen, extended::HIGHLIGHT).empty());
+    EXPECT_EQ(b.text(1, 22, 80), std::string(80, ' '));
+    EXPECT_EQ(b.text(43, 5, 8), "iconst_5");
+    b.steps(2);
+    drawextended(b.m(), true);
+    EXPECT_TRUE(cellswith(b.screen, extended::HIGHLIGHT).empty());
+    for (int y = 9; y <= 21; ++y) EXPECT_NE(b.attr(78, y), extended::DIM) << y;
+    EXPECT_EQ(b.text(1, 22, 65), "IADD needs 8 bytes on the stack and finds 4: nothing was changed ");
+    EXPECT_EQ(b.attr(1, 22), extended::FAULT);
+}
+
+// Row 5: the next instruction between the code bytes and "sp: "; rows 6 and
+// 8: the top of the stack decoded, ending in column 79.
+TEST(ExtendedView, NextInstructionAndTopOfStack) {
+    Rig b;
+    preint();
+    b.code(hex("0F 11 00 0B A1 00 05 AB 00 7F FF 80 00 7F FF 00"));
+    b.step();  // dconst_1
+    drawextended(b.m(), true);
+    EXPECT_EQ(b.text(43, 5, 21), "sipush 11            ");
+    EXPECT_EQ(b.text(65, 5, 4), "sp: ");
+    EXPECT_EQ(b.attr(43, 5), extended::TEXT);
+    EXPECT_EQ(rightpart(b, 6), "top int: 1072693248  float: 1.875");
+    EXPECT_EQ(rightpart(b, 8), "long: 4607182418800017408  double: 1.0");
+    EXPECT_EQ(b.attr(79, 6), extended::TEXT);
+    EXPECT_EQ(b.attr(79 - 32, 6), extended::LABEL);
+    EXPECT_EQ(b.text(80, 6, 1), " ");
+    b.step();  // sipush 11
+    drawextended(b.m(), true);
+    EXPECT_EQ(b.text(43, 5, 12), "if_icmplt 5 ");
+    EXPECT_EQ(rightpart(b, 6), "top int: 11  float: 1.541428e-44");
+    EXPECT_EQ(rightpart(b, 8), "long: 48317333504  double: 2.387193e-313");
+    b.m().pc = 7;
+    drawextended(b.m(), false);
+    // lookupswitch 32767 -32768 32767 does not fit 21 columns: whole operands only.
+    EXPECT_EQ(b.text(43, 5, 21), "lookupswitch 32767.. ");
+    // An empty stack.
+    b.m().sp = IMAGESIZE;
+    drawextended(b.m(), false);
+    EXPECT_EQ(rightpart(b, 6), "top of stack: empty");
+    EXPECT_EQ(rightpart(b, 8), "");
+}
+
+// The view paints over cells and takes back only its own: a cell that the
+// standard routines drew anew since is left as they drew it, and after
+// clearextended() the screen is the standard one, step after step.
+TEST(ExtendedView, TakingTheViewBackLeavesTheStandardScreen) {
+    Rig on, off;
+    for (Rig* b : {&on, &off}) {
+        console::install(&b->screen, nullptr);
+        b->code(program);
+        preint();
+        b->m().drawloaded();
+    }
+    for (int n = 0; n < 6; ++n) {
+        console::install(&off.screen, nullptr);
+        off.step();
+        console::install(&on.screen, nullptr);
+        on.step();
+        drawextended(on.m(), true);
+        if (n == 3) {
+            console::install(&off.screen, nullptr);
+            off.m().drawtable(0);
+            console::install(&on.screen, nullptr);
+            on.m().drawtable(0);  // a window move with the view on
+            drawextended(on.m(), true);
+        }
+    }
+    clearextended(on.m());
+    EXPECT_TRUE(sameimage(on.screen, off.screen));
+    console::install(&on.screen, nullptr);
+}
+
+// Pictures draw the two colours of the view as their own.
+TEST(ExtendedView, PicturesShowHighlightAndDim) {
+    Rig b;
+    b.code(hex("05 06 60"));
+    b.steps(3);
+    drawextended(b.m(), true);
+    const std::string html = screenhtml(b.screen), svg = screensvg(b.screen);
+    EXPECT_NE(html.find("<span class=\"c13\">00</span>"), std::string::npos);
+    EXPECT_NE(html.find("<span class=\"c8\">00</span>"), std::string::npos);
+    EXPECT_NE(html.find(std::string(".c13 { color: ") + pccolor(13)), std::string::npos);
+    EXPECT_NE(svg.find(pccolor(extended::HIGHLIGHT)), std::string::npos);
+    EXPECT_NE(svg.find(pccolor(extended::DIM)), std::string::npos);
+    EXPECT_STRNE(pccolor(extended::HIGHLIGHT), pccolor(7));
+    EXPECT_STRNE(pccolor(extended::HIGHLIGHT), pccolor(14));
+    EXPECT_STRNE(pccolor(extended::HIGHLIGHT), pccolor(15));
+}
+
+// ---- the prompts -------------------------------------------------------
+
+namespace {
+
+struct Keys {
+    std::vector<int> keys;
+    size_t next = 0;
+    KeySource source() {
+        return [this]() -> int {
+            if (next >= keys.size()) throw EndOfInput{0};
+            return keys[next++];
+        };
+    }
+};
+
+std::vector<int> typed(const std::string& text) { return std::vector<int>(text.begin(), text.end()); }
+
+}  // namespace
+
+TEST(Prompt, EditLine) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        int width, size;
+        bool digits;
+        bool accepted;
+        const char* text;   // the buffer afterwards
+        const char* shown;  // the field afterwards
+    } cases[] = {
+        {"typed", typed("abc\r"), 10, 32, false, true, "abc", "abc       "},
+        {"backspace and delete", typed("12\b3\x7f" "4\r"), 10, 32, false, true, "14", "14        "},
+        {"backspace on nothing", typed("\b\b7\r"), 10, 32, false, true, "7", "7         "},
+        {"esc cancels", typed("123\x1b"), 10, 32, false, false, "", "          "},
+        {"digits only", typed("1a2 -3\r"), 10, 32, true, true, "123", "123       "},
+        {"keys without a character", {'4', keycode::up, keycode::f12, 0, '2', 13}, 10, 32, true, true, "42", "42        "},
+        {"control keys", {'a', 9, 1, 'b', 13}, 10, 32, false, true, "ab", "ab        "},
+        {"longer than the field scrolls", typed("abcdefghij\r"), 5, 32, false, true, "abcdefghij", "ghij "},
+        {"the buffer's room", typed("abcdefgh\r"), 10, 5, false, true, "abcd", "abcd      "},
+        {"backspace after scrolling", typed("abcdefg\b\b\r"), 5, 32, false, true, "abcde", "bcde "},
+        {"width 1", typed("ab\r"), 1, 32, false, true, "ab", " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextScreen screen;
+        Keys keys{c.keys};
+        console::install(&screen, keys.source());
+        const TextScreen before = screen;
+        std::vector<char> buffer(static_cast<size_t>(c.size), 'x');
+        buffer[0] = 0;
+        const bool accepted = editline(30, 15, c.width, buffer.data(), c.size, 4, c.digits);
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_STREQ(buffer.data(), c.text);
+        std::string shown;
+        for (int x = 30; x < 30 + c.width; ++x) {
+            shown += static_cast<char>(screen.charat(x, 15));
+            EXPECT_EQ(screen.attrat(x, 15), 4);
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_FALSE(screen.cursor_visible);
+        // Nothing outside the field changed.
+        for (int cell = 0; cell < TextScreen::CELLS; ++cell) {
+            const int x = cell % 80 + 1, y = cell / 80 + 1;
+            if (y == 15 && x >= 30 && x < 30 + c.width) continue;
+            ASSERT_EQ(screen.ch[cell], before.ch[cell]) << x << "," << y;
+            ASSERT_EQ(screen.attr[cell], before.attr[cell]) << x << "," << y;
+        }
+        console::install(nullptr, nullptr);
+    }
+}
+
+// The cursor shows while the field waits; a text already in the buffer is
+// edited; the address and file prompts stand where the standard ones do.
+TEST(Prompt, PlacesAndCursor) {
+    TextScreen screen;
+    bool visible = false;
+    Keys keys{typed("\b9\r")};
+    console::install(&screen, [&]() {
+        visible = screen.cursor_visible;
+        return keys.source()();
+    });
+    char buffer[16] = "12";
+    EXPECT_TRUE(askline("Where:", buffer, sizeof buffer, true));
+    EXPECT_TRUE(visible);
+    EXPECT_STREQ(buffer, "19");
+    std::string row;
+    for (int x = 22; x <= 40; ++x) row += static_cast<char>(screen.charat(x, 15));
+    EXPECT_EQ(row, "Where: 19          ");
+    EXPECT_EQ(screen.attrat(22, 15), 4);
+    EXPECT_EQ(screen.attrat(39, 15), 4);
+    EXPECT_EQ(screen.attrat(40, 15), 7);
+
+    keys = Keys{typed("examples/a-long-name.img\r")};
+    char path[64] = "";
+    EXPECT_TRUE(askfilename(path, sizeof path));
+    EXPECT_STREQ(path, "examples/a-long-name.img");
+    row.clear();
+    for (int x = 28; x <= 54; ++x) row += static_cast<char>(screen.charat(x, 2));
+    EXPECT_EQ(row, "File name: -long-name.img  ");  // the last 14 characters and the cursor
+    EXPECT_EQ(screen.attrat(53, 2), 4);
+    console::install(nullptr, nullptr);
+}
