@@ -351,3 +351,58 @@ TEST(StepBack, GeneratedProgramsThatFault) {
     }
     EXPECT_GE(faulting, 6) << "the generated programs should mostly fault somewhere";
 }
+
+// The extended view with the debugger: after a step back the highlights and
+// the narration are those of the step now shown; X twice gives back the
+// design's screen; its prompts can be edited and cancelled; an O whose name
+// gives no image keeps the machine and says why.
+TEST(ExtendedView, WithTheDebugger) {
+    const std::string path = example("02-counting-loop");
+    for (int n : {3, 11, 20}) {
+        SCOPED_TRACE(n);
+        DebugRun back(path, enters(n + 2) + "bb", 10000000, true);
+        DebugRun direct(path, enters(n), 10000000, true);
+        for (int y = 1; y <= 25; ++y) {
+            if (y == 23) continue;  // the status row says where the history is
+            EXPECT_EQ(back.row(y), direct.row(y)) << "row " << y;
+            for (int x = 1; x <= 80; ++x)
+                ASSERT_EQ(back.screen.attrat(x, y), direct.screen.attrat(x, y)) << x << "," << y;
+        }
+        // Highlights are there at all where the step wrote bytes (step 20 is a goto).
+        int highlighted = 0;
+        for (int i = 0; i < TextScreen::CELLS; ++i) highlighted += back.screen.attr[i] == 13;
+        if (n != 20) {
+            EXPECT_GT(highlighted, 0);
+        }
+        DebugRun twice(path, enters(n) + "xx");
+        DebugRun plain(path, enters(n));
+        for (int y = 1; y <= 25; ++y) {
+            if (y == 23) continue;
+            for (int x = 1; x <= 80; ++x) {
+                ASSERT_EQ(twice.screen.charat(x, y), plain.screen.charat(x, y)) << x << "," << y;
+                ASSERT_EQ(twice.screen.attrat(x, y), plain.screen.attrat(x, y)) << x << "," << y;
+            }
+        }
+    }
+
+    // G with a typing slip taken back; K cancelled by Esc sets nothing.
+    DebugRun g(path, "g5001\\b0\\r", 10000000, true);
+    EXPECT_EQ(g.row(9).substr(0, 6), "5000: ");
+    DebugRun cancelled(path, "k12\\e\\rr", 10000000, true);
+    EXPECT_NE(cancelled.row(23).find("0 breakpoints"), std::string::npos) << cancelled.row(23);
+
+    DebugRun missing(path, "\\r\\royno-such.img\\r", 10000000, true);
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_NE(missing.row(23).find("Cannot open 'no-such.img': No such file or directory"), std::string::npos)
+        << missing.row(23);
+    EXPECT_NE(missing.row(25).find("02-counting-loop.img"), std::string::npos);
+    DebugRun stepped(path, "\\r\\royno-such.img\\r\\r", 10000000, true);
+    EXPECT_EQ(stepped.debugger.history().now, 3u);  // the Enter after it still steps the same machine
+    // (The question leaves its blanks in its own colour, as O and n do.)
+    DebugRun direct3(path, "\\r\\ron\\r", 10000000, true);
+    samedesignrows(stepped.screen, direct3.screen);
+    const std::string other = example("01-constants");
+    DebugRun opened(path, "\\r\\roy" + other + "\\r\\r", 10000000, true);
+    EXPECT_NE(opened.row(25).find("01-constants.img"), std::string::npos);
+    EXPECT_EQ(opened.debugger.history().now, 1u);
+}

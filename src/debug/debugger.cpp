@@ -209,6 +209,8 @@ void Debugger::status() {
     text += " | " + plural(breakpoints.size(), "breakpoint", "breakpoints");
     text += " | " + plural(watches.size(), "watch", "watches");
     if (!stopped.empty()) text += " | " + stopped;
+    // A long message keeps the step and gives up the counts.
+    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = "Step " + std::to_string(past.now) + " | " + stopped;
     statusline(text);
 }
 

@@ -65,6 +65,33 @@ on24 '\r\r\rg16\r\e' "the question after Esc"
 type_ y
 ended 0
 
+# The extended view at 80x24: its narration (model row 22) fills the gap, so
+# the terminal shows model rows 1 to 22, 24 and 25; X switches the view, and
+# the gap with it.
+extended24() {
+    local want deadline=$((SECONDS + TIMEOUT))
+    want=$("$BIN" $3 --keys "$1" --screen prog.img | sed "s/ *\$//; s/→/$MARKER/g" | sed -n "$4")
+    while [ "$(screen | head -n 24)" != "$want" ]; do
+        if [ $SECONDS -ge $deadline ]; then
+            diff <(echo "$want") <(screen | head -n 24) >&2 || true
+            fail "the 80x24 terminal does not show the model's rows for $2 (< model, > terminal)"
+        fi
+        sleep 0.02
+    done
+}
+shell 80 24
+start "--extended prog.img"
+press Enter
+press Enter
+press Enter
+extended24 '\r\r\r' "three steps in the extended view" --extended '1,22p;24,25p'
+screen | sed -n 22p | grep -q '^IADD needs 8 bytes' || fail "the gap row does not show the narration of the IADD"
+type_ x
+extended24 '\r\r\rx' "the view switched off" --extended '1,21p;23,25p'
+screen | sed -n 22p | grep -q '^Step 2 | ' || fail "the gap row does not show the status row once the view is off"
+leave
+ended 0
+
 # Smaller than 80x24: the notice stands, says how to leave, and Ctrl-C does.
 for size in "79 24" "80 23"; do
     set -- $size
