@@ -224,7 +224,13 @@ TEST(BadInput, ReadOnlyFileCountsAsMissing) {
     TempDir dir;
     const std::string image = dir.image({0x00});
     const std::vector<std::string> args = {"--keys", threemissing, "--screen=json", image};
+    // The reason names the file and what an image needs.
+    const std::string reason = "jvmstep: cannot open '" + image + "': ";
     const Expect missing{1, noimage, End::blank, ""};
+    auto checkreason = [&](const Outcome& run) {
+        EXPECT_EQ(run.err.rfind(reason, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("(an image must be readable and writable)"), std::string::npos) << run.err;
+    };
     ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
     auto writable = [&] {
         int fd = ::open(image.c_str(), O_RDWR);
@@ -233,7 +239,9 @@ TEST(BadInput, ReadOnlyFileCountsAsMissing) {
     };
     Files files(dir.path);
     if (!writable()) {  // not root: the mode is enough
-        check(runbounded(args), missing);
+        const Outcome run = runbounded(args);
+        check(run, missing);
+        checkreason(run);
         files.unchanged();
         return;
     }
@@ -256,7 +264,9 @@ TEST(BadInput, ReadOnlyFileCountsAsMissing) {
         }
     } unfreeze{fd, immutable};
     if (immutable && !writable()) {
-        check(runbounded(args), missing);
+        const Outcome run = runbounded(args);
+        check(run, missing);
+        checkreason(run);
         files.unchanged();
         return;
     }
@@ -275,6 +285,7 @@ TEST(BadInput, ReadOnlyFileCountsAsMissing) {
         Outcome run = runcommand("/usr/bin/unshare", full);
         if (run.status == 99 || run.status == 127 || (run.status == 1 && run.out.empty())) continue;
         check(run, missing);
+        checkreason(run);
         files.unchanged();
         return;
     }

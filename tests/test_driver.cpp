@@ -208,3 +208,45 @@ TEST(Program, PopOnTheEmptyStackChangesNothing) {
     EXPECT_EQ(s.at(70, 5, 5), "15000");
     EXPECT_EQ(s.at(18, 5, 3), "57 ");
 }
+
+// When no image can be loaded, standard error names every file that was
+// tried, with the system's reason, and then what ended the run.
+TEST(Opening, LoadFailuresNameEachFileAndWhy) {
+    TempDir dir;
+    const std::string missing = dir.path + "/missing.img";
+    const std::string adir = dir.path + "/adir";
+    ::mkdir(adir.c_str(), 0755);
+    const std::string fifo = dir.path + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string shorter = dir.file("short.img", Bytes(100, 0));
+    struct Case {
+        const char* what;
+        std::string first;
+        std::string typed;  // names typed at the prompt, each ended by Enter
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a missing file, a directory, a FIFO", missing, adir + "\\r" + fifo + "\\r" + missing + "\\r",
+         "jvmstep: cannot open '" + missing + "': No such file or directory\n"
+         "jvmstep: cannot open '" + adir + "': Is a directory\n"
+         "jvmstep: cannot open '" + fifo + "': not a regular file\n"
+         "jvmstep: cannot open '" + missing + "': No such file or directory\n"
+         "jvmstep: no image could be opened\n"},
+        {"a missing file, then a short one", missing, shorter + "\\r",
+         "jvmstep: cannot open '" + missing + "': No such file or directory\n"
+         "jvmstep: '" + shorter + "' holds 100 bytes; an image needs 15000\n"},
+        {"a short file given first", shorter, "",
+         "jvmstep: '" + shorter + "' holds 100 bytes; an image needs 15000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome run = runjvmstep({"--keys", c.typed, c.first});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+    // A name that opens after failures leaves nothing to report.
+    const std::string good = dir.image({0x00});
+    Outcome loaded = runjvmstep({"--keys", adir + "\\r" + good + "\\r\\r", missing});
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(loaded.err, "");
+}

@@ -84,7 +84,6 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
             loadfailure += "jvmstep: no image could be opened";
             return;
         }
-        loadfailure.clear();
         console::gotoxy(1, 1);
         for (int i = 0; i < 240; ++i) console::putch(' ');
         console::textcolor(4);
@@ -99,19 +98,20 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
         loadedfile = new (std::nothrow) uint8_t[IMAGESIZE];
         alljobs = loadedfile ? new (std::nothrow) pointofunc[256] : nullptr;
         if (!loadedfile || !alljobs) {
-            loadfailure = "jvmstep: not enough memory for an image";
+            loadfailure += "jvmstep: not enough memory for an image";
             finalize();
             return;
         }
         size_t got = std::fread(loadedfile, 1, IMAGESIZE, mystream);
         if (got < static_cast<size_t>(IMAGESIZE)) {
-            loadfailure = "jvmstep: '" + name + "' holds " + std::to_string(got) + " bytes; an image needs " +
-                          std::to_string(IMAGESIZE);
+            loadfailure += "jvmstep: '" + name + "' holds " + std::to_string(got) + " bytes; an image needs " +
+                           std::to_string(IMAGESIZE);
             finalize();
             return;
         }
         std::fclose(mystream);
         mystream = nullptr;
+        loadfailure.clear();  // the names that did not open before this one no longer matter
         setinstructions();
         drawloaded();
         console::showcursor(false);
