@@ -61,6 +61,10 @@ image() {
 # shell [WIDTH HEIGHT [TERM [LOCALE]]]: a new session with a clean shell.
 shell() {
     local width=${1:-80} height=${2:-25} term=${3:-tmux-256color} locale=${4:-C.UTF-8}
+    # A session that stays keeps the server up while the test's own session
+    # is replaced: a server that exits with its last session can still be
+    # answering the next command, which then fails.
+    tm has-session -t keeper 2>/dev/null || tm new-session -d -s keeper -x 20 -y 5 "sleep 86400"
     tm kill-session -t "$SESSION" >/dev/null 2>&1 || true
     tm new-session -d -x "$width" -y "$height" -s "$SESSION" -c "$WORK" \
         env -i PATH="$PATH" HOME="$WORK" TERM="$term" LC_ALL="$locale" PS1="$PROMPT " HISTFILE=/dev/null \
