@@ -26,6 +26,7 @@
 
 #include "debugger.h"
 #include "history.h"
+#include "input.h"
 #include "jvm.h"
 #include "screen.h"
 #include "session.h"
@@ -105,16 +106,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    size_t length = size >= 2 ? (static_cast<size_t>(data[0]) << 8 | data[1]) % (IMAGESIZE + 1) : 0;
-    const size_t header = size >= 2 ? 2 : size;
-    if (length > size - header) length = size - header;
-    for (int i = 0; i < IMAGESIZE; ++i) image[i] = length ? data[header + static_cast<size_t>(i) % length] : 0;
+    const SessionInput input = readsessioninput(data, size, image);
     writefile("a", image, IMAGESIZE);
     // "b" is the same image, so that O to it keeps the replay check simple.
     writefile("b", image, IMAGESIZE);
 
-    const uint8_t* keys = data + header + length;
-    const size_t keycount = size - header - length;
+    const uint8_t* keys = input.keys;
+    const size_t keycount = input.keycount;
     size_t next = 0;
     static TextScreen screen;
     screen.reset();

@@ -103,6 +103,19 @@ bool parsesteps(const std::string& text, uint64_t& steps) {
     return true;
 }
 
+// The value of an option given as "--name VALUE" (the next argument, taken)
+// or "--name=VALUE"; false when the next argument is missing.
+bool optionvalue(const std::string& name, int argc, char** argv, int& i, std::string& value) {
+    const std::string arg = argv[i];
+    if (arg == name) {
+        if (i + 1 >= argc) return false;
+        value = argv[++i];
+        return true;
+    }
+    value = arg.substr(name.size() + 1);
+    return true;
+}
+
 // The screen as --screen asks for it.
 void writescreen(const TextScreen& screen, const std::string& form) {
     std::string out;
@@ -183,24 +196,14 @@ int main(int argc, char** argv) {
             options.traceformat = Trace::json;
         } else if (arg == "--steps" || arg.rfind("--steps=", 0) == 0) {
             std::string count;
-            if (arg == "--steps") {
-                if (i + 1 >= argc) return fail("--steps needs the number of steps");
-                count = argv[++i];
-            } else {
-                count = arg.substr(8);
-            }
+            if (!optionvalue("--steps", argc, argv, i, count)) return fail("--steps needs the number of steps");
             if (!parsesteps(count, options.steps)) return fail("--steps needs a whole number of steps");
             options.stepsgiven = true;
         } else if (arg == "--extended") {
             options.extended = true;
         } else if (arg == "--run-limit" || arg.rfind("--run-limit=", 0) == 0) {
             std::string count;
-            if (arg == "--run-limit") {
-                if (i + 1 >= argc) return fail("--run-limit needs the number of steps");
-                count = argv[++i];
-            } else {
-                count = arg.substr(12);
-            }
+            if (!optionvalue("--run-limit", argc, argv, i, count)) return fail("--run-limit needs the number of steps");
             if (!parsesteps(count, options.runlimit) || options.runlimit == 0)
                 return fail("--run-limit needs a whole number of steps, at least 1");
             options.runlimitgiven = true;

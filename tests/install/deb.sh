@@ -35,25 +35,7 @@ field Recommends | grep -q bash-completion || fail "Recommends: $(field Recommen
 # The files: the install's, under /usr, all owned by root.
 listing=$(dpkg-deb -c "$deb")
 files=$(echo "$listing" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
-want="usr/bin/jvmstep
-usr/bin/jvmstep-asm
-usr/share/bash-completion/completions/jvmstep
-usr/share/bash-completion/completions/jvmstep-asm
-usr/share/man/man1/jvmstep-asm.1.gz
-usr/share/man/man1/jvmstep.1.gz
-usr/share/vim/vimfiles/ftdetect/jsm.vim
-usr/share/vim/vimfiles/syntax/jsm.vim"
-for source in "$SRC"/examples/*.jsm; do
-    name=$(basename "$source" .jsm)
-    want+=$'\n'"usr/share/jvmstep/examples/$name.img"$'\n'"usr/share/jvmstep/examples/$name.jsm"
-done
-# The Java examples: their sources, and their images where the build had javac.
-for source in "$SRC"/examples/java/*.java; do
-    name=$(basename "$source" .java)
-    want+=$'\n'"usr/share/jvmstep/examples/java/$name.java"
-    [ -f "$BUILD/examples/java/$name.img" ] && want+=$'\n'"usr/share/jvmstep/examples/java/$name.img"
-done
-want=$(echo "$want" | LC_ALL=C sort)
+want=$(installedfiles | sed 's|^|usr/|')
 [ "$files" = "$want" ] || { diff <(echo "$want") <(echo "$files") >&2 || true; fail "the package's files differ (< wanted, > packaged)"; }
 owners=$(echo "$listing" | awk '{print $2}' | sort -u)
 [ "$owners" = root/root ] || fail "files in the package are owned by $owners"

@@ -13,26 +13,8 @@ DESTDIR=$root cmake --install "$BUILD" --prefix "$prefix" >"$WORK/install.log" 2
     { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
 top=$root$prefix
 
-expected="bin/jvmstep
-bin/jvmstep-asm
-share/bash-completion/completions/jvmstep
-share/bash-completion/completions/jvmstep-asm
-share/man/man1/jvmstep-asm.1.gz
-share/man/man1/jvmstep.1.gz
-share/vim/vimfiles/ftdetect/jsm.vim
-share/vim/vimfiles/syntax/jsm.vim"
-for source in "$SRC"/examples/*.jsm; do
-    name=$(basename "$source" .jsm)
-    expected+=$'\n'"share/jvmstep/examples/$name.img"$'\n'"share/jvmstep/examples/$name.jsm"
-done
-# The Java examples: their sources, and their images where the build had javac.
-for source in "$SRC"/examples/java/*.java; do
-    name=$(basename "$source" .java)
-    expected+=$'\n'"share/jvmstep/examples/java/$name.java"
-    [ -f "$BUILD/examples/java/$name.img" ] && expected+=$'\n'"share/jvmstep/examples/java/$name.img"
-done
 got=$(cd "$top" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-want=$(echo "$expected" | LC_ALL=C sort)
+want=$(installedfiles)
 [ "$got" = "$want" ] || { diff <(echo "$want") <(echo "$got") >&2 || true; fail "the installed files differ (< wanted, > installed)"; }
 [ "$(find "$root" -type f | wc -l)" = "$(echo "$want" | wc -l)" ] || fail "something was installed outside the prefix"
 for p in jvmstep jvmstep-asm; do

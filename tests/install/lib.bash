@@ -34,3 +34,27 @@ manual() {
     [ -z "$warnings" ] || fail "the formatter warns about $1: $warnings"
     [ -s "$2" ] || fail "man -l $1 shows nothing"
 }
+
+# installedfiles: every file an install puts under its prefix, one a line,
+# sorted: the programs, the manual pages, the completion, the Vim files and
+# the examples (the Java ones' images where the build had javac).
+installedfiles() {
+    local list="bin/jvmstep
+bin/jvmstep-asm
+share/bash-completion/completions/jvmstep
+share/bash-completion/completions/jvmstep-asm
+share/man/man1/jvmstep-asm.1.gz
+share/man/man1/jvmstep.1.gz
+share/vim/vimfiles/ftdetect/jsm.vim
+share/vim/vimfiles/syntax/jsm.vim" source name
+    for source in "$SRC"/examples/*.jsm; do
+        name=$(basename "$source" .jsm)
+        list+=$'\n'"share/jvmstep/examples/$name.img"$'\n'"share/jvmstep/examples/$name.jsm"
+    done
+    for source in "$SRC"/examples/java/*.java; do
+        name=$(basename "$source" .java)
+        list+=$'\n'"share/jvmstep/examples/java/$name.java"
+        [ -f "$BUILD/examples/java/$name.img" ] && list+=$'\n'"share/jvmstep/examples/java/$name.img"
+    done
+    echo "$list" | LC_ALL=C sort
+}
