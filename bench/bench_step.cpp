@@ -136,20 +136,11 @@ void RedrawMemory(benchmark::State& state) {
 
 // ---- The programs must run what they are meant to run.
 
-const Fault* lastfault = nullptr;
-bool faulted = false;
-void watch(JVM&, int, const Fault* fault, void*) {
-    if (fault) faulted = true;
-    lastfault = fault;
-}
-
 bool check() {
     bool ok = true;
-    JVM::onstep = watch;
     for (const Single& single : singles) {
         Machine machine(&single);
-        faulted = false;
-        machine.m.step();
+        const bool faulted = machine.m.step().has_value();
         if (faulted || std::strcmp(machine.m.lastreport.mnemonic, single.name) != 0) {
             std::fprintf(stderr, "%s does not run: the report shows \"%s\": \"%s\"\n", single.name,
                          machine.m.lastreport.mnemonic, machine.m.lastreport.message);
@@ -158,11 +149,11 @@ bool check() {
     }
     {
         Machine machine(nullptr);
-        faulted = false;
+        bool faulted = false;
         int passes = 0;
         for (int i = 0; i < 10000 && !faulted; ++i) {
             int opcode = machine.m.loadedfile[machine.m.pc];
-            machine.m.step();
+            faulted = machine.m.step().has_value();
             const char* shown = machine.m.lastreport.mnemonic;
             if (!faulted && std::strcmp(shown, opcodes[opcode].report) != 0) {
                 std::fprintf(stderr, "the loop ran into \"%s\" at %d\n", shown, machine.m.pc);
@@ -187,7 +178,6 @@ bool check() {
             ok = false;
         }
     }
-    JVM::onstep = nullptr;
     return ok;
 }
 
