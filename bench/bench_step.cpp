@@ -11,8 +11,19 @@
 // register line and the stack panel) and the memory panel drawn without a
 // step; RedrawReport and RedrawMemory are its two halves.
 //
+// RunForward is what R does on the mixed loop, without the Debugger: a quiet
+// step, the history recording it, and the test for a halt; its baseline is
+// the atomic step of the loop.
+//
 // A single-instruction benchmark puts pc, sp and the stack bytes back before
 // every step. The loop keeps its own state: it runs for ever.
+//
+// After the table, unless --no-history is given, the history's own figures:
+// a history of 100,000,000 steps of the loop is built with quietstep and
+// History::record, then it goes to 100 random steps of it (the worst and the
+// median time, target 20 ms), steps back one step from each of them and from
+// the end of the run (target 50 us, the redraw not included), and reports what
+// the history holds in memory (target at most 64 MB).
 //
 // Before anything is timed every program is stepped once (the loop 10000
 // times) and must run its own instructions without a fault. After the runs a
@@ -21,12 +32,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "history.h"
 #include "jvm.h"
 #include "opcodes.h"
 #include "programs.h"
@@ -102,6 +117,25 @@ void BareStep(benchmark::State& state, const Single* single) {
     benchmark::DoNotOptimize(machine.m.loadedfile[IMAGESIZE - 1]);
 }
 
+// Forward along the mixed loop, each step recorded in the history, as the
+// debugger's run does.
+void RunForward(benchmark::State& state) {
+    Machine machine(nullptr);
+    History history;
+    history.start(machine.m);
+    uint64_t halts = 0;
+    for (auto _ : state) {
+        if (quietstep(machine.m)) {
+            state.SkipWithError("the loop faulted");
+            break;
+        }
+        history.record(machine.m);
+        halts += machine.m.halted();
+    }
+    if (halts) state.SkipWithError("the loop halted");
+    benchmark::DoNotOptimize(history.now);
+}
+
 void ImageCopy(benchmark::State& state) {
     std::vector<uint8_t> image(IMAGESIZE, 1), backup(IMAGESIZE);
     for (auto _ : state) {
@@ -136,20 +170,11 @@ void RedrawMemory(benchmark::State& state) {
 
 // ---- The programs must run what they are meant to run.
 
-const Fault* lastfault = nullptr;
-bool faulted = false;
-void watch(JVM&, int, const Fault* fault, void*) {
-    if (fault) faulted = true;
-    lastfault = fault;
-}
-
 bool check() {
     bool ok = true;
-    JVM::onstep = watch;
     for (const Single& single : singles) {
         Machine machine(&single);
-        faulted = false;
-        machine.m.step();
+        const bool faulted = machine.m.step().has_value();
         if (faulted || std::strcmp(machine.m.lastreport.mnemonic, single.name) != 0) {
             std::fprintf(stderr, "%s does not run: the report shows \"%s\": \"%s\"\n", single.name,
                          machine.m.lastreport.mnemonic, machine.m.lastreport.message);
@@ -158,11 +183,11 @@ bool check() {
     }
     {
         Machine machine(nullptr);
-        faulted = false;
+        bool faulted = false;
         int passes = 0;
         for (int i = 0; i < 10000 && !faulted; ++i) {
             int opcode = machine.m.loadedfile[machine.m.pc];
-            machine.m.step();
+            faulted = machine.m.step().has_value();
             const char* shown = machine.m.lastreport.mnemonic;
             if (!faulted && std::strcmp(shown, opcodes[opcode].report) != 0) {
                 std::fprintf(stderr, "the loop ran into \"%s\" at %d\n", shown, machine.m.pc);
@@ -187,7 +212,6 @@ bool check() {
             ok = false;
         }
     }
-    JVM::onstep = nullptr;
     return ok;
 }
 
@@ -245,12 +269,105 @@ void table(const Collector& c) {
                 " + RedrawMemory (memory panel): %.1f ns\n",
                 get("RedrawOnly"), get("RedrawReport"), get("RedrawMemory"));
     std::printf("atomic-bare is what the undo log costs a step; the image copy is what a snapshot would.\n");
+    const double run = get("RunForward/loop"), atomic = get("AtomicStep/loop");
+    if (run > 0 && atomic > 0)
+        std::printf("Run forward with history recording (mixed loop): %.1f ns a step, %.1f million steps/s"
+                    " (target >= 50: %s); atomic step %.1f ns, %.1f million steps/s; ratio %.2fx\n",
+                    run, 1e3 / run, 1e3 / run >= 50 ? "met" : "MISS", atomic, 1e3 / atomic, run / atomic);
+}
+
+// ---- The history of a long run.
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void historyfigures() {
+    constexpr uint64_t STEPS = 100000000;
+    using clock = std::chrono::steady_clock;
+    Machine machine(nullptr);
+    console::drawing = false;
+    JVM& m = machine.m;
+    History history;
+    history.start(m);
+    const auto start = clock::now();
+    for (uint64_t i = 0; i < STEPS; ++i) {
+        if (quietstep(m)) {
+            std::fprintf(stderr, "the loop faulted at step %llu\n", static_cast<unsigned long long>(i));
+            return;
+        }
+        history.record(m);
+    }
+    const double built = seconds(clock::now() - start);
+
+    // Back one step from the end of the run: from the undo log.
+    auto t = clock::now();
+    history.restore(m, STEPS - 1);
+    const double backfromend = seconds(clock::now() - t);
+    history.restore(m, STEPS);
+
+    std::mt19937_64 random(19);
+    std::vector<double> jumps, backs;
+    for (int i = 0; i < 100; ++i) {
+        const uint64_t target = 1 + random() % STEPS;
+        t = clock::now();
+        history.restore(m, target);
+        jumps.push_back(seconds(clock::now() - t));
+        t = clock::now();
+        history.restore(m, target - 1);
+        backs.push_back(seconds(clock::now() - t));
+        if (history.now != target - 1) {
+            std::fprintf(stderr, "the history went to %llu, not %llu\n",
+                         static_cast<unsigned long long>(history.now), static_cast<unsigned long long>(target - 1));
+            return;
+        }
+    }
+    // The slowest step back: from a checkpoint reached by a jump, whose step
+    // before lies a whole spacing of replayed steps behind the checkpoint
+    // before it.
+    const uint64_t spacing = history.spacing();
+    const uint64_t oncheckpoint = history.checkpointbefore(STEPS / 2 + 12345);
+    history.restore(m, oncheckpoint);
+    t = clock::now();
+    history.restore(m, oncheckpoint - 1);
+    const double backworst = seconds(clock::now() - t);
+    console::drawing = true;
+
+    const double memory = static_cast<double>(history.memory()) / (1 << 20);
+    const double worstjump = *std::max_element(jumps.begin(), jumps.end());
+    const double worstback = *std::max_element(backs.begin(), backs.end());
+    std::printf("\nHistory of %llu steps of the mixed loop (built in %.2f s, %.1f ns a step with recording;"
+                " %zu checkpoints, one every %llu steps)\n",
+                static_cast<unsigned long long>(STEPS), built, built * 1e9 / STEPS, history.checkpointcount(),
+                static_cast<unsigned long long>(spacing));
+    std::printf("%-56s %12s %12s %s\n", "figure", "worst", "median", "target");
+    std::printf("%-56s %9.3f ms %9.3f ms <= 20 ms: %s\n", "go to a random step (100 targets)", worstjump * 1e3,
+                median(jumps) * 1e3, worstjump <= 0.020 ? "met" : "MISS");
+    std::printf("%-56s %9.1f us %9.1f us <= 50 us: %s\n", "step back after each of those", worstback * 1e6,
+                median(backs) * 1e6, worstback <= 50e-6 ? "met" : "MISS");
+    std::printf("%-56s %9.1f us %12s <= 50 us: %s\n", "step back at the end of the run", backfromend * 1e6, "",
+                backfromend <= 50e-6 ? "met" : "MISS");
+    std::printf("%-56s %9.1f us %12s <= 50 us: %s\n", "step back onto a checkpoint's step before (a spacing replayed)",
+                backworst * 1e6, "", backworst <= 50e-6 ? "met" : "MISS");
+    std::printf("%-56s %9.1f MB %12s <= 64 MB: %s\n", "memory of the history", memory, "",
+                memory <= 64 ? "met" : "MISS");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!check()) return 1;
+    bool history = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no-history") == 0) {
+            history = false;
+            for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     for (const Single& s : singles) {
         benchmark::RegisterBenchmark((std::string("StepWithRedraw/") + s.name).c_str(), StepWithRedraw, &s);
         benchmark::RegisterBenchmark((std::string("AtomicStep/") + s.name).c_str(), AtomicStep, &s);
@@ -260,6 +377,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("StepWithRedraw/loop", StepWithRedraw, loop);
     benchmark::RegisterBenchmark("AtomicStep/loop", AtomicStep, loop);
     benchmark::RegisterBenchmark("BareStep/loop", BareStep, loop);
+    benchmark::RegisterBenchmark("RunForward/loop", RunForward);
     benchmark::RegisterBenchmark("ImageCopy", ImageCopy);
     benchmark::RegisterBenchmark("RedrawOnly", RedrawOnly);
     benchmark::RegisterBenchmark("RedrawReport", RedrawReport);
@@ -270,6 +388,7 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     table(collector);
+    if (history) historyfigures();
     benchmark::Shutdown();
     return 0;
 }

@@ -3,7 +3,10 @@
 # baseline and ratio:
 #   1. the step with its redraw into the screen model, the atomic step without
 #      drawing, the bare step (fetch and handler) and the copy of the image,
-#      for NOP, IADD, LMUL, DDIV, TABLESWITCH and the mixed loop;
+#      for NOP, IADD, LMUL, DDIV, TABLESWITCH and the mixed loop; the run
+#      forward with history recording against the atomic step; and the
+#      history of 100,000,000 steps: going to a random step, stepping back,
+#      its memory;
 #   2. whole processes: a million-step trace against cat of as many bytes,
 #      start-up to the first frame against /bin/true, peak memory;
 #   3. the bytes ncurses writes to an 80x25 pseudo-terminal per Enter and for

@@ -24,6 +24,11 @@
 //   - the register line, the code bytes, the stack panel and the first row of
 //     the memory panel show the machine as the step left it (a handler that
 //     moved bytes after its report would leave them showing an older state).
+// Then the same step runs again from the state before it on a second machine
+// whose pusher and poper move one byte at a time (JVM::bytewise), with its
+// output going to a screen of its own: the image, the registers, the fault,
+// the report, the step record and the bytes written must be the same as the
+// whole-value movers left them.
 // ASan and UBSan check every access and every operation on the way. Any
 // violation aborts with a description of what was seen.
 #include <fcntl.h>
@@ -224,6 +229,47 @@ void check(JVM& m, const StepRecord& record, void*) {
     m.lastreport.mnemonic = noreport;
 }
 
+// The step again from `start`, byte by byte, against what `m` shows now.
+void samebytewise(const JVM& m, const StepRecord& r, const State& start) {
+    static JVM reference;
+    static TextScreen aside;
+    std::memcpy(reference.loadedfile, start.image, IMAGESIZE);
+    reference.pc = start.pc;
+    reference.sp = start.sp;
+    reference.wide = start.wide;
+    reference.wherethemem = start.wherethemem;
+    reference.bytewise = true;
+    TextScreen* shown = console::active;
+    console::active = &aside;  // IINC and the print instruction write after their report
+    const std::optional<Fault> fault = reference.step();
+    console::active = shown;
+    const StepRecord& b = reference.last;
+    bool ok = std::memcmp(reference.loadedfile, m.loadedfile, IMAGESIZE) == 0 && reference.pc == m.pc &&
+              reference.sp == m.sp && reference.wide == m.wide && fault.has_value() == r.fault.has_value() &&
+              (!fault || (fault->kind == r.fault->kind && fault->where == r.fault->where)) &&
+              b.address == r.address && b.opcode == r.opcode && b.pcbefore == r.pcbefore &&
+              b.spbefore == r.spbefore && b.pcafter == r.pcafter && b.spafter == r.spafter &&
+              b.widebefore == r.widebefore && b.wideafter == r.wideafter && b.pushcount == r.pushcount &&
+              b.popcount == r.popcount && b.printed == r.printed;
+    for (int i = 0; ok && i < b.popcount && i < StepRecord::KEPT; ++i) ok = b.popped[i] == r.popped[i];
+    for (int i = 0; ok && !fault && i < b.pushcount && i < StepRecord::KEPT; ++i) ok = b.pushed[i] == r.pushed[i];
+    static Written w1[IMAGESIZE], w2[IMAGESIZE];
+    const int n1 = m.written(w1, IMAGESIZE), n2 = reference.written(w2, IMAGESIZE);
+    ok = ok && n1 == n2;
+    for (int i = 0; ok && i < n1; ++i)
+        ok = w1[i].address == w2[i].address && w1[i].old == w2[i].old && w1[i].now == w2[i].now;
+    if (!ok) violation("the whole-value movers and the byte-at-a-time movers part", m, r.address);
+}
+
+void onstep(JVM& m, const StepRecord& r, void*) {
+    // Only where the state before the step is known for certain.
+    static State start;
+    const bool known = before.valid && before.pc == r.address && !maybenew;
+    if (known) start = before;
+    check(m, r, nullptr);
+    if (known) samebytewise(m, r, start);
+}
+
 void writefile(const std::string& name, const uint8_t* bytes, size_t size, mode_t mode = 0644) {
     std::string path = scratch + "/" + name;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
@@ -358,7 +404,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char path[PATHSIZE];
     std::strcpy(path, "a");
     Run run;
-    run.hooks.onstep = check;
+    run.hooks.onstep = onstep;
     int status = runsession(path, run);
     console::install(nullptr, nullptr);
     if (status != 0 && status != 1) {

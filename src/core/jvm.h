@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -113,12 +114,28 @@ public:
     JVM(const JVM&) = delete;
     JVM& operator=(const JVM&) = delete;
 
-    // Byte movers.
+    // Byte movers. pusher and poper move a whole value at once when it lies
+    // inside the image, cannot fault and (for a push) has room in the undo
+    // log and does not come from the bytes it lands on; anything else goes
+    // through pusherbytewise and poperbytewise, which move one byte at a time
+    // and so find the fault at the very byte where it happens. Both ways leave
+    // the same bytes, registers, undo log and step record. They are defined
+    // below the class, so that a handler's constant count makes them a few
+    // loads and stores.
     void pusher(int howlong, const void* what);
     void poper(int howlong, void* what);
     uint8_t whosnext(int go);
     static void between(int howlong, const void* fromwhere, void* towhere);
     static void revbetw(int howlong, const void* fromwhere, void* towhere);
+
+    // The movers one byte at a time: for i from howlong-1 down to 0, sp
+    // decreases by 1 and the byte goes to sp (push); for i from 0 up, the byte
+    // at sp comes off and sp increases by 1 (pop).
+    void pusherbytewise(int howlong, const void* what);
+    void poperbytewise(int howlong, void* what);
+    // Set: pusher and poper always move byte by byte (to check the whole-value
+    // way against them).
+    bool bytewise = false;
 
     // The image bytes address .. address+howlong-1, to write (at) or only to
     // read (atread). The address is taken modulo 65536 first (addresses are
@@ -186,7 +203,8 @@ public:
     // Undo log of the running step: the old value of every byte it wrote. A
     // step that writes more bytes than the log holds (no handler comes near
     // it) has the whole image copied when the log fills up.
-    struct Saved { uint16_t address; uint8_t old; };
+    // `unused` fills the entry to 4 bytes, so that one store writes it.
+    struct Saved { uint16_t address; uint8_t old; uint8_t unused; };
     static constexpr int JOURNALSIZE = 256;
     Saved journal[JOURNALSIZE];
     int journaled = 0;
@@ -203,7 +221,111 @@ private:
     void drawreport(const char* mycommand, const short* index, const char* message, int size,
                     int messagecolor);
     void save(int address, int howlong);
+    // The step proper; false when it was undone (its fault is in `last`).
+    bool stepok();
+    void savewhole();
+    [[noreturn]] static void outside(int first);
 };
+
+// The step's outcome as callers test it; inline, so that a caller that only
+// asks whether it faulted never builds the optional.
+inline std::optional<Fault> JVM::step() {
+    if (stepok()) return std::nullopt;
+    return last.fault;
+}
+
+// ---- The movers, inline: see the class.
+
+inline uint8_t JVM::whosnext(int go) {
+    if (pc < 0 || pc >= IMAGESIZE) throw Fault{Fault::pcoutside, 0};
+    const uint8_t byte = loadedfile[pc];
+    if (go) ++pc;
+    return byte;
+}
+
+inline void JVM::between(int howlong, const void* fromwhere, void* towhere) {
+    const uint8_t* from = static_cast<const uint8_t*>(fromwhere);
+    uint8_t* to = static_cast<uint8_t*>(towhere);
+    for (int i = 0; i < howlong; ++i) to[i] = from[i];
+}
+
+inline void JVM::revbetw(int howlong, const void* fromwhere, void* towhere) {
+    const uint8_t* from = static_cast<const uint8_t*>(fromwhere);
+    uint8_t* to = static_cast<uint8_t*>(towhere);
+    for (int i = 0; i < howlong; ++i) to[howlong - 1 - i] = from[i];
+}
+
+inline void JVM::pusher(int howlong, const void* what) {
+    const int top = sp - howlong;  // sp after the push
+    const uintptr_t from = reinterpret_cast<uintptr_t>(what);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(loadedfile) + static_cast<uintptr_t>(top);
+    // The byte-at-a-time push copies the last byte first; where the source
+    // overlaps the bytes it lands on, that order decides what ends up there,
+    // so such a push keeps it.
+    if (bytewise || howlong <= 0 || top < 0 || sp > IMAGESIZE || journaled + howlong > JOURNALSIZE ||
+        (from < to + static_cast<uintptr_t>(howlong) && to < from + static_cast<uintptr_t>(howlong))) {
+        pusherbytewise(howlong, what);
+        return;
+    }
+    // The undo log in the order the byte-at-a-time push writes: from sp - 1 down.
+    Saved* log = journal + journaled;
+    for (int i = 0; i < howlong; ++i) {
+        const int address = sp - 1 - i;
+        log[i] = Saved{static_cast<uint16_t>(address), loadedfile[address], 0};
+    }
+    journaled += howlong;
+    std::memcpy(loadedfile + top, what, static_cast<size_t>(howlong));  // no overlap: tested above
+    sp = static_cast<int16_t>(top);
+    last.pushcount += howlong;
+}
+
+inline void JVM::poper(int howlong, void* what) {
+    const int first = sp;
+    const uintptr_t to = reinterpret_cast<uintptr_t>(what);
+    const uintptr_t from = reinterpret_cast<uintptr_t>(loadedfile) + static_cast<uintptr_t>(first);
+    // A pop straight into the image (a store into a local variable) writes
+    // each byte before it reads the next; where the two ranges overlap, that
+    // order decides the result, so such a pop keeps it.
+    if (bytewise || howlong <= 0 || first < 0 || first + howlong > IMAGESIZE ||
+        (from < to + static_cast<uintptr_t>(howlong) && to < from + static_cast<uintptr_t>(howlong))) {
+        poperbytewise(howlong, what);
+        return;
+    }
+    std::memcpy(what, loadedfile + first, static_cast<size_t>(howlong));  // no overlap: tested above
+    const int kept = last.popcount;
+    if (kept + howlong <= StepRecord::KEPT) {
+        std::memcpy(last.popped + kept, loadedfile + first, static_cast<size_t>(howlong));
+    } else if (kept < StepRecord::KEPT) {
+        std::memcpy(last.popped + kept, loadedfile + first, static_cast<size_t>(StepRecord::KEPT - kept));
+    }
+    last.popcount = kept + howlong;
+    sp = static_cast<int16_t>(first + howlong);
+}
+
+inline void JVM::save(int address, int howlong) {
+    if (journaled + howlong > JOURNALSIZE) {
+        // The log is full: the image as it is now, with the log before it,
+        // still brings back the image as it was before the step.
+        savewhole();
+        return;
+    }
+    Saved* log = journal + journaled;
+    for (int i = 0; i < howlong; ++i) log[i] = Saved{static_cast<uint16_t>(address + i), loadedfile[address + i], 0};
+    journaled += howlong;
+}
+
+inline const uint8_t* JVM::atread(int address, int howlong) {
+    const int first = address & 0xFFFF;
+    if (first + howlong > IMAGESIZE) outside(first);
+    return loadedfile + first;
+}
+
+inline uint8_t* JVM::at(int address, int howlong) {
+    const int first = address & 0xFFFF;
+    if (first + howlong > IMAGESIZE) outside(first);
+    save(first, howlong);
+    return loadedfile + first;
+}
 
 // Opens an image file for update, as the driver does: only a regular file
 // that is readable and writable; on failure `why` holds the reason.

@@ -7,6 +7,7 @@
 #include "handlers.h"
 #include "jvm.h"
 #include "opcodes.h"
+#include "screen.h"
 
 JVM::JVM()
     : sp(IMAGESIZE), pc(0), wide(0), wherethemem(0), mystream(nullptr), loadedfile(nullptr),
@@ -27,23 +28,16 @@ void JVM::loadimage(const uint8_t* image) {
     setinstructions();
 }
 
-void JVM::save(int address, int howlong) {
-    if (journaled + howlong > JOURNALSIZE) {
-        // The log is full: the image as it is now, with the log before it,
-        // still brings back the image as it was before the step.
-        if (!imagecopied) std::memcpy(imagecopy, loadedfile, IMAGESIZE);
-        imagecopied = true;
-        return;
-    }
-    for (int i = 0; i < howlong; ++i)
-        journal[journaled++] = Saved{static_cast<uint16_t>(address + i), loadedfile[address + i]};
+void JVM::savewhole() {
+    if (!imagecopied) std::memcpy(imagecopy, loadedfile, IMAGESIZE);
+    imagecopied = true;
 }
 
 // Bytes go onto the stack last byte first, so that the first byte of `what`
 // ends on top (at sp), as the image's big-endian order wants. A push that
 // would pass byte 0 faults; the bytes pushed before it are undone with the
 // rest of the step.
-void JVM::pusher(int howlong, const void* what) {
+void JVM::pusherbytewise(int howlong, const void* what) {
     const uint8_t* from = static_cast<const uint8_t*>(what);
     for (int i = howlong - 1; i >= 0; --i) {
         if (sp <= 0) throw Fault{Fault::overflow, 0};
@@ -54,7 +48,7 @@ void JVM::pusher(int howlong, const void* what) {
     }
 }
 
-void JVM::poper(int howlong, void* what) {
+void JVM::poperbytewise(int howlong, void* what) {
     uint8_t* to = static_cast<uint8_t*>(what);
     for (int i = 0; i < howlong; ++i) {
         if (sp < 0 || sp >= IMAGESIZE) throw Fault{Fault::underflow, 0};
@@ -65,37 +59,7 @@ void JVM::poper(int howlong, void* what) {
     }
 }
 
-uint8_t JVM::whosnext(int go) {
-    if (pc < 0 || pc >= IMAGESIZE) throw Fault{Fault::pcoutside, 0};
-    uint8_t byte = loadedfile[pc];
-    if (go) ++pc;
-    return byte;
-}
-
-void JVM::between(int howlong, const void* fromwhere, void* towhere) {
-    const uint8_t* from = static_cast<const uint8_t*>(fromwhere);
-    uint8_t* to = static_cast<uint8_t*>(towhere);
-    for (int i = 0; i < howlong; ++i) to[i] = from[i];
-}
-
-void JVM::revbetw(int howlong, const void* fromwhere, void* towhere) {
-    const uint8_t* from = static_cast<const uint8_t*>(fromwhere);
-    uint8_t* to = static_cast<uint8_t*>(towhere);
-    for (int i = 0; i < howlong; ++i) to[howlong - 1 - i] = from[i];
-}
-
-const uint8_t* JVM::atread(int address, int howlong) {
-    int first = address & 0xFFFF;
-    if (first + howlong > IMAGESIZE) throw Fault{Fault::address, first < IMAGESIZE ? IMAGESIZE : first};
-    return loadedfile + first;
-}
-
-uint8_t* JVM::at(int address, int howlong) {
-    int first = address & 0xFFFF;
-    if (first + howlong > IMAGESIZE) throw Fault{Fault::address, first < IMAGESIZE ? IMAGESIZE : first};
-    save(first, howlong);
-    return loadedfile + first;
-}
+void JVM::outside(int first) { throw Fault{Fault::address, first < IMAGESIZE ? IMAGESIZE : first}; }
 
 void divisionbyzero() { throw Fault{Fault::divisionbyzero, 0}; }
 
@@ -150,12 +114,24 @@ bool JVM::halted() const {
     return true;
 }
 
-std::optional<Fault> JVM::step() {
+namespace {
+
+// One register read on its own. The compiler would read pc and sp together in
+// one 4-byte load; right after a handler has stored them separately the
+// processor cannot forward those two stores to it and waits until they have
+// reached the cache, which costs the step several nanoseconds.
+inline int16_t fresh(const int16_t& reg) { return *static_cast<const volatile int16_t*>(&reg); }
+
+}  // namespace
+
+bool JVM::stepok() {
     const int16_t oldwherethemem = wherethemem;
-    last.address = pc;
+    const int16_t pcbefore = fresh(pc);
+    const int16_t spbefore = fresh(sp);
+    last.address = pcbefore;
     last.opcode = 0;
-    last.pcbefore = pc;
-    last.spbefore = sp;
+    last.pcbefore = pcbefore;
+    last.spbefore = spbefore;
     last.widebefore = wide;
     last.pushcount = 0;
     last.popcount = 0;
@@ -188,15 +164,29 @@ std::optional<Fault> JVM::step() {
         reportfault(mnemonic, f);
         drawtable(wherethemem);
         if (hooks.onstep) hooks.onstep(*this, last, hooks.context);
-        return f;
+        return false;
     }
-    last.pcafter = pc;
-    last.spafter = sp;
+    const int16_t pcafter = fresh(pc);
+    const int16_t spafter = fresh(sp);
+    last.pcafter = pcafter;
+    last.spafter = spafter;
     last.wideafter = wide;
     // Handlers pop before they push, so what they pushed lies on top now.
-    for (int i = 0; i < last.pushcount && i < StepRecord::KEPT && sp + i < IMAGESIZE; ++i)
-        last.pushed[i] = loadedfile[sp + i];
-    drawtable(wherethemem);
+    int kept = last.pushcount < StepRecord::KEPT ? last.pushcount : StepRecord::KEPT;
+    if (kept > IMAGESIZE - spafter) kept = IMAGESIZE - spafter;
+    // The usual counts by name, so that they are a single load and store
+    // each instead of a call.
+    const uint8_t* top = loadedfile + spafter;
+    switch (kept) {
+        case 0: break;
+        case 1: last.pushed[0] = top[0]; break;
+        case 2: std::memcpy(last.pushed, top, 2); break;
+        case 4: std::memcpy(last.pushed, top, 4); break;
+        case 8: std::memcpy(last.pushed, top, 8); break;
+        default: std::memcpy(last.pushed, top, static_cast<size_t>(kept)); break;
+    }
+    // drawtable draws nothing while drawing is off; a quiet step does not call it.
+    if (console::drawing) drawtable(wherethemem);
     if (hooks.onstep) hooks.onstep(*this, last, hooks.context);
-    return std::nullopt;
+    return true;
 }

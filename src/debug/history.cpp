@@ -64,16 +64,18 @@ void History::record(const JVM& machine) {
         return;
     }
     const StepRecord& last = machine.last;
-    entries.push_back(Entry{last.pcbefore, last.spbefore, last.widebefore, static_cast<uint32_t>(bytes.size())});
-    for (int i = 0; i < machine.journaled; ++i) {
-        const JVM::Saved& s = machine.journal[i];
-        bytes.push_back(static_cast<uint8_t>(s.address >> 8));
-        bytes.push_back(static_cast<uint8_t>(s.address));
-        bytes.push_back(s.old);
-    }
+    const size_t first = bytes.size();
+    entries.push_back(Entry{last.pcbefore, last.spbefore, last.widebefore, static_cast<uint32_t>(first)});
+    // The machine's own undo log entries, copied as they are: one copy for
+    // the whole step instead of re-packing each written byte.
+    const size_t count = static_cast<size_t>(machine.journaled);
+    const uint8_t* log = reinterpret_cast<const uint8_t*>(machine.journal);
+    bytes.insert(bytes.end(), log, log + count * sizeof(JVM::Saved));
     ++now;
     if (now > latest) latest = now;
-    if (now % every == 0 && !checkpoints.count(now)) checkpoint(machine);
+    // The spacing is a power of two (1024, doubled by each thinning), so the
+    // test needs no division.
+    if ((now & (every - 1)) == 0 && !checkpoints.count(now)) checkpoint(machine);
     // A full log starts again empty: the checkpoints reach every step too.
     if (bytes.size() + entries.size() * sizeof(Entry) > logbudget()) droplog();
 }
@@ -83,9 +85,10 @@ void History::undo(JVM& machine) {
     entries.pop_back();
     // Old values go back last byte first, as the machine's own undo does, so
     // a byte written twice in one step gets its value from before the step.
-    for (size_t i = bytes.size(); i > entry.first; i -= 3) {
-        const int address = bytes[i - 3] << 8 | bytes[i - 2];
-        machine.loadedfile[address] = bytes[i - 1];
+    for (size_t i = bytes.size(); i > entry.first; i -= sizeof(JVM::Saved)) {
+        JVM::Saved saved;
+        std::memcpy(&saved, &bytes[i - sizeof(JVM::Saved)], sizeof saved);
+        machine.loadedfile[saved.address] = saved.old;
     }
     bytes.resize(entry.first);
     machine.pc = entry.pc;
@@ -132,15 +135,4 @@ void History::restore(JVM& machine, uint64_t step) {
 
 size_t History::memory() const {
     return checkpoints.size() * sizeof(State) + bytes.capacity() + entries.capacity() * sizeof(Entry);
-}
-
-std::optional<Fault> quietstep(JVM& machine) {
-    const bool drawing = console::drawing;
-    console::drawing = false;
-    auto onstep = machine.hooks.onstep;
-    machine.hooks.onstep = nullptr;
-    std::optional<Fault> fault = machine.step();
-    machine.hooks.onstep = onstep;
-    console::drawing = drawing;
-    return fault;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "jvm.h"
+#include "screen.h"
 
 class History {
 public:
@@ -62,7 +63,7 @@ private:
         uint8_t image[IMAGESIZE];
     };
     // A logged step: registers before it and where its written bytes' old
-    // values start in `bytes` (address high, address low, old value).
+    // values start in `bytes` (the machine's JVM::Saved entries, byte for byte).
     struct Entry {
         int16_t pc, sp;
         uint8_t wide;
@@ -87,4 +88,17 @@ private:
 
 // Runs one step without drawing and without the machine's hooks (a replay, or
 // a step of a run that nobody watches step by step). Returns its fault.
-std::optional<Fault> quietstep(JVM& machine);
+// Inline, so that a caller that only tests for a fault never builds the
+// optional: returned from a call, its flag is stored as one byte and read
+// back as part of a wider load, which the processor cannot forward and waits
+// for, as long as the whole step takes.
+inline std::optional<Fault> quietstep(JVM& machine) {
+    const bool drawing = console::drawing;
+    console::drawing = false;
+    auto onstep = machine.hooks.onstep;
+    machine.hooks.onstep = nullptr;
+    std::optional<Fault> fault = machine.step();
+    machine.hooks.onstep = onstep;
+    console::drawing = drawing;
+    return fault;
+}
