@@ -287,6 +287,13 @@ TEST(History, RestoresAnyStepWithinItsBudget) {
     EXPECT_EQ(history.latest, 30000u);
     EXPECT_LE(history.memory(), static_cast<size_t>(4 * 15100 + (1 << 16) + 4096));
     EXPECT_GT(history.spacing(), 1024u);  // it had to thin
+    // Back one step at a time from the end, over both halves of the undo log
+    // and past where it reaches.
+    for (uint64_t step = 29999; step >= 25000; --step) {
+        history.restore(b.m(), step);
+        ASSERT_EQ(b.memory(5000, 8), locals[step]) << "step " << step;
+        ASSERT_EQ(b.m().pc, pcs[step]) << "step " << step;
+    }
     std::mt19937 random(7);
     for (int i = 0; i < 200; ++i) {
         const uint64_t step = random() % 30001;

@@ -19,7 +19,10 @@ void History::start(const JVM& machine) {
 void History::droplog() {
     entries.clear();
     bytes.clear();
-    logbase = now;
+    olderentries.clear();
+    olderbytes.clear();
+    logbase = olderbase = now;
+    logused = 0;
 }
 
 void History::checkpoint(const JVM& machine) {
@@ -76,13 +79,35 @@ void History::record(const JVM& machine) {
     // The spacing is a power of two (1024, doubled by each thinning), so the
     // test needs no division.
     if ((now & (every - 1)) == 0 && !checkpoints.count(now)) checkpoint(machine);
-    // A full log starts again empty: the checkpoints reach every step too.
-    if (bytes.size() + entries.size() * sizeof(Entry) > logbudget()) droplog();
+    // Counted here rather than read back from the vectors: their sizes were
+    // only just stored, and loading them again at once stalls the processor.
+    logused += sizeof(Entry) + count * sizeof(JVM::Saved);
+    if (logused > logbudget() / 2) agelog();
+}
+
+void History::agelog() {
+    std::swap(entries, olderentries);
+    std::swap(bytes, olderbytes);
+    entries.clear();
+    bytes.clear();
+    olderbase = logbase;
+    logbase = now;
+    logused = 0;
 }
 
 void History::undo(JVM& machine) {
+    if (entries.empty()) {
+        // Into the older half, which becomes the current one again.
+        std::swap(entries, olderentries);
+        std::swap(bytes, olderbytes);
+        olderentries.clear();
+        olderbytes.clear();
+        logbase = olderbase;
+        logused = bytes.size() + entries.size() * sizeof(Entry);
+    }
     const Entry entry = entries.back();
     entries.pop_back();
+    logused -= sizeof(Entry) + (bytes.size() - entry.first);
     // Old values go back last byte first, as the machine's own undo does, so
     // a byte written twice in one step gets its value from before the step.
     for (size_t i = bytes.size(); i > entry.first; i -= sizeof(JVM::Saved)) {
@@ -106,12 +131,13 @@ uint64_t History::checkpointbefore(uint64_t step) const {
 void History::restore(JVM& machine, uint64_t step) {
     if (step > latest) step = latest;
     if (step == now) return;
-    if (step < now && step >= logbase) {
+    if (step < now && step >= loggedfrom()) {
         while (now > step) undo(machine);
         return;
     }
-    // From a checkpoint, or from here when that is nearer, forward.
-    const uint64_t from = checkpointbefore(step);
+    // From a checkpoint a little before the step, or from here when that is
+    // nearer, forward.
+    const uint64_t from = checkpointbefore(step > MARGIN ? step - MARGIN : 0);
     if (step < now || from > now) {
         const State& state = *checkpoints.at(from);
         std::memcpy(machine.loadedfile, state.image, IMAGESIZE);
@@ -134,5 +160,6 @@ void History::restore(JVM& machine, uint64_t step) {
 }
 
 size_t History::memory() const {
-    return checkpoints.size() * sizeof(State) + bytes.capacity() + entries.capacity() * sizeof(Entry);
+    return checkpoints.size() * sizeof(State) + bytes.capacity() + entries.capacity() * sizeof(Entry) +
+           olderbytes.capacity() + olderentries.capacity() * sizeof(Entry);
 }

@@ -75,13 +75,28 @@ private:
     std::map<uint64_t, std::unique_ptr<State>> checkpoints;
     std::vector<std::unique_ptr<State>> spare;  // freed checkpoints, for reuse
 
-    uint64_t logbase = 0;        // the log holds steps logbase+1 .. now
+    // The undo log in two halves: the current one holds steps logbase+1 ..
+    // now, the older one steps olderbase+1 .. logbase. When the current half
+    // is full it becomes the older one and the older one goes, so the log
+    // always reaches at least half its size back from the present.
+    uint64_t logbase = 0;
     std::vector<Entry> entries;
     std::vector<uint8_t> bytes;
+    size_t logused = 0;  // bytes of the current half, counted as it grows
+    uint64_t olderbase = 0;
+    std::vector<Entry> olderentries;
+    std::vector<uint8_t> olderbytes;
+    uint64_t loggedfrom() const { return olderentries.empty() ? logbase : olderbase; }
+
+    // A step brought back from a checkpoint is reached from at least this many
+    // steps before it (when there are), so that stepping back from it undoes
+    // logged steps instead of replaying a whole spacing again.
+    static constexpr uint64_t MARGIN = 4096;
 
     void checkpoint(const JVM& machine);
     void thin();
     void droplog();
+    void agelog();  // the current half becomes the older one
     void undo(JVM& machine);  // from now to now - 1, through the log
     size_t logbudget() const { return budget / 8; }
 };
