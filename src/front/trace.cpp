@@ -180,32 +180,58 @@ size_t iincoperands(const JVM& machine, const StepRecord& step, const Written* w
     return static_cast<size_t>(p - out);
 }
 
+// An address's decimal text, kept from one written byte to the next: the
+// bytes a step writes mostly lie side by side, and the next address's text is
+// the last one counted up by one.
+struct Address {
+    char text[8];
+    int length = 0;
+    int address = -2;
+
+    void set(int a) {
+        if (a == address + 1 && length > 0) {
+            int i = length - 1;
+            while (i >= 0 && text[i] == '9') text[i--] = '0';
+            if (i >= 0) {
+                ++text[i];
+                address = a;
+                return;
+            }
+        }
+        length = static_cast<int>(decimal(text, a) - text);
+        address = a;
+    }
+};
+
 // The bytes a step wrote: text "14996:00>05,14997:00>00" (or "-" for none),
 // JSON [[14996, 0, 5], [14997, 0, 0]].
 char* writtenbytes(char* out, const Written* written, int count, bool json) {
     if (json) *out++ = '[';
     else if (count == 0) *out++ = '-';
+    Address address;
     for (int i = 0; i < count; ++i) {
         if (i) {
             *out++ = ',';
             if (json) *out++ = ' ';
         }
+        address.set(written[i].address);
         if (json) {
             *out++ = '[';
-            out = decimal(out, written[i].address);
+            out = put(out, address.text, static_cast<size_t>(address.length));
             out = put(out, ", ", 2);
             out = decimal(out, written[i].old);
             out = put(out, ", ", 2);
             out = decimal(out, written[i].now);
             *out++ = ']';
         } else {
-            out = decimal(out, written[i].address);
-            *out++ = ':';
-            *out++ = hexdigits[written[i].old >> 4];
-            *out++ = hexdigits[written[i].old & 15];
-            *out++ = '>';
-            *out++ = hexdigits[written[i].now >> 4];
-            *out++ = hexdigits[written[i].now & 15];
+            out = put(out, address.text, static_cast<size_t>(address.length));
+            out[0] = ':';
+            out[1] = hexdigits[written[i].old >> 4];
+            out[2] = hexdigits[written[i].old & 15];
+            out[3] = '>';
+            out[4] = hexdigits[written[i].now >> 4];
+            out[5] = hexdigits[written[i].now & 15];
+            out += 6;
         }
     }
     if (json) *out++ = ']';
