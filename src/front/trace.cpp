@@ -184,7 +184,7 @@ size_t iincoperands(const JVM& machine, const StepRecord& step, const Written* w
 // bytes a step writes mostly lie side by side, and the next address's text is
 // the last one counted up by one.
 struct Address {
-    char text[8];
+    char text[8] = {};
     int length = 0;
     int address = -2;
 
@@ -200,6 +200,12 @@ struct Address {
         }
         length = static_cast<int>(decimal(text, a) - text);
         address = a;
+    }
+    // All eight bytes are copied, which is one move rather than a call; the
+    // line's room holds them.
+    char* put(char* out) const {
+        std::memcpy(out, text, sizeof text);
+        return out + length;
     }
 };
 
@@ -217,14 +223,14 @@ char* writtenbytes(char* out, const Written* written, int count, bool json) {
         address.set(written[i].address);
         if (json) {
             *out++ = '[';
-            out = put(out, address.text, static_cast<size_t>(address.length));
+            out = address.put(out);
             out = put(out, ", ", 2);
             out = decimal(out, written[i].old);
             out = put(out, ", ", 2);
             out = decimal(out, written[i].now);
             *out++ = ']';
         } else {
-            out = put(out, address.text, static_cast<size_t>(address.length));
+            out = address.put(out);
             out[0] = ':';
             out[1] = hexdigits[written[i].old >> 4];
             out[2] = hexdigits[written[i].old & 15];
