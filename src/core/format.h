@@ -5,18 +5,35 @@
 
 inline constexpr char hexdigits[] = "0123456789ABCDEF";
 
-// A number in signed decimal, as "%d" writes it; returns the end.
+// "00" to "99": two digits at a time halve the divisions of a number.
+inline constexpr char digitpairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// A number in signed decimal, as "%d" writes it; returns the end. The trace
+// writes several on every line, so the digits are counted first and written
+// from the end, two at a time.
 inline char* decimal(char* out, int value) {
-    char digits[12];
-    int n = 0;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
     if (value < 0) *out++ = '-';
-    while (n > 0) *out++ = digits[--n];
-    return out;
+    int n = 1;
+    for (unsigned v = magnitude; v >= 10; v /= 10) ++n;
+    char* end = out + n;
+    char* p = end;
+    while (magnitude >= 100) {
+        const unsigned pair = magnitude % 100 * 2;
+        magnitude /= 100;
+        *--p = digitpairs[pair + 1];
+        *--p = digitpairs[pair];
+    }
+    if (magnitude >= 10) {
+        *--p = digitpairs[magnitude * 2 + 1];
+        *--p = digitpairs[magnitude * 2];
+    } else {
+        *--p = static_cast<char>('0' + magnitude);
+    }
+    return end;
 }
 
 // A 16-bit value as an operand list shows it: unsigned, upper-case hex, with

@@ -10,13 +10,13 @@
 #include <cstring>
 #include <utility>
 
+#include "disasm.h"
 #include "format.h"
 #include "narrate.h"
 #include "opcodes.h"
 #include "session.h"
 
 namespace {
-
 
 char* put(char* out, const char* text, size_t n) {
     std::memcpy(out, text, n);
@@ -60,15 +60,47 @@ char* hexbytes(char* out, const int* bytes, int count) {
     return out;
 }
 
+// How many bytes from the start of `text` stand in a line as they are:
+// printable ASCII, and for JSON neither a quote nor a backslash. Report texts
+// are almost always all of that, so eight bytes are tested at once and the
+// run is copied whole.
+template <bool json>
+size_t plainrun(const char* text, size_t n) {
+    constexpr uint64_t ones = ~uint64_t{0} / 255, highs = ones * 0x80;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        // A high bit where a byte is below 0x20 (the subtraction wraps), 0x7F
+        // (the addition reaches 0x80) or above (or is a quote or a
+        // backslash). The first such byte always sets its own; a carry or a
+        // borrow out of it may set one in the bytes after it, which only
+        // sends the word to the byte-by-byte look below.
+        uint64_t odd = ((w - ones * 0x20) | (w + ones) | w) & highs;
+        if constexpr (json) {
+            const uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
+            odd |= ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
+        }
+        if (odd) break;
+    }
+    for (; i < n; ++i) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        if (c < 0x20 || c >= 0x7F || (json && (c == '"' || c == '\\'))) break;
+    }
+    return i;
+}
+
 // Report text for a text line. A control character would break the line, so
 // it shows, like every byte outside ASCII, as the screen draws it.
 char* plain(char* out, const char* text, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t c = static_cast<uint8_t>(text[i]);
-        if (c < 0x20 || c >= 0x7F) out = utf8(out, cp437(c));
-        else *out++ = static_cast<char>(c);
+    for (;;) {
+        const size_t run = plainrun<false>(text, n);
+        out = put(out, text, run);
+        if (run == n) return out;
+        out = utf8(out, cp437(static_cast<uint8_t>(text[run])));
+        text += run + 1;
+        n -= run + 1;
     }
-    return out;
 }
 
 // A JSON string of report text: quotes and backslashes escaped, and every
@@ -76,16 +108,19 @@ char* plain(char* out, const char* text, size_t n) {
 // the text reads as it does on the screen and in a text line.
 char* jsonstring(char* out, const char* text, size_t n) {
     *out++ = '"';
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t c = static_cast<uint8_t>(text[i]);
+    for (;;) {
+        const size_t run = plainrun<true>(text, n);
+        out = put(out, text, run);
+        if (run == n) break;
+        const uint8_t c = static_cast<uint8_t>(text[run]);
         if (c == '"' || c == '\\') {
             *out++ = '\\';
             *out++ = static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            out = utf8(out, cp437(c));
         } else {
-            *out++ = static_cast<char>(c);
+            out = utf8(out, cp437(c));
         }
+        text += run + 1;
+        n -= run + 1;
     }
     *out++ = '"';
     return out;
@@ -117,32 +152,92 @@ size_t shownoperands(const TextScreen& screen, char* out) {
     return n;
 }
 
+// IINC's operand list as the handler draws it at column 43 of row 1, made
+// from the instruction as it stood before the step: the index and the
+// constant, each unsigned 16-bit as messenger shows a value. The handler
+// draws it only after it ran, so a step that faulted shows none.
+size_t iincoperands(const JVM& machine, const StepRecord& step, const Written* written, int writes, char* out) {
+    if (step.fault || opcodes[step.opcode].operands != Operands::iinc || machine.peek(step.address) < 0) return 0;
+    const uint8_t* image = machine.loadedfile;
+    // Wide IINC may write over its own code (the local's address wraps at
+    // 65536): decode it from the image as it was.
+    static thread_local uint8_t before[IMAGESIZE];
+    for (int i = 0; i < writes; ++i) {
+        if (written[i].address >= step.address && written[i].address < step.address + 5) {
+            std::memcpy(before, image, IMAGESIZE);
+            for (int j = 0; j < writes; ++j) before[written[j].address] = written[j].old;
+            image = before;
+            break;
+        }
+    }
+    const Instruction in = decodeinstruction(image, step.address, step.widebefore != 0);
+    if (!in.complete || in.count < 2) return 0;
+    char* p = out;
+    *p++ = '<';
+    p = hexoperand(p, static_cast<unsigned short>(in.operands[0]));
+    p = hexoperand(p, static_cast<unsigned short>(in.operands[1]));
+    *p++ = '>';
+    return static_cast<size_t>(p - out);
+}
+
+// An address's decimal text, kept from one written byte to the next: the
+// bytes a step writes mostly lie side by side, and the next address's text is
+// the last one counted up by one.
+struct Address {
+    char text[8] = {};
+    int length = 0;
+    int address = -2;
+
+    void set(int a) {
+        if (a == address + 1 && length > 0) {
+            int i = length - 1;
+            while (i >= 0 && text[i] == '9') text[i--] = '0';
+            if (i >= 0) {
+                ++text[i];
+                address = a;
+                return;
+            }
+        }
+        length = static_cast<int>(decimal(text, a) - text);
+        address = a;
+    }
+    // All eight bytes are copied, which is one move rather than a call; the
+    // line's room holds them.
+    char* put(char* out) const {
+        std::memcpy(out, text, sizeof text);
+        return out + length;
+    }
+};
+
 // The bytes a step wrote: text "14996:00>05,14997:00>00" (or "-" for none),
 // JSON [[14996, 0, 5], [14997, 0, 0]].
 char* writtenbytes(char* out, const Written* written, int count, bool json) {
     if (json) *out++ = '[';
     else if (count == 0) *out++ = '-';
+    Address address;
     for (int i = 0; i < count; ++i) {
         if (i) {
             *out++ = ',';
             if (json) *out++ = ' ';
         }
+        address.set(written[i].address);
         if (json) {
             *out++ = '[';
-            out = decimal(out, written[i].address);
+            out = address.put(out);
             out = put(out, ", ", 2);
             out = decimal(out, written[i].old);
             out = put(out, ", ", 2);
             out = decimal(out, written[i].now);
             *out++ = ']';
         } else {
-            out = decimal(out, written[i].address);
-            *out++ = ':';
-            *out++ = hexdigits[written[i].old >> 4];
-            *out++ = hexdigits[written[i].old & 15];
-            *out++ = '>';
-            *out++ = hexdigits[written[i].now >> 4];
-            *out++ = hexdigits[written[i].now & 15];
+            out = address.put(out);
+            out[0] = ':';
+            out[1] = hexdigits[written[i].old >> 4];
+            out[2] = hexdigits[written[i].old & 15];
+            out[3] = '>';
+            out[4] = hexdigits[written[i].now >> 4];
+            out[5] = hexdigits[written[i].now & 15];
+            out += 6;
         }
     }
     if (json) *out++ = ']';
@@ -194,12 +289,10 @@ void Trace::hook(JVM& machine, const StepRecord& step, void* self) {
 }
 
 // The bytes of the instruction the step ran, as they stood before it.
-int instructionbytes(const JVM& machine, const StepRecord& step, int* bytes) {
+int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes) {
     const int address = step.address;
-    Written written[JVM::JOURNALSIZE];
-    const int writes = machine.written(written, JVM::JOURNALSIZE);
     auto before = [&](int a) {
-        for (int i = 0; i < writes && i < JVM::JOURNALSIZE; ++i)
+        for (int i = 0; i < writes; ++i)
             if (written[i].address == a) return static_cast<int>(written[i].old);
         return machine.peek(a);
     };
@@ -212,8 +305,12 @@ int instructionbytes(const JVM& machine, const StepRecord& step, int* bytes) {
 void Trace::record(JVM& machine, const StepRecord& step) {
     const int address = step.address;
     const Fault* fault = step.fault ? &*step.fault : nullptr;
+    // No instruction writes more than 24 bytes; the log holds far more.
+    Written written[JVM::JOURNALSIZE];
+    int writes = machine.written(written, JVM::JOURNALSIZE);
+    if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
     int bytes[16];
-    const int count = instructionbytes(machine, step, bytes);
+    const int count = instructionbytes(machine, step, written, writes, bytes);
 
     const JVM::Report& report = machine.lastreport;
     // Report texts are short (the report area holds 240 characters); a longer
@@ -223,19 +320,16 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     char operands[TextScreen::COLS];
     size_t operandslength = 0;
     if (report.count > 0) operandslength = reportedoperands(report, operands);
+    else if (headless) operandslength = iincoperands(machine, step, written, writes, operands);
     else if (console::drawing) operandslength = shownoperands(console::screen(), operands);
 
-    // No instruction writes more than 24 bytes; the log holds far more.
-    Written written[JVM::JOURNALSIZE];
-    int writes = machine.written(written, JVM::JOURNALSIZE);
-    if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
+    char narration[NARRATIONMAX + 1];
+    const size_t narrationlength = static_cast<size_t>(narrate(machine, written, writes, narration));
     // In address order, which reads like the panels.
     for (int i = 1; i < writes; ++i)
         for (int j = i; j > 0 && written[j - 1].address > written[j].address; --j) std::swap(written[j - 1], written[j]);
     int shown[4];
     for (int i = 0; i < 4; ++i) shown[i] = step.shown[i];
-    char narration[NARRATIONMAX + 1];
-    const size_t narrationlength = static_cast<size_t>(narrate(machine, narration));
 
     int stack[16];
     int depth = 0;
@@ -316,10 +410,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     used += static_cast<size_t>(out - start);
     ++traced;
 
-    if (headless) {
-        const int next = machine.peek(machine.pc);
-        console::drawing = next >= 0 && opcodes[next].operands == Operands::iinc;
-    }
+    if (headless) console::drawing = false;
     if (fault && stoponfault) throw EndOfInput{3};
     if (machine.halted()) {
         // The program has ended: every further step would be this one again.

@@ -6,7 +6,8 @@
 // report (for a fault that is the fault text the report area shows), the
 // operand list from row 1 of the screen exactly as it is drawn there (IINC
 // draws its own list at column 43), and pc, sp and the top stack bytes from
-// the machine after the step. The instruction's own bytes are those that
+// the machine after the step (a headless trace makes IINC's list from the
+// instruction, in the same form). The instruction's own bytes are those that
 // stood at its address before the step: the image now, with the bytes the
 // step wrote put back to their old values, so a step that overwrites its own
 // code still shows what it ran.
@@ -52,10 +53,11 @@ public:
     // The hooks that make this trace the step hook of a machine.
     MachineHooks hooks();
 
-    // Nobody looks at the screen: draw it only for the steps whose operand
-    // list only the screen shows (IINC), since the report and the panels cost
-    // far more than the trace line. Sets console::drawing after every step;
-    // off by default.
+    // Nobody looks at the screen: it is not drawn after the first step, since
+    // the report and the panels cost far more than the trace line, and IINC's
+    // operand list, which only the screen shows, is made from the instruction
+    // instead. Sets console::drawing after every step; off by default (the
+    // list is then read off row 1 while the screen is drawn).
     bool headless = false;
 
     // After a faulting step's line, end the run: the hook throws EndOfInput

@@ -354,8 +354,13 @@ char* range(char* out, int first, int count) {
 
 // ---- the step -------------------------------------------------------------
 
+// The fields of one attempt. Which letters are set is kept in two words, so
+// that a fresh Fields does not clear a pointer for every letter: the trace
+// narrates every step, and clearing 128 pointers three times a step was a
+// large part of its cost.
 struct Fields {
-    const char* field[128] = {};
+    const char* field[128];
+    uint64_t set[2] = {};
     char pool[1400];
     char* free = pool;
 
@@ -363,14 +368,26 @@ struct Fields {
     char* begin() { return free; }
     void done(char letter, char* end) {
         *end++ = 0;
-        field[static_cast<unsigned char>(letter)] = free;
+        assign(letter, free);
         free = end;
     }
-    void text(char letter, const char* s) { field[static_cast<unsigned char>(letter)] = s; }
+    void text(char letter, const char* s) { assign(letter, s); }
     void number(char letter, int64_t v) { done(letter, longdecimal(begin(), v)); }
+    // The field, or nullptr when this attempt has not set it.
+    const char* find(char letter) const {
+        const unsigned c = static_cast<unsigned char>(letter) & 127;
+        return set[c >> 6] >> (c & 63) & 1 ? field[c] : nullptr;
+    }
     const char* get(char letter) const {
-        const char* v = field[static_cast<unsigned char>(letter)];
+        const char* v = find(letter);
         return v ? v : "";
+    }
+
+private:
+    void assign(char letter, const char* s) {
+        const unsigned c = static_cast<unsigned char>(letter) & 127;
+        field[c] = s;
+        set[c >> 6] |= uint64_t{1} << (c & 63);
     }
 };
 
@@ -381,7 +398,7 @@ int expand(const char* sentence, const Fields& f, char* out) {
     char* const end = out + 511;
     for (const char* s = sentence; *s && o < end; ++s) {
         if (*s == '{' && s[1] && s[2] == '}') {
-            const char* v = f.field[static_cast<unsigned char>(s[1])];
+            const char* v = f.find(s[1]);
             if (v)
                 while (*v && o < end) *o++ = *v++;
             s += 2;
@@ -398,14 +415,13 @@ struct Step {
     const StepRecord& r;
     const OpcodeInfo& info;
     const Resolved& res;
-    Written written[JVM::JOURNALSIZE];
-    int writes = 0;
+    const Written* written;
+    int writes;
     Instruction in;
 
-    Step(const JVM& machine)
-        : m(machine), r(machine.last), info(opcodes[machine.last.opcode]), res(resolved()[machine.last.opcode]) {
-        writes = m.written(written, JVM::JOURNALSIZE);
-        if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
+    Step(const JVM& machine, const Written* written, int writes)
+        : m(machine), r(machine.last), info(opcodes[machine.last.opcode]), res(resolved()[machine.last.opcode]),
+          written(written), writes(writes) {
         decode();
     }
 
@@ -799,9 +815,16 @@ const char* narrationfamily(uint8_t opcode) {
 }
 
 int narrate(const JVM& machine, char* out) {
+    Written written[JVM::JOURNALSIZE];
+    int writes = machine.written(written, JVM::JOURNALSIZE);
+    if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
+    return narrate(machine, written, writes, out);
+}
+
+int narrate(const JVM& machine, const Written* written, int writes, char* out) {
     out[0] = 0;
     if (!machine.loadedfile || emptyrecord(machine.last)) return 0;
-    const Step s(machine);
+    const Step s(machine, written, writes);
     const StepRecord& r = machine.last;
     const Form* form = s.res.form;
     const bool fetchfault = r.fault && r.fault->kind == Fault::pcoutside && (r.address < 0 || r.address >= IMAGESIZE);

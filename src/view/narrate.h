@@ -25,6 +25,10 @@ constexpr int NARRATIONMAX = 80;
 // printable ASCII, never longer than NARRATIONMAX. Returns its length. An
 // empty record (a machine that has not stepped) gives an empty line.
 int narrate(const JVM& machine, char* out);
+// The same with the bytes the step wrote already at hand, as written() gives
+// them (each byte once, in any order; `writes` of them, at most what the
+// buffer holds): the trace lists them anyway, and asking twice costs it.
+int narrate(const JVM& machine, const Written* written, int writes, char* out);
 
 // The family of sentences that narrates an opcode, by name, for tests and
 // tools ("arithmetic", "load", ...); every opcode has one.
