@@ -5,7 +5,13 @@
 
 #include "screen.h"
 
-History::History(size_t budget) : budget(budget) {}
+History::History(size_t budget) : budget(budget) {
+    // Each half holds its share and room for one more record of the most a
+    // step logs.
+    halfsize = logbudget() / 2;
+    const size_t room = halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail);
+    for (Half& h : halves) h.data = std::make_unique<uint8_t[]>(room);
+}
 
 void History::start(const JVM& machine) {
     for (auto& [step, state] : checkpoints) spare.push_back(std::move(state));
@@ -17,12 +23,8 @@ void History::start(const JVM& machine) {
 }
 
 void History::droplog() {
-    entries.clear();
-    bytes.clear();
-    olderentries.clear();
-    olderbytes.clear();
-    logbase = olderbase = now;
-    logused = 0;
+    for (Half& h : halves) h.used = h.steps = 0;
+    logbase = now;
 }
 
 void History::checkpoint(const JVM& machine) {
@@ -67,58 +69,63 @@ void History::record(const JVM& machine) {
         return;
     }
     const StepRecord& last = machine.last;
-    const size_t first = bytes.size();
-    entries.push_back(Entry{last.pcbefore, last.spbefore, last.widebefore, static_cast<uint32_t>(first)});
-    // The machine's own undo log entries, copied as they are: one copy for
-    // the whole step instead of re-packing each written byte.
+    Half& h = halves[current];
+    // The machine's own undo-log entries, copied as they are, and the tail.
     const size_t count = static_cast<size_t>(machine.journaled);
-    const uint8_t* log = reinterpret_cast<const uint8_t*>(machine.journal);
-    bytes.insert(bytes.end(), log, log + count * sizeof(JVM::Saved));
+    uint8_t* out = h.data.get() + h.used;
+    // A step logs a few entries: copied two at a time in 8-byte moves rather
+    // than through a call to memcpy.
+    static_assert(sizeof(JVM::Saved) == 4, "undo-log entries are 4 bytes");
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(machine.journal);
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, in + 4 * i, 8);
+        std::memcpy(out + 4 * i, &pair, 8);
+    }
+    if (i < count) std::memcpy(out + 4 * i, in + 4 * i, 4);
+    out += count * sizeof(JVM::Saved);
+    const Tail tail{last.pcbefore, last.spbefore, last.widebefore, 0, static_cast<uint16_t>(count)};
+    std::memcpy(out, &tail, sizeof tail);
+    h.used += count * sizeof(JVM::Saved) + sizeof tail;
+    ++h.steps;
     ++now;
     if (now > latest) latest = now;
     // The spacing is a power of two (1024, doubled by each thinning), so the
     // test needs no division.
     if ((now & (every - 1)) == 0 && !checkpoints.count(now)) checkpoint(machine);
-    // Counted here rather than read back from the vectors: their sizes were
-    // only just stored, and loading them again at once stalls the processor.
-    logused += sizeof(Entry) + count * sizeof(JVM::Saved);
-    if (logused > logbudget() / 2) agelog();
+    if (h.used > halfsize) agelog();
 }
 
 void History::agelog() {
-    std::swap(entries, olderentries);
-    std::swap(bytes, olderbytes);
-    entries.clear();
-    bytes.clear();
-    olderbase = logbase;
+    current = 1 - current;
+    halves[current].used = halves[current].steps = 0;
     logbase = now;
-    logused = 0;
 }
 
 void History::undo(JVM& machine) {
-    if (entries.empty()) {
+    if (halves[current].steps == 0) {
         // Into the older half, which becomes the current one again.
-        std::swap(entries, olderentries);
-        std::swap(bytes, olderbytes);
-        olderentries.clear();
-        olderbytes.clear();
-        logbase = olderbase;
-        logused = bytes.size() + entries.size() * sizeof(Entry);
+        current = 1 - current;
+        logbase -= halves[current].steps;
     }
-    const Entry entry = entries.back();
-    entries.pop_back();
-    logused -= sizeof(Entry) + (bytes.size() - entry.first);
+    Half& h = halves[current];
+    Tail tail;
+    std::memcpy(&tail, h.data.get() + h.used - sizeof tail, sizeof tail);
+    const size_t first = h.used - sizeof tail - tail.count * sizeof(JVM::Saved);
     // Old values go back last byte first, as the machine's own undo does, so
     // a byte written twice in one step gets its value from before the step.
-    for (size_t i = bytes.size(); i > entry.first; i -= sizeof(JVM::Saved)) {
+    for (size_t i = h.used - sizeof tail; i > first; i -= sizeof(JVM::Saved)) {
         JVM::Saved saved;
-        std::memcpy(&saved, &bytes[i - sizeof(JVM::Saved)], sizeof saved);
+        std::memcpy(&saved, h.data.get() + i - sizeof(JVM::Saved), sizeof saved);
         machine.loadedfile[saved.address] = saved.old;
     }
-    bytes.resize(entry.first);
-    machine.pc = entry.pc;
-    machine.sp = entry.sp;
-    machine.wide = entry.wide;
+    h.used = first;
+    --h.steps;
+    if (h.steps == 0) logbase = now - 1;
+    machine.pc = tail.pc;
+    machine.sp = tail.sp;
+    machine.wide = tail.wide;
     --now;
 }
 
@@ -160,6 +167,5 @@ void History::restore(JVM& machine, uint64_t step) {
 }
 
 size_t History::memory() const {
-    return checkpoints.size() * sizeof(State) + bytes.capacity() + entries.capacity() * sizeof(Entry) +
-           olderbytes.capacity() + olderentries.capacity() * sizeof(Entry);
+    return checkpoints.size() * sizeof(State) + 2 * (halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail));
 }

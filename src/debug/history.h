@@ -62,12 +62,20 @@ private:
         uint8_t wide;
         uint8_t image[IMAGESIZE];
     };
-    // A logged step: registers before it and where its written bytes' old
-    // values start in `bytes` (the machine's JVM::Saved entries, byte for byte).
-    struct Entry {
+    // A logged step in a half of the log: the machine's own undo-log entries
+    // of the step (JVM::Saved, 4 bytes each), then this tail, so that the
+    // log is walked back from its end.
+    struct Tail {
         int16_t pc, sp;
         uint8_t wide;
-        uint32_t first;
+        uint8_t unused;
+        uint16_t count;  // Saved entries before the tail
+    };
+    // One half of the log: records packed one after another.
+    struct Half {
+        std::unique_ptr<uint8_t[]> data;
+        size_t used = 0;
+        uint64_t steps = 0;
     };
 
     size_t budget;
@@ -76,17 +84,14 @@ private:
     std::vector<std::unique_ptr<State>> spare;  // freed checkpoints, for reuse
 
     // The undo log in two halves: the current one holds steps logbase+1 ..
-    // now, the older one steps olderbase+1 .. logbase. When the current half
+    // now, the older one the steps just before them. When the current half
     // is full it becomes the older one and the older one goes, so the log
-    // always reaches at least half its size back from the present.
+    // always reaches at least a half back from the present.
+    Half halves[2];
+    int current = 0;
     uint64_t logbase = 0;
-    std::vector<Entry> entries;
-    std::vector<uint8_t> bytes;
-    size_t logused = 0;  // bytes of the current half, counted as it grows
-    uint64_t olderbase = 0;
-    std::vector<Entry> olderentries;
-    std::vector<uint8_t> olderbytes;
-    uint64_t loggedfrom() const { return olderentries.empty() ? logbase : olderbase; }
+    size_t halfsize = 0;  // bytes a half holds, less room for one more record
+    uint64_t loggedfrom() const { return logbase - halves[1 - current].steps; }
 
     // A step brought back from a checkpoint is reached from at least this many
     // steps before it (when there are), so that stepping back from it undoes
