@@ -146,6 +146,35 @@ TEST(Narration, EveryFamilyAndEveryFault) {
     }
 }
 
+// A sentence too long for the row is told again with six digits for floating
+// values, then in its brief form; one still too long is cut at a blank and
+// ends in "...".
+TEST(Narration, TooLongSentencesTakeShorterForms) {
+    const struct {
+        const char* what;
+        Bytes code;
+        std::vector<Bytes> pushes;
+        const char* expected;
+    } cases[] = {
+        {"short values", hex("6F"), {bedouble(1.2345678901234567), bedouble(7.123456789012345)},
+         "DDIV popped 7.12346 and 1.23457 and pushed 0.17331 (1.23457 / 7.12346)"},
+        {"brief form", hex("6B"), {bedouble(-9.876543210987654e200), bedouble(-1.2345678901234567e-100)},
+         "DMUL popped -1.23457e-100 and -9.87654e+200 and pushed 1.21933e+101"},
+        {"cut", hex("7F"), {be64(4607182418800017408), be64(4742290407621132288)},
+         "LAND popped 4742290407621132288 and 4607182418800017408 and pushed..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig b;
+        b.code(c.code);
+        for (const Bytes& value : c.pushes) b.push(value);
+        b.step();
+        const std::string line = narration(b.m());
+        EXPECT_EQ(line, c.expected);
+        EXPECT_LE(line.size(), static_cast<size_t>(NARRATIONMAX));
+    }
+}
+
 // Element addresses wrap modulo 65536 as the machine computes them, and the
 // narration names the address the machine used.
 TEST(Narration, ElementAddressesWrapAsTheMachineComputesThem) {
