@@ -42,8 +42,11 @@ inline char* copyshort(char* out, const char* from, size_t n) {
 inline char* decimal(char* out, int value) {
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     if (value < 0) *out++ = '-';
-    int n = 1;
-    for (unsigned v = magnitude; v >= 10; v /= 10) ++n;
+    // Counted by comparisons: a division for each digit cost more than
+    // writing them.
+    const int n = 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) + (magnitude >= 10000) +
+                  (magnitude >= 100000) + (magnitude >= 1000000) + (magnitude >= 10000000) +
+                  (magnitude >= 100000000) + (magnitude >= 1000000000);
     char* end = out + n;
     char* p = end;
     while (magnitude >= 100) {

@@ -367,6 +367,17 @@ struct Fields {
     uint64_t set[2] = {};
     char pool[1400];
     char* free = pool;
+    // Whether a field holds a value that is written shorter in a brief
+    // attempt (a floating value, or raw bytes read two ways). Without one, a
+    // brief attempt has the same fields, and only its sentence differs.
+    bool briefable = false;
+    void valueoftype(char t) { briefable |= t == 'f' || t == 'd' || t == 'I' || t == 'L'; }
+    // As a fresh Fields, without copying one.
+    void clear() {
+        set[0] = set[1] = 0;
+        free = pool;
+        briefable = false;
+    }
 
     // Starts a field; end it with done().
     char* begin() { return free; }
@@ -554,10 +565,12 @@ void stepfields(const Step& s, Fields& f, bool brief) {
 
     auto val = [&](char letter, char type, const uint8_t* b) {
         if (!b) return f.text(letter, "--");
+        f.valueoftype(type);
         f.done(letter, value(f.begin(), type, b, brief));
     };
     auto typed = [&](char letter, char type, const uint8_t* b) {
         if (!b) return f.text(letter, "--");
+        f.valueoftype(type);
         f.done(letter, typedvalue(f.begin(), type, b, brief));
     };
     auto bytes = [&](char letter, const uint8_t* b, int n) {
@@ -818,6 +831,7 @@ const char* faultfields(const Step& s, Fields& f, bool brief) {
         case Fault::divisionbyzero: {
             uint8_t b[8];
             if (!s.image(r.spbefore + size, size, b)) return faultbrief;
+            f.valueoftype(t);
             f.done('1', value(f.begin(), t, b, brief));
             return divisionform;
         }
@@ -937,37 +951,44 @@ int narrate(const JVM& machine, const Written* written, int writes, char* out) {
     if (!r.fault && form->family == Family::jump && r.pcafter == r.address) form = &halt;
 
     char line[EXPANDROOM];
+    // Three attempts: the full sentence with full values, the full sentence
+    // with short values, the brief sentence. The last two have the same
+    // fields, and when no value is written shorter all three do: then the
+    // fields are made once and only the sentence changes.
+    Fields f;
+    const Sentence* t = nullptr;
     int length = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const bool brief = attempt > 0;
-        Fields f;
+    auto fill = [&](bool brief) {
         if (fetchfault) f.text('m', "", 0);
         else f.text('m', s.info.report, s.res.reportlength);
         f.text('n', s.info.name ? s.info.name : "", s.res.namelength);
-        const char* sentence;
-        if (r.fault) {
-            sentence = faultfields(s, f, brief);
-            if (attempt == 2) sentence = faultbrief;
-        } else {
-            stepfields(s, f, brief);
-            sentence = attempt == 2 ? form->brief : form->sentence;
-        }
-        const Sentence& t = compiled(sentence);
+        if (r.fault) return faultfields(s, f, brief);
+        stepfields(s, f, brief);
+        return form->sentence;
+    };
+    auto choose = [&](const char* sentence) {
+        t = &compiled(sentence);
         // Only the fields this sentence shows.
-        if (t.usesfield('x')) {
+        if (t->usesfield('x') && !f.has('x')) {
             char* o = put(f.begin(), "0x");
             f.done('x', hexbyte(o, r.opcode));
         }
-        if (t.usesfield('P')) f.number('P', r.address);
-        if (t.usesfield('p')) f.number('p', r.pcafter);
+        if (t->usesfield('P') && !f.has('P')) f.number('P', r.address);
+        if (t->usesfield('p') && !f.has('p')) f.number('p', r.pcafter);
         // The length is known from the fields: a sentence that is too long
         // is not written, and the next, shorter one is tried.
-        length = measure(t, f);
-        if (length <= NARRATIONMAX || attempt == 2) {
-            expand(t, f, line);
-            break;
+        length = measure(*t, f);
+        return length <= NARRATIONMAX;
+    };
+    if (!choose(fill(false))) {
+        bool fits = false;
+        if (f.briefable) {
+            f.clear();
+            fits = choose(fill(true));
         }
+        if (!fits) choose(r.fault ? faultbrief : form->brief);
     }
+    expand(*t, f, line);
     length = cut(line, length);
     // Only printable ASCII goes out: row 22 and the trace show it as it is.
     if (printable(line, length)) {
