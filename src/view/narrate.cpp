@@ -252,6 +252,31 @@ char* longdecimal(char* out, int64_t v) {
     return std::to_chars(out, out + 24, v).ptr;
 }
 
+// The shortest text that reads back as v, as to_chars writes it. A program
+// mostly moves the same few floating values around, and finding the shortest
+// digits costs some hundred instructions, so the last texts are kept by the
+// value's bits (a float's with a mark above them), in a few slots.
+template <typename T>
+char* shortest(char* out, T v) {
+    struct Slot {
+        uint64_t key = ~uint64_t{0};
+        uint8_t length = 0;
+        char text[31];
+    };
+    static thread_local Slot slots[8];
+    uint64_t key;
+    if constexpr (sizeof(T) == 4) key = std::bit_cast<uint32_t>(v) | uint64_t{1} << 32;
+    else key = std::bit_cast<uint64_t>(v);
+    // A double's key never equals the empty mark: those bits are a NaN,
+    // which is not looked up.
+    Slot& slot = slots[(key ^ key >> 29 ^ key >> 47) & 7];
+    if (slot.key == key) return copyshort(out, slot.text, slot.length);
+    char* end = std::to_chars(slot.text, slot.text + sizeof slot.text, v).ptr;
+    slot.length = static_cast<uint8_t>(end - slot.text);
+    slot.key = key;
+    return copyshort(out, slot.text, slot.length);
+}
+
 // A float or double as Java writes its special values, otherwise the
 // shortest text that reads back as the same value (six significant digits
 // when brief), with ".0" after a whole number so that it reads as floating.
@@ -260,8 +285,7 @@ char* floating(char* out, T v, bool brief) {
     if (std::isnan(v)) return put(out, "NaN");
     if (std::isinf(v)) return put(out, v < 0 ? "-Infinity" : "Infinity");
     char* start = out;
-    out = brief ? std::to_chars(out, out + 32, v, std::chars_format::general, 6).ptr
-                : std::to_chars(out, out + 32, v).ptr;
+    out = brief ? std::to_chars(out, out + 32, v, std::chars_format::general, 6).ptr : shortest(out, v);
     bool plain = true;
     for (char* p = start; p < out; ++p)
         if (*p == '.' || *p == 'e') plain = false;
@@ -328,13 +352,13 @@ char* guessedvalue(char* out, char t, const uint8_t* b, bool brief) {
         const double d = std::bit_cast<double>(bigendian(b, 8));
         // The digits are only counted for a value of a likely size.
         floatinglikely = std::isfinite(d) && (d == 0 || (std::fabs(d) >= 1e-6 && std::fabs(d) < 1e12)) &&
-                         std::to_chars(digits, digits + sizeof digits, d).ptr - digits <= 17;
+                         shortest(digits, d) - digits <= 17;
     } else {
         const int32_t v = static_cast<int32_t>(bigendian(b, 4));
         integerlikely = v > -(1 << 24) && v < (1 << 24);
         const float f = std::bit_cast<float>(static_cast<uint32_t>(bigendian(b, 4)));
         floatinglikely = std::isfinite(f) && (f == 0 || (std::fabs(f) >= 1e-4f && std::fabs(f) < 1e7f)) &&
-                         std::to_chars(digits, digits + sizeof digits, f).ptr - digits <= 10;
+                         shortest(digits, f) - digits <= 10;
     }
     if (floatinglikely && !integerlikely) return typedvalue(out, floatingtype, b, brief);
     out = typedvalue(out, whole, b, brief);
