@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "format.h"
@@ -63,6 +64,26 @@ TEST(Format, Utf8) {
     for (const auto& c : cases) {
         char buffer[4];
         EXPECT_EQ(std::string(buffer, utf8(buffer, c.code)), c.bytes) << static_cast<unsigned>(c.code);
+    }
+}
+
+// Every length takes its own pair of moves, which may overlap: each length
+// up to past two 16-byte blocks, from every alignment, must give exactly the
+// bytes and leave the bytes on either side alone.
+TEST(Format, CopyShortCopiesExactlyTheBytes) {
+    char from[128];
+    for (int i = 0; i < 128; ++i) from[i] = static_cast<char>('!' + i % 90);
+    for (size_t n = 0; n <= 70; ++n) {
+        for (size_t at = 0; at < 8; ++at) {
+            char out[96];
+            std::memset(out, '#', sizeof out);
+            char* end = copyshort(out + 8, from + at, n);
+            ASSERT_EQ(end, out + 8 + n) << n;
+            EXPECT_EQ(std::string(out, 8), std::string(8, '#')) << n << " from " << at;
+            EXPECT_EQ(std::string(out + 8, n), std::string(from + at, n)) << n << " from " << at;
+            EXPECT_EQ(std::string(out + 8 + n, sizeof out - 8 - n), std::string(sizeof out - 8 - n, '#'))
+                << n << " from " << at;
+        }
     }
 }
 

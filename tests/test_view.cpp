@@ -5,6 +5,7 @@
 // the pictures of a highlighted screen.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -143,6 +144,66 @@ TEST(Narration, EveryFamilyAndEveryFault) {
         if (c.sp >= 0) b.m().sp = static_cast<int16_t>(c.sp);
         b.steps(c.steps);
         EXPECT_EQ(narration(b.m()), c.expected);
+    }
+}
+
+// A sentence too long for the row is told again with six digits for floating
+// values, then in its brief form; one still too long is cut at a blank and
+// ends in "...".
+TEST(Narration, TooLongSentencesTakeShorterForms) {
+    const struct {
+        const char* what;
+        Bytes code;
+        std::vector<Bytes> pushes;
+        const char* expected;
+    } cases[] = {
+        {"short values", hex("6F"), {bedouble(1.2345678901234567), bedouble(7.123456789012345)},
+         "DDIV popped 7.12346 and 1.23457 and pushed 0.17331 (1.23457 / 7.12346)"},
+        {"brief form", hex("6B"), {bedouble(-9.876543210987654e200), bedouble(-1.2345678901234567e-100)},
+         "DMUL popped -1.23457e-100 and -9.87654e+200 and pushed 1.21933e+101"},
+        {"cut", hex("7F"), {be64(4607182418800017408), be64(4742290407621132288)},
+         "LAND popped 4742290407621132288 and 4607182418800017408 and pushed..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig b;
+        b.code(c.code);
+        for (const Bytes& value : c.pushes) b.push(value);
+        b.step();
+        const std::string line = narration(b.m());
+        EXPECT_EQ(line, c.expected);
+        EXPECT_LE(line.size(), static_cast<size_t>(NARRATIONMAX));
+    }
+}
+
+// Floating values are written as their shortest text, which the narration
+// keeps for values it meets again: each value, met in any order and many
+// times among others, reads as the library writes it.
+TEST(Narration, FloatingValuesReadTheSameWhenTheyComeAgain) {
+    std::vector<double> values = {0.1, 1.0 / 3, 2.5, -0.0, 1e300, 5e-324, 123456.789, -7.25, 1e-7, 3.0};
+    for (int i = 0; i < 60; ++i) values.push_back(std::ldexp(1.0 + i / 64.0, i - 30));
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < values.size(); ++k) {
+            const double v = values[round == 1 ? values.size() - 1 - k : (k * 7 + round) % values.size()];
+            char digits[40];
+            std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+            if (text.find_first_of(".e") == std::string::npos) text += ".0";
+            Rig b;
+            b.code(hex("48"));  // DSTORE_1, narrated as LSTORE_1 moving a double
+            b.push(bedouble(v));
+            b.step();
+            EXPECT_EQ(narration(b.m()), "LSTORE_1 moved " + text + " from the stack into local 1 (5001..5008)") << v;
+        }
+    }
+    // A float takes its own shortest text, not the double's of the same value.
+    for (float v : {0.1f, 1.0f / 3, 2.5f}) {
+        char digits[40];
+        const std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+        Rig b;
+        b.code(hex("24"));  // FLOAD_2, narrated as ILOAD_2 with a float
+        b.poke(5002, befloat(v));
+        b.step();
+        EXPECT_EQ(narration(b.m()), "ILOAD_2 pushed " + text + " from local 2 (5002..5005)") << v;
     }
 }
 

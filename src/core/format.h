@@ -3,6 +3,9 @@
 // step's path.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 inline constexpr char hexdigits[] = "0123456789ABCDEF";
 
 // "00" to "99": two digits at a time halve the divisions of a number.
@@ -11,14 +14,39 @@ inline constexpr char digitpairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// n bytes from `from` to `out`; returns the end. The trace and the narration
+// copy many short texts of varying length, and a call to memcpy for each cost
+// more than the copy: here each length takes two fixed-size moves that may
+// overlap, which read and write only the n bytes themselves.
+inline char* copyshort(char* out, const char* from, size_t n) {
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, from + i, 16);
+        std::memcpy(out + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        out[0] = from[0];
+        out[n / 2] = from[n / 2];
+        out[n - 1] = from[n - 1];
+    }
+    return out + n;
+}
+
 // A number in signed decimal, as "%d" writes it; returns the end. The trace
 // writes several on every line, so the digits are counted first and written
 // from the end, two at a time.
 inline char* decimal(char* out, int value) {
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     if (value < 0) *out++ = '-';
-    int n = 1;
-    for (unsigned v = magnitude; v >= 10; v /= 10) ++n;
+    // Counted by comparisons: a division for each digit cost more than
+    // writing them.
+    const int n = 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) + (magnitude >= 10000) +
+                  (magnitude >= 100000) + (magnitude >= 1000000) + (magnitude >= 10000000) +
+                  (magnitude >= 100000000) + (magnitude >= 1000000000);
     char* end = out + n;
     char* p = end;
     while (magnitude >= 100) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,31 +19,60 @@
 
 namespace {
 
-char* put(char* out, const char* text, size_t n) {
-    std::memcpy(out, text, n);
-    return out + n;
-}
+char* put(char* out, const char* text, size_t n) { return copyshort(out, text, n); }
 
 char* put(char* out, const char* text) { return put(out, text, std::strlen(text)); }
 
 
-// A number right-aligned in `width` columns.
+// Blanks to copy from: fixed-size stores of blanks, of which only as many as
+// are needed count, take the place of memset calls of varying length. The
+// line's room holds the blanks past its end.
+constexpr char blanks[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// A number right-aligned in `width` columns (at most 16).
 char* rightdecimal(char* out, int value, int width) {
-    char digits[12];
+    char digits[16];  // room for copyshort's widest move
     int n = static_cast<int>(decimal(digits, value) - digits);
     if (n < width) {
-        std::memset(out, ' ', static_cast<size_t>(width - n));
+        std::memcpy(out, blanks, 16);
         out += width - n;
     }
-    return put(out, digits, static_cast<size_t>(n));
+    return copyshort(out, digits, static_cast<size_t>(n));
 }
 
-// Blanks up to `width` characters after `start`, at least `gap`.
+// Blanks up to `width` characters after `start`, at least `gap` (width and
+// gap together at most 64).
 char* pad(char* start, char* out, int width, int gap = 2) {
     int written = static_cast<int>(out - start);
     int n = written < width ? width - written + gap : gap;
-    std::memset(out, ' ', static_cast<size_t>(n));
+    std::memcpy(out, blanks, sizeof blanks);
     return out + n;
+}
+
+// Two hex digits for every byte value, to be stored as one move.
+struct HexPairs {
+    char pair[256][2];
+    constexpr HexPairs() : pair() {
+        for (int b = 0; b < 256; ++b) {
+            pair[b][0] = hexdigits[b >> 4];
+            pair[b][1] = hexdigits[b & 15];
+        }
+    }
+};
+constexpr HexPairs hexpairs;
+
+// Image bytes as "0A 1B 2C". Each byte is stored with the blank after it; the
+// last blank lies past the end, in the line's room.
+char* hexrun(char* out, const uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(out, hexpairs.pair[bytes[i]], 2);
+        out[2] = ' ';
+        out += 3;
+    }
+    return count > 0 ? out - 1 : out;
 }
 
 // Bytes as "0A 1B --": -1 is a byte outside the image.
@@ -82,6 +112,18 @@ size_t plainrun(const char* text, size_t n) {
             odd |= ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
         }
         if (odd) break;
+    }
+    // The last few bytes as the word that ends with them, overlapping the
+    // ones already looked at.
+    if (i < n && n >= 8 && i + 8 > n) {
+        uint64_t w;
+        std::memcpy(&w, text + n - 8, 8);
+        uint64_t odd = ((w - ones * 0x20) | (w + ones) | w) & highs;
+        if constexpr (json) {
+            const uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
+            odd |= ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
+        }
+        if (!odd) return n;
     }
     for (; i < n; ++i) {
         const uint8_t c = static_cast<uint8_t>(text[i]);
@@ -230,13 +272,11 @@ char* writtenbytes(char* out, const Written* written, int count, bool json) {
             out = decimal(out, written[i].now);
             *out++ = ']';
         } else {
+            // ":OO>NN" made in a word and stored as one move.
             out = address.put(out);
-            out[0] = ':';
-            out[1] = hexdigits[written[i].old >> 4];
-            out[2] = hexdigits[written[i].old & 15];
-            out[3] = '>';
-            out[4] = hexdigits[written[i].now >> 4];
-            out[5] = hexdigits[written[i].now & 15];
+            char item[8] = {':', hexpairs.pair[written[i].old][0], hexpairs.pair[written[i].old][1], '>',
+                            hexpairs.pair[written[i].now][0], hexpairs.pair[written[i].now][1], 0, 0};
+            std::memcpy(out, item, 8);
             out += 6;
         }
     }
@@ -291,6 +331,16 @@ void Trace::hook(JVM& machine, const StepRecord& step, void* self) {
 // The bytes of the instruction the step ran, as they stood before it.
 int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes) {
     const int address = step.address;
+    // Mostly the step wrote nowhere near its own code, which then stands in
+    // the image as it ran (no instruction is longer than 16 bytes).
+    bool near = false;
+    for (int i = 0; i < writes; ++i) near |= written[i].address - address >= 0 && written[i].address - address < 16;
+    if (!near && address >= 0 && address + 16 <= IMAGESIZE && machine.loadedfile) {
+        const uint8_t* code = machine.loadedfile + address;
+        const int count = 1 + operandbytes(code[0], step.widebefore != 0);
+        for (int i = 0; i < count; ++i) bytes[i] = code[i];
+        return count;
+    }
     auto before = [&](int a) {
         for (int i = 0; i < writes; ++i)
             if (written[i].address == a) return static_cast<int>(written[i].old);
@@ -326,14 +376,27 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     char narration[NARRATIONMAX + 1];
     const size_t narrationlength = static_cast<size_t>(narrate(machine, written, writes, narration));
     // In address order, which reads like the panels.
+    // A push writes its bytes from the last one down, which is the worst
+    // order for the insertion sort: a list that runs down is turned around.
+    bool down = writes > 1;
+    for (int i = 1; i < writes && down; ++i) down = written[i - 1].address > written[i].address;
+    if (down) std::reverse(written, written + writes);
     for (int i = 1; i < writes; ++i)
         for (int j = i; j > 0 && written[j - 1].address > written[j].address; --j) std::swap(written[j - 1], written[j]);
     int shown[4];
     for (int i = 0; i < 4; ++i) shown[i] = step.shown[i];
 
+    // The top stack bytes, straight from the image where they all lie in it.
     int stack[16];
     int depth = 0;
-    for (int a = machine.sp; depth < 16 && a < IMAGESIZE; ++a) stack[depth++] = machine.peek(a);
+    const uint8_t* top = nullptr;
+    if (machine.sp >= 0 && machine.loadedfile) {
+        top = machine.loadedfile + machine.sp;
+        depth = IMAGESIZE - machine.sp < 16 ? (machine.sp < IMAGESIZE ? IMAGESIZE - machine.sp : 0) : 16;
+    } else {
+        for (int a = machine.sp; depth < 16 && a < IMAGESIZE; ++a) stack[depth++] = machine.peek(a);
+    }
+    auto stackbytes = [&](char* o) { return top ? hexrun(o, top, depth) : hexbytes(o, stack, depth); };
 
     // A trace that cannot be written ends the run.
     // Each byte of text takes at most 6 in a line; a fault's text stands twice.
@@ -360,7 +423,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = put(out, "sp=", 3);
         out = pad(field, decimal(out, machine.sp), 9);
         field = out;
-        out = pad(field, hexbytes(out, stack, depth), 47);
+        out = pad(field, stackbytes(out), 47);
         out = plain(out, report.message, descriptionlength);
         // No trailing blanks when the description is empty.
         while (out > start && out[-1] == ' ') --out;
@@ -371,7 +434,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
             out = hexbytes(out, shown, 4);
         }
         out = put(out, "  # ", 4);
-        out = put(out, narration, narrationlength);
+        out = copyshort(out, narration, narrationlength);
     } else {
         out = put(out, "{\"addr\": ");
         out = decimal(out, address);
@@ -388,7 +451,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = put(out, ", \"sp\": ");
         out = decimal(out, machine.sp);
         out = put(out, ", \"stack\": \"");
-        out = hexbytes(out, stack, depth);
+        out = stackbytes(out);
         out = put(out, "\", \"fault\": ");
         if (fault) out = jsonstring(out, report.message, descriptionlength);
         else out = put(out, "null");

@@ -185,6 +185,7 @@ struct Resolved {
     const Form* form;
     char type;  // the value's type
     char to;    // a conversion's result type
+    uint16_t reportlength, namelength;  // of the opcode's report and standard names
 };
 
 const Resolved* resolved() {
@@ -197,6 +198,8 @@ const Resolved* resolved() {
                 r.form = info.name ? &notimplemented : &foreign;
                 r.type = 'i';
                 r.to = 'i';
+                r.reportlength = static_cast<uint16_t>(info.report ? std::strlen(info.report) : 0);
+                r.namelength = static_cast<uint16_t>(info.name ? std::strlen(info.name) : 0);
                 if (!info.implemented || !info.name) continue;
                 for (const Form& f : forms) {
                     if (!matches(f.pattern, info.name)) continue;
@@ -249,6 +252,31 @@ char* longdecimal(char* out, int64_t v) {
     return std::to_chars(out, out + 24, v).ptr;
 }
 
+// The shortest text that reads back as v, as to_chars writes it. A program
+// mostly moves the same few floating values around, and finding the shortest
+// digits costs some hundred instructions, so the last texts are kept by the
+// value's bits (a float's with a mark above them), in a few slots.
+template <typename T>
+char* shortest(char* out, T v) {
+    struct Slot {
+        uint64_t key = ~uint64_t{0};
+        uint8_t length = 0;
+        char text[31];
+    };
+    static thread_local Slot slots[8];
+    uint64_t key;
+    if constexpr (sizeof(T) == 4) key = std::bit_cast<uint32_t>(v) | uint64_t{1} << 32;
+    else key = std::bit_cast<uint64_t>(v);
+    // A double's key never equals the empty mark: those bits are a NaN,
+    // which is not looked up.
+    Slot& slot = slots[(key ^ key >> 29 ^ key >> 47) & 7];
+    if (slot.key == key) return copyshort(out, slot.text, slot.length);
+    char* end = std::to_chars(slot.text, slot.text + sizeof slot.text, v).ptr;
+    slot.length = static_cast<uint8_t>(end - slot.text);
+    slot.key = key;
+    return copyshort(out, slot.text, slot.length);
+}
+
 // A float or double as Java writes its special values, otherwise the
 // shortest text that reads back as the same value (six significant digits
 // when brief), with ".0" after a whole number so that it reads as floating.
@@ -257,8 +285,7 @@ char* floating(char* out, T v, bool brief) {
     if (std::isnan(v)) return put(out, "NaN");
     if (std::isinf(v)) return put(out, v < 0 ? "-Infinity" : "Infinity");
     char* start = out;
-    out = brief ? std::to_chars(out, out + 32, v, std::chars_format::general, 6).ptr
-                : std::to_chars(out, out + 32, v).ptr;
+    out = brief ? std::to_chars(out, out + 32, v, std::chars_format::general, 6).ptr : shortest(out, v);
     bool plain = true;
     for (char* p = start; p < out; ++p)
         if (*p == '.' || *p == 'e') plain = false;
@@ -323,16 +350,15 @@ char* guessedvalue(char* out, char t, const uint8_t* b, bool brief) {
         const int64_t v = static_cast<int64_t>(bigendian(b, 8));
         integerlikely = v > -(int64_t{1} << 53) && v < (int64_t{1} << 53);
         const double d = std::bit_cast<double>(bigendian(b, 8));
-        const char* end = std::to_chars(digits, digits + sizeof digits, d).ptr;
+        // The digits are only counted for a value of a likely size.
         floatinglikely = std::isfinite(d) && (d == 0 || (std::fabs(d) >= 1e-6 && std::fabs(d) < 1e12)) &&
-                         end - digits <= 17;
+                         shortest(digits, d) - digits <= 17;
     } else {
         const int32_t v = static_cast<int32_t>(bigendian(b, 4));
         integerlikely = v > -(1 << 24) && v < (1 << 24);
         const float f = std::bit_cast<float>(static_cast<uint32_t>(bigendian(b, 4)));
-        const char* end = std::to_chars(digits, digits + sizeof digits, f).ptr;
         floatinglikely = std::isfinite(f) && (f == 0 || (std::fabs(f) >= 1e-4f && std::fabs(f) < 1e7f)) &&
-                         end - digits <= 10;
+                         shortest(digits, f) - digits <= 10;
     }
     if (floatinglikely && !integerlikely) return typedvalue(out, floatingtype, b, brief);
     out = typedvalue(out, whole, b, brief);
@@ -357,57 +383,125 @@ char* range(char* out, int first, int count) {
 // The fields of one attempt. Which letters are set is kept in two words, so
 // that a fresh Fields does not clear a pointer for every letter: the trace
 // narrates every step, and clearing 128 pointers three times a step was a
-// large part of its cost.
+// large part of its cost. Each field keeps its length, so that a sentence's
+// length is known before it is written and a field is copied whole.
 struct Fields {
     const char* field[128];
+    uint16_t length[128];
     uint64_t set[2] = {};
     char pool[1400];
     char* free = pool;
+    // Whether a field holds a value that is written shorter in a brief
+    // attempt (a floating value, or raw bytes read two ways). Without one, a
+    // brief attempt has the same fields, and only its sentence differs.
+    bool briefable = false;
+    void valueoftype(char t) { briefable |= t == 'f' || t == 'd' || t == 'I' || t == 'L'; }
+    // As a fresh Fields, without copying one.
+    void clear() {
+        set[0] = set[1] = 0;
+        free = pool;
+        briefable = false;
+    }
 
     // Starts a field; end it with done().
     char* begin() { return free; }
     void done(char letter, char* end) {
-        *end++ = 0;
-        assign(letter, free);
+        assign(letter, free, static_cast<size_t>(end - free));
         free = end;
     }
-    void text(char letter, const char* s) { assign(letter, s); }
+    void text(char letter, const char* s) { assign(letter, s, std::strlen(s)); }
+    void text(char letter, const char* s, size_t n) { assign(letter, s, n); }
     void number(char letter, int64_t v) { done(letter, longdecimal(begin(), v)); }
-    // The field, or nullptr when this attempt has not set it.
-    const char* find(char letter) const {
+    bool has(char letter) const {
         const unsigned c = static_cast<unsigned char>(letter) & 127;
-        return set[c >> 6] >> (c & 63) & 1 ? field[c] : nullptr;
+        return set[c >> 6] >> (c & 63) & 1;
     }
-    const char* get(char letter) const {
-        const char* v = find(letter);
-        return v ? v : "";
+    // The field's length, 0 when this attempt has not set it.
+    size_t size(char letter) const { return has(letter) ? length[static_cast<unsigned char>(letter) & 127] : 0; }
+    // Writes the field (nothing when it is not set); returns the end.
+    char* copy(char* out, char letter) const {
+        if (!has(letter)) return out;
+        const unsigned c = static_cast<unsigned char>(letter) & 127;
+        return copyshort(out, field[c], length[c]);
     }
 
 private:
-    void assign(char letter, const char* s) {
+    void assign(char letter, const char* s, size_t n) {
         const unsigned c = static_cast<unsigned char>(letter) & 127;
         field[c] = s;
+        length[c] = static_cast<uint16_t>(n);
         set[c >> 6] |= uint64_t{1} << (c & 63);
     }
 };
 
-// Expands a sentence template into out; returns its length (out holds room
-// for 512 characters, more than any template and its fields).
-int expand(const char* sentence, const Fields& f, char* out) {
-    char* o = out;
-    char* const end = out + 511;
-    for (const char* s = sentence; *s && o < end; ++s) {
-        if (*s == '{' && s[1] && s[2] == '}') {
-            const char* v = f.find(s[1]);
-            if (v)
-                while (*v && o < end) *o++ = *v++;
+// A sentence template taken apart once: runs of literal text, each followed
+// by the letter of a field (0 after the last run). Walking the template one
+// character at a time for every step was the narration's largest cost.
+struct Sentence {
+    struct Piece {
+        const char* text;
+        uint8_t length;
+        char field;
+    };
+    static constexpr int MAXPIECES = 24;  // the longest template has 7
+    Piece piece[MAXPIECES];
+    int count = 0;
+    int literal = 0;  // characters outside the fields
+    uint64_t uses[2] = {};
+
+    explicit Sentence(const char* sentence = "") {
+        const char* run = sentence;
+        for (const char* s = sentence;; ++s) {
+            const bool field = *s == '{' && s[1] && s[2] == '}';
+            if (!field && *s) continue;
+            add(run, static_cast<int>(s - run), field ? s[1] : 0);
+            if (!field) break;
             s += 2;
-        } else {
-            *o++ = *s;
+            run = s + 1;
         }
     }
+    bool usesfield(char letter) const {
+        const unsigned c = static_cast<unsigned char>(letter) & 127;
+        return uses[c >> 6] >> (c & 63) & 1;
+    }
+
+private:
+    void add(const char* text, int length, char field) {
+        // Runs are short; a longer one is split.
+        while (length > 255 && count < MAXPIECES) {
+            piece[count++] = Piece{text, 255, 0};
+            text += 255, length -= 255, literal += 255;
+        }
+        if (count == MAXPIECES || (length == 0 && field == 0)) return;
+        piece[count++] = Piece{text, static_cast<uint8_t>(length), field};
+        literal += length;
+        if (field) {
+            const unsigned c = static_cast<unsigned char>(field) & 127;
+            uses[c >> 6] |= uint64_t{1} << (c & 63);
+        }
+    }
+};
+
+// The length of a sentence with these fields.
+int measure(const Sentence& t, const Fields& f) {
+    size_t n = static_cast<size_t>(t.literal);
+    for (int i = 0; i < t.count; ++i)
+        if (t.piece[i].field) n += f.size(t.piece[i].field);
+    return static_cast<int>(n);
+}
+
+// Writes a sentence into out, with a zero after it. Past NARRATIONMAX
+// characters the line is cut anyway, so the pieces stop there: out needs
+// room for NARRATIONMAX characters, one more piece and its field, and a zero
+// (EXPANDROOM).
+constexpr size_t EXPANDROOM = NARRATIONMAX + 255 + sizeof(Fields::pool) + 1;
+void expand(const Sentence& t, const Fields& f, char* out) {
+    char* o = out;
+    for (int i = 0; i < t.count && o - out <= NARRATIONMAX; ++i) {
+        o = copyshort(o, t.piece[i].text, t.piece[i].length);
+        if (t.piece[i].field) o = f.copy(o, t.piece[i].field);
+    }
     *o = 0;
-    return static_cast<int>(o - out);
 }
 
 struct Step {
@@ -495,10 +589,12 @@ void stepfields(const Step& s, Fields& f, bool brief) {
 
     auto val = [&](char letter, char type, const uint8_t* b) {
         if (!b) return f.text(letter, "--");
+        f.valueoftype(type);
         f.done(letter, value(f.begin(), type, b, brief));
     };
     auto typed = [&](char letter, char type, const uint8_t* b) {
         if (!b) return f.text(letter, "--");
+        f.valueoftype(type);
         f.done(letter, typedvalue(f.begin(), type, b, brief));
     };
     auto bytes = [&](char letter, const uint8_t* b, int n) {
@@ -601,12 +697,11 @@ void stepfields(const Step& s, Fields& f, bool brief) {
                 }
                 op = c < 0 ? "<" : c > 0 ? ">" : "==";
             }
-            o = f.begin();
-            o = put(o, f.get('1'));
+            o = f.copy(f.begin(), '1');
             *o++ = ' ';
             o = put(o, op);
             *o++ = ' ';
-            o = put(o, f.get('2'));
+            o = f.copy(o, '2');
             f.done('e', o);
             break;
         }
@@ -615,12 +710,11 @@ void stepfields(const Step& s, Fields& f, bool brief) {
             f.number('c', count ? count[0] : 0);
             val('1', t, s.popped(1, size));
             val('r', t, s.pushed(size));
-            o = f.begin();
-            o = put(o, f.get('1'));
+            o = f.copy(f.begin(), '1');
             *o++ = ' ';
             o = put(o, form.detail);
             *o++ = ' ';
-            o = put(o, f.get('c'));
+            o = f.copy(o, 'c');
             f.done('e', o);
             break;
         }
@@ -761,6 +855,7 @@ const char* faultfields(const Step& s, Fields& f, bool brief) {
         case Fault::divisionbyzero: {
             uint8_t b[8];
             if (!s.image(r.spbefore + size, size, b)) return faultbrief;
+            f.valueoftype(t);
             f.done('1', value(f.begin(), t, b, brief));
             return divisionform;
         }
@@ -790,6 +885,54 @@ const char* faultfields(const Step& s, Fields& f, bool brief) {
         }
     }
     return faultbrief;
+}
+
+// Every template, taken apart once and found again by its address.
+constexpr size_t SLOTS = 256;
+size_t slot(const char* p) { return (reinterpret_cast<uintptr_t>(p) >> 3) * 0x9E3779B1u % SLOTS; }
+
+const Sentence& compiled(const char* sentence) {
+    static const struct Table {
+        const char* key[SLOTS] = {};
+        Sentence value[SLOTS];
+        void add(const char* p) {
+            size_t i = slot(p);
+            while (key[i] && key[i] != p) i = (i + 1) % SLOTS;
+            key[i] = p;
+            value[i] = Sentence(p);
+        }
+        Table() {
+            for (const Form& f : forms) add(f.sentence), add(f.brief);
+            for (const Form* f : {&notimplemented, &foreign, &halt, &illegalwide}) add(f->sentence), add(f->brief);
+            for (const char* p : {underflowform, overflowform, fetchform, operandsform, addressform, divisionform,
+                                  faultbrief})
+                add(p);
+        }
+    } table;
+    for (size_t i = slot(sentence); table.key[i]; i = (i + 1) % SLOTS)
+        if (table.key[i] == sentence) return table.value[i];
+    // Every template is in the table; one that is not is taken apart here.
+    static thread_local Sentence other;
+    other = Sentence(sentence);
+    return other;
+}
+
+// Whether all n characters are printable ASCII; eight are looked at at once.
+bool printable(const char* text, int n) {
+    constexpr uint64_t ones = ~uint64_t{0} / 255, highs = ones * 0x80;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        // A high bit where a byte is below 0x20, is 0x7F or is above; a
+        // borrow or a carry can only add one after a byte that has its own.
+        if (((w - ones * 0x20) | (w + ones) | w) & highs) return false;
+    }
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 32 || c >= 127) return false;
+    }
+    return true;
 }
 
 bool emptyrecord(const StepRecord& r) {
@@ -831,34 +974,54 @@ int narrate(const JVM& machine, const Written* written, int writes, char* out) {
     if (!r.fault && form->family == Family::wide && r.wideafter == 0) form = &illegalwide;
     if (!r.fault && form->family == Family::jump && r.pcafter == r.address) form = &halt;
 
-    char line[512];
+    char line[EXPANDROOM];
+    // Three attempts: the full sentence with full values, the full sentence
+    // with short values, the brief sentence. The last two have the same
+    // fields, and when no value is written shorter all three do: then the
+    // fields are made once and only the sentence changes.
+    Fields f;
+    const Sentence* t = nullptr;
     int length = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const bool brief = attempt > 0;
-        Fields f;
-        f.text('m', fetchfault ? "" : s.info.report);
-        f.text('n', s.info.name ? s.info.name : "");
-        char* o = put(f.begin(), "0x");
-        o = hexbyte(o, r.opcode);
-        f.done('x', o);
-        f.number('P', r.address);
-        f.number('p', r.pcafter);
-        const char* sentence;
-        if (r.fault) {
-            sentence = faultfields(s, f, brief);
-            if (attempt == 2) sentence = faultbrief;
-        } else {
-            stepfields(s, f, brief);
-            sentence = attempt == 2 ? form->brief : form->sentence;
+    auto fill = [&](bool brief) {
+        if (fetchfault) f.text('m', "", 0);
+        else f.text('m', s.info.report, s.res.reportlength);
+        f.text('n', s.info.name ? s.info.name : "", s.res.namelength);
+        if (r.fault) return faultfields(s, f, brief);
+        stepfields(s, f, brief);
+        return form->sentence;
+    };
+    auto choose = [&](const char* sentence) {
+        t = &compiled(sentence);
+        // Only the fields this sentence shows.
+        if (t->usesfield('x') && !f.has('x')) {
+            char* o = put(f.begin(), "0x");
+            f.done('x', hexbyte(o, r.opcode));
         }
-        length = expand(sentence, f, line);
-        if (length <= NARRATIONMAX) break;
+        if (t->usesfield('P') && !f.has('P')) f.number('P', r.address);
+        if (t->usesfield('p') && !f.has('p')) f.number('p', r.pcafter);
+        // The length is known from the fields: a sentence that is too long
+        // is not written, and the next, shorter one is tried.
+        length = measure(*t, f);
+        return length <= NARRATIONMAX;
+    };
+    if (!choose(fill(false))) {
+        bool fits = false;
+        if (f.briefable) {
+            f.clear();
+            fits = choose(fill(true));
+        }
+        if (!fits) choose(r.fault ? faultbrief : form->brief);
     }
+    expand(*t, f, line);
     length = cut(line, length);
     // Only printable ASCII goes out: row 22 and the trace show it as it is.
-    for (int i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        out[i] = c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+    if (printable(line, length)) {
+        copyshort(out, line, static_cast<size_t>(length));
+    } else {
+        for (int i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
+            out[i] = c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+        }
     }
     out[length] = 0;
     return length;
