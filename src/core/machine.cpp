@@ -92,12 +92,19 @@ int JVM::written(Written* out, int room) const {
         }
         return n;
     }
+    // Each byte once, with the old value its first entry logged: a byte the
+    // call has met carries this call's mark, so one pass finds the repeats.
+    static thread_local uint32_t mark[IMAGESIZE];
+    static thread_local uint32_t call = 0;
+    if (++call == 0) {  // the marks wrapped: none may look like this call's
+        std::memset(mark, 0, sizeof mark);
+        call = 1;
+    }
     int n = 0;
     for (int i = 0; i < journaled; ++i) {
         const uint16_t address = journal[i].address;
-        bool seen = false;
-        for (int j = 0; j < i && !seen; ++j) seen = journal[j].address == address;
-        if (seen) continue;
+        if (mark[address] == call) continue;
+        mark[address] = call;
         if (n < room) out[n] = Written{address, journal[i].old, loadedfile[address]};
         ++n;
     }
