@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -224,23 +225,20 @@ size_t iincoperands(const JVM& machine, const StepRecord& step, const Written* w
 
 // An address's decimal text, kept from one written byte to the next: the
 // bytes a step writes mostly lie side by side, and the next address's text is
-// the last one counted up by one.
+// the last one with its last digit counted up (a carry into the digits before
+// it, one address in ten, is written again).
 struct Address {
     char text[8] = {};
     int length = 0;
     int address = -2;
 
     void set(int a) {
-        if (a == address + 1 && length > 0) {
-            int i = length - 1;
-            while (i >= 0 && text[i] == '9') text[i--] = '0';
-            if (i >= 0) {
-                ++text[i];
-                address = a;
-                return;
-            }
+        if (a == address) return;
+        if (a == address + 1 && text[length - 1] != '9') {
+            ++text[length - 1];
+        } else {
+            length = static_cast<int>(decimal(text, a) - text);
         }
-        length = static_cast<int>(decimal(text, a) - text);
         address = a;
     }
     // All eight bytes are copied, which is one move rather than a call; the
@@ -251,37 +249,105 @@ struct Address {
     }
 };
 
-// The bytes a step wrote: text "14996:00>05,14997:00>00" (or "-" for none),
-// JSON [[14996, 0, 5], [14997, 0, 0]].
-char* writtenbytes(char* out, const Written* written, int count, bool json) {
-    if (json) *out++ = '[';
-    else if (count == 0) *out++ = '-';
-    Address address;
-    for (int i = 0; i < count; ++i) {
-        if (i) {
-            *out++ = ',';
-            if (json) *out++ = ' ';
+// A written byte's ":OO>NN," as one 8-byte word in the machine's byte
+// order: the word of its constant characters, and each hex pair as the
+// 16-bit word that holds its two characters in order, to be shifted into
+// place. Putting the characters into a word one at a time cost twice as
+// many instructions.
+struct HexWords {
+    uint16_t pair[256];
+    uint64_t item;
+    int oldshift, nowshift;
+    constexpr HexWords() : pair(), item(0), oldshift(0), nowshift(0) {
+        const bool little = std::endian::native == std::endian::little;
+        // The byte at offset k of the stored word.
+        auto at = [little](int k) { return little ? 8 * k : 8 * (7 - k); };
+        for (int b = 0; b < 256; ++b) {
+            const auto high = static_cast<uint16_t>(static_cast<unsigned char>(hexdigits[b >> 4]));
+            const auto low = static_cast<uint16_t>(static_cast<unsigned char>(hexdigits[b & 15]));
+            pair[b] = little ? static_cast<uint16_t>(high | low << 8) : static_cast<uint16_t>(high << 8 | low);
         }
-        address.set(written[i].address);
-        if (json) {
-            *out++ = '[';
-            out = address.put(out);
-            out = put(out, ", ", 2);
-            out = decimal(out, written[i].old);
-            out = put(out, ", ", 2);
-            out = decimal(out, written[i].now);
-            *out++ = ']';
-        } else {
-            // ":OO>NN" made in a word and stored as one move.
-            out = address.put(out);
-            char item[8] = {':', hexpairs.pair[written[i].old][0], hexpairs.pair[written[i].old][1], '>',
-                            hexpairs.pair[written[i].now][0], hexpairs.pair[written[i].now][1], 0, 0};
-            std::memcpy(out, item, 8);
-            out += 6;
+        item = uint64_t{':'} << at(0) | uint64_t{'>'} << at(3) | uint64_t{','} << at(6);
+        oldshift = little ? at(1) : at(2);
+        nowshift = little ? at(4) : at(5);
+    }
+};
+constexpr HexWords hexwords;
+
+// Every byte value in decimal, with its length, stored as one 4-byte move.
+struct ByteDecimals {
+    char text[256][4];
+    uint8_t length[256];
+    constexpr ByteDecimals() : text(), length() {
+        for (int b = 0; b < 256; ++b) {
+            int n = 0;
+            if (b >= 100) text[b][n++] = static_cast<char>('0' + b / 100);
+            if (b >= 10) text[b][n++] = static_cast<char>('0' + b / 10 % 10);
+            text[b][n++] = static_cast<char>('0' + b % 10);
+            length[b] = static_cast<uint8_t>(n);
         }
     }
-    if (json) *out++ = ']';
-    return out;
+};
+constexpr ByteDecimals bytedecimals;
+
+// The bytes a step wrote: text "14996:00>05,14997:00>00" (or "-" for none),
+// JSON [[14996, 0, 5], [14997, 0, 0]]. Each item is made with the separator
+// after it, in fixed-size moves; the last separator is taken back.
+char* writtenbytes(char* out, const Written* written, int count, bool json) {
+    if (count == 0) {
+        if (json) return copyshort(out, "[]", 2);
+        *out++ = '-';
+        return out;
+    }
+    Address address;
+    address.set(written[0].address);
+    if (json) {
+        *out++ = '[';
+        for (int i = 0; i < count; ++i) {
+            address.set(written[i].address);
+            *out++ = '[';
+            out = address.put(out);
+            std::memcpy(out, ", ", 2);
+            out += 2;
+            std::memcpy(out, bytedecimals.text[written[i].old], 4);
+            out += bytedecimals.length[written[i].old];
+            std::memcpy(out, ", ", 2);
+            out += 2;
+            std::memcpy(out, bytedecimals.text[written[i].now], 4);
+            out += bytedecimals.length[written[i].now];
+            std::memcpy(out, "], ", 3);
+            out += 3;
+        }
+        out -= 2;
+        *out++ = ']';
+        return out;
+    }
+    for (int i = 0; i < count; ++i) {
+        address.set(written[i].address);
+        out = address.put(out);
+        // ":OO>NN," made in a word and stored as one move: the constant
+        // characters with the two hex pairs put into their places.
+        const uint64_t item = hexwords.item | uint64_t{hexwords.pair[written[i].old]} << hexwords.oldshift |
+                              uint64_t{hexwords.pair[written[i].now]} << hexwords.nowshift;
+        std::memcpy(out, &item, 8);
+        out += 7;
+    }
+    return out - 1;
+}
+
+// Operand bytes of every opcode, narrow and after WIDE, looked up instead of
+// worked out from the operand layout for every line.
+struct OperandLengths {
+    uint8_t length[2][256];
+    OperandLengths() {
+        for (int w = 0; w < 2; ++w)
+            for (int op = 0; op < 256; ++op)
+                length[w][op] = static_cast<uint8_t>(operandbytes(static_cast<uint8_t>(op), w != 0));
+    }
+};
+int operandlength(uint8_t opcode, bool wide) {
+    static const OperandLengths table;
+    return table.length[wide][opcode];
 }
 
 }  // namespace
@@ -337,7 +403,7 @@ int instructionbytes(const JVM& machine, const StepRecord& step, const Written* 
     for (int i = 0; i < writes; ++i) near |= written[i].address - address >= 0 && written[i].address - address < 16;
     if (!near && address >= 0 && address + 16 <= IMAGESIZE && machine.loadedfile) {
         const uint8_t* code = machine.loadedfile + address;
-        const int count = 1 + operandbytes(code[0], step.widebefore != 0);
+        const int count = 1 + operandlength(code[0], step.widebefore != 0);
         for (int i = 0; i < count; ++i) bytes[i] = code[i];
         return count;
     }
@@ -347,7 +413,7 @@ int instructionbytes(const JVM& machine, const StepRecord& step, const Written* 
         return machine.peek(a);
     };
     const int first = before(address);
-    const int count = first < 0 ? 1 : 1 + operandbytes(static_cast<uint8_t>(first), step.widebefore != 0);
+    const int count = first < 0 ? 1 : 1 + operandlength(static_cast<uint8_t>(first), step.widebefore != 0);
     for (int i = 0; i < count; ++i) bytes[i] = before(address + i);
     return count;
 }
