@@ -369,6 +369,62 @@ TEST(Trace, ReportTextIsEscaped) {
         << text;
 }
 
+// A handler may report from one buffer that it writes again for every
+// report, as the fault text is: each line shows the text the buffer held
+// at its step, also when only a byte changed or the length did not.
+TEST(Trace, AReportBufferWrittenAgainShowsEachText) {
+    static char buffer[300];
+    static const char* next = "";
+    const std::string longer(200, 'x');
+    struct Case {
+        const char* text;
+        const char* shown;  // as the JSON string reads
+    };
+    const Case cases[] = {
+        {"same length A", "same length A"},
+        {"same length B", "same length B"},
+        {"same length B", "same length B"},
+        {"short", "short"},
+        {"", ""},
+        {"tab\there \"q\"", "tab\u25CBhere \"q\""},
+        {"tab here \"q\"", "tab here \"q\""},
+        {longer.c_str(), longer.c_str()},
+        {"same length A", "same length A"},
+    };
+    for (const auto format : {Trace::json, Trace::text}) {
+        Rig b;
+        b.m().alljobs[0x00] = [](JVM& m) {
+            static const short operands[1] = {0};
+            std::snprintf(buffer, sizeof buffer, "%s", next);
+            m.messenger(buffer, operands, buffer, 0);
+        };
+        std::string out;
+        {
+            Trace trace(format, &out);
+            trace.stoponfault = false;
+            b.m().hooks = trace.hooks();
+            for (const Case& c : cases) {
+                next = c.text;
+                b.step();
+            }
+            b.m().hooks = MachineHooks{};
+        }
+        const std::vector<std::string> got = lines(out);
+        ASSERT_EQ(got.size(), std::size(cases)) << out;
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (format == Trace::json) {
+                Json v;
+                ASSERT_TRUE(parsejson(got[i], v)) << got[i];
+                EXPECT_EQ(v.fields["mnemonic"].text, cases[i].shown) << i;
+                EXPECT_EQ(v.fields["description"].text, cases[i].shown) << i;
+            } else if (*cases[i].text) {
+                EXPECT_NE(got[i].find(std::string(" ") + cases[i].shown + "  w="), std::string::npos) << got[i];
+                EXPECT_EQ(got[i].find(cases[i].shown), 24u) << got[i];  // the mnemonic's column
+            }
+        }
+    }
+}
+
 // An all-zero image: 15000 NOPs, then pc is outside memory. The trace runs
 // through its buffer many times over and the fault line has no byte to show.
 TEST(Trace, NopsToTheEndOfMemory) {

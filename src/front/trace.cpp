@@ -353,10 +353,31 @@ int operandlength(uint8_t opcode, bool wide) {
 }  // namespace
 
 Trace::Trace(Format format, int fd)
-    : format(format), fd(fd), into(nullptr), buffer(new char[BUFFERSIZE]) {}
+    : format(format), fd(fd), into(nullptr), buffer(new char[BUFFERSIZE]), kept(new Kept[KEPTSLOTS]) {}
 
 Trace::Trace(Format format, std::string* into)
-    : format(format), fd(-1), into(into), buffer(new char[BUFFERSIZE]) {}
+    : format(format), fd(-1), into(into), buffer(new char[BUFFERSIZE]), kept(new Kept[KEPTSLOTS]) {}
+
+// A report text in the line's form: plain() for a text line, a JSON string
+// for JSON. The form is a function of the text's bytes alone, so a kept form
+// is used only when all the text's bytes and its length are those it was
+// made from; the address only picks the slot. A handler may pass any buffer
+// and write it again (the fault text is one such buffer), which the
+// comparison sees.
+char* Trace::reporttext(char* out, const char* text, size_t n) {
+    if (n > KEPTMAX) return format == Trace::text ? plain(out, text, n) : jsonstring(out, text, n);
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text));
+    static_assert(KEPTSLOTS == 256, "the slot is the top 8 bits of the hash");
+    Kept& k = kept[(address * 0x9E3779B97F4A7C15u) >> 56];
+    if (k.text != text || k.length != n || std::memcmp(k.raw, text, n) != 0) {
+        k.text = text;
+        k.length = n;
+        std::memcpy(k.raw, text, n);
+        const char* end = format == Trace::text ? plain(k.form, text, n) : jsonstring(k.form, text, n);
+        k.formlength = static_cast<size_t>(end - k.form);
+    }
+    return copyshort(out, k.form, k.formlength);
+}
 
 Trace::~Trace() { flush(); }
 
@@ -476,7 +497,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         char* field = out;
         out = pad(field, hexbytes(out, bytes, count), 14);
         field = out;
-        out = plain(out, report.mnemonic, mnemoniclength);
+        out = reporttext(out, report.mnemonic, mnemoniclength);
         if (operandslength) {
             *out++ = ' ';
             out = put(out, operands, operandslength);
@@ -490,7 +511,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = pad(field, decimal(out, machine.sp), 9);
         field = out;
         out = pad(field, stackbytes(out), 47);
-        out = plain(out, report.message, descriptionlength);
+        out = reporttext(out, report.message, descriptionlength);
         // No trailing blanks when the description is empty.
         while (out > start && out[-1] == ' ') --out;
         out = put(out, "  w=", 4);
@@ -507,11 +528,11 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = put(out, ", \"bytes\": \"");
         out = hexbytes(out, bytes, count);
         out = put(out, "\", \"mnemonic\": ");
-        out = jsonstring(out, report.mnemonic, mnemoniclength);
+        out = reporttext(out, report.mnemonic, mnemoniclength);
         out = put(out, ", \"operands\": ");
         out = jsonstring(out, operands, operandslength);
         out = put(out, ", \"description\": ");
-        out = jsonstring(out, report.message, descriptionlength);
+        out = reporttext(out, report.message, descriptionlength);
         out = put(out, ", \"pc\": ");
         out = decimal(out, machine.pc);
         out = put(out, ", \"sp\": ");
@@ -519,7 +540,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = put(out, ", \"stack\": \"");
         out = stackbytes(out);
         out = put(out, "\", \"fault\": ");
-        if (fault) out = jsonstring(out, report.message, descriptionlength);
+        if (fault) out = reporttext(out, report.message, descriptionlength);
         else out = put(out, "null");
         out = put(out, ", \"written\": ");
         out = writtenbytes(out, written, writes, true);

@@ -90,6 +90,21 @@ private:
     static_assert(LINEROOM + 6 * 3 * TEXTMAX < BUFFERSIZE, "a line always fits the buffer");
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
+
+    // A report text as it stands in a line, kept for the next line with the
+    // same text: a handler's description is mostly the same text every time
+    // it runs, and checking every byte of it for escaping cost more than
+    // comparing it with a copy. See reporttext().
+    static constexpr size_t KEPTMAX = 128;  // longer texts are not kept
+    static constexpr size_t KEPTSLOTS = 256;  // a program runs a few dozen handlers
+    struct Kept {
+        const char* text = nullptr;
+        size_t length = 0, formlength = 0;
+        char raw[KEPTMAX];
+        char form[3 * KEPTMAX + 2];  // each byte takes at most 3, JSON's quotes 2
+    };
+    std::unique_ptr<Kept[]> kept;
+    char* reporttext(char* out, const char* text, size_t n);
 };
 
 // --trace: runs the program on `path` (a buffer of PATHSIZE bytes) without a

@@ -224,9 +224,17 @@ uint64_t bigendian(const uint8_t* b, int n) {
     return v;
 }
 
-char* put(char* out, const char* text) {
+// A text whose length is not known here.
+char* putz(char* out, const char* text) {
     while (*text) *out++ = *text++;
     return out;
+}
+
+// A literal: its length is known when it is compiled, so it is copied in a
+// few fixed-size moves instead of one character at a time.
+template <size_t N>
+char* put(char* out, const char (&text)[N]) {
+    return copyshort(out, text, N - 1);
 }
 
 char* hexbyte(char* out, int b) {
@@ -283,7 +291,7 @@ char* shortest(char* out, T v) {
 template <typename T>
 char* floating(char* out, T v, bool brief) {
     if (std::isnan(v)) return put(out, "NaN");
-    if (std::isinf(v)) return put(out, v < 0 ? "-Infinity" : "Infinity");
+    if (std::isinf(v)) return v < 0 ? put(out, "-Infinity") : put(out, "Infinity");
     char* start = out;
     out = brief ? std::to_chars(out, out + 32, v, std::chars_format::general, 6).ptr : shortest(out, v);
     bool plain = true;
@@ -331,7 +339,7 @@ char* typedvalue(char* out, char t, const uint8_t* b, bool brief) {
     if (t == 'a' && bigendian(b, 2) == 0) return put(out, "null");
     out = put(out, "the ");
     if (std::strchr("ilfd", t)) {
-        out = put(out, typeword(t));
+        out = putz(out, typeword(t));
         *out++ = ' ';
     }
     return plainvalue(out, t, b, brief);
@@ -604,7 +612,7 @@ void stepfields(const Step& s, Fields& f, bool brief) {
     auto where = [&](int first, int count) { f.done('a', range(f.begin(), first, count)); };
     auto wentto = [&](int target) {
         o = f.begin();
-        o = decimal(put(o, r.pcafter == static_cast<int16_t>(target) ? "jumped to " : "went on to "), r.pcafter);
+        o = decimal(r.pcafter == static_cast<int16_t>(target) ? put(o, "jumped to ") : put(o, "went on to "), r.pcafter);
         f.done('j', o);
         f.text('f', r.pcafter == static_cast<int16_t>(target) ? "" : ", which is false,");
     };
@@ -699,7 +707,7 @@ void stepfields(const Step& s, Fields& f, bool brief) {
             }
             o = f.copy(f.begin(), '1');
             *o++ = ' ';
-            o = put(o, op);
+            o = putz(o, op);
             *o++ = ' ';
             o = f.copy(o, '2');
             f.done('e', o);
@@ -712,7 +720,7 @@ void stepfields(const Step& s, Fields& f, bool brief) {
             val('r', t, s.pushed(size));
             o = f.copy(f.begin(), '1');
             *o++ = ' ';
-            o = put(o, form.detail);
+            o = putz(o, form.detail);
             *o++ = ' ';
             o = f.copy(o, 'c');
             f.done('e', o);
