@@ -415,18 +415,20 @@ void Trace::hook(JVM& machine, const StepRecord& step, void* self) {
     static_cast<Trace*>(self)->record(machine, step);
 }
 
-// The bytes of the instruction the step ran, as they stood before it.
-int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes) {
+// The bytes of the instruction the step ran, as they stood before it: in
+// `bytes`, or where they stand in the image untouched (*code, which is
+// otherwise null).
+int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes,
+                     const uint8_t** code) {
+    *code = nullptr;
     const int address = step.address;
     // Mostly the step wrote nowhere near its own code, which then stands in
     // the image as it ran (no instruction is longer than 16 bytes).
     bool near = false;
     for (int i = 0; i < writes; ++i) near |= written[i].address - address >= 0 && written[i].address - address < 16;
     if (!near && address >= 0 && address + 16 <= IMAGESIZE && machine.loadedfile) {
-        const uint8_t* code = machine.loadedfile + address;
-        const int count = 1 + operandlength(code[0], step.widebefore != 0);
-        for (int i = 0; i < count; ++i) bytes[i] = code[i];
-        return count;
+        *code = machine.loadedfile + address;
+        return 1 + operandlength(**code, step.widebefore != 0);
     }
     auto before = [&](int a) {
         for (int i = 0; i < writes; ++i)
@@ -447,7 +449,9 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     int writes = machine.written(written, JVM::JOURNALSIZE);
     if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
     int bytes[16];
-    const int count = instructionbytes(machine, step, written, writes, bytes);
+    const uint8_t* code;
+    const int count = instructionbytes(machine, step, written, writes, bytes, &code);
+    auto instruction = [&](char* o) { return code ? hexrun(o, code, count) : hexbytes(o, bytes, count); };
 
     const JVM::Report& report = machine.lastreport;
     // Report texts are short (the report area holds 240 characters); a longer
@@ -495,7 +499,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = rightdecimal(out, address, 6);
         out = put(out, "  ", 2);
         char* field = out;
-        out = pad(field, hexbytes(out, bytes, count), 14);
+        out = pad(field, instruction(out), 14);
         field = out;
         out = reporttext(out, report.mnemonic, mnemoniclength);
         if (operandslength) {
@@ -526,7 +530,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
         out = put(out, "{\"addr\": ");
         out = decimal(out, address);
         out = put(out, ", \"bytes\": \"");
-        out = hexbytes(out, bytes, count);
+        out = instruction(out);
         out = put(out, "\", \"mnemonic\": ");
         out = reporttext(out, report.mnemonic, mnemoniclength);
         out = put(out, ", \"operands\": ");
