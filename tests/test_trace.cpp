@@ -245,7 +245,12 @@ TEST(Trace, EveryLineIsWhatTheScreenShows) {
         ASSERT_TRUE(lengths.count(address)) << address;
         std::string bytes = codebytes.substr(0, 3 * static_cast<size_t>(lengths.at(address)) - 1);
         std::string stack;
-        for (int y = 13; y <= 21 && b.text(78, y, 2) != "--"; ++y) stack += (stack.empty() ? "" : " ") + b.text(78, y, 2);
+        for (int y = 13; y <= 21 && b.text(78, y, 2) != "--"; ++y) {
+            // Appended in two steps: GCC 12 warns (-Wrestrict, wrongly) on
+            // a literal added to a temporary string here in Release.
+            if (!stack.empty()) stack += ' ';
+            stack += b.text(78, y, 2);
+        }
         std::string description = trim(b.row(2) + b.row(3));
         std::vector<std::string> all = lines(out);
         ASSERT_EQ(all.size(), static_cast<size_t>(n));
