@@ -75,7 +75,8 @@ std::string longpath(const TempDir& dir, size_t length, const Bytes& content) {
         path += "/" + std::string(200, 'd');
         fs::create_directory(path);
     }
-    path += "/" + std::string(length - path.size() - 1, 'f');
+    path += '/';
+    path += std::string(length - path.size(), 'f');
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
     return path;

@@ -178,7 +178,7 @@ std::string trim(const std::string& s) {
 Screen runexample(const std::string& name, int steps, int memory) {
     std::string keys;
     for (int i = 0; i < steps; ++i) keys += "\\r";
-    if (memory >= 0) keys += "g" + std::to_string(memory) + "\\r";
+    if (memory >= 0) keys += std::string("g") + std::to_string(memory) + "\\r";
     Outcome run = runjvmstep({"--keys", keys, "--screen=json", std::string(JVMSTEP_EXAMPLES) + "/" + name + ".img"});
     EXPECT_EQ(run.status, 0) << run.err;
     Screen screen;
@@ -189,7 +189,7 @@ Screen runexample(const std::string& name, int steps, int memory) {
 // The bytes from sp on, as the stack panel shows them (rows 13 to 21).
 std::string stacktop(const Screen& s, size_t count) {
     std::string out;
-    for (size_t i = 0; i < count && i < 9; ++i) out += (i ? " " : "") + s.at(78, 13 + int(i), 2);
+    for (size_t i = 0; i < count && i < 9; ++i) out += std::string(i ? " " : "") + s.at(78, 13 + int(i), 2);
     return out;
 }
 

@@ -34,16 +34,16 @@ std::string outcome(const JVM& m, const std::optional<Fault>& fault) {
     s += " record " + std::to_string(r.address) + "/" + std::to_string(r.opcode) + " " +
          std::to_string(r.pcbefore) + ">" + std::to_string(r.pcafter) + " " + std::to_string(r.spbefore) + ">" +
          std::to_string(r.spafter) + " " + std::to_string(r.widebefore) + ">" + std::to_string(r.wideafter);
-    s += " pushed " + std::to_string(r.pushcount) + ":";
-    for (int i = 0; i < r.pushcount && i < StepRecord::KEPT && !r.fault; ++i) s += " " + std::to_string(r.pushed[i]);
-    s += " popped " + std::to_string(r.popcount) + ":";
-    for (int i = 0; i < r.popcount && i < StepRecord::KEPT; ++i) s += " " + std::to_string(r.popped[i]);
+    s += std::string(" pushed ") + std::to_string(r.pushcount) + ":";
+    for (int i = 0; i < r.pushcount && i < StepRecord::KEPT && !r.fault; ++i) s += std::string(" ") + std::to_string(r.pushed[i]);
+    s += std::string(" popped ") + std::to_string(r.popcount) + ":";
+    for (int i = 0; i < r.popcount && i < StepRecord::KEPT; ++i) s += std::string(" ") + std::to_string(r.popped[i]);
     s += r.printed ? " printed" : "";
     Written w[IMAGESIZE];
     const int n = m.written(w, IMAGESIZE);
-    s += " wrote " + std::to_string(n) + ":";
+    s += std::string(" wrote ") + std::to_string(n) + ":";
     for (int i = 0; i < n; ++i)
-        s += " " + std::to_string(w[i].address) + "=" + std::to_string(w[i].old) + ">" + std::to_string(w[i].now);
+        s += std::string(" ") + std::to_string(w[i].address) + "=" + std::to_string(w[i].old) + ">" + std::to_string(w[i].now);
     s += m.halted() ? " halted" : "";
     return s;
 }

@@ -324,7 +324,7 @@ TEST(Picture, HtmlHoldsTheScreensCellsWithTheirColours) {
             const Cell& cell = grid[y - 1][x - 1];
             int a = e.dump.attr[y - 1][x - 1];
             EXPECT_EQ(cell.ch, e.dump.at(x, y, 1));
-            EXPECT_EQ(cell.style, "c" + std::to_string(a & 15) + (a & 128 ? " blink" : ""));
+            EXPECT_EQ(cell.style, std::string("c") + std::to_string(a & 15) + (a & 128 ? " blink" : ""));
         }
     // Known cells, spelled out.
     EXPECT_EQ(e.dump.at(30, 7, 18), "Are you sure?[y/n]");

@@ -482,7 +482,7 @@ private:
         out.push_back(o);
     }
 
-    std::string label(int pc) const { return "L" + std::to_string(pc); }
+    std::string label(int pc) const { return std::string("L") + std::to_string(pc); }
 
     // A local variable's offset, checked against the method's own slots.
     int local(int slot, int width) const {
@@ -766,7 +766,8 @@ private:
                 uint16_t u = units[i];
                 std::string c = u >= 0x20 && u < 0x7F && u != '\'' && u != '\\' ? std::string("'") + char(u) + "'" : std::to_string(u);
                 pushint(u, i == 0 ? note + ": one print for each character" : "");
-                out.back().note += (out.back().note.empty() ? "" : " ") + std::string("(") + c + ")";
+                if (!out.back().note.empty()) out.back().note += ' ';
+                out.back().note += "(" + c + ")";
                 emitprint('S', 0, newline && i + 1 == units.size(), "");
             }
             pendingstring.reset();
