@@ -81,7 +81,7 @@ int JVM::written(Written* out, int room) const {
     if (imagecopied) {
         // More bytes than the log holds: the copy holds the image as it was
         // before the log filled, the log what came before that.
-        static thread_local uint8_t before[IMAGESIZE];
+        static uint8_t before[IMAGESIZE];
         std::memcpy(before, imagecopy, IMAGESIZE);
         for (int i = journaled - 1; i >= 0; --i) before[journal[i].address] = journal[i].old;
         int n = 0;
@@ -94,8 +94,8 @@ int JVM::written(Written* out, int room) const {
     }
     // Each byte once, with the old value its first entry logged: a byte the
     // call has met carries this call's mark, so one pass finds the repeats.
-    static thread_local uint32_t mark[IMAGESIZE];
-    static thread_local uint32_t call = 0;
+    static uint32_t mark[IMAGESIZE];
+    static uint32_t call = 0;
     if (++call == 0) {  // the marks wrapped: none may look like this call's
         std::memset(mark, 0, sizeof mark);
         call = 1;

@@ -7,10 +7,16 @@
 
 History::History(size_t budget) : budget(budget) {
     // Each half holds its share and room for one more record of the most a
-    // step logs.
+    // step logs. The halves are made when the first step is recorded: a
+    // program that never steps (a trace, a quick look) pays nothing for them.
     halfsize = logbudget() / 2;
+}
+
+void History::makelog() {
     const size_t room = halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail);
-    for (Half& h : halves) h.data = std::make_unique<uint8_t[]>(room);
+    // Not cleared: only what record() writes is ever read, and untouched
+    // pages cost no memory.
+    for (Half& h : halves) h.data.reset(new uint8_t[room]);
 }
 
 void History::start(const JVM& machine) {
@@ -69,6 +75,7 @@ void History::record(const JVM& machine) {
         return;
     }
     const StepRecord& last = machine.last;
+    if (!halves[0].data) makelog();
     Half& h = halves[current];
     // The machine's own undo-log entries, copied as they are, and the tail.
     const size_t count = static_cast<size_t>(machine.journaled);
@@ -167,5 +174,6 @@ void History::restore(JVM& machine, uint64_t step) {
 }
 
 size_t History::memory() const {
-    return checkpoints.size() * sizeof(State) + 2 * (halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail));
+    const size_t log = halves[0].data ? 2 * (halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail)) : 0;
+    return checkpoints.size() * sizeof(State) + log;
 }

@@ -102,6 +102,7 @@ private:
     void thin();
     void droplog();
     void agelog();  // the current half becomes the older one
+    void makelog(); // the two halves, at the first step recorded
     void undo(JVM& machine);  // from now to now - 1, through the log
     size_t logbudget() const { return budget / 8; }
 };

@@ -204,7 +204,7 @@ size_t iincoperands(const JVM& machine, const StepRecord& step, const Written* w
     const uint8_t* image = machine.loadedfile;
     // Wide IINC may write over its own code (the local's address wraps at
     // 65536): decode it from the image as it was.
-    static thread_local uint8_t before[IMAGESIZE];
+    static uint8_t before[IMAGESIZE];
     for (int i = 0; i < writes; ++i) {
         if (written[i].address >= step.address && written[i].address < step.address + 5) {
             std::memcpy(before, image, IMAGESIZE);

@@ -271,7 +271,7 @@ char* shortest(char* out, T v) {
         uint8_t length = 0;
         char text[31];
     };
-    static thread_local Slot slots[8];
+    static Slot slots[8];
     uint64_t key;
     if constexpr (sizeof(T) == 4) key = std::bit_cast<uint32_t>(v) | uint64_t{1} << 32;
     else key = std::bit_cast<uint64_t>(v);
@@ -546,7 +546,7 @@ struct Step {
             in = decodeinstruction(m.loadedfile, r.address, r.widebefore != 0);
             return;
         }
-        static thread_local uint8_t image[IMAGESIZE];
+        static uint8_t image[IMAGESIZE];
         std::memcpy(image, m.loadedfile, IMAGESIZE);
         for (int i = writes - 1; i >= 0; --i) image[written[i].address] = written[i].old;
         in = decodeinstruction(image, r.address, r.widebefore != 0);
@@ -920,7 +920,7 @@ const Sentence& compiled(const char* sentence) {
     for (size_t i = slot(sentence); table.key[i]; i = (i + 1) % SLOTS)
         if (table.key[i] == sentence) return table.value[i];
     // Every template is in the table; one that is not is taken apart here.
-    static thread_local Sentence other;
+    static Sentence other;
     other = Sentence(sentence);
     return other;
 }
