@@ -3,6 +3,8 @@
 // step's path.
 #pragma once
 
+#include <cstdint>
+
 #include <cstddef>
 #include <cstring>
 
@@ -99,4 +101,21 @@ inline char* utf8(char* out, char32_t c) {
         *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
+}
+
+// Eight text bytes at once: a high bit in each byte of the result where a
+// byte of w is below 0x20 (the subtraction wraps), is 0x7F (the addition
+// reaches 0x80) or above. The first such byte always sets its own; a borrow
+// or a carry out of it may also mark bytes after it, so a caller that finds a
+// mark looks at the bytes one by one from there.
+inline uint64_t unprintablebytes(uint64_t w) {
+    constexpr uint64_t ones = ~uint64_t{0} / 255, highs = ones * 0x80;
+    return ((w - ones * 0x20) | (w + ones) | w) & highs;
+}
+
+// The same mark where a byte of w equals c.
+inline uint64_t bytesequal(uint64_t w, unsigned char c) {
+    constexpr uint64_t ones = ~uint64_t{0} / 255, highs = ones * 0x80;
+    const uint64_t x = w ^ (ones * c);
+    return (x - ones) & ~x & highs;
 }

@@ -97,21 +97,14 @@ char* hexbytes(char* out, const int* bytes, int count) {
 // run is copied whole.
 template <bool json>
 size_t plainrun(const char* text, size_t n) {
-    constexpr uint64_t ones = ~uint64_t{0} / 255, highs = ones * 0x80;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, text + i, 8);
-        // A high bit where a byte is below 0x20 (the subtraction wraps), 0x7F
-        // (the addition reaches 0x80) or above (or is a quote or a
-        // backslash). The first such byte always sets its own; a carry or a
-        // borrow out of it may set one in the bytes after it, which only
-        // sends the word to the byte-by-byte look below.
-        uint64_t odd = ((w - ones * 0x20) | (w + ones) | w) & highs;
-        if constexpr (json) {
-            const uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
-            odd |= ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
-        }
+        // A mark on a byte that is not printable (or is a quote or a
+        // backslash) sends the word to the byte-by-byte look below.
+        uint64_t odd = unprintablebytes(w);
+        if constexpr (json) odd |= bytesequal(w, '"') | bytesequal(w, '\\');
         if (odd) break;
     }
     // The last few bytes as the word that ends with them, overlapping the
@@ -119,11 +112,8 @@ size_t plainrun(const char* text, size_t n) {
     if (i < n && n >= 8 && i + 8 > n) {
         uint64_t w;
         std::memcpy(&w, text + n - 8, 8);
-        uint64_t odd = ((w - ones * 0x20) | (w + ones) | w) & highs;
-        if constexpr (json) {
-            const uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
-            odd |= ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
-        }
+        uint64_t odd = unprintablebytes(w);
+        if constexpr (json) odd |= bytesequal(w, '"') | bytesequal(w, '\\');
         if (!odd) return n;
     }
     for (; i < n; ++i) {

@@ -927,14 +927,11 @@ const Sentence& compiled(const char* sentence) {
 
 // Whether all n characters are printable ASCII; eight are looked at at once.
 bool printable(const char* text, int n) {
-    constexpr uint64_t ones = ~uint64_t{0} / 255, highs = ones * 0x80;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, text + i, 8);
-        // A high bit where a byte is below 0x20, is 0x7F or is above; a
-        // borrow or a carry can only add one after a byte that has its own.
-        if (((w - ones * 0x20) | (w + ones) | w) & highs) return false;
+        if (unprintablebytes(w)) return false;
     }
     for (; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
