@@ -115,14 +115,6 @@ uint8_t sure() {
     return key == 'y' || key == 'Y';
 }
 
-void JVM::messenger(const char* mycommand, const short* index, const char* message, int size) {
-    lastreport.mnemonic = mycommand;
-    lastreport.message = message;
-    lastreport.count = index ? (size < 8 ? size : 8) : 0;
-    for (int i = 0; i < lastreport.count; ++i) lastreport.operands[i] = index[i];
-    drawreport(mycommand, index, message, size, 15);
-}
-
 const char* faulttext(const Fault& f, char (&buffer)[80]) {
     switch (f.kind) {
         case Fault::underflow: return "Stack underflow: nothing was changed.";

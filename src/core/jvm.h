@@ -26,6 +26,8 @@
 // nothing beyond what its atomicity already needs.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,7 @@
 #include <string>
 
 #include "opcodes.h"
+#include "screen.h"
 
 constexpr int IMAGESIZE = 15000;
 constexpr int LOCALBASE = 5000;
@@ -227,6 +230,23 @@ private:
     [[noreturn]] static void outside(int first);
 };
 
+// The undo log's entries are stored as one little-endian 4-byte word each
+// (address, old value, a zero byte), so their layout must be that word's.
+static_assert(sizeof(JVM::Saved) == 4 && offsetof(JVM::Saved, old) == 2 &&
+                  std::endian::native == std::endian::little,
+              "an undo-log entry is the 4-byte word address | old << 16");
+
+// The report of a step: kept in lastreport, and drawn only while drawing is
+// on. Inline, so that a quiet step (every replayed and every run step) pays
+// a few stores for it instead of two calls.
+inline void JVM::messenger(const char* mycommand, const short* index, const char* message, int size) {
+    lastreport.mnemonic = mycommand;
+    lastreport.message = message;
+    lastreport.count = index ? (size < 8 ? size : 8) : 0;
+    for (int i = 0; i < lastreport.count; ++i) lastreport.operands[i] = index[i];
+    if (console::drawing) drawreport(mycommand, index, message, size, 15);
+}
+
 // The step's outcome as callers test it; inline, so that a caller that only
 // asks whether it faulted never builds the optional.
 inline std::optional<Fault> JVM::step() {
@@ -268,13 +288,19 @@ inline void JVM::pusher(int howlong, const void* what) {
         return;
     }
     // The undo log in the order the byte-at-a-time push writes: from sp - 1 down.
-    Saved* log = journal + journaled;
+    // sp and the image pointer are held in locals and each entry goes in as
+    // one 4-byte store: stored field by field through the entries, which may
+    // alias anything, they made the compiler reload both for every byte.
+    const int base = sp;
+    uint8_t* const image = loadedfile;
+    uint8_t* log = reinterpret_cast<uint8_t*>(journal + journaled);
     for (int i = 0; i < howlong; ++i) {
-        const int address = sp - 1 - i;
-        log[i] = Saved{static_cast<uint16_t>(address), loadedfile[address], 0};
+        const uint32_t address = static_cast<uint32_t>(base - 1 - i);
+        const uint32_t entry = address | uint32_t{image[address]} << 16;  // Saved{address, old, 0}
+        std::memcpy(log + 4 * i, &entry, 4);
     }
     journaled += howlong;
-    std::memcpy(loadedfile + top, what, static_cast<size_t>(howlong));  // no overlap: tested above
+    std::memcpy(image + top, what, static_cast<size_t>(howlong));  // no overlap: tested above
     sp = static_cast<int16_t>(top);
     last.pushcount += howlong;
 }
@@ -309,8 +335,14 @@ inline void JVM::save(int address, int howlong) {
         savewhole();
         return;
     }
-    Saved* log = journal + journaled;
-    for (int i = 0; i < howlong; ++i) log[i] = Saved{static_cast<uint16_t>(address + i), loadedfile[address + i], 0};
+    // One 4-byte store an entry, the image pointer in a local: see pusher.
+    const uint8_t* const image = loadedfile;
+    uint8_t* log = reinterpret_cast<uint8_t*>(journal + journaled);
+    for (int i = 0; i < howlong; ++i) {
+        const uint32_t where = static_cast<uint32_t>(address + i);
+        const uint32_t entry = where | uint32_t{image[where]} << 16;  // Saved{address, old, 0}
+        std::memcpy(log + 4 * i, &entry, 4);
+    }
     journaled += howlong;
 }
 
