@@ -252,7 +252,7 @@ void samebytewise(const JVM& m, const StepRecord& r, const State& start) {
               b.widebefore == r.widebefore && b.wideafter == r.wideafter && b.pushcount == r.pushcount &&
               b.popcount == r.popcount && b.printed == r.printed;
     for (int i = 0; ok && i < b.popcount && i < StepRecord::KEPT; ++i) ok = b.popped[i] == r.popped[i];
-    for (int i = 0; ok && !fault && i < b.pushcount && i < StepRecord::KEPT; ++i) ok = b.pushed[i] == r.pushed[i];
+    // (The pushed bytes lie in the image at spafter: compared with it above.)
     static Written w1[IMAGESIZE], w2[IMAGESIZE];
     const int n1 = m.written(w1, IMAGESIZE), n2 = reference.written(w2, IMAGESIZE);
     ok = ok && n1 == n2;

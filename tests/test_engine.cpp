@@ -91,7 +91,7 @@ TEST(StepRecord, WrittenPushedPoppedAndPrinted) {
     EXPECT_EQ(r.spbefore, 15000);
     EXPECT_EQ(r.spafter, 14996);
     EXPECT_EQ(r.pushcount, 4);
-    EXPECT_EQ(hexof(Bytes(r.pushed, r.pushed + 4)), "00 00 00 02");
+    EXPECT_EQ(hexof(Bytes(b.m().pushed(), b.m().pushed() + 4)), "00 00 00 02");
     EXPECT_EQ(r.popcount, 0);
     EXPECT_EQ(describe(writes(b.m())), "14999:00>02 14998:00>00 14997:00>00 14996:00>00");
 
@@ -99,7 +99,7 @@ TEST(StepRecord, WrittenPushedPoppedAndPrinted) {
     b.step();  // iadd: pops both, writes the sum over value1
     EXPECT_EQ(r.popcount, 8);
     EXPECT_EQ(hexof(Bytes(r.popped, r.popped + 8)), "00 00 00 03 00 00 00 02");
-    EXPECT_EQ(hexof(Bytes(r.pushed, r.pushed + 4)), "00 00 00 05");
+    EXPECT_EQ(hexof(Bytes(b.m().pushed(), b.m().pushed() + 4)), "00 00 00 05");
     EXPECT_EQ(describe(writes(b.m())), "14999:02>05 14998:00>00 14997:00>00 14996:00>00");
     EXPECT_FALSE(r.printed);
 

@@ -35,7 +35,8 @@ std::string outcome(const JVM& m, const std::optional<Fault>& fault) {
          std::to_string(r.pcbefore) + ">" + std::to_string(r.pcafter) + " " + std::to_string(r.spbefore) + ">" +
          std::to_string(r.spafter) + " " + std::to_string(r.widebefore) + ">" + std::to_string(r.wideafter);
     s += std::string(" pushed ") + std::to_string(r.pushcount) + ":";
-    for (int i = 0; i < r.pushcount && i < StepRecord::KEPT && !r.fault; ++i) s += std::string(" ") + std::to_string(r.pushed[i]);
+    for (int i = 0; i < r.pushcount && i < StepRecord::KEPT && !r.fault && r.spafter + i < IMAGESIZE; ++i)
+        s += std::string(" ") + std::to_string(m.pushed()[i]);
     s += std::string(" popped ") + std::to_string(r.popcount) + ":";
     for (int i = 0; i < r.popcount && i < StepRecord::KEPT; ++i) s += std::string(" ") + std::to_string(r.popped[i]);
     s += r.printed ? " printed" : "";

@@ -21,9 +21,10 @@
 // can be undone and its record can tell which bytes it wrote.
 //
 // Each step leaves a StepRecord in `last`: where it ran, the registers before
-// and after, the bytes it pushed, popped and printed, and its fault. The bytes
-// it wrote are the undo log itself (written()), so recording costs the step
-// nothing beyond what its atomicity already needs.
+// and after, the bytes it popped and printed, and its fault. The bytes it
+// pushed are the top of the stack after it (pushed()), and the bytes it wrote
+// are the undo log itself (written()), so recording costs the step nothing
+// beyond what its atomicity already needs.
 #pragma once
 
 #include <bit>
@@ -69,9 +70,8 @@ struct StepRecord {
     uint8_t opcode = 0;    // the opcode byte; 0 when the fetch itself faulted
     int16_t pcbefore = 0, spbefore = 0, pcafter = 0, spafter = 0;
     uint8_t widebefore = 0, wideafter = 0;
-    int pushcount = 0;     // bytes pushed
-    uint8_t pushed[KEPT];  // the first KEPT of them as they lie on the stack, from spafter
-                           // (handlers pop before they push, so they are the top bytes)
+    int pushcount = 0;     // bytes pushed: they are the top of the stack after the step
+                           // (handlers pop before they push), see JVM::pushed()
     int popcount = 0;      // bytes popped, in pop order (the first one from spbefore)
     uint8_t popped[KEPT];  // the first KEPT of them
     bool printed = false;  // the print instruction ran and showed `shown`
@@ -172,6 +172,11 @@ public:
     // of them. Returns how many there are in all (none after a fault). A step
     // that wrote more bytes than the undo log holds lists the bytes it changed.
     int written(Written* out, int room) const;
+
+    // The bytes the last step pushed, as they lie on the stack from its sp
+    // after it: `last.pushcount` of them (none after a fault), in the image
+    // until the next step. Read there rather than copied by every step.
+    const uint8_t* pushed() const { return loadedfile + last.spafter; }
 
     // The last step ran and changed nothing at all: pc, sp, wide and every
     // byte as before it (a goto to itself: how a program here ends).

@@ -178,20 +178,6 @@ bool JVM::stepok() {
     last.pcafter = pcafter;
     last.spafter = spafter;
     last.wideafter = wide;
-    // Handlers pop before they push, so what they pushed lies on top now.
-    int kept = last.pushcount < StepRecord::KEPT ? last.pushcount : StepRecord::KEPT;
-    if (kept > IMAGESIZE - spafter) kept = IMAGESIZE - spafter;
-    // The usual counts by name, so that they are a single load and store
-    // each instead of a call.
-    const uint8_t* top = loadedfile + spafter;
-    switch (kept) {
-        case 0: break;
-        case 1: last.pushed[0] = top[0]; break;
-        case 2: std::memcpy(last.pushed, top, 2); break;
-        case 4: std::memcpy(last.pushed, top, 4); break;
-        case 8: std::memcpy(last.pushed, top, 8); break;
-        default: std::memcpy(last.pushed, top, static_cast<size_t>(kept)); break;
-    }
     // drawtable draws nothing while drawing is off; a quiet step does not call it.
     if (console::drawing) drawtable(wherethemem);
     if (hooks.onstep) hooks.onstep(*this, last, hooks.context);

@@ -19,21 +19,6 @@ constexpr int PROMPTROW = 15;
 constexpr int PROMPTWIDTH = 18;  // "Where:" and its 12 blanks
 constexpr int PROMPTCOLOUR = 4;
 
-// While a run or a replay goes on: no drawing, no step hook.
-struct Quiet {
-    JVM& machine;
-    bool drawing;
-    decltype(MachineHooks::onstep) onstep;
-    explicit Quiet(JVM& m) : machine(m), drawing(console::drawing), onstep(m.hooks.onstep) {
-        console::drawing = false;
-        machine.hooks.onstep = nullptr;
-    }
-    ~Quiet() {
-        console::drawing = drawing;
-        machine.hooks.onstep = onstep;
-    }
-};
-
 std::string plural(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -224,10 +209,10 @@ void Debugger::show(uint64_t step) {
     } else {
         past.restore(*machine, step - 1);
         // The step runs again as Enter ran it, with the screen drawn.
-        auto onstep = machine->hooks.onstep;
-        machine->hooks.onstep = nullptr;
-        machine->step();
-        machine->hooks.onstep = onstep;
+        {
+            Hookless drawn(*machine, true);
+            machine->step();
+        }
         past.record(*machine);
     }
     decorate();
@@ -308,7 +293,7 @@ void Debugger::run(uint64_t target) {
     auto refreshed = start;
     uint64_t taken = 0;
     {
-        Quiet quiet(m);
+        Hookless quiet(m);
         while (stop == Stop::none) {
             if (m.step()) {
                 stop = Stop::fault;
@@ -348,10 +333,10 @@ void Debugger::run(uint64_t target) {
     stopped = why;
     if (stop == Stop::fault) {
         // The fault as Enter shows it: the step runs again and is undone again.
-        auto onstep = m.hooks.onstep;
-        m.hooks.onstep = nullptr;
-        m.step();
-        m.hooks.onstep = onstep;
+        {
+            Hookless drawn(m, true);
+            m.step();
+        }
         showsstep = true;
         decorate();
         return;
@@ -382,7 +367,7 @@ void Debugger::runback() {
     using clock = std::chrono::steady_clock;
     auto refreshed = clock::now();
     {
-        Quiet quiet(m);
+        Hookless quiet(m);
         uint64_t high = past.now - 1;  // the latest step that may stop the run
         bool found = false;
         while (!found && high > 0) {
@@ -555,7 +540,7 @@ void Debugger::gotostep() {
     // Beyond what has been reached: from the latest step, a run forward that
     // may stop early.
     if (past.now < past.latest) {
-        Quiet quiet(*machine);
+        Hookless quiet(*machine);
         past.restore(*machine, past.latest);
     }
     run(target);

@@ -161,16 +161,11 @@ void History::restore(JVM& machine, uint64_t step) {
         now = from;
         droplog();
     }
-    const bool drawing = console::drawing;
-    console::drawing = false;
-    const MachineHooks hooks = machine.hooks;
-    machine.hooks.onstep = nullptr;
+    Hookless quiet(machine);
     while (now < step) {
         machine.step();
         record(machine);
     }
-    machine.hooks = hooks;
-    console::drawing = drawing;
 }
 
 size_t History::memory() const {

@@ -107,6 +107,26 @@ private:
     size_t logbudget() const { return budget / 8; }
 };
 
+// While one lives, the machine's steps draw nothing (unless `draw`) and call
+// no step hook: a replay, a run nobody watches step by step, or a step that
+// the debugger runs again to show it. Everything is put back when it goes.
+struct Hookless {
+    JVM& machine;
+    bool drawing;
+    decltype(MachineHooks::onstep) onstep;
+    explicit Hookless(JVM& m, bool draw = false)
+        : machine(m), drawing(console::drawing), onstep(m.hooks.onstep) {
+        console::drawing = draw;
+        machine.hooks.onstep = nullptr;
+    }
+    ~Hookless() {
+        console::drawing = drawing;
+        machine.hooks.onstep = onstep;
+    }
+    Hookless(const Hookless&) = delete;
+    Hookless& operator=(const Hookless&) = delete;
+};
+
 // Runs one step without drawing and without the machine's hooks (a replay, or
 // a step of a run that nobody watches step by step). Returns its fault.
 // Inline, so that a caller that only tests for a fault never builds the
@@ -114,12 +134,6 @@ private:
 // back as part of a wider load, which the processor cannot forward and waits
 // for, as long as the whole step takes.
 inline std::optional<Fault> quietstep(JVM& machine) {
-    const bool drawing = console::drawing;
-    console::drawing = false;
-    auto onstep = machine.hooks.onstep;
-    machine.hooks.onstep = nullptr;
-    std::optional<Fault> fault = machine.step();
-    machine.hooks.onstep = onstep;
-    console::drawing = drawing;
-    return fault;
+    Hookless quiet(machine);
+    return machine.step();
 }

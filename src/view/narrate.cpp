@@ -559,8 +559,8 @@ struct Step {
         return r.popped + from;
     }
     const uint8_t* pushed(int n) const {
-        if (n > r.pushcount || n > StepRecord::KEPT) return nullptr;
-        return r.pushed;
+        if (n > r.pushcount || n > StepRecord::KEPT || r.spafter + n > IMAGESIZE) return nullptr;
+        return m.pushed();
     }
     // n image bytes from address into b; false when some lie outside.
     bool image(int address, int n, uint8_t* b) const {
