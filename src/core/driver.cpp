@@ -19,18 +19,12 @@
 #include "jvm.h"
 #include "screen.h"
 
-namespace {
-
-// A name for standard error: control characters would garble it, so they
-// show as '?'.
-std::string printable(const char* path) {
+std::string printablename(const char* path) {
     std::string name(path);
     for (char& c : name)
         if ((c > 0 && c < 32) || c == 127) c = '?';
     return name;
 }
-
-}  // namespace
 
 FILE* openimagefile(const char* path, std::string& why) {
     int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -73,7 +67,7 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
             std::string why;
             mystream = openimagefile(path, why);
             if (!mystream) {
-                const std::string line = "jvmstep: cannot open '" + printable(path) + "': " + why + "\n";
+                const std::string line = "jvmstep: cannot open '" + printablename(path) + "': " + why + "\n";
                 loadfailure += line;
                 if (this->hooks.openfailure) *this->hooks.openfailure += line;
             }
@@ -92,7 +86,7 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
         console::gotoxy(column < 1 ? 1 : column, 25);
         console::cputs(path);
         // The name for a failure line, before the buffer's first byte is reset.
-        const std::string name = printable(path);
+        const std::string name = printablename(path);
         path[0] = 0;
 
         loadedfile = new (std::nothrow) uint8_t[IMAGESIZE];

@@ -368,6 +368,10 @@ inline uint8_t* JVM::at(int address, int howlong) {
 // that is readable and writable; on failure `why` holds the reason.
 FILE* openimagefile(const char* path, std::string& why);
 
+// A file name for a message: control characters would garble the terminal or
+// standard error, so they show as '?'.
+std::string printablename(const char* path);
+
 // An integer division by zero in a handler: the step is undone and reported.
 [[noreturn]] void divisionbyzero();
 

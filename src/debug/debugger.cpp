@@ -230,29 +230,18 @@ void Debugger::stepback() {
 
 bool Debugger::watchchanged(const JVM& m, Watch* which) const {
     if (watches.empty()) return false;
-    auto find = [&](int address) {
+    // The machine's own list of what the step wrote, each byte once with its
+    // value before the step.
+    static Written all[IMAGESIZE];
+    const int n = m.written(all, IMAGESIZE);
+    for (int i = 0; i < n; ++i) {
+        if (!watched[all[i].address] || all[i].old == all[i].now) continue;
         for (const Watch& w : watches)
-            if (address >= w.first && address < w.first + w.count) {
+            if (all[i].address >= w.first && all[i].address < w.first + w.count) {
                 if (which) *which = w;
-                return;
+                break;
             }
-    };
-    if (m.imagecopied) {
-        Written all[IMAGESIZE];
-        const int n = m.written(all, IMAGESIZE);
-        for (int i = 0; i < n; ++i)
-            if (watched[all[i].address] && all[i].old != all[i].now) {
-                find(all[i].address);
-                return true;
-            }
-        return false;
-    }
-    for (int i = 0; i < m.journaled; ++i) {
-        const int address = m.journal[i].address;
-        if (watched[address] && m.loadedfile[address] != m.journal[i].old) {
-            find(address);
-            return true;
-        }
+        return true;
     }
     return false;
 }
@@ -592,9 +581,7 @@ void Debugger::open() {
     const std::string name = buffer;
     std::string why;
     FILE* file = openimagefile(name.c_str(), why);
-    std::string shown = name;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    const std::string shown = printablename(name.c_str());
     if (file) {
         uint8_t probe[IMAGESIZE];
         const size_t got = std::fread(probe, 1, IMAGESIZE, file);
