@@ -249,9 +249,9 @@ struct HexWords {
     uint64_t item;
     int oldshift, nowshift;
     constexpr HexWords() : pair(), item(0), oldshift(0), nowshift(0) {
-        const bool little = std::endian::native == std::endian::little;
+        constexpr bool little = std::endian::native == std::endian::little;
         // The byte at offset k of the stored word.
-        auto at = [little](int k) { return little ? 8 * k : 8 * (7 - k); };
+        auto at = [](int k) { return little ? 8 * k : 8 * (7 - k); };
         for (int b = 0; b < 256; ++b) {
             const auto high = static_cast<uint16_t>(static_cast<unsigned char>(hexdigits[b >> 4]));
             const auto low = static_cast<uint16_t>(static_cast<unsigned char>(hexdigits[b & 15]));
