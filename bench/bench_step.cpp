@@ -76,8 +76,19 @@ struct Machine {
     void reset(const Single* single) {
         m.pc = 0;
         m.sp = static_cast<int16_t>(sp);
-        if (single && single->stacksize)
-            std::memcpy(m.loadedfile + sp, single->stack, static_cast<size_t>(single->stacksize));
+        if (!single) return;
+        // The stacks here are 0, 2, 8 or 16 bytes: copied with a fixed-size
+        // move each, since a copy of varying length is a call to memcpy that
+        // costs the single instructions' figures a few nanoseconds of this
+        // reset, which is not part of the step.
+        uint8_t* to = m.loadedfile + sp;
+        switch (single->stacksize) {
+            case 0: break;
+            case 2: std::memcpy(to, single->stack, 2); break;
+            case 8: std::memcpy(to, single->stack, 8); break;
+            case 16: std::memcpy(to, single->stack, 16); break;
+            default: std::memcpy(to, single->stack, static_cast<size_t>(single->stacksize));
+        }
     }
     // Fetch and handler, as step() runs them, without the rest of step().
     void bare() {

@@ -43,8 +43,8 @@ int compare(T value1, T value2, int unordered) {
 // Pops value2 then value1 of a floating type, compares and pushes the result.
 template <typename T>
 void floatcompare(JVM& m, uint8_t greateropcode, const char* mnemonic, const char* description) {
-    T value2 = popvalue<T>(m);
-    T value1 = popvalue<T>(m);
+    T value2, value1;
+    poppair(m, value2, value1);
     int unordered = 0;
     if (std::isnan(value1) || std::isnan(value2))
         unordered = m.last.opcode == greateropcode ? 1 : -1;
@@ -75,16 +75,16 @@ void lowbytebranch(JVM& m, Test test, const char* mnemonic, const char* descript
 // The two-int branches: `test` gets value1 and value2.
 template <typename Test>
 void intcompare(JVM& m, Test test, const char* mnemonic, const char* description) {
-    int32_t value2 = popvalue<int32_t>(m);
-    int32_t value1 = popvalue<int32_t>(m);
+    int32_t value2, value1;
+    poppair(m, value2, value1);
     branch(m, test(value1, value2), mnemonic, description);
 }
 
 }  // namespace
 
 void JVM_LCMP(JVM& myrefrence) {
-    int64_t value2 = popvalue<int64_t>(myrefrence);
-    int64_t value1 = popvalue<int64_t>(myrefrence);
+    int64_t value2, value1;
+    poppair(myrefrence, value2, value1);
     pushresult(myrefrence, compare(value1, value2, 0));
     myrefrence.messenger("LCMP", nullptr, "Compare two longs from the top of the stack.", 1);
 }

@@ -30,8 +30,8 @@ namespace {
 // Pops value2, then value1, applies the operation and pushes the result.
 template <typename Real, typename Operation>
 void arithmetic(JVM& myrefrence, Operation operation) {
-    const Real value2 = popvalue<Real>(myrefrence);
-    const Real value1 = popvalue<Real>(myrefrence);
+    Real value2, value1;
+    poppair(myrefrence, value2, value1);
     pushvalue(myrefrence, canonical(static_cast<Real>(operation(value1, value2))));
 }
 

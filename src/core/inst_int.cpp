@@ -27,17 +27,18 @@ namespace {
 // value1 op value2 on wrapping 32-bit numbers.
 template <typename Op>
 void arithmetic(JVM& m, Op op, const char* mnemonic, const char* description) {
-    int32_t value2 = popvalue<int32_t>(m);
-    int32_t value1 = popvalue<int32_t>(m);
+    int32_t value2, value1;
+    poppair(m, value2, value1);
     pushvalue<uint32_t>(m, op(static_cast<uint32_t>(value1), static_cast<uint32_t>(value2)));
     m.messenger(mnemonic, nullptr, description, 1);
 }
 
 template <typename Op>
 void bitwise(JVM& m, Op op, const char* mnemonic, const char* description) {
-    uint8_t value2[4], value1[4];
-    m.poper(4, value2);
-    m.poper(4, value1);
+    uint8_t both[8];  // value2, then value1: one pop of both (see poppair)
+    m.poper(8, both);
+    uint8_t* value2 = both;
+    const uint8_t* value1 = both + 4;
     for (int i = 0; i < 4; ++i) value2[i] = static_cast<uint8_t>(op(value1[i], value2[i]));
     m.pusher(4, value2);
     m.messenger(mnemonic, nullptr, description, 1);
@@ -51,8 +52,8 @@ uint32_t magnitude(int32_t value) {
 // is, the remainder with the sign of the dividend. The most negative int
 // divided by -1 is itself, with remainder 0.
 void divide(JVM& m, bool remainder, const char* mnemonic, const char* description) {
-    int32_t value2 = popvalue<int32_t>(m);
-    int32_t value1 = popvalue<int32_t>(m);
+    int32_t value2, value1;
+    poppair(m, value2, value1);
     if (value2 == 0) divisionbyzero();
     uint32_t a = magnitude(value1), b = magnitude(value2);
     uint32_t result;

@@ -29,9 +29,15 @@ struct TwoLongs {
     uint8_t sign1;  // value2's sign
     uint32_t value1[2];
     uint8_t sign2;  // value1's sign
+    // Both longs come off in one pop of 16 bytes, which takes the same
+    // bytes in the same order as two pops of 8 (see poppair).
     explicit TwoLongs(JVM& myrefrence) {
-        sign1 = poplong(myrefrence, value2);
-        sign2 = poplong(myrefrence, value1);
+        uint8_t bytes[16];
+        myrefrence.poper(16, bytes);
+        JVM::revbetw(8, bytes, value2);
+        JVM::revbetw(8, bytes + 8, value1);
+        sign1 = bytes[0] & 0x80;
+        sign2 = bytes[8] & 0x80;
     }
     int64_t left() const { return static_cast<int64_t>(joined(value1)); }
     int64_t right() const { return static_cast<int64_t>(joined(value2)); }
@@ -83,9 +89,10 @@ void shift(JVM& myrefrence, Shift shifted) {
 // The bitwise handlers' bytes: value1 is combined into value2, byte by byte.
 template <typename Combine>
 void bitwise(JVM& myrefrence, Combine combine) {
-    uint8_t value2[8], value1[8];
-    myrefrence.poper(8, value2);
-    myrefrence.poper(8, value1);
+    uint8_t both[16];  // value2, then value1: one pop of both (see poppair)
+    myrefrence.poper(16, both);
+    uint8_t* value2 = both;
+    const uint8_t* value1 = both + 8;
     for (int i = 0; i < 8; ++i) value2[i] = combine(value1[i], value2[i]);
     myrefrence.pusher(8, value2);
 }

@@ -146,13 +146,16 @@ bool JVM::stepok() {
     last.fault.reset();
     journaled = 0;
     imagecopied = false;
-    const char* mnemonic = "";
+    // Whether the opcode was fetched: a fault names the instruction only
+    // then. The mnemonic is looked up only for a fault, off the step's path.
+    bool fetched = false;
     try {
         uint8_t opcode = whosnext(1);
         last.opcode = opcode;
-        mnemonic = opcodes[opcode].report;
+        fetched = true;
         alljobs[opcode](*this);
     } catch (const Fault& f) {
+        const char* mnemonic = fetched ? opcodes[last.opcode].report : "";
         if (imagecopied) std::memcpy(loadedfile, imagecopy, IMAGESIZE);
         while (journaled > 0) {
             --journaled;

@@ -25,6 +25,18 @@ T popvalue(JVM& myrefrence) {
     return value;
 }
 
+// value2 (the top) and then value1 beneath it, popped as one move of both:
+// the byte-at-a-time pop takes the same bytes in the same order, finds an
+// underflow at the same byte and records them the same way, so one pop of
+// 2 * sizeof(T) bytes is two pops of sizeof(T), at the cost of one.
+template <typename T>
+void poppair(JVM& myrefrence, T& value2, T& value1) {
+    uint8_t bytes[2 * sizeof(T)];
+    myrefrence.poper(static_cast<int>(2 * sizeof(T)), bytes);
+    JVM::revbetw(static_cast<int>(sizeof(T)), bytes, &value2);
+    JVM::revbetw(static_cast<int>(sizeof(T)), bytes + sizeof(T), &value1);
+}
+
 // A value pushed so that its most significant byte ends on top.
 template <typename T>
 void pushvalue(JVM& myrefrence, T value) {

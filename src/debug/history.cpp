@@ -10,13 +10,21 @@ History::History(size_t budget) : budget(budget) {
     // step logs. The halves are made when the first step is recorded: a
     // program that never steps (a trace, a quick look) pays nothing for them.
     halfsize = logbudget() / 2;
+    logused = halfsize + 1;
 }
 
-void History::makelog() {
-    const size_t room = halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail);
-    // Not cleared: only what record() writes is ever read, and untouched
-    // pages cost no memory.
+void History::prepare() {
+    if (halves[0].data) {
+        agelog();
+        return;
+    }
+    // Each half has room beyond its share for the largest record and for
+    // the 16-byte moves that copy the entries, and it is not cleared: only
+    // what record() writes is ever read, and untouched pages cost no memory.
+    const size_t room = halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail) + 16;
     for (Half& h : halves) h.data.reset(new uint8_t[room]);
+    logdata = halves[current].data.get();
+    logused = 0;
 }
 
 void History::start(const JVM& machine) {
@@ -30,6 +38,7 @@ void History::start(const JVM& machine) {
 
 void History::droplog() {
     for (Half& h : halves) h.used = h.steps = 0;
+    logused = logdata ? 0 : halfsize + 1;
     logbase = now;
 }
 
@@ -63,73 +72,52 @@ void History::thin() {
     spare.clear();
 }
 
-void History::record(const JVM& machine) {
-    if (machine.imagecopied) {
-        // More written bytes than the machine's log holds: a checkpoint of
-        // its own stands in for the log up to here.
-        ++now;
-        droplog();
-        checkpoints.erase(now);
-        checkpoint(machine);
-        if (now > latest) latest = now;
-        return;
-    }
-    const StepRecord& last = machine.last;
-    if (!halves[0].data) makelog();
-    Half& h = halves[current];
-    // The machine's own undo-log entries, copied as they are, and the tail.
-    const size_t count = static_cast<size_t>(machine.journaled);
-    uint8_t* out = h.data.get() + h.used;
-    // A step logs a few entries: copied two at a time in 8-byte moves rather
-    // than through a call to memcpy.
-    static_assert(sizeof(JVM::Saved) == 4, "undo-log entries are 4 bytes");
-    const uint8_t* in = reinterpret_cast<const uint8_t*>(machine.journal);
-    size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        uint64_t pair;
-        std::memcpy(&pair, in + 4 * i, 8);
-        std::memcpy(out + 4 * i, &pair, 8);
-    }
-    if (i < count) std::memcpy(out + 4 * i, in + 4 * i, 4);
-    out += count * sizeof(JVM::Saved);
-    const Tail tail{last.pcbefore, last.spbefore, last.widebefore, 0, static_cast<uint16_t>(count)};
-    std::memcpy(out, &tail, sizeof tail);
-    h.used += count * sizeof(JVM::Saved) + sizeof tail;
-    ++h.steps;
+// A step that wrote more bytes than the machine's log holds: a checkpoint
+// of its own stands in for the log up to here.
+void History::recordwhole(const JVM& machine) {
     ++now;
+    droplog();
+    checkpoints.erase(now);
+    checkpoint(machine);
     if (now > latest) latest = now;
-    // The spacing is a power of two (1024, doubled by each thinning), so the
-    // test needs no division.
-    if ((now & (every - 1)) == 0 && !checkpoints.count(now)) checkpoint(machine);
-    if (h.used > halfsize) agelog();
+}
+
+void History::checkpointhere(const JVM& machine) {
+    if (!checkpoints.count(now)) checkpoint(machine);
 }
 
 void History::agelog() {
+    halves[current].used = logused;
+    halves[current].steps = now - logbase;
     current = 1 - current;
     halves[current].used = halves[current].steps = 0;
+    logdata = halves[current].data.get();
+    logused = 0;
     logbase = now;
 }
 
 void History::undo(JVM& machine) {
-    if (halves[current].steps == 0) {
-        // Into the older half, which becomes the current one again.
+    if (now == logbase) {
+        // The current half is empty: into the older one, which becomes the
+        // current one again (the empty one is the older one now).
         current = 1 - current;
         logbase -= halves[current].steps;
+        logdata = halves[current].data.get();
+        logused = halves[current].used;
+        halves[current].used = halves[current].steps = 0;
+        halves[1 - current].used = halves[1 - current].steps = 0;
     }
-    Half& h = halves[current];
     Tail tail;
-    std::memcpy(&tail, h.data.get() + h.used - sizeof tail, sizeof tail);
-    const size_t first = h.used - sizeof tail - tail.count * sizeof(JVM::Saved);
+    std::memcpy(&tail, logdata + logused - sizeof tail, sizeof tail);
+    const size_t first = logused - sizeof tail - tail.count * sizeof(JVM::Saved);
     // Old values go back last byte first, as the machine's own undo does, so
     // a byte written twice in one step gets its value from before the step.
-    for (size_t i = h.used - sizeof tail; i > first; i -= sizeof(JVM::Saved)) {
+    for (size_t i = logused - sizeof tail; i > first; i -= sizeof(JVM::Saved)) {
         JVM::Saved saved;
-        std::memcpy(&saved, h.data.get() + i - sizeof(JVM::Saved), sizeof saved);
+        std::memcpy(&saved, logdata + i - sizeof(JVM::Saved), sizeof saved);
         machine.loadedfile[saved.address] = saved.old;
     }
-    h.used = first;
-    --h.steps;
-    if (h.steps == 0) logbase = now - 1;
+    logused = first;
     machine.pc = tail.pc;
     machine.sp = tail.sp;
     machine.wide = tail.wide;
@@ -169,6 +157,6 @@ void History::restore(JVM& machine, uint64_t step) {
 }
 
 size_t History::memory() const {
-    const size_t log = halves[0].data ? 2 * (halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail)) : 0;
+    const size_t log = halves[0].data ? 2 * (halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail) + 16) : 0;
     return checkpoints.size() * sizeof(State) + log;
 }

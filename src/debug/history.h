@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -71,7 +72,9 @@ private:
         uint8_t unused;
         uint16_t count;  // Saved entries before the tail
     };
-    // One half of the log: records packed one after another.
+    // One half of the log: records packed one after another. `used` and
+    // `steps` are kept for the older half; the current one's are `logused`
+    // and now - logbase, which record() keeps without touching the halves.
     struct Half {
         std::unique_ptr<uint8_t[]> data;
         size_t used = 0;
@@ -92,6 +95,11 @@ private:
     uint64_t logbase = 0;
     size_t halfsize = 0;  // bytes a half holds, less room for one more record
     uint64_t loggedfrom() const { return logbase - halves[1 - current].steps; }
+    // The current half: where its records start and how many bytes they
+    // take. More than halfsize says that the next record needs a fresh half
+    // first (also before the log is made: see prepare()).
+    uint8_t* logdata = nullptr;
+    size_t logused = 0;
 
     // A step brought back from a checkpoint is reached from at least this many
     // steps before it (when there are), so that stepping back from it undoes
@@ -99,13 +107,49 @@ private:
     static constexpr uint64_t MARGIN = 4096;
 
     void checkpoint(const JVM& machine);
+    void checkpointhere(const JVM& machine);  // unless there is one at now
+    void recordwhole(const JVM& machine);     // a step that copied the whole image
     void thin();
     void droplog();
     void agelog();  // the current half becomes the older one
-    void makelog(); // the two halves, at the first step recorded
+    void prepare(); // room for the next record: the log made, or the half aged
     void undo(JVM& machine);  // from now to now - 1, through the log
     size_t logbudget() const { return budget / 8; }
 };
+
+// Inline, with what is rare out of line: a run records every step, and the
+// call with the registers it saves cost as much as the record itself.
+inline void History::record(const JVM& machine) {
+    if (machine.imagecopied) {
+        recordwhole(machine);
+        return;
+    }
+    const StepRecord& last = machine.last;
+    if (logused > halfsize) prepare();
+    // The machine's own undo-log entries, copied as they are, and the tail.
+    const size_t count = static_cast<size_t>(machine.journaled);
+    uint8_t* out = logdata + logused;
+    // A step logs a few entries: copied four at a time in 16-byte moves
+    // rather than through a call to memcpy. The last move may copy entries
+    // past the step's (the machine's log holds a multiple of four); the tail
+    // and the next record overwrite them, and the half has room for them.
+    static_assert(sizeof(JVM::Saved) == 4 && JVM::JOURNALSIZE % 4 == 0, "undo-log entries are 4 bytes, in fours");
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(machine.journal);
+    for (size_t i = 0; i < count; i += 4) {
+        uint8_t four[16];
+        std::memcpy(four, in + 4 * i, 16);
+        std::memcpy(out + 4 * i, four, 16);
+    }
+    out += count * sizeof(JVM::Saved);
+    const Tail tail{last.pcbefore, last.spbefore, last.widebefore, 0, static_cast<uint16_t>(count)};
+    std::memcpy(out, &tail, sizeof tail);
+    logused += count * sizeof(JVM::Saved) + sizeof tail;
+    ++now;
+    if (now > latest) latest = now;
+    // The spacing is a power of two (1024, doubled by each thinning), so the
+    // test needs no division.
+    if ((now & (every - 1)) == 0) checkpointhere(machine);
+}
 
 // While one lives, the machine's steps draw nothing (unless `draw`) and call
 // no step hook: a replay, a run nobody watches step by step, or a step that
