@@ -11,9 +11,9 @@
 // register line and the stack panel) and the memory panel drawn without a
 // step; RedrawReport and RedrawMemory are its two halves.
 //
-// RunForward is what R does on the mixed loop, without the Debugger: a quiet
-// step, the history recording it, and the test for a halt; its baseline is
-// the atomic step of the loop.
+// RunForward is what R does on the mixed loop, without the Debugger: steps
+// with drawing and the step hook off for the whole run, the history recording
+// each, and the test for a halt; its baseline is the atomic step of the loop.
 //
 // A single-instruction benchmark puts pc, sp and the stack bytes back before
 // every step. The loop keeps its own state: it runs for ever.
@@ -135,8 +135,10 @@ void RunForward(benchmark::State& state) {
     History history;
     history.start(machine.m);
     uint64_t halts = 0;
+    // As the run does: drawing and the step hook are off for the whole run.
+    Hookless quiet(machine.m);
     for (auto _ : state) {
-        if (quietstep(machine.m)) {
+        if (machine.m.step()) {
             state.SkipWithError("the loop faulted");
             break;
         }

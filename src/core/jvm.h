@@ -34,6 +34,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "opcodes.h"
 #include "screen.h"
@@ -214,7 +217,9 @@ public:
     // `unused` fills the entry to 4 bytes, so that one store writes it.
     struct Saved { uint16_t address; uint8_t old; uint8_t unused; };
     static constexpr int JOURNALSIZE = 256;
-    Saved journal[JOURNALSIZE];
+    // JOURNALSIZE entries, and room past them for the whole 16-byte stores
+    // in which a push writes its entries (see logpush).
+    Saved journal[JOURNALSIZE + 4];
     int journaled = 0;
     bool imagecopied = false;
     uint8_t imagecopy[IMAGESIZE];
@@ -229,6 +234,7 @@ private:
     void drawreport(const char* mycommand, const short* index, const char* message, int size,
                     int messagecolor);
     void save(int address, int howlong);
+    void logpush(int base, int howlong);
     // The step proper; false when it was undone (its fault is in `last`).
     bool stepok();
     void savewhole();
@@ -292,22 +298,47 @@ inline void JVM::pusher(int howlong, const void* what) {
         pusherbytewise(howlong, what);
         return;
     }
-    // The undo log in the order the byte-at-a-time push writes: from sp - 1 down.
-    // sp and the image pointer are held in locals and each entry goes in as
-    // one 4-byte store: stored field by field through the entries, which may
-    // alias anything, they made the compiler reload both for every byte.
     const int base = sp;
     uint8_t* const image = loadedfile;
-    uint8_t* log = reinterpret_cast<uint8_t*>(journal + journaled);
-    for (int i = 0; i < howlong; ++i) {
-        const uint32_t address = static_cast<uint32_t>(base - 1 - i);
-        const uint32_t entry = address | uint32_t{image[address]} << 16;  // Saved{address, old, 0}
-        std::memcpy(log + 4 * i, &entry, 4);
-    }
-    journaled += howlong;
+    logpush(base, howlong);
     std::memcpy(image + top, what, static_cast<size_t>(howlong));  // no overlap: tested above
     sp = static_cast<int16_t>(top);
     last.pushcount += howlong;
+}
+
+// The undo log of a push of howlong bytes below `base` (room tested by the
+// caller), in the order the byte-at-a-time push writes: from base - 1 down.
+// The image pointer is held in a local and each entry goes in as one 4-byte
+// word: stored field by field through the entries, which may alias
+// anything, they made the compiler reload it and sp for every byte.
+inline void JVM::logpush(int base, int howlong) {
+    const uint8_t* const image = loadedfile;
+    uint8_t* log = reinterpret_cast<uint8_t*>(journal + journaled);
+    int i = 0;
+#ifdef __SSE2__
+    // Four entries a store: the four old bytes below base - 4i in one load,
+    // widened to a word each, turned to run downwards, moved up to bits 16..23
+    // and joined with their addresses. A push of 4 or 8 bytes (every int,
+    // float, long and double) is one or two of these instead of 4 or 8
+    // loads, shifts and stores.
+    const __m128i down = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= howlong; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, image + base - 4 - i, 4);
+        __m128i old = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
+        old = _mm_shuffle_epi32(old, _MM_SHUFFLE(0, 1, 2, 3));
+        const __m128i address = _mm_sub_epi32(_mm_set1_epi32(base - 1 - i), down);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(log + 4 * i), _mm_or_si128(address, _mm_slli_epi32(old, 16)));
+    }
+#endif
+    // The rest one entry a store, down to the push's lowest byte.
+    log += 4 * i;
+    for (int address = base - 1 - i; address >= base - howlong; --address, log += 4) {
+        const uint32_t entry = static_cast<uint32_t>(address) | uint32_t{image[address]} << 16;  // Saved{address, old, 0}
+        std::memcpy(log, &entry, 4);
+    }
+    journaled += howlong;
 }
 
 inline void JVM::poper(int howlong, void* what) {
