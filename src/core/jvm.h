@@ -27,6 +27,7 @@
 // beyond what its atomicity already needs.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -76,7 +77,8 @@ struct StepRecord {
     int pushcount = 0;     // bytes pushed: they are the top of the stack after the step
                            // (handlers pop before they push), see JVM::pushed()
     int popcount = 0;      // bytes popped, in pop order (the first one from spbefore)
-    uint8_t popped[KEPT];  // the first KEPT of them
+    uint8_t popped[KEPT + 16];  // the first KEPT of them; past them room for
+                                // one whole move of a pop (see poper)
     bool printed = false;  // the print instruction ran and showed `shown`
     uint8_t shown[4];
     std::optional<Fault> fault;  // set: the step was undone
@@ -286,6 +288,13 @@ inline void JVM::revbetw(int howlong, const void* fromwhere, void* towhere) {
     for (int i = 0; i < howlong; ++i) to[howlong - 1 - i] = from[i];
 }
 
+// Two runs of howlong (> 0) bytes from a and from b share a byte: b - a lies
+// in -(howlong - 1) .. howlong - 1, one unsigned comparison once shifted.
+inline bool overlapping(uintptr_t a, uintptr_t b, int howlong) {
+    const uintptr_t n = static_cast<uintptr_t>(howlong);
+    return b - a + (n - 1) < 2 * n - 1;
+}
+
 inline void JVM::pusher(int howlong, const void* what) {
     const int top = sp - howlong;  // sp after the push
     const uintptr_t from = reinterpret_cast<uintptr_t>(what);
@@ -294,7 +303,7 @@ inline void JVM::pusher(int howlong, const void* what) {
     // overlaps the bytes it lands on, that order decides what ends up there,
     // so such a push keeps it.
     if (bytewise || howlong <= 0 || top < 0 || sp > IMAGESIZE || journaled + howlong > JOURNALSIZE ||
-        (from < to + static_cast<uintptr_t>(howlong) && to < from + static_cast<uintptr_t>(howlong))) {
+        overlapping(from, to, howlong)) {
         pusherbytewise(howlong, what);
         return;
     }
@@ -348,17 +357,17 @@ inline void JVM::poper(int howlong, void* what) {
     // A pop straight into the image (a store into a local variable) writes
     // each byte before it reads the next; where the two ranges overlap, that
     // order decides the result, so such a pop keeps it.
-    if (bytewise || howlong <= 0 || first < 0 || first + howlong > IMAGESIZE ||
-        (from < to + static_cast<uintptr_t>(howlong) && to < from + static_cast<uintptr_t>(howlong))) {
+    if (bytewise || howlong <= 0 || first < 0 || first + howlong > IMAGESIZE || overlapping(from, to, howlong)) {
         poperbytewise(howlong, what);
         return;
     }
     std::memcpy(what, loadedfile + first, static_cast<size_t>(howlong));  // no overlap: tested above
+    // Kept while there is room: a pop of up to 16 bytes copies them whole,
+    // into the room past the kept ones where they do not all fit.
     const int kept = last.popcount;
-    if (kept + howlong <= StepRecord::KEPT) {
-        std::memcpy(last.popped + kept, loadedfile + first, static_cast<size_t>(howlong));
-    } else if (kept < StepRecord::KEPT) {
-        std::memcpy(last.popped + kept, loadedfile + first, static_cast<size_t>(StepRecord::KEPT - kept));
+    if (kept < StepRecord::KEPT) {
+        const int n = howlong <= 16 ? howlong : std::min(howlong, StepRecord::KEPT - kept);
+        std::memcpy(last.popped + kept, loadedfile + first, static_cast<size_t>(n));
     }
     last.popcount = kept + howlong;
     sp = static_cast<int16_t>(first + howlong);

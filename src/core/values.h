@@ -45,8 +45,16 @@ void pushvalue(JVM& myrefrence, T value) {
     myrefrence.pusher(static_cast<int>(sizeof(T)), bytes);
 }
 
-// The next two operand bytes as one 16-bit value, the first byte high.
+// The next two operand bytes as one 16-bit value, the first byte high. Both
+// are read at once where both lie in the image; otherwise whosnext reads them
+// one at a time and faults at the first one outside, as it always does.
 inline uint16_t operand16(JVM& myrefrence) {
+    const int pc = myrefrence.pc;
+    if (pc >= 0 && pc + 2 <= IMAGESIZE) {
+        const uint8_t* bytes = myrefrence.loadedfile + pc;
+        myrefrence.pc = static_cast<int16_t>(pc + 2);
+        return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+    }
     const unsigned high = myrefrence.whosnext(1);
     const unsigned low = myrefrence.whosnext(1);
     return static_cast<uint16_t>(high << 8 | low);
