@@ -219,9 +219,7 @@ public:
     // `unused` fills the entry to 4 bytes, so that one store writes it.
     struct Saved { uint16_t address; uint8_t old; uint8_t unused; };
     static constexpr int JOURNALSIZE = 256;
-    // JOURNALSIZE entries, and room past them for the whole 16-byte stores
-    // in which a push writes its entries (see logpush).
-    Saved journal[JOURNALSIZE + 4];
+    Saved journal[JOURNALSIZE];
     int journaled = 0;
     bool imagecopied = false;
     uint8_t imagecopy[IMAGESIZE];
@@ -231,6 +229,7 @@ public:
     void drawloaded();
 
 private:
+    int16_t wherethemembefore = 0;  // wherethemem before the running step, for its undo
     void keyloop(char* const path);
     void reportfault(const char* mnemonic, const Fault& f);
     void drawreport(const char* mycommand, const short* index, const char* message, int size,

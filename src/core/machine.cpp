@@ -131,8 +131,11 @@ inline int16_t fresh(const int16_t& reg) { return *static_cast<const volatile in
 
 }  // namespace
 
+// Nothing but the machine itself is held across the handler's call: what the
+// undo needs is in the record and in wherethemembefore, so the step saves one
+// register instead of four.
 bool JVM::stepok() {
-    const int16_t oldwherethemem = wherethemem;
+    wherethemembefore = wherethemem;
     const int16_t pcbefore = fresh(pc);
     const int16_t spbefore = fresh(sp);
     last.address = pcbefore;
@@ -146,15 +149,15 @@ bool JVM::stepok() {
     last.fault.reset();
     journaled = 0;
     imagecopied = false;
-    // Whether the opcode was fetched: a fault names the instruction only
-    // then. The mnemonic is looked up only for a fault, off the step's path.
-    bool fetched = false;
     try {
         uint8_t opcode = whosnext(1);
         last.opcode = opcode;
-        fetched = true;
         alljobs[opcode](*this);
     } catch (const Fault& f) {
+        // The fetch faults only from a pc outside the image; a fault names
+        // the instruction when it was fetched. The mnemonic is looked up
+        // only here, off the step's path.
+        const bool fetched = last.pcbefore >= 0 && last.pcbefore < IMAGESIZE;
         const char* mnemonic = fetched ? opcodes[last.opcode].report : "";
         if (imagecopied) std::memcpy(loadedfile, imagecopy, IMAGESIZE);
         while (journaled > 0) {
@@ -165,7 +168,7 @@ bool JVM::stepok() {
         pc = last.pcbefore;
         sp = last.spbefore;
         wide = last.widebefore;
-        wherethemem = oldwherethemem;
+        wherethemem = wherethemembefore;
         last.pcafter = pc;
         last.spafter = sp;
         last.wideafter = wide;
