@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -351,13 +352,19 @@ int operandlength(uint8_t opcode, bool wide) {
     return table.length[wide][opcode];
 }
 
+Trace::Buffer allocate(size_t size) {
+    char* p = static_cast<char*>(std::malloc(size));
+    if (!p) throw std::bad_alloc();
+    return Trace::Buffer(p);
+}
+
 }  // namespace
 
 Trace::Trace(Format format, int fd)
-    : format(format), fd(fd), into(nullptr), buffer(new char[BUFFERSIZE]), kept(new Kept[KEPTSLOTS]) {}
+    : format(format), fd(fd), into(nullptr), buffer(allocate(BUFFERSIZE)), kept(new Kept[KEPTSLOTS]) {}
 
 Trace::Trace(Format format, std::string* into)
-    : format(format), fd(-1), into(into), buffer(new char[BUFFERSIZE]), kept(new Kept[KEPTSLOTS]) {}
+    : format(format), fd(-1), into(into), buffer(allocate(BUFFERSIZE)), kept(new Kept[KEPTSLOTS]) {}
 
 // A report text in the line's form: plain() for a text line, a JSON string
 // for JSON. The form is a function of the text's bytes alone, so a kept form
@@ -406,10 +413,11 @@ void Trace::swap(Block& block) {
 // collecting a larger one with the lines so far.
 bool Trace::makeroom(size_t need) {
     if (!collecting) return flush();
-    const size_t larger = std::max({size * 2, used + need, size_t{1} << 16});
-    std::unique_ptr<char[]> grown(new char[larger]);
-    if (used) std::memcpy(grown.get(), buffer.get(), used);
-    buffer = std::move(grown);
+    const size_t larger = std::max({size * 2, used + need, BUFFERSIZE});
+    char* grown = static_cast<char*>(std::realloc(buffer.get(), larger));
+    if (!grown) throw std::bad_alloc();
+    (void)buffer.release();
+    buffer.reset(grown);
     size = larger;
     return true;
 }
@@ -682,6 +690,8 @@ private:
             trace.headless = true;
             trace.collecting = true;
             machine.hooks = trace.hooks();
+            Trace::Block none;
+            trace.swap(none);  // buffers come from the pool (it was never touched)
         }
     };
 
@@ -692,6 +702,9 @@ private:
     std::vector<Chunk> ring;
     JVM scout;
     std::vector<std::unique_ptr<Crew>> crews;
+    // Buffers of chunks written out, for the next chunks: there are never
+    // more buffers than chunks in flight.
+    std::vector<Trace::Block> pool;
 
     std::mutex lock;
     std::condition_variable work;      // a chunk to trace, or the end
@@ -713,7 +726,7 @@ void Parallel::traceone(Crew& crew, Chunk& c) {
     m.wide = c.wide;
     m.wherethemem = c.wherethemem;
     crew.trace.setsteps(c.first);
-    crew.trace.swap(c.lines);  // the trace takes the slot's buffer, emptied
+    crew.trace.swap(c.lines);  // the trace takes the pool's buffer, emptied
     c.ends = false;
     c.status = 0;
     c.error = nullptr;
@@ -740,6 +753,10 @@ void Parallel::worker(Crew& crew) {
             work.wait(hold, [&] { return stop || handed < scouted; });
             if (stop) return;
             n = handed++;
+            if (!pool.empty()) {
+                ring[n % ring.size()].lines = std::move(pool.back());
+                pool.pop_back();
+            }
         }
         Chunk& c = ring[n % ring.size()];
         traceone(crew, c);
@@ -798,6 +815,11 @@ int Parallel::run() {
             break;
         }
         ++written;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            pool.push_back(std::move(c.lines));
+            c.lines = Trace::Block{};
+        }
         if (c.ends) {
             status = c.status;
             break;
@@ -870,7 +892,12 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
         trace.headless = true;
         // A long trace is made by threads once the image is loaded; until
         // then (the prompts, a failure) everything is as for a short one.
-        Takeover takeover{&trace, format, steps, threads, workersfor(steps, threads)};
+        TraceThreads t = threads;
+        if (getenv("XCHUNK")) t.chunk = atoi(getenv("XCHUNK"));
+        if (getenv("XFLIGHT")) t.inflight = atoi(getenv("XFLIGHT"));
+        if (getenv("XWORKERS")) t.workers = atoi(getenv("XWORKERS"));
+        if (getenv("XMIN")) t.minsteps = atoi(getenv("XMIN"));
+        Takeover takeover{&trace, format, steps, t, workersfor(steps, t)};
         if (takeover.workers) {
             trace.onloaded = &taketrace;
             trace.loadedcontext = &takeover;

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -83,8 +84,15 @@ public:
     // written out, and swap() hands the lines over: the block takes the
     // trace's buffer with its lines, the trace the block's buffer, emptied.
     // So a buffer goes round between traces and blocks, and is reused.
+    // Buffers are malloc'ed, so that a collecting trace grows one with
+    // realloc: a large one is moved by the system, without a copy, and no
+    // smaller one is left behind.
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    using Buffer = std::unique_ptr<char[], Free>;
     struct Block {
-        std::unique_ptr<char[]> data;
+        Buffer data;
         size_t size = 0, used = 0;
     };
     bool collecting = false;
@@ -115,7 +123,7 @@ private:
     static constexpr size_t LINEROOM = 8192;
     static constexpr size_t TEXTMAX = 8192;   // report text taken, at most
     static_assert(LINEROOM + 6 * 3 * TEXTMAX < BUFFERSIZE, "a line always fits the buffer");
-    std::unique_ptr<char[]> buffer;
+    Buffer buffer;
     size_t size = BUFFERSIZE;  // of the buffer: BUFFERSIZE unless collecting
     size_t used = 0;
 
