@@ -1,6 +1,9 @@
 // The headless trace; see trace.h. Everything a line holds is copied from the
 // step's report, the screen model and the machine: nothing is worked out
 // again here. Numbers and hex digits are written by hand into the buffer.
+// Nothing here keeps mutable state outside a Trace (the rare copies of a
+// whole image are made on the stack), so that traces in several threads
+// share none; the threads of a long trace (Parallel) are at the end.
 #include "trace.h"
 
 #include <unistd.h>
@@ -655,7 +658,7 @@ class Parallel {
 public:
     Parallel(JVM& loaded, Trace& trace, Trace::Format format, uint64_t steps, const TraceThreads& threads,
              unsigned workers)
-        : trace(trace), format(format), steps(steps), chunk(threads.chunk ? threads.chunk : 1),
+        : trace(trace), steps(steps), chunk(threads.chunk ? threads.chunk : 1),
           ring(threads.inflight ? threads.inflight : workers + 2) {
         scout.loadimage(loaded.loadedfile);
         scout.pc = loaded.pc;
@@ -696,7 +699,6 @@ private:
     };
 
     Trace& trace;
-    Trace::Format format;
     uint64_t steps;
     uint64_t chunk;
     std::vector<Chunk> ring;
@@ -892,12 +894,7 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
         trace.headless = true;
         // A long trace is made by threads once the image is loaded; until
         // then (the prompts, a failure) everything is as for a short one.
-        TraceThreads t = threads;
-        if (getenv("XCHUNK")) t.chunk = atoi(getenv("XCHUNK"));
-        if (getenv("XFLIGHT")) t.inflight = atoi(getenv("XFLIGHT"));
-        if (getenv("XWORKERS")) t.workers = atoi(getenv("XWORKERS"));
-        if (getenv("XMIN")) t.minsteps = atoi(getenv("XMIN"));
-        Takeover takeover{&trace, format, steps, t, workersfor(steps, t)};
+        Takeover takeover{&trace, format, steps, threads, workersfor(steps, threads)};
         if (takeover.workers) {
             trace.onloaded = &taketrace;
             trace.loadedcontext = &takeover;

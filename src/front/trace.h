@@ -13,7 +13,23 @@
 // code still shows what it ran.
 //
 // Lines go into a large buffer that is written out when it fills and at the
-// end; there is no formatting library in the per-step path.
+// end; there is no formatting library in the per-step path. A trace may
+// instead collect its lines in a buffer that grows (`collecting`), to hand
+// them over (swap()).
+//
+// A long trace (runtrace, TraceThreads) is made by several threads: a line
+// needs only the state of one step, and the machine, stepped without a hook,
+// is far faster than the line. A scout machine runs ahead and keeps the state
+// at the start of every chunk of steps; workers, each with a machine and a
+// collecting trace of its own, trace chunks from those states; the calling
+// thread writes them out in order. The bytes are those one thread writes,
+// the last line after a halt and the stop after a fault included, because a
+// step reads nothing but its machine's state, and whatever a step, the
+// narration or a trace keeps outside a machine (the fault text, the marks of
+// JVM::written, kept texts and floating values) belongs to one thread or one
+// trace. Workers never draw: console::drawing is off before they start, a
+// headless trace only writes it when it is on, and no worker looks at the
+// screen model.
 //
 // After them, each line carries what the step wrote (address, old and new
 // value of every byte, from the machine's record, in address order), the four bytes the print
