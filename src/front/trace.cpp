@@ -680,6 +680,7 @@ private:
         uint64_t first = 0;  // steps before the chunk's first
         uint64_t count = 0;  // steps in it
         Trace::Block lines;
+        size_t crew = 0;    // the worker that traced it
         bool done = false;  // traced: `lines` holds the lines
         bool ends = false;  // the trace ends in it (a fault, a halt, an error)
         int status = 0;     // with this status
@@ -694,8 +695,12 @@ private:
             trace.collecting = true;
             machine.hooks = trace.hooks();
             Trace::Block none;
-            trace.swap(none);  // buffers come from the pool (it was never touched)
+            trace.swap(none);  // buffers come from the pools (it was never touched)
         }
+        // Buffers this worker filled that have been written out: filled again
+        // by the same worker, they are mostly still in its processor's cache
+        // (one pool for all cost a third more processor time).
+        std::vector<Trace::Block> pool;
     };
 
     Trace& trace;
@@ -704,9 +709,6 @@ private:
     std::vector<Chunk> ring;
     JVM scout;
     std::vector<std::unique_ptr<Crew>> crews;
-    // Buffers of chunks written out, for the next chunks: there are never
-    // more buffers than chunks in flight.
-    std::vector<Trace::Block> pool;
 
     std::mutex lock;
     std::condition_variable work;      // a chunk to trace, or the end
@@ -716,7 +718,7 @@ private:
     bool stop = false;
     std::atomic<bool> stopping{false};  // looked at by the workers between steps
 
-    void worker(Crew& crew);
+    void worker(size_t crew);
     void traceone(Crew& crew, Chunk& c);
 };
 
@@ -728,7 +730,7 @@ void Parallel::traceone(Crew& crew, Chunk& c) {
     m.wide = c.wide;
     m.wherethemem = c.wherethemem;
     crew.trace.setsteps(c.first);
-    crew.trace.swap(c.lines);  // the trace takes the pool's buffer, emptied
+    crew.trace.swap(c.lines);  // the trace takes the slot's buffer, emptied
     c.ends = false;
     c.status = 0;
     c.error = nullptr;
@@ -747,7 +749,7 @@ void Parallel::traceone(Crew& crew, Chunk& c) {
     crew.trace.swap(c.lines);  // the slot takes the lines
 }
 
-void Parallel::worker(Crew& crew) {
+void Parallel::worker(size_t crew) {
     for (;;) {
         uint64_t n;
         {
@@ -755,13 +757,20 @@ void Parallel::worker(Crew& crew) {
             work.wait(hold, [&] { return stop || handed < scouted; });
             if (stop) return;
             n = handed++;
-            if (!pool.empty()) {
-                ring[n % ring.size()].lines = std::move(pool.back());
-                pool.pop_back();
+            // A buffer from the worker's pool, or another's: a new one only
+            // when every buffer is in a chunk in flight, so there are never
+            // more than chunks in flight.
+            std::vector<Trace::Block>* pool = &crews[crew]->pool;
+            for (size_t i = 0; pool->empty() && i < crews.size(); ++i) pool = &crews[i]->pool;
+            Chunk& c = ring[n % ring.size()];
+            c.crew = crew;
+            if (!pool->empty()) {
+                c.lines = std::move(pool->back());
+                pool->pop_back();
             }
         }
         Chunk& c = ring[n % ring.size()];
-        traceone(crew, c);
+        traceone(*crews[crew], c);
         {
             std::lock_guard<std::mutex> hold(lock);
             c.done = true;
@@ -772,7 +781,7 @@ void Parallel::worker(Crew& crew) {
 
 int Parallel::run() {
     std::vector<std::thread> threads;
-    for (auto& crew : crews) threads.emplace_back([this, c = crew.get()] { worker(*c); });
+    for (size_t i = 0; i < crews.size(); ++i) threads.emplace_back([this, i] { worker(i); });
     uint64_t left = steps;     // steps not yet scouted
     bool scoutdone = left == 0;
     uint64_t written = 0;      // chunks written out
@@ -819,7 +828,7 @@ int Parallel::run() {
         ++written;
         {
             std::lock_guard<std::mutex> hold(lock);
-            pool.push_back(std::move(c.lines));
+            crews[c.crew]->pool.push_back(std::move(c.lines));
             c.lines = Trace::Block{};
         }
         if (c.ends) {

@@ -170,7 +170,7 @@ private:
 struct TraceThreads {
     uint64_t minsteps = 16384;  // fewer Enters than this: one thread
     unsigned workers = 0;       // 0: one fewer than the processors, at most 4; one processor: one thread
-    uint64_t chunk = 1024;      // steps a worker traces at a time
+    uint64_t chunk = 512;       // steps a worker traces at a time
     unsigned inflight = 0;      // chunks scouted but not yet written, at most; 0: workers + 2
 };
 
