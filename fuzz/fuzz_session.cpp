@@ -29,10 +29,14 @@
 // output going to a screen of its own: the image, the registers, the fault,
 // the report, the step record and the bytes written must be the same as the
 // whole-value movers left them.
+// Last, the image is traced (--trace, and --trace=json) for a few steps in
+// one thread and by threads from checkpoints, with tiny chunks: the two must
+// be the same bytes with the same exit status.
 // ASan and UBSan check every access and every operation on the way. Any
 // violation aborts with a description of what was seen.
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input.h"
@@ -48,6 +53,7 @@
 #include "opcodes.h"
 #include "screen.h"
 #include "session.h"
+#include "trace.h"
 
 namespace {
 
@@ -379,6 +385,45 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+// The trace of "a" under `threads` into a memory file: status and bytes.
+std::pair<int, std::string> traceof(uint64_t steps, Trace::Format format, const TraceThreads& threads) {
+    const int fd = memfd_create("trace", 0);
+    if (fd < 0) {
+        std::perror("memfd_create");
+        std::abort();
+    }
+    static char path[PATHSIZE];
+    std::strcpy(path, "a");
+    Run run;
+    const int status = runtrace(path, steps, format, fd, run, threads);
+    std::string out;
+    ::lseek(fd, 0, SEEK_SET);
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return {status, out};
+}
+
+// One thread's trace and the threads' trace of the image, for a few steps.
+void comparetraces(const uint8_t* data, size_t size) {
+    const uint64_t steps = size ? data[size - 1] % 97 : 5;
+    TraceThreads one;
+    one.minsteps = UINT64_MAX;
+    TraceThreads many;
+    many.minsteps = 0;
+    many.workers = 1 + static_cast<unsigned>(size % 3);
+    many.chunk = 1 + size / 3 % 7;
+    many.inflight = static_cast<unsigned>(size / 21 % 4);
+    for (Trace::Format format : {Trace::text, Trace::json}) {
+        if (traceof(steps, format, one) != traceof(steps, format, many)) {
+            std::fprintf(stderr, "\nVIOLATION: the trace made by threads differs from one thread's (%s, %d steps)\n",
+                         format == Trace::text ? "text" : "json", static_cast<int>(steps));
+            removescratch();
+            std::abort();
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* image = loadables[0].image;
     const SessionInput input = readsessioninput(data, size, image);
@@ -417,5 +462,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         removescratch();
         std::abort();
     }
+    comparetraces(data, size);
     return 0;
 }

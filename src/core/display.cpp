@@ -129,7 +129,9 @@ const char* faulttext(const Fault& f, char (&buffer)[80]) {
 }
 
 void JVM::reportfault(const char* mnemonic, const Fault& f) {
-    static char text[80];
+    // The report keeps pointing at the text after the step, so it outlives
+    // the call: one buffer for each thread, as machines may step in several.
+    thread_local char text[80];
     const char* message = faulttext(f, text);
     lastreport.mnemonic = mnemonic;
     lastreport.message = message;

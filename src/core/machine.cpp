@@ -76,35 +76,48 @@ void JVM::finalize() {
     mystream = nullptr;
 }
 
+namespace {
+
+// The bytes a step changed when it wrote more than the undo log holds: the
+// copy holds the image as it was before the log filled, the log what came
+// before that. Rare, so the image as it was is built on this call's stack.
+int changedbytes(const JVM& machine, Written* out, int room) {
+    uint8_t before[IMAGESIZE];
+    std::memcpy(before, machine.imagecopy, IMAGESIZE);
+    for (int i = machine.journaled - 1; i >= 0; --i) before[machine.journal[i].address] = machine.journal[i].old;
+    int n = 0;
+    for (int a = 0; a < IMAGESIZE; ++a) {
+        if (before[a] == machine.loadedfile[a]) continue;
+        if (n < room) out[n] = Written{static_cast<uint16_t>(a), before[a], machine.loadedfile[a]};
+        ++n;
+    }
+    return n;
+}
+
+// The marks of written(): a byte the current call has met carries the call's
+// number. One set for each thread, so that machines stepped in several
+// threads at once share nothing; the machines of one thread take turns.
+thread_local uint32_t mark[IMAGESIZE];
+thread_local uint32_t call = 0;
+
+}  // namespace
+
 int JVM::written(Written* out, int room) const {
     if (last.fault) return 0;
-    if (imagecopied) {
-        // More bytes than the log holds: the copy holds the image as it was
-        // before the log filled, the log what came before that.
-        static uint8_t before[IMAGESIZE];
-        std::memcpy(before, imagecopy, IMAGESIZE);
-        for (int i = journaled - 1; i >= 0; --i) before[journal[i].address] = journal[i].old;
-        int n = 0;
-        for (int a = 0; a < IMAGESIZE; ++a) {
-            if (before[a] == loadedfile[a]) continue;
-            if (n < room) out[n] = Written{static_cast<uint16_t>(a), before[a], loadedfile[a]};
-            ++n;
-        }
-        return n;
-    }
+    if (imagecopied) return changedbytes(*this, out, room);
     // Each byte once, with the old value its first entry logged: a byte the
     // call has met carries this call's mark, so one pass finds the repeats.
-    static uint32_t mark[IMAGESIZE];
-    static uint32_t call = 0;
     if (++call == 0) {  // the marks wrapped: none may look like this call's
         std::memset(mark, 0, sizeof mark);
         call = 1;
     }
+    const uint32_t now = call;
+    uint32_t* const marks = mark;
     int n = 0;
     for (int i = 0; i < journaled; ++i) {
         const uint16_t address = journal[i].address;
-        if (mark[address] == call) continue;
-        mark[address] = call;
+        if (marks[address] == now) continue;
+        marks[address] = now;
         if (n < room) out[n] = Written{address, journal[i].old, loadedfile[address]};
         ++n;
     }

@@ -1,6 +1,9 @@
 // The headless trace; see trace.h. Everything a line holds is copied from the
 // step's report, the screen model and the machine: nothing is worked out
 // again here. Numbers and hex digits are written by hand into the buffer.
+// Nothing here keeps mutable state outside a Trace (the rare copies of a
+// whole image are made on the stack), so that traces in several threads
+// share none; the threads of a long trace (Parallel) are at the end.
 #include "trace.h"
 
 #include <unistd.h>
@@ -10,7 +13,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "disasm.h"
 #include "format.h"
@@ -185,25 +195,30 @@ size_t shownoperands(const TextScreen& screen, char* out) {
     return n;
 }
 
+// The instruction at `address` as it stood before a step that wrote over it,
+// decoded from a copy of the image (on this call's stack) with the step's
+// writes taken back.
+[[gnu::noinline]] Instruction decodebefore(const JVM& machine, const Written* written, int writes, int address,
+                                          bool wide) {
+    uint8_t before[IMAGESIZE];
+    std::memcpy(before, machine.loadedfile, IMAGESIZE);
+    for (int j = 0; j < writes; ++j) before[written[j].address] = written[j].old;
+    return decodeinstruction(before, address, wide);
+}
+
 // IINC's operand list as the handler draws it at column 43 of row 1, made
 // from the instruction as it stood before the step: the index and the
 // constant, each unsigned 16-bit as messenger shows a value. The handler
 // draws it only after it ran, so a step that faulted shows none.
 size_t iincoperands(const JVM& machine, const StepRecord& step, const Written* written, int writes, char* out) {
     if (step.fault || opcodes[step.opcode].operands != Operands::iinc || machine.peek(step.address) < 0) return 0;
-    const uint8_t* image = machine.loadedfile;
     // Wide IINC may write over its own code (the local's address wraps at
     // 65536): decode it from the image as it was.
-    static uint8_t before[IMAGESIZE];
-    for (int i = 0; i < writes; ++i) {
-        if (written[i].address >= step.address && written[i].address < step.address + 5) {
-            std::memcpy(before, image, IMAGESIZE);
-            for (int j = 0; j < writes; ++j) before[written[j].address] = written[j].old;
-            image = before;
-            break;
-        }
-    }
-    const Instruction in = decodeinstruction(image, step.address, step.widebefore != 0);
+    bool overwritten = false;
+    for (int i = 0; i < writes; ++i)
+        overwritten |= written[i].address >= step.address && written[i].address < step.address + 5;
+    const Instruction in = overwritten ? decodebefore(machine, written, writes, step.address, step.widebefore != 0)
+                                       : decodeinstruction(machine.loadedfile, step.address, step.widebefore != 0);
     if (!in.complete || in.count < 2) return 0;
     char* p = out;
     *p++ = '<';
@@ -340,13 +355,19 @@ int operandlength(uint8_t opcode, bool wide) {
     return table.length[wide][opcode];
 }
 
+Trace::Buffer allocate(size_t size) {
+    char* p = static_cast<char*>(std::malloc(size));
+    if (!p) throw std::bad_alloc();
+    return Trace::Buffer(p);
+}
+
 }  // namespace
 
 Trace::Trace(Format format, int fd)
-    : format(format), fd(fd), into(nullptr), buffer(new char[BUFFERSIZE]), kept(new Kept[KEPTSLOTS]) {}
+    : format(format), fd(fd), into(nullptr), buffer(allocate(BUFFERSIZE)), kept(new Kept[KEPTSLOTS]) {}
 
 Trace::Trace(Format format, std::string* into)
-    : format(format), fd(-1), into(into), buffer(new char[BUFFERSIZE]), kept(new Kept[KEPTSLOTS]) {}
+    : format(format), fd(-1), into(into), buffer(allocate(BUFFERSIZE)), kept(new Kept[KEPTSLOTS]) {}
 
 // A report text in the line's form: plain() for a text line, a JSON string
 // for JSON. The form is a function of the text's bytes alone, so a kept form
@@ -375,10 +396,53 @@ MachineHooks Trace::hooks() {
     MachineHooks h;
     h.context = this;
     h.onstep = &Trace::hook;
+    if (onloaded) h.onloaded = &Trace::loaded;
     return h;
 }
 
+void Trace::loaded(JVM& machine, void* self) {
+    Trace* trace = static_cast<Trace*>(self);
+    trace->onloaded(machine, trace->loadedcontext);
+}
+
+void Trace::swap(Block& block) {
+    std::swap(buffer, block.data);
+    std::swap(size, block.size);
+    block.used = used;
+    used = 0;
+}
+
+// Room for a line of `need` bytes at most: the buffer written out, or while
+// collecting a larger one with the lines so far.
+bool Trace::makeroom(size_t need) {
+    if (!collecting) return flush();
+    const size_t larger = std::max({size * 2, used + need, BUFFERSIZE});
+    char* grown = static_cast<char*>(std::realloc(buffer.get(), larger));
+    if (!grown) throw std::bad_alloc();
+    (void)buffer.release();
+    buffer.reset(grown);
+    size = larger;
+    return true;
+}
+
+bool Trace::write(const char* lines, size_t n) {
+    if (!flush()) return false;
+    while (n > 0) {
+        ssize_t done = ::write(fd, lines, n);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            error = errno;
+            return false;
+        }
+        lines += done;
+        n -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
 bool Trace::flush() {
+    if (collecting) return true;  // the lines stay until swap() takes them
     if (into) {
         into->append(buffer.get(), used);
         used = 0;
@@ -481,8 +545,8 @@ void Trace::record(JVM& machine, const StepRecord& step) {
 
     // A trace that cannot be written ends the run.
     // Each byte of text takes at most 6 in a line; a fault's text stands twice.
-    if (used + LINEROOM + 6 * (mnemoniclength + 2 * descriptionlength) > BUFFERSIZE && !flush())
-        throw EndOfInput{1};
+    const size_t need = LINEROOM + 6 * (mnemoniclength + 2 * descriptionlength);
+    if (used + need > size && !makeroom(need)) throw EndOfInput{1};
     char* const start = buffer.get() + used;
     char* out = start;
     if (format == text) {
@@ -554,7 +618,8 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     used += static_cast<size_t>(out - start);
     ++traced;
 
-    if (headless) console::drawing = false;
+    // Only written when it changes: traces in other threads read it.
+    if (headless && console::drawing) console::drawing = false;
     if (fault && stoponfault) throw EndOfInput{3};
     if (machine.halted()) {
         // The program has ended: every further step would be this one again.
@@ -577,7 +642,244 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     }
 }
 
-int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run) {
+namespace {
+
+// A long trace shared out among threads; see TraceThreads in trace.h.
+//
+// Chunk n of the trace (its steps n * chunk + 1 on) lives in slot n % slots
+// of a ring from the moment the scout has reached its first step until the
+// writer has written it, so at most `slots` chunks are in memory, and a
+// slot's buffers are reused by the chunks after it. Chunks are handed to the
+// workers in order. A worker's machine and trace, and the scout's machine,
+// share nothing with each other or with the session: the state of a step is
+// the machine's, and the few buffers the step, the narration and the trace
+// keep outside it are the thread's own.
+class Parallel {
+public:
+    Parallel(JVM& loaded, Trace& trace, Trace::Format format, uint64_t steps, const TraceThreads& threads,
+             unsigned workers)
+        : trace(trace), steps(steps), chunk(threads.chunk ? threads.chunk : 1),
+          ring(threads.inflight ? threads.inflight : workers + 2) {
+        scout.loadimage(loaded.loadedfile);
+        scout.pc = loaded.pc;
+        scout.sp = loaded.sp;
+        scout.wide = loaded.wide;
+        scout.wherethemem = loaded.wherethemem;
+        for (unsigned i = 0; i < workers; ++i) crews.push_back(std::make_unique<Crew>(format));
+    }
+
+    // Traces all the steps and returns the exit status.
+    int run();
+
+private:
+    // The state a chunk starts from: everything a step of a machine reads.
+    struct Chunk {
+        uint8_t image[IMAGESIZE];
+        int16_t pc = 0, sp = 0, wherethemem = 0;
+        uint8_t wide = 0;
+        uint64_t first = 0;  // steps before the chunk's first
+        uint64_t count = 0;  // steps in it
+        Trace::Block lines;
+        size_t crew = 0;    // the worker that traced it
+        bool done = false;  // traced: `lines` holds the lines
+        bool ends = false;  // the trace ends in it (a fault, a halt, an error)
+        int status = 0;     // with this status
+        std::exception_ptr error;
+    };
+    // A worker's machine and trace.
+    struct Crew {
+        JVM machine;
+        Trace trace;
+        explicit Crew(Trace::Format format) : trace(format, -1) {
+            trace.headless = true;
+            trace.collecting = true;
+            machine.hooks = trace.hooks();
+            Trace::Block none;
+            trace.swap(none);  // buffers come from the pools (it was never touched)
+        }
+        // Buffers this worker filled that have been written out: filled again
+        // by the same worker, they are mostly still in its processor's cache
+        // (one pool for all cost a third more processor time).
+        std::vector<Trace::Block> pool;
+    };
+
+    Trace& trace;
+    uint64_t steps;
+    uint64_t chunk;
+    std::vector<Chunk> ring;
+    JVM scout;
+    std::vector<std::unique_ptr<Crew>> crews;
+
+    std::mutex lock;
+    std::condition_variable work;      // a chunk to trace, or the end
+    std::condition_variable finished;  // a chunk traced
+    uint64_t scouted = 0;              // chunks whose state is ready
+    uint64_t handed = 0;               // chunks handed to a worker
+    bool stop = false;
+    std::atomic<bool> stopping{false};  // looked at by the workers between steps
+
+    void worker(size_t crew);
+    void traceone(Crew& crew, Chunk& c);
+};
+
+void Parallel::traceone(Crew& crew, Chunk& c) {
+    JVM& m = crew.machine;
+    std::memcpy(m.loadedfile, c.image, IMAGESIZE);
+    m.pc = c.pc;
+    m.sp = c.sp;
+    m.wide = c.wide;
+    m.wherethemem = c.wherethemem;
+    crew.trace.setsteps(c.first);
+    crew.trace.swap(c.lines);  // the trace takes the slot's buffer, emptied
+    c.ends = false;
+    c.status = 0;
+    c.error = nullptr;
+    try {
+        for (uint64_t i = 0; i < c.count; ++i) {
+            if ((i & 255) == 255 && stopping.load(std::memory_order_relaxed)) break;
+            m.step();
+        }
+    } catch (const EndOfInput& end) {  // after a fault's line or a halt's
+        c.ends = true;
+        c.status = end.status;
+    } catch (...) {
+        c.ends = true;
+        c.error = std::current_exception();
+    }
+    crew.trace.swap(c.lines);  // the slot takes the lines
+}
+
+void Parallel::worker(size_t crew) {
+    for (;;) {
+        uint64_t n;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            work.wait(hold, [&] { return stop || handed < scouted; });
+            if (stop) return;
+            n = handed++;
+            // A buffer from the worker's pool, or another's: a new one only
+            // when every buffer is in a chunk in flight, so there are never
+            // more than chunks in flight.
+            std::vector<Trace::Block>* pool = &crews[crew]->pool;
+            for (size_t i = 0; pool->empty() && i < crews.size(); ++i) pool = &crews[i]->pool;
+            Chunk& c = ring[n % ring.size()];
+            c.crew = crew;
+            if (!pool->empty()) {
+                c.lines = std::move(pool->back());
+                pool->pop_back();
+            }
+        }
+        Chunk& c = ring[n % ring.size()];
+        traceone(*crews[crew], c);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            c.done = true;
+        }
+        finished.notify_one();
+    }
+}
+
+int Parallel::run() {
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < crews.size(); ++i) threads.emplace_back([this, i] { worker(i); });
+    uint64_t left = steps;     // steps not yet scouted
+    bool scoutdone = left == 0;
+    uint64_t written = 0;      // chunks written out
+    int status = 0;
+    std::exception_ptr error;
+    for (;;) {
+        // The scout runs ahead while there are free slots.
+        while (!scoutdone && scouted - written < ring.size()) {
+            Chunk& c = ring[scouted % ring.size()];
+            std::memcpy(c.image, scout.loadedfile, IMAGESIZE);
+            c.pc = scout.pc;
+            c.sp = scout.sp;
+            c.wide = scout.wide;
+            c.wherethemem = scout.wherethemem;
+            c.first = steps - left;
+            c.count = std::min(chunk, left);
+            c.done = false;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                ++scouted;
+            }
+            work.notify_one();
+            left -= c.count;
+            scoutdone = left == 0;
+            // A fault ends the trace after its line, and a halted machine
+            // takes the same step for ever: the trace ends in this chunk.
+            for (uint64_t i = 0; i < c.count && !scoutdone; ++i)
+                if (scout.step() || scout.halted()) scoutdone = true;
+        }
+        if (written == scouted) break;  // every step is written
+        Chunk& c = ring[written % ring.size()];
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            finished.wait(hold, [&] { return c.done; });
+        }
+        if (c.error) {
+            error = c.error;
+            break;
+        }
+        if (!trace.write(c.lines.data.get(), c.lines.used)) {
+            status = 1;
+            break;
+        }
+        ++written;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            crews[c.crew]->pool.push_back(std::move(c.lines));
+            c.lines = Trace::Block{};
+        }
+        if (c.ends) {
+            status = c.status;
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stop = true;
+    }
+    stopping = true;
+    work.notify_all();
+    for (std::thread& t : threads) t.join();
+    if (error) std::rethrow_exception(error);
+    return status;
+}
+
+// How many workers a trace of `steps` steps gets; 0: it stays in this thread.
+unsigned workersfor(uint64_t steps, const TraceThreads& threads) {
+    if (steps < threads.minsteps) return 0;
+    if (threads.workers) return threads.workers;
+    const unsigned processors = std::thread::hardware_concurrency();
+    if (processors <= 1) return 0;
+    return std::min(processors - 1, 4u);
+}
+
+struct Takeover {
+    Trace* trace;
+    Trace::Format format;
+    uint64_t steps;
+    TraceThreads threads;
+    unsigned workers;
+};
+
+// The image is loaded: the whole trace is made here, and the session ends
+// with its status.
+void taketrace(JVM& machine, void* context) {
+    const Takeover& t = *static_cast<const Takeover*>(context);
+    console::drawing = false;  // for good: workers read it
+    int status;
+    {
+        Parallel parallel(machine, *t.trace, t.format, t.steps, t.threads, t.workers);
+        status = parallel.run();
+    }
+    throw EndOfInput{status};
+}
+
+}  // namespace
+
+int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run, const TraceThreads& threads) {
     TextScreen screen;
     uint64_t left = steps;
     bool prompted = false;
@@ -599,6 +901,13 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run)
     {
         Trace trace(format, fd);
         trace.headless = true;
+        // A long trace is made by threads once the image is loaded; until
+        // then (the prompts, a failure) everything is as for a short one.
+        Takeover takeover{&trace, format, steps, threads, workersfor(steps, threads)};
+        if (takeover.workers) {
+            trace.onloaded = &taketrace;
+            trace.loadedcontext = &takeover;
+        }
         run.hooks = trace.hooks();
         status = runsession(path, run);
         run.hooks = MachineHooks{};

@@ -13,7 +13,23 @@
 // code still shows what it ran.
 //
 // Lines go into a large buffer that is written out when it fills and at the
-// end; there is no formatting library in the per-step path.
+// end; there is no formatting library in the per-step path. A trace may
+// instead collect its lines in a buffer that grows (`collecting`), to hand
+// them over (swap()).
+//
+// A long trace (runtrace, TraceThreads) is made by several threads: a line
+// needs only the state of one step, and the machine, stepped without a hook,
+// is far faster than the line. A scout machine runs ahead and keeps the state
+// at the start of every chunk of steps; workers, each with a machine and a
+// collecting trace of its own, trace chunks from those states; the calling
+// thread writes them out in order. The bytes are those one thread writes,
+// the last line after a halt and the stop after a fault included, because a
+// step reads nothing but its machine's state, and whatever a step, the
+// narration or a trace keeps outside a machine (the fault text, the marks of
+// JVM::written, kept texts and floating values) belongs to one thread or one
+// trace. Workers never draw: console::drawing is off before they start, a
+// headless trace only writes it when it is on, and no worker looks at the
+// screen model.
 //
 // After them, each line carries what the step wrote (address, old and new
 // value of every byte, from the machine's record, in address order), the four bytes the print
@@ -33,6 +49,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -69,11 +86,45 @@ public:
     bool flush();
     int writeerror() const { return error; }  // errno of the failed write
 
+    // Writes out the buffer and then n bytes of lines made elsewhere, in the
+    // same way as flush(); false once a write has failed.
+    bool write(const char* lines, size_t n);
+
     uint64_t steps() const { return traced; }
+    // The steps traced before this trace's first line (the halt's JSON line
+    // counts them all).
+    void setsteps(uint64_t n) { traced = n; }
+
+    // Lines that stay in memory: a buffer of them. While the trace collects
+    // (collecting), its buffer grows to hold every line instead of being
+    // written out, and swap() hands the lines over: the block takes the
+    // trace's buffer with its lines, the trace the block's buffer, emptied.
+    // So a buffer goes round between traces and blocks, and is reused.
+    // Buffers are malloc'ed, so that a collecting trace grows one with
+    // realloc: a large one is moved by the system, without a copy, and no
+    // smaller one is left behind.
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    using Buffer = std::unique_ptr<char[], Free>;
+    struct Block {
+        Buffer data;
+        size_t size = 0, used = 0;
+    };
+    bool collecting = false;
+    void swap(Block& block);
+
+    // Called once the image is loaded, before the first step, with
+    // `loadedcontext` (set both before hooks()). runtrace takes a long trace
+    // over from there.
+    void (*onloaded)(JVM& machine, void* context) = nullptr;
+    void* loadedcontext = nullptr;
 
 private:
     static void hook(JVM& machine, const StepRecord& step, void* self);
+    static void loaded(JVM& machine, void* self);
     void record(JVM& machine, const StepRecord& step);
+    bool makeroom(size_t need);  // false: the buffer could not be written out
 
     Format format;
     int fd;
@@ -88,7 +139,8 @@ private:
     static constexpr size_t LINEROOM = 8192;
     static constexpr size_t TEXTMAX = 8192;   // report text taken, at most
     static_assert(LINEROOM + 6 * 3 * TEXTMAX < BUFFERSIZE, "a line always fits the buffer");
-    std::unique_ptr<char[]> buffer;
+    Buffer buffer;
+    size_t size = BUFFERSIZE;  // of the buffer: BUFFERSIZE unless collecting
     size_t used = 0;
 
     // A report text as it stands in a line, kept for the next line with the
@@ -107,10 +159,26 @@ private:
     char* reporttext(char* out, const char* text, size_t n);
 };
 
+// How runtrace shares a long trace out among threads. A machine steps
+// without its trace some fifty times faster than with it, and from the same
+// state always takes the same steps: so once the image is loaded, a scout
+// machine runs ahead without hook and without drawing and keeps the whole
+// state (image and registers) at the start of every `chunk` steps; workers,
+// each with a machine and a trace of its own, trace a chunk at a time from
+// its state into a buffer; and the calling thread writes the buffers out in
+// order. The output is the same bytes as one thread's.
+struct TraceThreads {
+    uint64_t minsteps = 16384;  // fewer Enters than this: one thread
+    unsigned workers = 0;       // 0: one fewer than the processors, at most 4; one processor: one thread
+    uint64_t chunk = 512;       // steps a worker traces at a time
+    unsigned inflight = 0;      // chunks scouted but not yet written, at most; 0: workers + 2
+};
+
 // --trace: runs the program on `path` (a buffer of PATHSIZE bytes) without a
 // terminal, pressing Enter `steps` times, and writes the trace to fd. Returns
 // the exit status: 0 when the Enters ran out, 3 after a fault, 1 when no image
 // could be loaded (run.loadfailure says why) or the trace could not be
 // written.
 struct Run;
-int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run);
+int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
+             const TraceThreads& threads = TraceThreads{});

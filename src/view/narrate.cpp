@@ -271,7 +271,7 @@ char* shortest(char* out, T v) {
         uint8_t length = 0;
         char text[31];
     };
-    static Slot slots[8];
+    thread_local Slot slots[8];  // narrations may be made in several threads at once
     uint64_t key;
     if constexpr (sizeof(T) == 4) key = std::bit_cast<uint32_t>(v) | uint64_t{1} << 32;
     else key = std::bit_cast<uint64_t>(v);
@@ -512,6 +512,17 @@ void expand(const Sentence& t, const Fields& f, char* out) {
     *o = 0;
 }
 
+// The instruction at `address` as it stood before a step that wrote over it:
+// decoded from a copy of the image with the step's writes taken back, on
+// this call's stack (rare: a step that rewrites its own code).
+[[gnu::noinline]] Instruction decodebefore(const JVM& m, const Written* written, int writes, int address,
+                                          bool wide) {
+    uint8_t image[IMAGESIZE];
+    std::memcpy(image, m.loadedfile, IMAGESIZE);
+    for (int i = writes - 1; i >= 0; --i) image[written[i].address] = written[i].old;
+    return decodeinstruction(image, address, wide);
+}
+
 struct Step {
     const JVM& m;
     const StepRecord& r;
@@ -546,10 +557,7 @@ struct Step {
             in = decodeinstruction(m.loadedfile, r.address, r.widebefore != 0);
             return;
         }
-        static uint8_t image[IMAGESIZE];
-        std::memcpy(image, m.loadedfile, IMAGESIZE);
-        for (int i = writes - 1; i >= 0; --i) image[written[i].address] = written[i].old;
-        in = decodeinstruction(image, r.address, r.widebefore != 0);
+        in = decodebefore(m, written, writes, r.address, r.widebefore != 0);
     }
 
     // Bytes popped, from the n-th on (pop order), or nullptr when the
@@ -920,7 +928,7 @@ const Sentence& compiled(const char* sentence) {
     for (size_t i = slot(sentence); table.key[i]; i = (i + 1) % SLOTS)
         if (table.key[i] == sentence) return table.value[i];
     // Every template is in the table; one that is not is taken apart here.
-    static Sentence other;
+    thread_local Sentence other;
     other = Sentence(sentence);
     return other;
 }
