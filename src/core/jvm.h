@@ -184,8 +184,14 @@ public:
     const uint8_t* pushed() const { return loadedfile + last.spafter; }
 
     // The last step ran and changed nothing at all: pc, sp, wide and every
-    // byte as before it (a goto to itself: how a program here ends).
-    bool halted() const;
+    // byte as before it (a goto to itself: how a program here ends). Inline:
+    // a run asks after every step, and a step that moved pc answers at once.
+    bool halted() const {
+        if (last.fault || last.pcafter != last.pcbefore || last.spafter != last.spbefore ||
+            last.wideafter != last.widebefore)
+            return false;
+        return unchanged();
+    }
 
     // What the last messenger call showed: the report of the step just run.
     struct Report {
@@ -230,6 +236,7 @@ public:
 
 private:
     int16_t wherethemembefore = 0;  // wherethemem before the running step, for its undo
+    bool unchanged() const;  // every byte the last step wrote is as it was
     void keyloop(char* const path);
     void reportfault(const char* mnemonic, const Fault& f);
     void drawreport(const char* mycommand, const short* index, const char* message, int size,

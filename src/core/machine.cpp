@@ -124,10 +124,7 @@ int JVM::written(Written* out, int room) const {
     return n;
 }
 
-bool JVM::halted() const {
-    if (last.fault || last.pcafter != last.pcbefore || last.spafter != last.spbefore ||
-        last.wideafter != last.widebefore)
-        return false;
+bool JVM::unchanged() const {
     if (imagecopied) return written(nullptr, 0) == 0;
     for (int i = 0; i < journaled; ++i)
         if (loadedfile[journal[i].address] != journal[i].old) return false;

@@ -853,7 +853,10 @@ unsigned workersfor(uint64_t steps, const TraceThreads& threads) {
     if (threads.workers) return threads.workers;
     const unsigned processors = std::thread::hardware_concurrency();
     if (processors <= 1) return 0;
-    return std::min(processors - 1, 4u);
+    // The calling thread's scouting and writing take a small part of a
+    // processor, so two processors get two workers, not one that would be
+    // no faster than the trace in one thread.
+    return std::min(processors, 4u);
 }
 
 struct Takeover {

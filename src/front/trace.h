@@ -169,7 +169,7 @@ private:
 // order. The output is the same bytes as one thread's.
 struct TraceThreads {
     uint64_t minsteps = 16384;  // fewer Enters than this: one thread
-    unsigned workers = 0;       // 0: one fewer than the processors, at most 4; one processor: one thread
+    unsigned workers = 0;       // 0: one for each processor, at most 4; one processor: one thread
     uint64_t chunk = 512;       // steps a worker traces at a time
     unsigned inflight = 0;      // chunks scouted but not yet written, at most; 0: workers + 2
 };
