@@ -139,8 +139,8 @@ public:
     // The movers one byte at a time: for i from howlong-1 down to 0, sp
     // decreases by 1 and the byte goes to sp (push); for i from 0 up, the byte
     // at sp comes off and sp increases by 1 (pop).
-    void pusherbytewise(int howlong, const void* what);
-    void poperbytewise(int howlong, void* what);
+    [[gnu::cold]] void pusherbytewise(int howlong, const void* what);
+    [[gnu::cold]] void poperbytewise(int howlong, void* what);
     // Set: pusher and poper always move byte by byte (to check the whole-value
     // way against them).
     bool bytewise = false;
@@ -245,8 +245,8 @@ private:
     void logpush(int base, int howlong);
     // The step proper; false when it was undone (its fault is in `last`).
     bool stepok();
-    void savewhole();
-    [[noreturn]] static void outside(int first);
+    [[gnu::cold]] void savewhole();
+    [[noreturn, gnu::cold]] static void outside(int first);
 };
 
 // The undo log's entries are stored as one little-endian 4-byte word each
@@ -419,7 +419,7 @@ FILE* openimagefile(const char* path, std::string& why);
 std::string printablename(const char* path);
 
 // An integer division by zero in a handler: the step is undone and reported.
-[[noreturn]] void divisionbyzero();
+[[noreturn, gnu::cold]] void divisionbyzero();
 
 // Screen routines that are not the machine's (display.cpp).
 void preint();

@@ -4,6 +4,10 @@
 //
 // revbetw turns the image's big-endian bytes into host numbers and back by
 // reversing them, which is right on a little-endian host only.
+//
+// The movers' byte-at-a-time fallbacks are cold, so the compiler would
+// rather call these small templates than inline them; always inlined, the
+// handler's constant sizes make them a few loads and stores.
 #pragma once
 
 #include <bit>
@@ -17,7 +21,7 @@ static_assert(std::endian::native == std::endian::little,
 
 // A value of sizeof(T) bytes popped off the stack (its first byte on top).
 template <typename T>
-T popvalue(JVM& myrefrence) {
+[[gnu::always_inline]] inline T popvalue(JVM& myrefrence) {
     uint8_t bytes[sizeof(T)];
     myrefrence.poper(static_cast<int>(sizeof(T)), bytes);
     T value;
@@ -30,7 +34,7 @@ T popvalue(JVM& myrefrence) {
 // underflow at the same byte and records them the same way, so one pop of
 // 2 * sizeof(T) bytes is two pops of sizeof(T), at the cost of one.
 template <typename T>
-void poppair(JVM& myrefrence, T& value2, T& value1) {
+[[gnu::always_inline]] inline void poppair(JVM& myrefrence, T& value2, T& value1) {
     uint8_t bytes[2 * sizeof(T)];
     myrefrence.poper(static_cast<int>(2 * sizeof(T)), bytes);
     JVM::revbetw(static_cast<int>(sizeof(T)), bytes, &value2);
@@ -39,7 +43,7 @@ void poppair(JVM& myrefrence, T& value2, T& value1) {
 
 // A value pushed so that its most significant byte ends on top.
 template <typename T>
-void pushvalue(JVM& myrefrence, T value) {
+[[gnu::always_inline]] inline void pushvalue(JVM& myrefrence, T value) {
     uint8_t bytes[sizeof(T)];
     JVM::revbetw(static_cast<int>(sizeof(T)), &value, bytes);
     myrefrence.pusher(static_cast<int>(sizeof(T)), bytes);
