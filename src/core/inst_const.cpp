@@ -126,8 +126,9 @@ void JVM_BIPUSH(JVM& myrefrence) {
 // The two operand bytes (high first) sign-extended to 4; not shown either.
 void JVM_SIPUSH(JVM& myrefrence) {
     uint8_t bytes[4];
-    bytes[2] = myrefrence.whosnext(1);
-    bytes[3] = myrefrence.whosnext(1);
+    const uint16_t operand = operand16(myrefrence);  // both bytes at once where it can
+    bytes[2] = static_cast<uint8_t>(operand >> 8);
+    bytes[3] = static_cast<uint8_t>(operand);
     bytes[0] = bytes[1] = bytes[2] & 0x80 ? 0xFF : 0x00;
     myrefrence.pusher(4, bytes);
     myrefrence.messenger("SIPUSH", nullptr,

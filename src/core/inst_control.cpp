@@ -27,6 +27,7 @@
 // short stack or a fetch outside the image faults before the report and the
 // step is undone.
 #include <cstdint>
+#include <cstring>
 
 #include "format.h"
 #include "handlers.h"
@@ -35,9 +36,18 @@
 
 namespace {
 
-// A switch's fixed operand block, read from the code stream byte by byte.
+// A switch's fixed operand block, read from the code stream: in one move
+// where it lies in the image, otherwise byte by byte through whosnext, which
+// faults at the first byte outside. (Byte by byte, each pc stored for the
+// next read, the block cost the switch most of its time.)
 template <int N>
 void readblock(JVM& myrefrence, uint8_t (&block)[N]) {
+    const int pc = myrefrence.pc;
+    if (pc >= 0 && pc + N <= IMAGESIZE) {
+        std::memcpy(block, myrefrence.loadedfile + pc, N);
+        myrefrence.pc = static_cast<int16_t>(pc + N);
+        return;
+    }
     for (uint8_t& byte : block) byte = myrefrence.whosnext(1);
 }
 

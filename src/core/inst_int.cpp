@@ -136,9 +136,18 @@ void JVM_IXOR(JVM& myrefrence) {
 }
 
 void JVM_IINC(JVM& myrefrence) {
-    unsigned index = myrefrence.whosnext(1);
-    if (myrefrence.wide) index = index * 256 + myrefrence.whosnext(1);
-    int constant = static_cast<int8_t>(myrefrence.whosnext(1));
+    unsigned index;
+    int constant;
+    if (!myrefrence.wide) {
+        // The index byte and the constant byte, read at once where they can be.
+        const uint16_t operands = operand16(myrefrence);
+        index = operands >> 8;
+        constant = static_cast<int8_t>(operands & 0xFF);
+    } else {
+        index = myrefrence.whosnext(1);
+        index = index * 256 + myrefrence.whosnext(1);
+        constant = static_cast<int8_t>(myrefrence.whosnext(1));
+    }
     if (myrefrence.wide) {
         myrefrence.wide = 0;
         unsigned low = myrefrence.whosnext(1);
