@@ -241,3 +241,42 @@ TEST(Disassembler, OneInstruction) {
         EXPECT_STREQ(text, c.text);
     }
 }
+
+// An instruction whose operand bytes run past the end of the image faults as
+// a fetch outside it and leaves the machine as it was: every opcode with
+// operands (also under wide), cut after each of its bytes, on a stack that
+// holds enough for any pop. On an empty stack a handler that pops before it
+// reads its operands (the IF_xx family) underflows first instead.
+TEST(Operands, CutByTheImageEndFaultAsAFetchOutside) {
+    for (int opcode = 0; opcode < 256; ++opcode) {
+        if (!opcodes[opcode].implemented) continue;
+        for (const bool wide : {false, true}) {
+            const int length = 1 + operandbytes(static_cast<uint8_t>(opcode), wide);
+            for (int kept = 1; kept < length; ++kept) {
+                for (const int stack : {0, 32}) {  // bytes on the stack below the code
+                    std::vector<uint8_t> image(IMAGESIZE, 0x11);
+                    const int at = IMAGESIZE - kept;
+                    image[static_cast<size_t>(at)] = static_cast<uint8_t>(opcode);
+                    JVM m;
+                    m.loadimage(image.data());
+                    m.pc = static_cast<int16_t>(at);
+                    m.sp = static_cast<int16_t>(stack ? at - stack : IMAGESIZE);
+                    m.wide = wide ? 1 : 0;
+                    const std::vector<uint8_t> before(m.loadedfile, m.loadedfile + IMAGESIZE);
+                    const int16_t pc = m.pc, sp = m.sp;
+                    const std::optional<Fault> fault = m.step();
+                    const std::string where = std::string(opcodes[opcode].report) + (wide ? " under wide" : "") +
+                                              ", " + std::to_string(kept) + " of " + std::to_string(length) +
+                                              " bytes, stack " + std::to_string(stack);
+                    ASSERT_TRUE(fault.has_value()) << where;
+                    if (stack) EXPECT_EQ(fault->kind, Fault::pcoutside) << where;
+                    else EXPECT_TRUE(fault->kind == Fault::pcoutside || fault->kind == Fault::underflow) << where;
+                    EXPECT_EQ(m.pc, pc) << where;
+                    EXPECT_EQ(m.sp, sp) << where;
+                    EXPECT_EQ(m.wide, wide ? 1 : 0) << where;
+                    EXPECT_TRUE(std::equal(before.begin(), before.end(), m.loadedfile)) << where;
+                }
+            }
+        }
+    }
+}
