@@ -2,6 +2,7 @@
 // the handler table, the single step and its record. See jvm.h for the image
 // layout, the handler contract and the atomic step.
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "handlers.h"
@@ -96,8 +97,10 @@ int changedbytes(const JVM& machine, Written* out, int room) {
 
 // The marks of written(): a byte the current call has met carries the call's
 // number. One set for each thread, so that machines stepped in several
-// threads at once share nothing; the machines of one thread take turns.
-thread_local uint32_t mark[IMAGESIZE];
+// threads at once share nothing; the machines of one thread take turns. Made
+// at a thread's first call: a session that never asks (the design's view
+// alone) does not carry 60 KB of them in every thread's storage.
+thread_local std::unique_ptr<uint32_t[]> mark;
 thread_local uint32_t call = 0;
 
 }  // namespace
@@ -107,12 +110,13 @@ int JVM::written(Written* out, int room) const {
     if (imagecopied) return changedbytes(*this, out, room);
     // Each byte once, with the old value its first entry logged: a byte the
     // call has met carries this call's mark, so one pass finds the repeats.
+    if (!mark) mark.reset(new uint32_t[IMAGESIZE]());
     if (++call == 0) {  // the marks wrapped: none may look like this call's
-        std::memset(mark, 0, sizeof mark);
+        std::memset(mark.get(), 0, IMAGESIZE * sizeof(uint32_t));
         call = 1;
     }
     const uint32_t now = call;
-    uint32_t* const marks = mark;
+    uint32_t* const marks = mark.get();
     int n = 0;
     for (int i = 0; i < journaled; ++i) {
         const uint16_t address = journal[i].address;
