@@ -4,7 +4,7 @@
 # machine is doing, so two builds can be compared on a shared machine.
 # Everything inside the benchmark's own function is counted (the step, the
 # handler, the history's record, the benchmark's loop and reset) and divided
-# by the steps it took.
+# by the steps it took (the handlers it called).
 #
 #   bash bench/instructions.sh [BENCHBINARY] [BENCHMARK ...]
 #
@@ -28,7 +28,11 @@ for name in "${benchmarks[@]}"; do
         --toggle-collect="(anonymous namespace)::$kind*" "$binary" --benchmark_filter="^$name\$" \
         --benchmark_min_time="${SECONDS_EACH:-0.5}" --no-history >/dev/null 2>&1
     total=$(awk '/^summary:/ { print $2 }' "$out")
-    steps=$(awk '/^cfn=.*JVM::stepok\(\)/ { getline; split($1, a, "="); s += a[2] } END { print s + 0 }' "$out")
+    # A step is a call of a handler (JVM_...) from the step: from the
+    # benchmark's function, where the step is inline, or from JVM::stepok.
+    steps=$(awk '/^fn=/ { caller = $0 }
+        /^cfn=.*JVM_[A-Za-z0-9_]+\(JVM&\)/ && (caller ~ /stepok|namespace\)::/) { getline; split($1, a, "="); s += a[2] }
+        END { print s + 0 }' "$out")
     awk -v n="$name" -v t="$total" -v s="$steps" \
         'BEGIN { if (s > 0) printf "%-20s %8.1f instructions a step (%d steps)\n", n, t / s, s; else printf "%-20s no steps counted\n", n }'
 done

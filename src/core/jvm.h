@@ -245,6 +245,7 @@ private:
     void logpush(int base, int howlong);
     // The step proper; false when it was undone (its fault is in `last`).
     bool stepok();
+    [[gnu::cold]] void undostep(const Fault& f);
     [[gnu::cold]] void savewhole();
     [[noreturn, gnu::cold]] static void outside(int first);
 };
@@ -264,6 +265,51 @@ inline void JVM::messenger(const char* mycommand, const short* index, const char
     lastreport.count = index ? (size < 8 ? size : 8) : 0;
     for (int i = 0; i < lastreport.count; ++i) lastreport.operands[i] = index[i];
     if (console::drawing) drawreport(mycommand, index, message, size, 15);
+}
+
+// One register read on its own. The compiler would read pc and sp together in
+// one 4-byte load; right after a handler has stored them separately the
+// processor cannot forward those two stores to it and waits until they have
+// reached the cache, which costs the step several nanoseconds.
+inline int16_t freshregister(const int16_t& reg) { return *static_cast<const volatile int16_t*>(&reg); }
+
+// The step, inline in its callers (the key loop, a run, a replay, the trace)
+// with the undo of a fault out of line: the call and the registers it saved
+// were a tenth of a step. Nothing but the machine itself is held across the
+// handler's call: what the undo needs is in the record and in
+// wherethemembefore.
+inline bool JVM::stepok() {
+    wherethemembefore = wherethemem;
+    const int16_t pcbefore = freshregister(pc);
+    const int16_t spbefore = freshregister(sp);
+    last.address = pcbefore;
+    last.opcode = 0;
+    last.pcbefore = pcbefore;
+    last.spbefore = spbefore;
+    last.widebefore = wide;
+    last.pushcount = 0;
+    last.popcount = 0;
+    last.printed = false;
+    last.fault.reset();
+    journaled = 0;
+    imagecopied = false;
+    try {
+        uint8_t opcode = whosnext(1);
+        last.opcode = opcode;
+        alljobs[opcode](*this);
+    } catch (const Fault& f) {
+        undostep(f);
+        return false;
+    }
+    const int16_t pcafter = freshregister(pc);
+    const int16_t spafter = freshregister(sp);
+    last.pcafter = pcafter;
+    last.spafter = spafter;
+    last.wideafter = wide;
+    // drawtable draws nothing while drawing is off; a quiet step does not call it.
+    if (console::drawing) drawtable(wherethemem);
+    if (hooks.onstep) hooks.onstep(*this, last, hooks.context);
+    return true;
 }
 
 // The step's outcome as callers test it; inline, so that a caller that only

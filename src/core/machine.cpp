@@ -135,71 +135,29 @@ bool JVM::unchanged() const {
     return true;
 }
 
-namespace {
-
-// One register read on its own. The compiler would read pc and sp together in
-// one 4-byte load; right after a handler has stored them separately the
-// processor cannot forward those two stores to it and waits until they have
-// reached the cache, which costs the step several nanoseconds.
-inline int16_t fresh(const int16_t& reg) { return *static_cast<const volatile int16_t*>(&reg); }
-
-}  // namespace
-
-// Nothing but the machine itself is held across the handler's call: what the
-// undo needs is in the record and in wherethemembefore, so the step saves one
-// register instead of four.
-bool JVM::stepok() {
-    wherethemembefore = wherethemem;
-    const int16_t pcbefore = fresh(pc);
-    const int16_t spbefore = fresh(sp);
-    last.address = pcbefore;
-    last.opcode = 0;
-    last.pcbefore = pcbefore;
-    last.spbefore = spbefore;
-    last.widebefore = wide;
-    last.pushcount = 0;
-    last.popcount = 0;
-    last.printed = false;
-    last.fault.reset();
-    journaled = 0;
-    imagecopied = false;
-    try {
-        uint8_t opcode = whosnext(1);
-        last.opcode = opcode;
-        alljobs[opcode](*this);
-    } catch (const Fault& f) {
-        // The fetch faults only from a pc outside the image; a fault names
-        // the instruction when it was fetched. The mnemonic is looked up
-        // only here, off the step's path.
-        const bool fetched = last.pcbefore >= 0 && last.pcbefore < IMAGESIZE;
-        const char* mnemonic = fetched ? opcodes[last.opcode].report : "";
-        if (imagecopied) std::memcpy(loadedfile, imagecopy, IMAGESIZE);
-        while (journaled > 0) {
-            --journaled;
-            loadedfile[journal[journaled].address] = journal[journaled].old;
-        }
-        imagecopied = false;
-        pc = last.pcbefore;
-        sp = last.spbefore;
-        wide = last.widebefore;
-        wherethemem = wherethemembefore;
-        last.pcafter = pc;
-        last.spafter = sp;
-        last.wideafter = wide;
-        last.printed = false;
-        last.fault = f;
-        reportfault(mnemonic, f);
-        drawtable(wherethemem);
-        if (hooks.onstep) hooks.onstep(*this, last, hooks.context);
-        return false;
+// The step's handler faulted: everything goes back as it was before the
+// step, and the report area shows the fault. The fetch faults only from a pc
+// outside the image; a fault names the instruction when it was fetched. The
+// mnemonic is looked up only here, off the step's path.
+void JVM::undostep(const Fault& f) {
+    const bool fetched = last.pcbefore >= 0 && last.pcbefore < IMAGESIZE;
+    const char* mnemonic = fetched ? opcodes[last.opcode].report : "";
+    if (imagecopied) std::memcpy(loadedfile, imagecopy, IMAGESIZE);
+    while (journaled > 0) {
+        --journaled;
+        loadedfile[journal[journaled].address] = journal[journaled].old;
     }
-    const int16_t pcafter = fresh(pc);
-    const int16_t spafter = fresh(sp);
-    last.pcafter = pcafter;
-    last.spafter = spafter;
+    imagecopied = false;
+    pc = last.pcbefore;
+    sp = last.spbefore;
+    wide = last.widebefore;
+    wherethemem = wherethemembefore;
+    last.pcafter = pc;
+    last.spafter = sp;
     last.wideafter = wide;
-    // drawtable draws nothing while drawing is off; a quiet step does not call it.
-    if (console::drawing) drawtable(wherethemem);
+    last.printed = false;
+    last.fault = f;
+    reportfault(mnemonic, f);
+    drawtable(wherethemem);
     if (hooks.onstep) hooks.onstep(*this, last, hooks.context);
-    return true;
 }
