@@ -52,3 +52,25 @@ int disassembleinstruction(const uint8_t* image, int address, bool wide, char* t
     *out = 0;
     return in.length;
 }
+
+namespace {
+
+// The copy of the image as it was, on this call's stack: rare, and shared by
+// nothing, so that machines in several threads can ask at once.
+[[gnu::noinline]] Instruction decodefromcopy(const JVM& machine, const Written* written, int writes, int address,
+                                            bool wide) {
+    uint8_t before[IMAGESIZE];
+    std::memcpy(before, machine.loadedfile, IMAGESIZE);
+    for (int i = 0; i < writes; ++i) before[written[i].address] = written[i].old;
+    return decodeinstruction(before, address, wide);
+}
+
+}  // namespace
+
+Instruction decodebeforestep(const JVM& machine, const Written* written, int writes, int address, bool wide) {
+    constexpr int REACH = 16;  // no instruction is longer
+    bool overwritten = false;
+    for (int i = 0; i < writes; ++i) overwritten |= written[i].address >= address && written[i].address < address + REACH;
+    return overwritten ? decodefromcopy(machine, written, writes, address, wide)
+                       : decodeinstruction(machine.loadedfile, address, wide);
+}

@@ -34,3 +34,10 @@ Instruction decodeinstruction(const uint8_t* image, int address, bool wide);
 // shows as ".byte 0xD0", operands past the image's end as "--". Returns the
 // instruction's length in bytes.
 int disassembleinstruction(const uint8_t* image, int address, bool wide, char* text);
+
+// The instruction at `address` as it stood before the machine's last step,
+// which may have written over its own code; `written` holds the step's
+// `writes` written bytes as JVM::written() lists them. Decoded from the image
+// itself unless a written byte lies within an instruction's reach of
+// `address` (a rare step), then from a copy with those bytes put back.
+Instruction decodebeforestep(const JVM& machine, const Written* written, int writes, int address, bool wide);

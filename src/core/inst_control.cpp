@@ -27,7 +27,6 @@
 // short stack or a fetch outside the image faults before the report and the
 // step is undone.
 #include <cstdint>
-#include <cstring>
 
 #include "format.h"
 #include "handlers.h"
@@ -35,21 +34,6 @@
 #include "screen.h"
 
 namespace {
-
-// A switch's fixed operand block, read from the code stream: in one move
-// where it lies in the image, otherwise byte by byte through whosnext, which
-// faults at the first byte outside. (Byte by byte, each pc stored for the
-// next read, the block cost the switch most of its time.)
-template <int N>
-void readblock(JVM& myrefrence, uint8_t (&block)[N]) {
-    const int pc = myrefrence.pc;
-    if (pc >= 0 && pc + N <= IMAGESIZE) {
-        std::memcpy(block, myrefrence.loadedfile + pc, N);
-        myrefrence.pc = static_cast<int16_t>(pc + N);
-        return;
-    }
-    for (uint8_t& byte : block) byte = myrefrence.whosnext(1);
-}
 
 // A switch reports every byte of its block but the last as its operands.
 template <int N>
@@ -77,7 +61,7 @@ void JVM_RET(JVM& myrefrence) {
 
 void JVM_TABLESWITCH(JVM& myrefrence) {
     uint8_t block[7];
-    readblock(myrefrence, block);
+    readoperands(myrefrence, block);
     const int16_t fallback = static_cast<int16_t>(block[1] << 8 | block[2]);
     const int16_t low = static_cast<int16_t>(block[3] << 8 | block[4]);
     const int16_t high = static_cast<int16_t>(block[5] << 8 | block[6]);
@@ -93,7 +77,7 @@ void JVM_TABLESWITCH(JVM& myrefrence) {
 
 void JVM_LOOKUPSWITCH(JVM& myrefrence) {
     uint8_t block[8];
-    readblock(myrefrence, block);
+    readoperands(myrefrence, block);
     uint8_t key[2];
     myrefrence.poper(2, key);
     if (key[0] == block[3] && key[1] == block[4])

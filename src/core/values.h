@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "jvm.h"
 
@@ -49,19 +50,26 @@ template <typename T>
     myrefrence.pusher(static_cast<int>(sizeof(T)), bytes);
 }
 
-// The next two operand bytes as one 16-bit value, the first byte high. Both
-// are read at once where both lie in the image; otherwise whosnext reads them
-// one at a time and faults at the first one outside, as it always does.
-inline uint16_t operand16(JVM& myrefrence) {
+// The next N operand bytes of the code stream: in one move where they all
+// lie in the image, otherwise one at a time through whosnext, which faults at
+// the first one outside, as it always does. (One at a time, each pc stored
+// for the next read, a switch's block cost the switch most of its time.)
+template <int N>
+[[gnu::always_inline]] inline void readoperands(JVM& myrefrence, uint8_t (&bytes)[N]) {
     const int pc = myrefrence.pc;
-    if (pc >= 0 && pc + 2 <= IMAGESIZE) {
-        const uint8_t* bytes = myrefrence.loadedfile + pc;
-        myrefrence.pc = static_cast<int16_t>(pc + 2);
-        return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+    if (pc >= 0 && pc + N <= IMAGESIZE) {
+        std::memcpy(bytes, myrefrence.loadedfile + pc, N);
+        myrefrence.pc = static_cast<int16_t>(pc + N);
+        return;
     }
-    const unsigned high = myrefrence.whosnext(1);
-    const unsigned low = myrefrence.whosnext(1);
-    return static_cast<uint16_t>(high << 8 | low);
+    for (uint8_t& byte : bytes) byte = myrefrence.whosnext(1);
+}
+
+// The next two operand bytes as one 16-bit value, the first byte high.
+inline uint16_t operand16(JVM& myrefrence) {
+    uint8_t bytes[2];
+    readoperands(myrefrence, bytes);
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 // Two popped bytes as one 16-bit value, the byte at sp high.

@@ -90,7 +90,6 @@ void History::agelog() {
     halves[current].used = logused;
     halves[current].steps = now - logbase;
     current = 1 - current;
-    halves[current].used = halves[current].steps = 0;
     logdata = halves[current].data.get();
     logused = 0;
     logbase = now;
@@ -104,8 +103,7 @@ void History::undo(JVM& machine) {
         logbase -= halves[current].steps;
         logdata = halves[current].data.get();
         logused = halves[current].used;
-        halves[current].used = halves[current].steps = 0;
-        halves[1 - current].used = halves[1 - current].steps = 0;
+        halves[1 - current].used = halves[1 - current].steps = 0;  // the older one, empty
     }
     Tail tail;
     std::memcpy(&tail, logdata + logused - sizeof tail, sizeof tail);

@@ -195,17 +195,6 @@ size_t shownoperands(const TextScreen& screen, char* out) {
     return n;
 }
 
-// The instruction at `address` as it stood before a step that wrote over it,
-// decoded from a copy of the image (on this call's stack) with the step's
-// writes taken back.
-[[gnu::noinline]] Instruction decodebefore(const JVM& machine, const Written* written, int writes, int address,
-                                          bool wide) {
-    uint8_t before[IMAGESIZE];
-    std::memcpy(before, machine.loadedfile, IMAGESIZE);
-    for (int j = 0; j < writes; ++j) before[written[j].address] = written[j].old;
-    return decodeinstruction(before, address, wide);
-}
-
 // IINC's operand list as the handler draws it at column 43 of row 1, made
 // from the instruction as it stood before the step: the index and the
 // constant, each unsigned 16-bit as messenger shows a value. The handler
@@ -214,11 +203,7 @@ size_t iincoperands(const JVM& machine, const StepRecord& step, const Written* w
     if (step.fault || opcodes[step.opcode].operands != Operands::iinc || machine.peek(step.address) < 0) return 0;
     // Wide IINC may write over its own code (the local's address wraps at
     // 65536): decode it from the image as it was.
-    bool overwritten = false;
-    for (int i = 0; i < writes; ++i)
-        overwritten |= written[i].address >= step.address && written[i].address < step.address + 5;
-    const Instruction in = overwritten ? decodebefore(machine, written, writes, step.address, step.widebefore != 0)
-                                       : decodeinstruction(machine.loadedfile, step.address, step.widebefore != 0);
+    const Instruction in = decodebeforestep(machine, written, writes, step.address, step.widebefore != 0);
     if (!in.complete || in.count < 2) return 0;
     char* p = out;
     *p++ = '<';
@@ -425,42 +410,32 @@ bool Trace::makeroom(size_t need) {
     return true;
 }
 
-bool Trace::write(const char* lines, size_t n) {
-    if (!flush()) return false;
-    while (n > 0) {
-        ssize_t done = ::write(fd, lines, n);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            failed = true;
-            error = errno;
-            return false;
-        }
-        lines += done;
-        n -= static_cast<size_t>(done);
-    }
-    return true;
-}
+bool Trace::write(const char* lines, size_t n) { return flush() && writeall(lines, n); }
 
 bool Trace::flush() {
     if (collecting) return true;  // the lines stay until swap() takes them
+    const size_t n = used;
+    used = 0;
+    return writeall(buffer.get(), n);
+}
+
+// All n bytes to *into, or to fd up to the first error (kept: nothing is
+// written after it).
+bool Trace::writeall(const char* p, size_t n) {
     if (into) {
-        into->append(buffer.get(), used);
-        used = 0;
+        into->append(p, n);
         return true;
     }
-    const char* p = buffer.get();
-    size_t left = used;
-    used = 0;
-    while (left > 0 && !failed) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
+    while (n > 0 && !failed) {
+        const ssize_t done = ::write(fd, p, n);
+        if (done < 0) {
             if (errno == EINTR) continue;
             failed = true;
             error = errno;
             break;
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        p += done;
+        n -= static_cast<size_t>(done);
     }
     return !failed;
 }
@@ -677,6 +652,20 @@ private:
         uint8_t image[IMAGESIZE];
         int16_t pc = 0, sp = 0, wherethemem = 0;
         uint8_t wide = 0;
+        void takefrom(const JVM& m) {
+            std::memcpy(image, m.loadedfile, IMAGESIZE);
+            pc = m.pc;
+            sp = m.sp;
+            wide = m.wide;
+            wherethemem = m.wherethemem;
+        }
+        void putinto(JVM& m) const {
+            std::memcpy(m.loadedfile, image, IMAGESIZE);
+            m.pc = pc;
+            m.sp = sp;
+            m.wide = wide;
+            m.wherethemem = wherethemem;
+        }
         uint64_t first = 0;  // steps before the chunk's first
         uint64_t count = 0;  // steps in it
         Trace::Block lines;
@@ -724,11 +713,7 @@ private:
 
 void Parallel::traceone(Crew& crew, Chunk& c) {
     JVM& m = crew.machine;
-    std::memcpy(m.loadedfile, c.image, IMAGESIZE);
-    m.pc = c.pc;
-    m.sp = c.sp;
-    m.wide = c.wide;
-    m.wherethemem = c.wherethemem;
+    c.putinto(m);
     crew.trace.setsteps(c.first);
     crew.trace.swap(c.lines);  // the trace takes the slot's buffer, emptied
     c.ends = false;
@@ -791,11 +776,7 @@ int Parallel::run() {
         // The scout runs ahead while there are free slots.
         while (!scoutdone && scouted - written < ring.size()) {
             Chunk& c = ring[scouted % ring.size()];
-            std::memcpy(c.image, scout.loadedfile, IMAGESIZE);
-            c.pc = scout.pc;
-            c.sp = scout.sp;
-            c.wide = scout.wide;
-            c.wherethemem = scout.wherethemem;
+            c.takefrom(scout);
             c.first = steps - left;
             c.count = std::min(chunk, left);
             c.done = false;

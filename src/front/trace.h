@@ -125,6 +125,7 @@ private:
     static void loaded(JVM& machine, void* self);
     void record(JVM& machine, const StepRecord& step);
     bool makeroom(size_t need);  // false: the buffer could not be written out
+    bool writeall(const char* p, size_t n);  // to fd or *into; false once a write failed
 
     Format format;
     int fd;

@@ -512,17 +512,6 @@ void expand(const Sentence& t, const Fields& f, char* out) {
     *o = 0;
 }
 
-// The instruction at `address` as it stood before a step that wrote over it:
-// decoded from a copy of the image with the step's writes taken back, on
-// this call's stack (rare: a step that rewrites its own code).
-[[gnu::noinline]] Instruction decodebefore(const JVM& m, const Written* written, int writes, int address,
-                                          bool wide) {
-    uint8_t image[IMAGESIZE];
-    std::memcpy(image, m.loadedfile, IMAGESIZE);
-    for (int i = writes - 1; i >= 0; --i) image[written[i].address] = written[i].old;
-    return decodeinstruction(image, address, wide);
-}
-
 struct Step {
     const JVM& m;
     const StepRecord& r;
@@ -550,14 +539,7 @@ struct Step {
     void decode() {
         in = Instruction{};
         if (r.address < 0 || r.address >= IMAGESIZE) return;
-        bool overwritten = false;
-        for (int i = 0; i < writes; ++i)
-            if (written[i].address >= r.address && written[i].address < r.address + 10) overwritten = true;
-        if (!overwritten) {
-            in = decodeinstruction(m.loadedfile, r.address, r.widebefore != 0);
-            return;
-        }
-        in = decodebefore(m, written, writes, r.address, r.widebefore != 0);
+        in = decodebeforestep(m, written, writes, r.address, r.widebefore != 0);
     }
 
     // Bytes popped, from the n-th on (pop order), or nullptr when the
