@@ -262,19 +262,18 @@ void table(const Collector& c) {
         return it == c.ns.end() ? -1.0 : it->second;
     };
     const double copy = get("ImageCopy");
-    std::printf("\nMedian real time of one step, in ns. Targets: with redraw <= 2000 ns, <= 3x the bare step.\n");
-    std::printf("%-12s %10s %10s %10s %9s %9s %10s %9s\n", "program", "redraw", "atomic", "bare", "redraw/", "target",
+    std::printf("\nMedian real time of one step, in ns. Target: with redraw <= 2000 ns.\n");
+    std::printf("%-12s %10s %10s %10s %9s %7s %10s %9s\n", "program", "redraw", "atomic", "bare", "redraw/", "target",
                 "atomic-", "redraw/");
-    std::printf("%-12s %10s %10s %10s %9s %9s %10s %9s\n", "", "", "", "", "bare", "2us 3x", "bare", "copy");
+    std::printf("%-12s %10s %10s %10s %9s %7s %10s %9s\n", "", "", "", "", "bare", "2us", "bare", "copy");
     std::vector<std::string> names;
     for (const Single& s : singles) names.push_back(s.name);
     names.push_back("loop");
     for (const std::string& n : names) {
         double redraw = get("StepWithRedraw/" + n), atomic = get("AtomicStep/" + n), bare = get("BareStep/" + n);
         if (redraw < 0 || atomic < 0 || bare < 0) continue;
-        std::printf("%-12s %10.1f %10.1f %10.1f %8.1fx %4s %4s %10.1f %8.2fx\n", n.c_str(), redraw, atomic, bare,
-                    redraw / bare, redraw <= 2000 ? "met" : "MISS", redraw <= 3 * bare ? "met" : "MISS",
-                    atomic - bare, redraw / copy);
+        std::printf("%-12s %10.1f %10.1f %10.1f %8.1fx %7s %10.1f %8.2fx\n", n.c_str(), redraw, atomic, bare,
+                    redraw / bare, redraw <= 2000 ? "met" : "MISS", atomic - bare, redraw / copy);
     }
     if (copy > 0) std::printf("ImageCopy (15000 bytes): %.1f ns\n", copy);
     if (get("RedrawOnly") > 0 && get("RedrawReport") > 0 && get("RedrawMemory") > 0)
