@@ -118,22 +118,67 @@ TEST(StepBack, ShowsTheScreenOfTheEarlierStep) {
     }
 }
 
-// Enters whose step faulted change nothing and are not steps: back from there
-// goes to the step before the last one that ran.
+// Enters whose step faulted change nothing and are not steps: the first step
+// back from a fault's screen shows the step the machine is at (nothing is
+// undone), the next one the step before it.
 TEST(StepBack, OverFaultsAndAtStepZero) {
     TempDir dir;
     // iconst_1 iconst_1 iadd iadd: the second iadd finds 4 bytes and faults.
     const std::string path = dir.image(hex("04 04 60 60"));
     DebugRun faulted(path, "\\r\\r\\r\\r\\r\\r");
     EXPECT_NE(faulted.row(2).find("Stack underflow: nothing was changed."), std::string::npos);
-    DebugRun two(path, "\\r\\r");
+    DebugRun two(path, "\\r\\r"), three(path, "\\r\\r\\r");
     DebugRun back(path, "\\r\\r\\r\\r\\r\\rb");
-    samedesignrows(back.screen, two.screen);
+    EXPECT_EQ(back.debugger.history().now, 3u);
+    samedesignrows(back.screen, three.screen);
+    DebugRun backtwice(path, "\\r\\r\\r\\r\\r\\rbb");
+    EXPECT_EQ(backtwice.debugger.history().now, 2u);
+    samedesignrows(backtwice.screen, two.screen);
+    // The same after a run that stopped at the fault.
+    DebugRun run(path, "rb");
+    EXPECT_EQ(run.debugger.history().now, 3u);
+    samedesignrows(run.screen, three.screen);
+    // A program whose first step faults: back shows the loaded screen.
+    const std::string first = dir.image(hex("60"));
+    DebugRun firstfault(first, "\\rb"), firstloaded(first, "");
+    samedesignrows(firstfault.screen, firstloaded.screen);
+    EXPECT_EQ(firstfault.row(23).find("Already at step 0"), std::string::npos) << firstfault.row(23);
     DebugRun loaded(path, "");
     DebugRun zero(path, "\\r\\r\\r\\rbbbbbb");
     samedesignrows(zero.screen, loaded.screen);
     EXPECT_NE(zero.row(23).find("Already at step 0"), std::string::npos) << zero.row(23);
     EXPECT_EQ(zero.row(23).substr(0, 7), "Step 0 ");
+}
+
+// A step back, J and U give the screen that the step showed when it first
+// ran, with nothing on it that later steps drew: a pc of six characters
+// (goto -32768) overflows the five columns that the register line blanks.
+TEST(StepBack, RestoredScreensCarryNothingOfLaterSteps) {
+    TempDir dir;
+    const std::string far = dir.image(hex("A7 80 00"));            // goto -32768
+    const std::string later = dir.image(hex("00 A7 D8 F0"));       // nop; goto -10000
+    const struct {
+        const std::string& path;
+        const char* keys;
+        const char* fresh;  // the Enters that showed the step first
+    } cases[] = {
+        {far, "\\rb", ""},
+        {far, "\\rj0\\r", ""},
+        {far, "\\ru", ""},
+        {far, "\\r\\rb", "\\r"},  // back from the fault: the step that drew it, again
+        {later, "\\r\\rb", "\\r"},
+        {later, "\\r\\rbb", ""},
+        {later, "\\r\\rj1\\r", "\\r"},
+        {later, "\\r\\ru", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        DebugRun restored(c.path, c.keys), fresh(c.path, c.fresh);
+        EXPECT_EQ(restored.row(5).substr(0, 17), fresh.row(5).substr(0, 17));
+        samedesignrows(restored.screen, fresh.screen);
+    }
+    DebugRun drawn(far, "\\r");
+    EXPECT_EQ(drawn.row(5).substr(0, 17), " pc: -32768-->   ");
 }
 
 // R to a breakpoint shows the screen of the first step that reaches it, as
@@ -347,12 +392,16 @@ TEST(StepBack, GeneratedProgramsThatFault) {
             if (!b.m().step()) ran.push_back(enter);
         const int n = static_cast<int>(ran.size());
         faulting += n < presses;
+        // When the last Enter faulted, the first step back only takes the
+        // fault's screen away.
+        const int undone = ran.empty() || ran.back() != presses ? 1 : 0;
         for (int m : {1, 4, n}) {
             if (m > n || m < 1) continue;
             SCOPED_TRACE(testing::Message() << n << " steps ran, " << m << " back");
             DebugRun back(path, enters(presses) + repeat("b", m));
-            EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(n - m));
-            DebugRun want(path, enters(n - m == 0 ? 0 : ran[n - m - 1]));
+            const int at = n - (m - undone);
+            EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(at));
+            DebugRun want(path, enters(at == 0 ? 0 : ran[at - 1]));
             samedesignrows(back.screen, want.screen);
         }
     }

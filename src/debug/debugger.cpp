@@ -18,6 +18,9 @@ constexpr int PROMPTCOLUMN = 22;
 constexpr int PROMPTROW = 15;
 constexpr int PROMPTWIDTH = 18;  // "Where:" and its 12 blanks
 constexpr int PROMPTCOLOUR = 4;
+// Row 5's cells just after the pc and sp fields, where a six-character value
+// ends ("-32768").
+constexpr int RESIDUECOLUMNS[2] = {11, 75};
 
 std::string plural(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -58,6 +61,14 @@ void Debugger::loaded(JVM& machine, void* self) {
     d.past = History(d.budget);
     d.past.start(machine);
     d.showsstep = false;
+    d.showsfault = false;
+    if (console::drawing) {
+        const TextScreen& screen = console::screen();
+        for (int i = 0; i < 2; ++i) {
+            d.residuech[i] = screen.charat(RESIDUECOLUMNS[i], 5);
+            d.residueattr[i] = screen.attrat(RESIDUECOLUMNS[i], 5);
+        }
+    }
     if (d.statusshown) d.stopped = "New image loaded";
     if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) d.decorate();
 }
@@ -66,6 +77,7 @@ void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
     Debugger& d = *static_cast<Debugger*>(self);
     if (&machine != d.machine) return;
     d.showsstep = true;
+    d.showsfault = record.fault.has_value();
     if (!record.fault) {
         // Enter after a step back goes forward along the same history.
         d.past.record(machine);
@@ -203,6 +215,21 @@ void Debugger::status() {
 
 void Debugger::show(uint64_t step) {
     showsstep = step > 0;
+    showsfault = false;
+    // The screen of a step as it first ran: what later steps drew where no
+    // routine blanks goes. Only a pc from -32768 to -10000 reaches column 11
+    // (sp never leaves 0..15000), and the step after such a pc faults, so in
+    // a run of Enters the cell shows loading's blank unless the step shown
+    // is itself the one that drew there, which its redraw does again.
+    if (console::drawing) {
+        TextScreen& screen = console::screen();
+        for (int i = 0; i < 2; ++i) {
+            const int cell = 4 * TextScreen::COLS + RESIDUECOLUMNS[i] - 1;
+            screen.ch[cell] = residuech[i];
+            screen.attr[cell] = residueattr[i];
+        }
+        ++screen.version;
+    }
     if (step == 0) {
         past.restore(*machine, 0);
         machine->drawloaded();
@@ -219,6 +246,13 @@ void Debugger::show(uint64_t step) {
 }
 
 void Debugger::stepback() {
+    if (showsfault) {
+        // A fault changed nothing: the machine is at the step the screen
+        // showed before it, and that screen comes back first.
+        stopped.clear();
+        show(past.now);
+        return;
+    }
     if (past.now == 0) {
         stopped = "Already at step 0";
         status();
@@ -327,6 +361,7 @@ void Debugger::run(uint64_t target) {
             m.step();
         }
         showsstep = true;
+        showsfault = true;
         decorate();
         return;
     }

@@ -63,6 +63,11 @@ private:
     History past;
     bool statusshown = false;
     bool showsstep = false;  // the screen shows a step (not the freshly loaded image)
+    bool showsfault = false; // the screen shows a fault: the machine is still at the step before it
+    // Row 5, columns 11 and 75 as loading left them: the register line
+    // blanks five columns before it writes pc or sp, so a six-character
+    // value leaves its last character there for the steps after it.
+    uint8_t residuech[2] = {' ', ' '}, residueattr[2] = {7, 7};
     std::string stopped;  // why the last run stopped, or what the last key said
     std::vector<int> breakpoints;
     std::vector<Watch> watches;
