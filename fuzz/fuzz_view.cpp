@@ -4,7 +4,8 @@
 // An input is:
 //   byte 0       how many steps to run (0..255)
 //   byte 1       the field width of the line editor (1..40) and, in its top
-//                bit, digits only
+//                bit, digits only; with digits only, bit 6 lets the minus
+//                sign and the comma in too, as K, W and J do
 //   bytes 2..3   L, big-endian, taken modulo 15001 and cut to what follows
 //   next L bytes the image pattern, repeated over all 15000 bytes (none: zeros)
 //   the rest     keys for the line editor, one byte each; 0xF0..0xFF stand
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int steps = data[0];
     const int width = 1 + (data[1] & 0x7F) % 40;
     const bool digits = data[1] & 0x80;
+    const char* const extra = digits && (data[1] & 0x40) ? "-," : "";
     size_t length = (static_cast<size_t>(data[2]) << 8 | data[3]) % 15001;
     if (length > size - 4) length = size - 4;
     static uint8_t image[IMAGESIZE];
@@ -108,13 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(buffer, 'z', sizeof buffer);
     buffer[0] = 0;
     const int column = 80 - width + 1 - (data[1] % 3);
-    editline(column, 15, width, buffer, 24, prompt::COLOUR, digits);
+    editline(column, 15, width, buffer, 24, prompt::COLOUR, digits, extra);
     if (std::memchr(buffer, 0, 24) == nullptr) violation("line editor text past its buffer", m, "");
     for (size_t i = 24; i < sizeof buffer; ++i)
         if (buffer[i] != 'z') violation("line editor wrote past its buffer", m, "");
     if (digits)
         for (const char* p = buffer; *p; ++p)
-            if (*p < '0' || *p > '9') violation("a non-digit in a digits-only field", m, "");
+            if ((*p < '0' || *p > '9') && !std::strchr(extra, *p))
+                violation("a non-digit in a digits-only field", m, "");
     for (int cell = 0; cell < TextScreen::CELLS; ++cell) {
         const int x = cell % 80 + 1, y = cell / 80 + 1;
         if (y == 15 && x >= column && x < column + width) continue;

@@ -118,22 +118,67 @@ TEST(StepBack, ShowsTheScreenOfTheEarlierStep) {
     }
 }
 
-// Enters whose step faulted change nothing and are not steps: back from there
-// goes to the step before the last one that ran.
+// Enters whose step faulted change nothing and are not steps: the first step
+// back from a fault's screen shows the step the machine is at (nothing is
+// undone), the next one the step before it.
 TEST(StepBack, OverFaultsAndAtStepZero) {
     TempDir dir;
     // iconst_1 iconst_1 iadd iadd: the second iadd finds 4 bytes and faults.
     const std::string path = dir.image(hex("04 04 60 60"));
     DebugRun faulted(path, "\\r\\r\\r\\r\\r\\r");
     EXPECT_NE(faulted.row(2).find("Stack underflow: nothing was changed."), std::string::npos);
-    DebugRun two(path, "\\r\\r");
+    DebugRun two(path, "\\r\\r"), three(path, "\\r\\r\\r");
     DebugRun back(path, "\\r\\r\\r\\r\\r\\rb");
-    samedesignrows(back.screen, two.screen);
+    EXPECT_EQ(back.debugger.history().now, 3u);
+    samedesignrows(back.screen, three.screen);
+    DebugRun backtwice(path, "\\r\\r\\r\\r\\r\\rbb");
+    EXPECT_EQ(backtwice.debugger.history().now, 2u);
+    samedesignrows(backtwice.screen, two.screen);
+    // The same after a run that stopped at the fault.
+    DebugRun run(path, "rb");
+    EXPECT_EQ(run.debugger.history().now, 3u);
+    samedesignrows(run.screen, three.screen);
+    // A program whose first step faults: back shows the loaded screen.
+    const std::string first = dir.image(hex("60"));
+    DebugRun firstfault(first, "\\rb"), firstloaded(first, "");
+    samedesignrows(firstfault.screen, firstloaded.screen);
+    EXPECT_EQ(firstfault.row(23).find("Already at step 0"), std::string::npos) << firstfault.row(23);
     DebugRun loaded(path, "");
     DebugRun zero(path, "\\r\\r\\r\\rbbbbbb");
     samedesignrows(zero.screen, loaded.screen);
     EXPECT_NE(zero.row(23).find("Already at step 0"), std::string::npos) << zero.row(23);
     EXPECT_EQ(zero.row(23).substr(0, 7), "Step 0 ");
+}
+
+// A step back, J and U give the screen that the step showed when it first
+// ran, with nothing on it that later steps drew: a pc of six characters
+// (goto -32768) overflows the five columns that the register line blanks.
+TEST(StepBack, RestoredScreensCarryNothingOfLaterSteps) {
+    TempDir dir;
+    const std::string far = dir.image(hex("A7 80 00"));            // goto -32768
+    const std::string later = dir.image(hex("00 A7 D8 F0"));       // nop; goto -10000
+    const struct {
+        const std::string& path;
+        const char* keys;
+        const char* fresh;  // the Enters that showed the step first
+    } cases[] = {
+        {far, "\\rb", ""},
+        {far, "\\rj0\\r", ""},
+        {far, "\\ru", ""},
+        {far, "\\r\\rb", "\\r"},  // back from the fault: the step that drew it, again
+        {later, "\\r\\rb", "\\r"},
+        {later, "\\r\\rbb", ""},
+        {later, "\\r\\rj1\\r", "\\r"},
+        {later, "\\r\\ru", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        DebugRun restored(c.path, c.keys), fresh(c.path, c.fresh);
+        EXPECT_EQ(restored.row(5).substr(0, 17), fresh.row(5).substr(0, 17));
+        samedesignrows(restored.screen, fresh.screen);
+    }
+    DebugRun drawn(far, "\\r");
+    EXPECT_EQ(drawn.row(5).substr(0, 17), " pc: -32768-->   ");
 }
 
 // R to a breakpoint shows the screen of the first step that reaches it, as
@@ -347,12 +392,16 @@ TEST(StepBack, GeneratedProgramsThatFault) {
             if (!b.m().step()) ran.push_back(enter);
         const int n = static_cast<int>(ran.size());
         faulting += n < presses;
+        // When the last Enter faulted, the first step back only takes the
+        // fault's screen away.
+        const int undone = ran.empty() || ran.back() != presses ? 1 : 0;
         for (int m : {1, 4, n}) {
             if (m > n || m < 1) continue;
             SCOPED_TRACE(testing::Message() << n << " steps ran, " << m << " back");
             DebugRun back(path, enters(presses) + repeat("b", m));
-            EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(n - m));
-            DebugRun want(path, enters(n - m == 0 ? 0 : ran[n - m - 1]));
+            const int at = n - (m - undone);
+            EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(at));
+            DebugRun want(path, enters(at == 0 ? 0 : ran[at - 1]));
             samedesignrows(back.screen, want.screen);
         }
     }
@@ -412,4 +461,197 @@ TEST(ExtendedView, WithTheDebugger) {
     DebugRun opened(path, "\\r\\roy" + other + "\\r\\r", 10000000, true);
     EXPECT_NE(opened.row(25).find("01-constants.img"), std::string::npos);
     EXPECT_EQ(opened.debugger.history().now, 1u);
+}
+
+namespace {
+
+std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
+
+}  // namespace
+
+// K, W and J take a number in their range or refuse it on the status row,
+// naming the range; nothing wraps and a minus sign is never dropped. The
+// same in the standard view's prompts and in the extended view's editor.
+TEST(Keys, NumbersOutOfRangeAreRefused) {
+    const std::string path = example("02-counting-loop");
+    const struct {
+        const char* keys;
+        const char* said;  // on the status row
+        int breakpoints, watches;
+        uint64_t step;
+    } cases[] = {
+        {"k65541\\r", "No breakpoint at 65541: addresses are 0 to 14999", 0, 0, 0},
+        {"k99999\\r", "No breakpoint at 99999: addresses are 0 to 14999", 0, 0, 0},
+        {"k-1\\r", "No breakpoint at -1: addresses are 0 to 14999", 0, 0, 0},
+        {"k1-\\r", "No breakpoint at 1-: addresses are 0 to 14999", 0, 0, 0},
+        {"k15000\\r", "No breakpoint at 15000: addresses are 0 to 14999", 0, 0, 0},
+        {"k14999\\r", "Breakpoint set at 14999", 1, 0, 0},
+        {"k0\\r", "Breakpoint set at 0", 1, 0, 0},
+        {"w65541\\r", "No watch at 65541: addresses are 0 to 14999", 0, 0, 0},
+        {"w-1\\r", "No watch at -1: addresses are 0 to 14999", 0, 0, 0},
+        {"w14990,20\\r", "No watch of 20 bytes at 14990: the count there is 1 to 10", 0, 0, 0},
+        {"w14990,65546\\r", "No watch of 65546 bytes at 14990: the count there is 1 to 10", 0, 0, 0},
+        {"w5,0\\r", "No watch of 0 bytes at 5: the count there is 1 to 14995", 0, 0, 0},
+        {"w5,-4\\r", "No watch of -4 bytes at 5: the count there is 1 to 14995", 0, 0, 0},
+        {"w5,\\r", "No watch at 5: give a count of 1 to 14995 after the comma", 0, 0, 0},
+        {"w14997\\r", "No watch of 4 bytes at 14997: the count there is 1 to 3", 0, 0, 0},
+        {"w14990,10\\r", "Watching 14990..14999", 0, 1, 0},
+        {"w65541,2\\r", "No watch at 65541: addresses are 0 to 14999", 0, 0, 0},
+        {"\\r\\r\\r\\r\\rj-3\\r", "No step -3: steps are 0 to 1000000000000000", 0, 0, 5},
+        {"\\r\\r\\r\\r\\rj1000000000000001\\r", "No step 1000000000000001: steps are 0 to 1000000000000000", 0, 0, 5},
+        {"\\r\\r\\r\\r\\rj18446744073709551619\\r",
+         "No step 18446744073709551619: steps are 0 to 1000000000000000", 0, 0, 5},
+        {"\\r\\r\\r\\r\\rj3\\r", "At step 3", 0, 0, 3},
+    };
+    for (bool extended : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.keys << (extended ? " (extended view)" : ""));
+            DebugRun run(path, c.keys, 10000000, extended);
+            const std::string status = run.row(23);
+            EXPECT_NE(status.find(c.said), std::string::npos) << status;
+            EXPECT_EQ(run.debugger.history().now, c.step);
+            // What was set, counted on the status row after one more step.
+            DebugRun after(path, std::string(c.keys) + "\\r", 10000000, extended);
+            const std::string counts = " | " + std::to_string(c.breakpoints) + (c.breakpoints == 1 ? " breakpoint | " : " breakpoints | ") +
+                                       std::to_string(c.watches) + (c.watches == 1 ? " watch" : " watches");
+            EXPECT_NE(after.row(23).find(counts), std::string::npos) << after.row(23);
+        }
+    }
+    // The minus sign is echoed where it was typed.
+    DebugRun typing(path, "k-12");
+    EXPECT_EQ(typing.row(15).substr(21, 14), "Break at: -12 ");
+    DebugRun editing(path, "w-1,5", 10000000, true);
+    EXPECT_EQ(editing.row(15).substr(21, 13), "Watch: -1,5  ");
+    // G keeps the address prompt's own rules: no sign, 16-bit wrap.
+    DebugRun g(path, "k1\\rg-65552\\r");
+    EXPECT_EQ(g.row(9).substr(0, 4), "16: ");
+}
+
+// A status-row message longer than the row is shortened at a blank and ends
+// in "...": never inside a number.
+TEST(Keys, LongStatusMessagesAreShortenedByWords) {
+    const struct {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {"short", "short"},
+        {std::string(80, 'x'), nullptr},
+        // 82 columns: cut at 80, the row would end in "needs 150".
+        {"Step 0 | Cannot open 'aaaaaaaaaaaaaaaaa': it holds 100 bytes; an image needs 15000",
+         "Step 0 | Cannot open 'aaaaaaaaaaaaaaaaa': it holds 100 bytes; an image needs..."},
+        // No mark before the "...".
+        {"Step 0 | Cannot open 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa': it holds 100 bytes; an image needs 15000",
+         "Step 0 | Cannot open 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa': it holds 100 bytes..."},
+        {"Step 7 | No step 12345678901234567890123456789012345678901234567890123456789012345: steps are 0 to 1",
+         "Step 7 | No step..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string shown = fitstatus(c.text, 80);
+        EXPECT_LE(shown.size(), 80u);
+        EXPECT_EQ(shown, c.shown ? std::string(c.shown) : c.text);
+    }
+    // One word too long for the row is cut, but not inside its run of digits.
+    EXPECT_EQ(fitstatus(std::string(90, 'a').replace(70, 10, "1234567890"), 80), std::string(70, 'a') + "...");
+
+    // On the screen: J with more digits than a row holds.
+    const std::string path = example("02-counting-loop");
+    const std::string digits = "123456789012345678901234567890123456789012345678901234567890";
+    for (bool extended : {false, true}) {
+        DebugRun run(path, "j" + digits + "\\r", 10000000, extended);
+        const std::string status = trimmed(run.row(23));
+        EXPECT_EQ(status, "Step 0 | No step...") << status;
+    }
+}
+
+namespace {
+int toldrow = 0;
+void tell(int row) { toldrow = row; }
+}  // namespace
+
+// On 80x24 the row between 21 and 24 is shared: in the extended view it is
+// the narration's, but after a run or a J (or any debugger key that has
+// something to say) the status row takes it until the next key, and while
+// there is no step to narrate. The terminal is told each change.
+TEST(Keys, TheSharedRowOfAnEightyByTwentyFourTerminal) {
+    TempDir dir;
+    const std::string endless = dir.image(hex("84 00 01 A7 00 00"));  // iinc 0 1; goto 0
+    const struct {
+        const char* keys;
+        bool extended;
+        int row;
+    } cases[] = {
+        {"", true, 23},                // loaded: nothing to narrate yet
+        {"\\r", true, 22},
+        {"k3\\r", true, 23},           // "Breakpoint set at 3"
+        {"k3\\rr", true, 23},          // "Breakpoint at 3"
+        {"k3\\rr\\r", true, 22},       // the next key gives the row back
+        {"k3\\rr\\[Down]", true, 22},
+        {"\\r\\r\\r\\rj2\\r", true, 23},  // "At step 2"
+        {"\\r\\r\\r\\rj2\\rb", true, 22},
+        {"\\r\\r\\r\\rj2\\rbb", true, 23},  // step 0 again: nothing to narrate
+        {"j9\\r", true, 23},           // a J that runs forward
+        {"\\rr", true, 23},            // a run to the limit
+        {"\\ru", true, 23},
+        {"\\r\\rb", true, 22},         // a step back says nothing
+        {"\\rbb", true, 23},           // "Already at step 0"
+        {"\\rx", true, 23},            // the view off: always the status row
+        {"\\rx\\r", true, 23},
+        {"\\rx", false, 23},           // "Extended view on"
+        {"\\rx\\r", false, 22},
+        {"\\rxx", true, 23},           // "Extended view on"
+        {"\\rxx\\r", true, 22},
+        {"\\r\\r\\r", false, 23},
+        {"k3\\rr\\r", false, 23},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys << (c.extended ? " (extended)" : ""));
+        toldrow = 0;
+        TextScreen screen;
+        Debugger debugger;
+        debugger.runlimit = 100;
+        debugger.extended = c.extended;
+        debugger.sharedrowchanged = tell;
+        static char buffer[PATHSIZE];
+        std::strncpy(buffer, endless.c_str(), PATHSIZE - 1);
+        console::install(&screen, scriptedkeys(parsekeys(c.keys)));
+        ::Run run;
+        run.hooks = debugger.hooks();
+        runsession(buffer, run);
+        console::install(nullptr, nullptr);
+        EXPECT_EQ(debugger.sharedrow(), c.row);
+        EXPECT_EQ(toldrow, c.row) << "the terminal was told";
+    }
+}
+
+// The key bar names only the design's keys: in the extended view the status
+// row, when it has nothing else to say, ends with where the others are. The
+// standard view never shows it.
+TEST(Keys, TheExtendedViewPointsToHelp) {
+    const std::string path = example("02-counting-loop");
+    const struct {
+        const char* keys;
+        bool extended;
+        const char* status;  // row 23, without the blanks after it
+    } cases[] = {
+        {"", true, "Step 0 | 0 breakpoints | 0 watches | H: help"},
+        {"\\r\\r", true, "Step 2 | 0 breakpoints | 0 watches | H: help"},
+        {"\\r\\rb", true, "Step 1 of 2 | 0 breakpoints | 0 watches | H: help"},
+        {"k5\\r", true, "Step 0 | 1 breakpoint | 0 watches | Breakpoint set at 5"},
+        {"k5\\r\\r", true, "Step 1 | 1 breakpoint | 0 watches | H: help"},
+        {"\\r\\rx", true, "Step 2 | 0 breakpoints | 0 watches | Extended view off"},
+        {"\\r\\rx\\r", true, "Step 3 | 0 breakpoints | 0 watches"},
+        {"\\r\\rx", false, "Step 2 | 0 breakpoints | 0 watches | Extended view on"},
+        {"\\r\\rx\\r", false, "Step 3 | 0 breakpoints | 0 watches | H: help"},
+        {"\\r\\rb", false, "Step 1 of 2 | 0 breakpoints | 0 watches"},
+        {"\\r\\r", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        DebugRun run(path, c.keys, 10000000, c.extended);
+        EXPECT_EQ(trimmed(run.row(23)), c.status);
+        if (*c.status) {
+            EXPECT_EQ(run.screen.attrat(1, 23), Debugger::STATUSCOLOUR);
+        }
+    }
 }

@@ -113,8 +113,18 @@ const Case cases[] = {
      "LOOKUPSWITCH popped the key 1: it is not 4660, so pc became the default 48"},
     {"wide", hex("C4 15 01 02"), {}, {}, 1, "WIDE: the ILOAD after it takes a 2-byte index"},
     {"illegal wide", hex("C4 60"), {}, {}, 1, "WIDE before IADD did nothing: IADD takes no index"},
-    {"print", hex("08 B9"), {}, {}, 2, "INVOKEKINTERFACE showed 00 00 00 05 (the int 5)"},
-    {"print float", hex("B9"), {}, {befloat(2.5f)}, 1, "INVOKEKINTERFACE showed 40 20 00 00 (the float 2.5)"},
+    {"print", hex("08 B9"), {}, {}, 2, "INVOKEKINTERFACE showed 00 00 00 05 (int 5, float 7e-45)"},
+    {"print float", hex("B9"), {}, {befloat(2.5f)}, 1, "INVOKEKINTERFACE showed 40 20 00 00 (int 1075838976, float 2.5)"},
+    // The bytes alone do not say what was printed: half of a double, the
+    // most negative int and a NaN are read both ways, never guessed.
+    {"print half of a double", hex("B9"), {}, {hex("40 92 16 80")}, 1,
+     "INVOKEKINTERFACE showed 40 92 16 80 (int 1083315840, float 4.5652466)"},
+    {"print the most negative int", hex("B9"), {}, {be32(0x80000000u)}, 1,
+     "INVOKEKINTERFACE showed 80 00 00 00 (int -2147483648, float -0.0)"},
+    {"print the longest float", hex("B9"), {}, {befloat(-1.17549435e-38f)}, 1,
+     "INVOKEKINTERFACE showed 80 80 00 00 (int -2139095040, float -1.1754944e-38)"},
+    {"print a NaN", hex("B9"), {}, {hex("FF C0 00 00")}, 1,
+     "INVOKEKINTERFACE showed FF C0 00 00 (int -4194304, float NaN)"},
     {"nop", hex("00"), {}, {}, 1, "NOP did nothing; pc moved on to 1"},
     {"not implemented", hex("AC"), {}, {}, 1, "UNDER CONSTRUCTION: ireturn (0xAC) is not implemented; only pc moved, to 1"},
     {"another processor", hex("CB"), {}, {}, 1,
@@ -145,6 +155,81 @@ TEST(Narration, EveryFamilyAndEveryFault) {
         b.steps(c.steps);
         EXPECT_EQ(narration(b.m()), c.expected);
     }
+}
+
+// A conditional branch says whether its condition held, from the values it
+// popped: with the target the next instruction (as javac writes `if (x < y)
+// { }`), pc is the same either way and says nothing. Every conditional
+// branch, taken and not; the machine, with a target elsewhere, agrees on
+// which is which.
+TEST(Narration, BranchesToTheNextInstructionTellTheirCondition) {
+    const struct {
+        uint8_t opcode;
+        std::vector<Bytes> pushes;  // value1 first
+        bool taken;
+        const char* told;  // the sentence up to "and jumped" / ", which is false,"
+    } cases[] = {
+        {0x99, {be32(0)}, true, "IF_EQ popped 0 (low byte 00)"},
+        {0x99, {be32(5)}, false, "IF_EQ popped 5 (low byte 05)"},
+        {0x99, {be32(256)}, true, "IF_EQ popped 256 (low byte 00)"},
+        {0x9A, {be32(5)}, true, "IF_NE popped 5 (low byte 05)"},
+        {0x9A, {be32(256)}, false, "IF_NE popped 256 (low byte 00)"},
+        {0x9B, {be32(-1)}, true, "IF_LT popped -1 (low byte FF)"},
+        {0x9B, {be32(-5)}, false, "IF_LT popped -5 (low byte FB)"},
+        {0x9C, {be32(1)}, true, "IF_GE popped 1 (low byte 01)"},
+        {0x9C, {be32(0)}, true, "IF_GE popped 0 (low byte 00)"},
+        {0x9C, {be32(2)}, false, "IF_GE popped 2 (low byte 02)"},
+        {0x9C, {be32(-1)}, false, "IF_GE popped -1 (low byte FF)"},
+        {0x9D, {be32(1)}, true, "IF_GT popped 1 (low byte 01)"},
+        {0x9D, {be32(0)}, false, "IF_GT popped 0 (low byte 00)"},
+        {0x9E, {be32(-1)}, true, "IF_LE popped -1 (low byte FF)"},
+        {0x9E, {be32(1)}, false, "IF_LE popped 1 (low byte 01)"},
+        {0x9F, {be32(4), be32(4)}, true, "IF_ICMPEQ compared 4 == 4"},
+        {0x9F, {be32(4), be32(5)}, false, "IF_ICMPEQ compared 4 == 5"},
+        {0xA0, {be32(4), be32(5)}, true, "IF_ICMPNE compared 4 != 5"},
+        {0xA0, {be32(4), be32(4)}, false, "IF_ICMPNE compared 4 != 4"},
+        {0xA1, {be32(-1), be32(0)}, true, "IF_ICMPLT compared -1 < 0"},
+        {0xA1, {be32(1), be32(0)}, false, "IF_ICMPLT compared 1 < 0"},
+        {0xA2, {be32(3), be32(3)}, true, "IF_ICMPGE compared 3 >= 3"},
+        {0xA2, {be32(-3), be32(3)}, false, "IF_ICMPGE compared -3 >= 3"},
+        {0xA3, {be32(3), be32(-3)}, true, "IF_ICMPGT compared 3 > -3"},
+        {0xA3, {be32(3), be32(3)}, false, "IF_ICMPGT compared 3 > 3"},
+        {0xA4, {be32(3), be32(3)}, true, "IF_ICMPLE compared 3 <= 3"},
+        {0xA4, {be32(0x7FFFFFFF), be32(0x80000000u)}, false, "IF_ICMPLE compared 2147483647 <= -2147483648"},
+        {0xA5, {hex("00 10"), hex("00 10")}, true, "IF_ACMPEQ compared the references 16 == 16"},
+        {0xA5, {hex("00 10"), hex("01 10")}, false, "IF_ACMPEQ compared the references 16 == 272"},
+        {0xA6, {hex("00 10"), hex("00 11")}, true, "IF_ACMPNE compared the references 16 != 17"},
+        {0xA6, {hex("00 10"), hex("00 10")}, false, "IF_ACMPNE compared the references 16 != 16"},
+        {0xC6, {hex("00 00")}, true, "IFNULL popped null"},
+        {0xC6, {hex("01 00")}, false, "IFNULL popped reference 256"},
+        {0xC7, {hex("00 01")}, true, "IFNONNULL popped reference 1"},
+        {0xC7, {hex("00 00")}, false, "IFNONNULL popped null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode) << (c.taken ? " taken" : " untaken"));
+        for (int target : {3, 9}) {
+            Rig b;
+            b.code({c.opcode, 0x00, static_cast<uint8_t>(target)});
+            for (const Bytes& value : c.pushes) b.push(value);
+            b.step();
+            ASSERT_FALSE(b.m().last.fault);
+            const std::string at = std::to_string(b.m().pc);
+            const bool compares = std::string(c.told).find(" compared ") != std::string::npos;
+            const std::string expected = std::string(c.told) +
+                                         (c.taken ? " and jumped to " : compares ? ", which is false, and went on to "
+                                                                                 : " and went on to ") +
+                                         at;
+            EXPECT_EQ(narration(b.m()), expected) << "target " << target;
+            if (target == 9) {
+                EXPECT_EQ(b.m().pc, c.taken ? 9 : 3) << "the machine decides the other way";
+            }
+        }
+    }
+    // As a program: iconst_1 iconst_0 if_icmplt next; next: goto next.
+    Rig b;
+    b.code(hex("04 03 A1 00 05 A7 00 05"));
+    b.steps(3);
+    EXPECT_EQ(narration(b.m()), "IF_ICMPLT compared 1 < 0, which is false, and went on to 5");
 }
 
 // A sentence too long for the row is told again with six digits for floating

@@ -253,10 +253,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         debugger.interactive = true;
-        // An 80x24 terminal shows, between rows 21 and 24, the narration in
-        // the extended view and the status row otherwise.
-        debugger.viewchanged = [](bool extended) { setgaprow(extended ? 22 : 23); };
-        setgaprow(debugger.extended ? 22 : 23);
+        // An 80x24 terminal shows, between rows 21 and 24, the row the
+        // debugger asks for: the narration or the status row.
+        debugger.sharedrowchanged = setgaprow;
+        setgaprow(debugger.sharedrow());
         run.hooks = debugger.hooks();
         status = runinteractive(path, run);
     }

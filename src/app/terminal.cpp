@@ -20,11 +20,16 @@
 //
 // Ctrl-C (a key in raw mode), SIGINT, SIGTERM and SIGHUP end the run from
 // inside the wait with exit status 130, 130, 143 and 129; the terminal is left
-// as it was found in every case.
+// as it was found in every case. Every other signal whose default action ends
+// the program (SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, a crash's SIGSEGV, the
+// realtime ones, ...) puts the terminal's modes and screen back from its
+// handler and then ends the program as the signal would have, so that the
+// shell sees the signal's own status and a crash still dumps its core.
 #include "terminal.h"
 
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <climits>
@@ -63,29 +68,89 @@ bool canplacecursor();  // at the end of this file, with the terminfo names
 
 extern "C" void onsignal(int signo) { pendingsignal = signo; }
 
-// A crash must not leave the terminal in raw mode: the crash signals put it
-// back first, then take their default course (a core dump, a status).
+// A signal that ends the program must not leave the terminal in raw mode.
+// Its handler may run in the middle of anything curses does, so it calls no
+// curses: it writes the bytes that take the terminal's screen modes back
+// (made while the terminal opened) and puts back the modes the terminal had
+// before, both async-signal-safe, then lets the signal take its default
+// course (a status, a core dump).
 volatile std::sig_atomic_t cursesopen = 0;
+struct termios shellmodes;          // the terminal's modes before curses took it
+char resetbytes[512];               // attributes off, cursor shown, keypad and screen back
+size_t resetlength = 0;
 
-extern "C" void oncrash(int signo) {
-    if (cursesopen) endwin();
+std::string resetsequence();  // at the end of this file, with the terminfo names
+
+void restorefromsignal() {
+    if (!cursesopen) return;
+    cursesopen = 0;
+    for (size_t done = 0; done < resetlength;) {
+        const ssize_t n = ::write(STDOUT_FILENO, resetbytes + done, resetlength - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &shellmodes);
+}
+
+extern "C" void onfatal(int signo) {
+    restorefromsignal();
+    // SA_RESETHAND has put the default action back; unblocked, the signal
+    // takes it at once (a crash's would also come again on return).
     std::signal(signo, SIG_DFL);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signo);
+    sigprocmask(SIG_UNBLOCK, &just, nullptr);
     std::raise(signo);
 }
 
-struct CrashSignals {
-    static constexpr int which[5] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-    struct sigaction old[5];
-    CrashSignals() {
+// The signals whose default action ends the program, but for SIGINT,
+// SIGTERM and SIGHUP (which end the run from the key wait, see below) and
+// SIGKILL and SIGSTOP (which cannot be caught). One that is ignored is left
+// ignored: it ends nothing.
+struct FatalSignals {
+    struct sigaction old[NSIG];
+    bool taken[NSIG] = {};
+    FatalSignals() {
+        static const int fixed[] = {
+            SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV, SIGUSR1, SIGUSR2, SIGPIPE,
+            SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGIO
+            SIGIO,
+#endif
+#if defined(SIGPOLL) && (!defined(SIGIO) || SIGPOLL != SIGIO)
+            SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+            SIGSTKFLT,
+#endif
+#if defined(SIGPWR) && (!defined(SIGLOST) || SIGPWR != SIGLOST)
+            SIGPWR,
+#endif
+#ifdef SIGEMT
+            SIGEMT,
+#endif
+        };
+        for (int signo : fixed) take(signo);
+#ifdef SIGRTMIN
+        for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) take(signo);
+#endif
+    }
+    ~FatalSignals() {
+        for (int signo = 1; signo < NSIG; ++signo)
+            if (taken[signo]) sigaction(signo, &old[signo], nullptr);
+    }
+
+private:
+    void take(int signo) {
+        if (signo <= 0 || signo >= NSIG || taken[signo]) return;
+        if (sigaction(signo, nullptr, &old[signo]) != 0 || old[signo].sa_handler == SIG_IGN) return;
         struct sigaction sa;
         std::memset(&sa, 0, sizeof sa);
-        sa.sa_handler = oncrash;
+        sa.sa_handler = onfatal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESETHAND;
-        for (int i = 0; i < 5; ++i) sigaction(which[i], &sa, &old[i]);
-    }
-    ~CrashSignals() {
-        for (int i = 0; i < 5; ++i) sigaction(which[i], &old[i], nullptr);
+        if (sigaction(signo, &sa, nullptr) == 0) taken[signo] = true;
     }
 };
 
@@ -114,9 +179,13 @@ public:
     // Takes the terminal over. False when it cannot be used.
     bool open() {
         if (!canplacecursor()) return false;  // before curses writes anything
+        if (tcgetattr(STDOUT_FILENO, &shellmodes) != 0) return false;
         screen = newterm(nullptr, stdout, stdin);
         if (!screen) return false;
         set_term(screen);
+        const std::string reset = resetsequence();
+        resetlength = reset.size() < sizeof resetbytes ? reset.size() : 0;
+        std::memcpy(resetbytes, reset.data(), resetlength);
         cursesopen = 1;
         raw();
         noecho();
@@ -409,7 +478,7 @@ int runinteractive(char* path, Run& run) {
     // Numbers on the screen are written the same way whatever the locale.
     std::setlocale(LC_NUMERIC, "C");
     SavedSignals signals;
-    CrashSignals crashes;
+    FatalSignals fatal;
 
     TextScreen model;
     Terminal terminal(model);
@@ -453,6 +522,27 @@ bool canplacecursor() {
     bool can = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != 0;
     del_curterm(cur_term);
     return can;
+}
+
+// What a signal handler writes to give the terminal back its screen: the
+// current terminal's strings for attributes off, the original colours, the
+// normal cursor, the keypad's local mode and the end of the full-screen
+// mode, padding and all, as tputs writes them.
+std::string padded;
+int collect(int c) {
+    padded += static_cast<char>(c);
+    return c;
+}
+
+std::string resetsequence() {
+    padded.clear();
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+        char capability[8] = {};
+        std::memcpy(capability, name, std::strlen(name));
+        const char* value = tigetstr(capability);
+        if (value && value != reinterpret_cast<const char*>(-1)) tputs(value, 1, collect);
+    }
+    return padded;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "debugger.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,9 @@ constexpr int PROMPTCOLUMN = 22;
 constexpr int PROMPTROW = 15;
 constexpr int PROMPTWIDTH = 18;  // "Where:" and its 12 blanks
 constexpr int PROMPTCOLOUR = 4;
+// Row 5's cells just after the pc and sp fields, where a six-character value
+// ends ("-32768").
+constexpr int RESIDUECOLUMNS[2] = {11, 75};
 
 std::string plural(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -41,7 +45,45 @@ bool promptnumber(const std::string& digits, bool sixteen, int64_t& value) {
     return true;
 }
 
+bool wholenumber(const std::string& text, int64_t& value) {
+    const size_t digits = text.size() - (!text.empty() && text[0] == '-');
+    if (digits == 0 || digits > 18) return false;
+    int64_t v = 0;
+    for (size_t i = text.size() - digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    value = text[0] == '-' ? -v : v;
+    return true;
+}
+
+std::string fitstatus(const std::string& text, size_t width) {
+    if (text.size() <= width || width < 4) return text.substr(0, width);
+    // The last blank that leaves room for "...", and no blank or mark
+    // before the "...".
+    size_t end = width - 3;
+    while (end > 0 && text[end] != ' ') --end;
+    if (end == 0) {
+        // One word longer than the row: cut it, but not between two digits.
+        end = width - 3;
+        while (end > 1 && std::isdigit(static_cast<unsigned char>(text[end - 1])) &&
+               std::isdigit(static_cast<unsigned char>(text[end])))
+            --end;
+    }
+    while (end > 0 && std::strchr(" ,;:|", text[end - 1])) --end;
+    return text.substr(0, end) + "...";
+}
+
 Debugger::Debugger() : breakat(IMAGESIZE, 0), watched(IMAGESIZE, 0) {}
+
+int Debugger::sharedrow() const { return !extended || saying || !showsstep ? 23 : 22; }
+
+void Debugger::tellsharedrow() {
+    const int row = sharedrow();
+    if (row == lastshared) return;
+    lastshared = row;
+    if (sharedrowchanged) sharedrowchanged(row);
+}
 
 MachineHooks Debugger::hooks() {
     MachineHooks h;
@@ -58,14 +100,24 @@ void Debugger::loaded(JVM& machine, void* self) {
     d.past = History(d.budget);
     d.past.start(machine);
     d.showsstep = false;
+    d.showsfault = false;
+    if (console::drawing) {
+        const TextScreen& screen = console::screen();
+        for (int i = 0; i < 2; ++i) {
+            d.residuech[i] = screen.charat(RESIDUECOLUMNS[i], 5);
+            d.residueattr[i] = screen.attrat(RESIDUECOLUMNS[i], 5);
+        }
+    }
     if (d.statusshown) d.stopped = "New image loaded";
     if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) d.decorate();
+    d.tellsharedrow();
 }
 
 void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
     Debugger& d = *static_cast<Debugger*>(self);
     if (&machine != d.machine) return;
     d.showsstep = true;
+    d.showsfault = record.fault.has_value();
     if (!record.fault) {
         // Enter after a step back goes forward along the same history.
         d.past.record(machine);
@@ -79,7 +131,11 @@ void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
 bool Debugger::key(JVM& machine, int key, void* self) {
     Debugger& d = *static_cast<Debugger*>(self);
     if (&machine != d.machine) return false;
-    return d.onkey(key);
+    // What the last key had to say stands until this one.
+    d.saying = false;
+    const bool taken = d.onkey(key);
+    d.tellsharedrow();
+    return taken;
 }
 
 bool Debugger::onkey(int key) {
@@ -90,36 +146,43 @@ bool Debugger::onkey(int key) {
         case 'b':
             statusshown = true;
             stepback();
+            saying = !stopped.empty();
             return true;
         case 'R':
         case 'r':
             statusshown = true;
             run(UINT64_MAX);
+            saying = true;
             return true;
         case 'U':
         case 'u':
             statusshown = true;
             runback();
+            saying = true;
             return true;
         case 'J':
         case 'j':
             statusshown = true;
             gotostep();
+            saying = !stopped.empty();
             return true;
         case 'K':
         case 'k':
             statusshown = true;
             breakpoint();
+            saying = !stopped.empty();
             return true;
         case 'W':
         case 'w':
             statusshown = true;
             watch();
+            saying = !stopped.empty();
             return true;
         case 'X':
         case 'x':
             statusshown = true;
             toggleview();
+            saying = !stopped.empty();
             return true;
         case 'H':
         case 'h':
@@ -158,7 +221,8 @@ bool Debugger::onkey(int key) {
 void Debugger::decorate() {
     marks();
     if (extended) drawextended(*machine, showsstep);
-    if (statusshown) status();
+    if (statusshown || extended) status();
+    tellsharedrow();
 }
 
 // The bytes of breakpoints and watches in the memory panel, in their colours.
@@ -183,7 +247,7 @@ void Debugger::statusline(const std::string& text) {
     if (!console::drawing) return;
     console::textcolor(STATUSCOLOUR);
     console::gotoxy(1, STATUSROW);
-    std::string line = text.substr(0, TextScreen::COLS);
+    std::string line = fitstatus(text, TextScreen::COLS);
     line.resize(TextScreen::COLS, ' ');
     console::cwrite(line.data(), TextScreen::COLS);
 }
@@ -194,6 +258,9 @@ void Debugger::status() {
     text += " | " + plural(breakpoints.size(), "breakpoint", "breakpoints");
     text += " | " + plural(watches.size(), "watch", "watches");
     if (!stopped.empty()) text += " | " + stopped;
+    // The standard frame's key bar names only its own keys: in the extended
+    // view the status row says where the others are, when it has room.
+    else if (extended) text += " | H: help";
     // A long message keeps the step and gives up the counts.
     if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = "Step " + std::to_string(past.now) + " | " + stopped;
     statusline(text);
@@ -203,6 +270,21 @@ void Debugger::status() {
 
 void Debugger::show(uint64_t step) {
     showsstep = step > 0;
+    showsfault = false;
+    // The screen of a step as it first ran: what later steps drew where no
+    // routine blanks goes. Only a pc from -32768 to -10000 reaches column 11
+    // (sp never leaves 0..15000), and the step after such a pc faults, so in
+    // a run of Enters the cell shows loading's blank unless the step shown
+    // is itself the one that drew there, which its redraw does again.
+    if (console::drawing) {
+        TextScreen& screen = console::screen();
+        for (int i = 0; i < 2; ++i) {
+            const int cell = 4 * TextScreen::COLS + RESIDUECOLUMNS[i] - 1;
+            screen.ch[cell] = residuech[i];
+            screen.attr[cell] = residueattr[i];
+        }
+        ++screen.version;
+    }
     if (step == 0) {
         past.restore(*machine, 0);
         machine->drawloaded();
@@ -219,6 +301,13 @@ void Debugger::show(uint64_t step) {
 }
 
 void Debugger::stepback() {
+    if (showsfault) {
+        // A fault changed nothing: the machine is at the step the screen
+        // showed before it, and that screen comes back first.
+        stopped.clear();
+        show(past.now);
+        return;
+    }
     if (past.now == 0) {
         stopped = "Already at step 0";
         status();
@@ -281,6 +370,8 @@ void Debugger::run(uint64_t target) {
     const auto start = clock::now();
     auto refreshed = start;
     uint64_t taken = 0;
+    saying = true;
+    tellsharedrow();
     {
         Hookless quiet(m);
         while (stop == Stop::none) {
@@ -327,6 +418,7 @@ void Debugger::run(uint64_t target) {
             m.step();
         }
         showsstep = true;
+        showsfault = true;
         decorate();
         return;
     }
@@ -355,6 +447,8 @@ void Debugger::runback() {
     uint64_t scanned = 0;
     using clock = std::chrono::steady_clock;
     auto refreshed = clock::now();
+    saying = true;
+    tellsharedrow();
     {
         Hookless quiet(m);
         uint64_t high = past.now - 1;  // the latest step that may stop the run
@@ -412,19 +506,20 @@ void Debugger::runback() {
 
 // ---------------------------------------------------------------- prompts and keys
 
-Debugger::Entry Debugger::prompt(const char* label, std::string& typed, bool comma) {
+Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const char* extra) {
     typed.clear();
     if (extended) {
         // The extended view's line editor: Backspace, Esc, a field it stays in.
         char buffer[64] = "";
-        const bool accepted = askline(label, buffer, sizeof buffer, !comma);
+        const bool accepted = askline(label, buffer, sizeof buffer, true, extra);
         machine->drawtable(machine->wherethemem);
         if (!accepted) return Entry::cancelled;
         typed = buffer;
         return typed.empty() ? Entry::empty : Entry::typed;
     }
-    // The address prompt's own rules: digits (and here one comma) echoed,
-    // everything else ignored, Enter ends.
+    // The address prompt's own rules: digits (and here the extra keys: a
+    // minus sign is never dropped, a comma comes once) echoed, everything
+    // else ignored, Enter ends.
     console::textcolor(PROMPTCOLOUR);
     console::gotoxy(PROMPTCOLUMN, PROMPTROW);
     std::string field = label;
@@ -437,8 +532,9 @@ Debugger::Entry Debugger::prompt(const char* label, std::string& typed, bool com
         const int key = console::getkeycode();
         if (key == 13) break;
         const bool digit = key >= '0' && key <= '9';
-        const bool separator = comma && key == ',' && typed.find(',') == std::string::npos;
-        if (!digit && !separator) continue;
+        const bool other = key > 0 && key < 256 && std::strchr(extra, key) &&
+                           (key != ',' || typed.find(',') == std::string::npos);
+        if (!digit && !other) continue;
         if (typed.size() >= 64) continue;
         typed += static_cast<char>(key);
         console::putch(key);
@@ -458,15 +554,17 @@ void Debugger::rebuildmarks() {
 
 void Debugger::breakpoint() {
     std::string typed;
-    const Entry entry = prompt("Break at:", typed, false);
+    const Entry entry = prompt("Break at:", typed, "-");
     if (entry == Entry::cancelled) {
         decorate();
         return;
     }
     int64_t value = machine->pc;  // nothing typed: at pc
-    if (entry == Entry::typed) promptnumber(typed, true, value);
-    if (value < 0 || value >= IMAGESIZE) {
-        stopped = "No breakpoint: " + std::to_string(value) + " is outside memory";
+    bool number = true;
+    if (entry == Entry::typed) number = wholenumber(typed, value);
+    if (!number || value < 0 || value >= IMAGESIZE) {
+        const std::string shown = entry == Entry::typed ? typed : std::to_string(value);
+        stopped = "No breakpoint at " + shown + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
     } else {
         const int address = static_cast<int>(value);
         auto it = std::find(breakpoints.begin(), breakpoints.end(), address);
@@ -484,18 +582,25 @@ void Debugger::breakpoint() {
 
 void Debugger::watch() {
     std::string typed;
-    const Entry entry = prompt("Watch:", typed, true);
+    const Entry entry = prompt("Watch:", typed, "-,");
     if (entry != Entry::typed) {
         if (entry == Entry::empty) stopped = "No watch: give an address, and a byte count after a comma";
         decorate();
         return;
     }
     const size_t comma = typed.find(',');
+    const std::string address = typed.substr(0, comma);
+    const std::string counted = comma == std::string::npos ? "4" : typed.substr(comma + 1);
     int64_t first = 0, count = 4;
-    const bool addressok = promptnumber(typed.substr(0, comma), true, first);
-    const bool countok = comma == std::string::npos || promptnumber(typed.substr(comma + 1), false, count);
-    if (!addressok || !countok || count < 1 || first < 0 || first + count > IMAGESIZE) {
-        stopped = "No watch: the bytes must lie inside memory";
+    if (!wholenumber(address, first) || first < 0 || first >= IMAGESIZE) {
+        stopped = "No watch at " + address + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
+        decorate();
+        return;
+    }
+    if (!wholenumber(counted, count) || count < 1 || count > IMAGESIZE - first) {
+        const std::string range = "1 to " + std::to_string(IMAGESIZE - first);
+        if (counted.empty()) stopped = "No watch at " + address + ": give a count of " + range + " after the comma";
+        else stopped = "No watch of " + counted + " bytes at " + address + ": the count there is " + range;
         decorate();
         return;
     }
@@ -516,7 +621,12 @@ void Debugger::watch() {
 void Debugger::gotostep() {
     std::string typed;
     int64_t step = 0;
-    if (prompt("Step:", typed, false) != Entry::typed || !promptnumber(typed, false, step)) {
+    if (prompt("Step:", typed, "-") != Entry::typed) {
+        decorate();
+        return;
+    }
+    if (!wholenumber(typed, step) || step < 0 || step > LASTSTEP) {
+        stopped = "No step " + typed + ": steps are 0 to " + std::to_string(LASTSTEP);
         decorate();
         return;
     }
@@ -545,7 +655,6 @@ void Debugger::movewindow(int by) {
 void Debugger::toggleview() {
     extended = !extended;
     if (!extended) clearextended(*machine);
-    if (viewchanged) viewchanged(extended);
     stopped = extended ? "Extended view on" : "Extended view off";
     decorate();
 }
@@ -553,7 +662,7 @@ void Debugger::toggleview() {
 void Debugger::memory() {
     std::string typed;
     // The design's prompt, with editing: Enter with nothing typed is 0.
-    if (prompt("Where:", typed, false) == Entry::cancelled) {
+    if (prompt("Where:", typed, "") == Entry::cancelled) {
         decorate();
         return;
     }

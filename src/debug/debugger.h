@@ -39,8 +39,15 @@ public:
     uint64_t runlimit = 10000000;   // steps a scripted run takes at most
     size_t budget = History::DEFAULTBUDGET;
 
-    // Called when the extended view goes on or off (the terminal's gap row).
-    void (*viewchanged)(bool extended) = nullptr;
+    // An 80x24 terminal shows one of rows 22 and 23 between rows 21 and 24:
+    // the narration in the extended view, the status row otherwise. After a
+    // debugger key that has something to say (a run's or a J's stop, an
+    // answer, a refusal), and while a run goes on, the status row takes that
+    // row until the next key; so it does while the narration has nothing to
+    // tell (no step shown yet). sharedrow() is the row to show; the callback
+    // is called whenever it changes.
+    int sharedrow() const;
+    void (*sharedrowchanged)(int row) = nullptr;
 
     // Colours of the memory panel's marks.
     static constexpr int BREAKCOLOUR = 12;  // light red: the byte at a breakpoint
@@ -63,7 +70,14 @@ private:
     History past;
     bool statusshown = false;
     bool showsstep = false;  // the screen shows a step (not the freshly loaded image)
+    bool showsfault = false; // the screen shows a fault: the machine is still at the step before it
+    // Row 5, columns 11 and 75 as loading left them: the register line
+    // blanks five columns before it writes pc or sp, so a six-character
+    // value leaves its last character there for the steps after it.
+    uint8_t residuech[2] = {' ', ' '}, residueattr[2] = {7, 7};
     std::string stopped;  // why the last run stopped, or what the last key said
+    bool saying = false;  // the status row has the shared row until the next key
+    int lastshared = 0;   // the shared row last told to sharedrowchanged
     std::vector<int> breakpoints;
     std::vector<Watch> watches;
     std::vector<uint8_t> breakat;  // per image byte: a breakpoint there
@@ -96,15 +110,29 @@ private:
     void memory();  // G in the extended view
     void open();    // O in the extended view
     void rebuildmarks();
+    void tellsharedrow();
 
     // A prompt in G's place (row 15 from column 22): `label`, then what is
     // typed, in the address prompt's colour, with the address prompt's rules
     // (digits, Enter ends; `comma`: one comma too); in the extended view
     // Backspace edits, Esc cancels and the text stays inside the field.
+    // `extra`: the keys taken besides digits ("-" for a sign, "," for a
+    // count after the address; a comma once only).
     enum class Entry { typed, empty, cancelled };
-    Entry prompt(const char* label, std::string& typed, bool comma);
+    Entry prompt(const char* label, std::string& typed, const char* extra);
 };
 
 // A number as the prompts take it: decimal digits, wrapping as a 16-bit
 // signed value when `sixteen` is set; false when there are none.
 bool promptnumber(const std::string& digits, bool sixteen, int64_t& value);
+
+// A whole number as K, W and J take it: an optional minus sign and at most
+// 18 digits, nothing else; false otherwise. It never wraps.
+bool wholenumber(const std::string& text, int64_t& value);
+
+// A status-row message of at most `width` columns: one that is longer is
+// shortened at a blank and ends in "...", so that no number is ever cut.
+std::string fitstatus(const std::string& text, size_t width);
+
+// The largest step J takes.
+constexpr int64_t LASTSTEP = 1000000000000000;

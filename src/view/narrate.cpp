@@ -91,7 +91,8 @@ struct Form {
 // number, c a shift count, k the IINC constant, w the value before, t a jump
 // target, j where pc went, f ", which is false," for an untaken compare, L a
 // low byte, s what a switch chose, g, u what a dup copied and where, W the
-// instruction after WIDE, Q bytes needed, H bytes found.
+// instruction after WIDE, Q bytes needed, H bytes found, y and z the int
+// and the float that the print instruction's bytes read as.
 const Form forms[] = {
     {"nop", Family::nop, 0, "", 0, 0, 0, "{m} did nothing; pc moved on to {p}", "{m} did nothing"},
     {"aconst_null", Family::nullconst, 'a', "", 0, 0, 0, "{m} pushed the null reference (00 00)", "{m} pushed null"},
@@ -145,7 +146,7 @@ const Form forms[] = {
     {"ret", Family::ret, 'r', "", 0, 1, 0, "{m} popped the return address {1} and jumped to it", "{m} jumped to {p}"},
     {"tableswitch", Family::tableswitch, 'h', "", 0, 1, 0, "{m} popped {1}: {s}", "{m}: pc became {p}"},
     {"lookupswitch", Family::lookupswitch, 'h', "", 0, 1, 0, "{m} popped the key {1}: {s}", "{m}: pc became {p}"},
-    {"invokeinterface", Family::print, 'I', "", 0, 0, 4, "{m} showed {b} ({v})", "{m} showed {b}"},
+    {"invokeinterface", Family::print, 'I', "", 0, 0, 4, "{m} showed {b} (int {y}, float {z})", "{m} showed {b}"},
     {"wide", Family::wide, 0, "", 0, 0, 0, "{m}: the {W} after it takes a 2-byte index", "{m}: {W} takes a 2-byte index"},
 };
 
@@ -576,6 +577,25 @@ const char* relation(const char* name) {
     return "?";
 }
 
+// Whether `a rel b` holds, for the operators relation() gives.
+bool holds(const char* rel, int64_t a, int64_t b) {
+    if (!std::strcmp(rel, "==")) return a == b;
+    if (!std::strcmp(rel, "!=")) return a != b;
+    if (!std::strcmp(rel, "<")) return a < b;
+    if (!std::strcmp(rel, ">=")) return a >= b;
+    if (!std::strcmp(rel, ">")) return a > b;
+    if (!std::strcmp(rel, "<=")) return a <= b;
+    return false;
+}
+
+// The single-value branches test the low byte of the popped int as a
+// compare instruction leaves it: FF is -1, 00 is 0, 01 is 1; any other byte
+// is none of them, so only IFNE jumps on it.
+bool lowbytetaken(const char* rel, uint8_t low) {
+    if (low != 0xFF && low != 0x00 && low != 0x01) return !std::strcmp(rel, "!=");
+    return holds(rel, low == 0xFF ? -1 : low, 0);
+}
+
 // Fills the fields of a successful step.
 void stepfields(const Step& s, Fields& f, bool brief) {
     const StepRecord& r = s.r;
@@ -600,11 +620,13 @@ void stepfields(const Step& s, Fields& f, bool brief) {
         f.done(letter, hexbytes(f.begin(), b, n));
     };
     auto where = [&](int first, int count) { f.done('a', range(f.begin(), first, count)); };
-    auto wentto = [&](int target) {
+    // Whether a branch jumped is its condition, not where pc went: a branch
+    // to the next instruction leaves pc at the same place either way.
+    auto wentto = [&](bool taken) {
         o = f.begin();
-        o = decimal(r.pcafter == static_cast<int16_t>(target) ? put(o, "jumped to ") : put(o, "went on to "), r.pcafter);
+        o = decimal(taken ? put(o, "jumped to ") : put(o, "went on to "), r.pcafter);
         f.done('j', o);
-        f.text('f', r.pcafter == static_cast<int16_t>(target) ? "" : ", which is false,");
+        f.text('f', taken ? "" : ", which is false,");
     };
     const int index = s.in.count > 0 ? s.in.operands[0] : 0;
 
@@ -760,19 +782,28 @@ void stepfields(const Step& s, Fields& f, bool brief) {
             const uint8_t* v = s.popped(0, 4);
             val('1', 'i', v);
             f.done('L', v ? hexbyte(f.begin(), v[3]) : put(f.begin(), "--"));
-            wentto(index);
+            wentto(v ? lowbytetaken(relation(name), v[3]) : r.pcafter == static_cast<int16_t>(index));
             break;
         }
-        case Family::ifcompare:
-            val('2', t, s.popped(0, size));
-            val('1', t, s.popped(size, size));
+        case Family::ifcompare: {
+            const uint8_t* v2 = s.popped(0, size);
+            const uint8_t* v1 = s.popped(size, size);
+            val('2', t, v2);
+            val('1', t, v1);
             f.text('o', relation(name));
-            wentto(index);
+            // Ints compare signed, references as 16-bit numbers (only == and != exist).
+            const int64_t a = v1 ? (size == 4 ? static_cast<int32_t>(bigendian(v1, 4)) : static_cast<int64_t>(bigendian(v1, 2))) : 0;
+            const int64_t b = v2 ? (size == 4 ? static_cast<int32_t>(bigendian(v2, 4)) : static_cast<int64_t>(bigendian(v2, 2))) : 0;
+            wentto(v1 && v2 ? holds(relation(name), a, b) : r.pcafter == static_cast<int16_t>(index));
             break;
-        case Family::ifnull:
-            val('1', 'a', s.popped(0, 2));
-            wentto(index);
+        }
+        case Family::ifnull: {
+            const uint8_t* v = s.popped(0, 2);
+            val('1', 'a', v);
+            const bool null = v && v[0] == 0 && v[1] == 0;
+            wentto(v ? (std::strcmp(name, "ifnull") == 0) == null : r.pcafter == static_cast<int16_t>(index));
             break;
+        }
         case Family::jsr:
             val('r', 'r', s.pushed(2));
             f.number('t', r.pcafter);
@@ -818,8 +849,11 @@ void stepfields(const Step& s, Fields& f, bool brief) {
             break;
         }
         case Family::print:
+            // The bytes carry no type, and the image cannot say which one a
+            // program meant: both readings, no guess between them.
             bytes('b', r.shown, 4);
-            val('v', 'I', r.shown);
+            val('y', 'i', r.shown);
+            val('z', 'f', r.shown);
             break;
         case Family::wide: {
             const int next = s.m.peek(r.pcafter);

@@ -9,9 +9,9 @@
 //
 // Values are decoded as the instruction's types, which come from the opcode
 // table's standard mnemonic (its type letter: "fload" moves a float although
-// it runs the int handler). Where the type cannot be known (LDC, LDC2_W and
-// the print instruction move raw pool or stack bytes) the likelier reading is
-// given, or both. value2 is the value on top of the stack, value1 the one
+// it runs the int handler). Where the type cannot be known, LDC and LDC2_W
+// (which move raw pool bytes) give the likelier reading, or both; the print
+// instruction gives its bytes read both as an int and as a float. value2 is the value on top of the stack, value1 the one
 // beneath it; a sentence lists popped values in the order they came off the
 // stack and writes an expression in the natural order, value1 first.
 #pragma once

@@ -23,7 +23,8 @@ void show(int column, int row, int width, const char* text, int length, int colo
 
 }  // namespace
 
-bool editline(int column, int row, int width, char* buffer, int size, int colour, bool digitsonly) {
+bool editline(int column, int row, int width, char* buffer, int size, int colour, bool digitsonly,
+              const char* extra) {
     if (width < 1 || size < 1) return false;
     int length = static_cast<int>(strnlen(buffer, static_cast<size_t>(size - 1)));
     buffer[length] = 0;
@@ -42,7 +43,7 @@ bool editline(int column, int row, int width, char* buffer, int size, int colour
             if (length > 0) buffer[--length] = 0;
         } else if (key > 255 || key < 32) {
             continue;
-        } else if (digitsonly && !(key >= '0' && key <= '9')) {
+        } else if (digitsonly && !(key >= '0' && key <= '9') && !std::strchr(extra, key)) {
             continue;
         } else if (length < size - 1) {
             buffer[length++] = static_cast<char>(key);
@@ -56,7 +57,7 @@ bool editline(int column, int row, int width, char* buffer, int size, int colour
     return true;
 }
 
-bool askline(const char* label, char* buffer, int size, bool digitsonly) {
+bool askline(const char* label, char* buffer, int size, bool digitsonly, const char* extra) {
     const int labelwidth = static_cast<int>(std::strlen(label));
     console::textcolor(prompt::COLOUR);
     console::gotoxy(prompt::ADDRESSCOLUMN, prompt::ADDRESSROW);
@@ -65,7 +66,7 @@ bool askline(const char* label, char* buffer, int size, bool digitsonly) {
     int width = prompt::ADDRESSEND - column + 1;
     if (width < 1) width = 1;
     console::putch(' ');
-    return editline(column, prompt::ADDRESSROW, width, buffer, size, prompt::COLOUR, digitsonly);
+    return editline(column, prompt::ADDRESSROW, width, buffer, size, prompt::COLOUR, digitsonly, extra);
 }
 
 bool askfilename(char* buffer, int size) {

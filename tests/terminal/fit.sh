@@ -92,6 +92,35 @@ screen | sed -n 22p | grep -q '^Step 2 | ' || fail "the gap row does not show th
 leave
 ended 0
 
+# In the extended view at 80x24 the status row takes the gap after a key
+# that has something to say (a run's stop, a J, an answer) and while there is
+# no step to narrate; the next key gives the gap back to the narration.
+gap_shows() {
+    local deadline=$((SECONDS + TIMEOUT))
+    until screen | sed -n 22p | grep -Eq -- "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "the gap row does not show $2: '$(screen | sed -n 22p)'"
+        sleep 0.02
+    done
+}
+image endless.img 84 00 01 A7 00 00  # iinc 0 1; goto 0
+shell 80 24
+start "--extended endless.img"
+gap_shows '^Step 0 \| 0 breakpoints \| 0 watches \| H: help$' "the status row before any step"
+type_ k3
+press Enter
+gap_shows '^Step 0 \| 1 breakpoint \| 0 watches \| Breakpoint set at 3$' "the answer to K"
+type_ r
+gap_shows '^Step 1 \| 1 breakpoint \| 0 watches \| Breakpoint at 3$' "the run's stop reason"
+press Enter
+gap_shows '^GOTO jumped to 0$' "the narration after the next key"
+type_ j1
+press Enter
+gap_shows '^Step 1 of 2 \| 1 breakpoint \| 0 watches \| At step 1$' "where J went"
+press Down
+gap_shows '^IINC added 1 to local 0' "the narration after the next key"
+leave
+ended 0
+
 # Smaller than 80x24: the notice stands, says how to leave, and Ctrl-C does.
 for size in "79 24" "80 23"; do
     set -- $size
