@@ -193,6 +193,29 @@ std::vector<std::string> javatexts(const std::string& input, std::string& failur
 // Bit patterns to compare, kept in a set of lines for the Java program.
 template <typename Bits>
 struct Patterns {
+    // The two values either side of each midpoint o * 2^j (o odd, one bit
+    // wider than the significand) that is a decimal of few digits: there
+    // the digit loop meets its bounds exactly, and its ties and its
+    // comparisons of equal numbers decide the text. width is the
+    // significand's bits, maxfive the largest k with 5^k below 2^(width+1).
+    template <typename Value>
+    void midpoints(int width, int maxfive, std::mt19937_64& random, int perpower) {
+        const uint64_t lowest = uint64_t(1) << width, highest = uint64_t(1) << (width + 1);
+        uint64_t five = 1;
+        for (int k = 0; k <= maxfive; ++k, five *= 5) {
+            const uint64_t first = (lowest + five - 1) / five, last = (highest - 1) / five;
+            for (int i = 0; i < perpower && first <= last; ++i) {
+                uint64_t n = first + random() % (last - first + 1);
+                if (n % 2 == 0) n = n == last ? n - 1 : n + 1;
+                if (n < first) continue;
+                const uint64_t o = n * five;  // odd, width + 1 bits
+                for (int j = -2; j <= k + 12; ++j) {
+                    add(bitsof(std::ldexp(static_cast<Value>(o - 1), j)));
+                    add(bitsof(std::ldexp(static_cast<Value>(o + 1), j)));
+                }
+            }
+        }
+    }
     std::vector<Bits> bits;
     void add(Bits b) { bits.push_back(b); }
     // b and its k neighbours on each side (bit patterns, so across the
@@ -230,6 +253,7 @@ std::vector<uint32_t> floatpatterns() {
         std::string text = std::to_string(random() % 10000000) + "e-" + std::to_string(random() % 12);
         p.add(bitsof(std::strtof(text.c_str(), nullptr)));
     }
+    p.midpoints<float>(24, 10, random, 40);
     // Random values of the plain range, which take the integer shortcuts.
     for (int i = 0; i < 50000; ++i) {
         uint32_t exponent = 127 - 12 + static_cast<uint32_t>(random() % 40);
@@ -266,6 +290,7 @@ std::vector<uint64_t> doublepatterns() {
         std::string text = std::to_string(random() % 100000000000000000ull) + "e-" + std::to_string(random() % 25);
         p.add(bitsof(std::strtod(text.c_str(), nullptr)));
     }
+    p.midpoints<double>(53, 23, random, 40);
     for (int i = 0; i < 50000; ++i) {
         uint64_t exponent = 1023 - 25 + random() % 95;
         p.add(exponent << 52 | (random() & 0x000FFFFFFFFFFFFFull));
