@@ -103,6 +103,28 @@ struct Big {
         trim();
     }
 
+    // this *= k, a 64-bit k
+    void multiply(uint64_t k) {
+        Big high = *this;
+        mulsmall(static_cast<uint32_t>(k));
+        high.mulsmall(static_cast<uint32_t>(k >> 32));
+        high.shiftleft(32);
+        add(high);
+        trim();
+    }
+
+    void add(const Big& a) {
+        int most = a.n > n ? a.n : n;
+        uint64_t carry = 0;
+        for (int i = 0; i < most; ++i) {
+            carry += uint64_t(i < n ? w[i] : 0) + (i < a.n ? a.w[i] : 0);
+            w[i] = static_cast<uint32_t>(carry);
+            carry >>= 32;
+        }
+        n = most;
+        if (carry && n < WORDS) w[n++] = static_cast<uint32_t>(carry);
+    }
+
     // factor * 5^p5 * 2^p2
     static Big make(uint64_t factor, int p5, int p2) {
         Big b;
@@ -123,18 +145,11 @@ struct Big {
         return 0;
     }
 
-    static Big sum(const Big& a, const Big& b) {
-        Big s;
-        int most = a.n > b.n ? a.n : b.n;
-        uint64_t carry = 0;
-        for (int i = 0; i < most; ++i) {
-            carry += uint64_t(i < a.n ? a.w[i] : 0) + (i < b.n ? b.w[i] : 0);
-            s.w[i] = static_cast<uint32_t>(carry);
-            carry >>= 32;
-        }
-        s.n = most;
-        if (carry && s.n < WORDS) s.w[s.n++] = static_cast<uint32_t>(carry);
-        return s;
+    // The sign of a + b - c.
+    static int comparesum(const Big& c, const Big& a, const Big& b) {
+        Big s = a;
+        s.add(b);
+        return compare(s, c);
     }
 
     // this -= k * d, where k * d <= this.
@@ -357,13 +372,24 @@ void digitsof(Decimal& out, int binexp, uint64_t fract, int significantbits) {
         }
     } else {
         // The same loop on big integers; here "high" includes equality.
+        // All four scaled by one power of two that leaves S's top word
+        // between 2^27 and 2^28, for a close first guess at each digit.
+        // B and M share their power of five, S and ten times S theirs.
         Big s = Big::make(1, s5, s2);
-        Big b = Big::make(fract, b5, b2);
-        Big m = Big::make(1, m5 + 1, m2 + 1);  // ten times M
-        Big tens = Big::make(1, s5 + 1, s2 + 1);
+        int topbits = 64 - leadingzeros64(s.w[s.n - 1]);
+        int bias = topbits <= 28 ? 28 - topbits : 60 - topbits;
+        s.shiftleft(bias);
+        Big tens = s;
+        tens.mulsmall(10);
+        Big m = Big::make(1, m5, 0);
+        Big b = m;
+        b.multiply(fract);
+        b.shiftleft(b2 + bias);
+        m.mulsmall(10);  // ten times M
+        m.shiftleft(m2 + bias);
         int q = b.quotientdigit(s);
         low = Big::compare(b, m) < 0;
-        high = Big::compare(tens, Big::sum(b, m)) <= 0;
+        high = Big::comparesum(tens, b, m) >= 0;
         if (q == 0 && !high) --decexp;
         else out.push(q);
         if (forcesecond()) high = low = false;
@@ -371,7 +397,7 @@ void digitsof(Decimal& out, int binexp, uint64_t fract, int significantbits) {
             q = b.quotientdigit(s);
             m.mulsmall(10);
             low = Big::compare(b, m) < 0;
-            high = Big::compare(tens, Big::sum(b, m)) <= 0;
+            high = Big::comparesum(tens, b, m) >= 0;
             out.push(q);
         }
         if (high && low) {
