@@ -19,10 +19,9 @@
 
 namespace {
 
-// Powers of five that the shortcuts use: 5^0 .. 5^26 fit a long, 5^0 .. 5^13
-// an int.
+// Powers of five that the shortcuts use: 5^0 .. 5^26 fit a long (and the
+// 32-bit shortcut meets no more than 5^13).
 constexpr int LONG5POWS = 27;
-constexpr int SMALL5POWS = 14;
 
 struct Pow5 {
     int64_t v[LONG5POWS];
