@@ -193,6 +193,14 @@ std::vector<std::string> javatexts(const std::string& input, std::string& failur
 // Bit patterns to compare, kept in a set of lines for the Java program.
 template <typename Bits>
 struct Patterns {
+    std::vector<Bits> bits;
+    void add(Bits b) { bits.push_back(b); }
+    // b and its k neighbours on each side (bit patterns, so across the
+    // sign, the infinities and the NaNs as they come).
+    void around(Bits b, int k) {
+        for (int i = -k; i <= k; ++i) bits.push_back(static_cast<Bits>(b + static_cast<Bits>(static_cast<int64_t>(i))));
+    }
+
     // The two values either side of each midpoint o * 2^j (o odd, one bit
     // wider than the significand) that is a decimal of few digits: there
     // the digit loop meets its bounds exactly, and its ties and its
@@ -215,13 +223,6 @@ struct Patterns {
                 }
             }
         }
-    }
-    std::vector<Bits> bits;
-    void add(Bits b) { bits.push_back(b); }
-    // b and its k neighbours on each side (bit patterns, so across the
-    // sign, the infinities and the NaNs as they come).
-    void around(Bits b, int k) {
-        for (int i = -k; i <= k; ++i) bits.push_back(static_cast<Bits>(b + static_cast<Bits>(static_cast<int64_t>(i))));
     }
 };
 
