@@ -15,7 +15,8 @@ TEST(Opening, TheCommandLineNameThenThreeTypedNames) {
     struct Case { const char* what; std::string keys; int status; bool loaded; bool prompting; };
     const Case cases[] = {
         {"fourth attempt opens", "x\ry\r" + good + "\r", 0, true, false},
-        {"two typed so far: prompting for the third", "x\ry\r", 0, false, true},
+        // The keys ran out before any image loaded: the run failed.
+        {"two typed so far: prompting for the third", "x\ry\r", 1, false, true},
         {"three typed names fail: the program ends", "x\ry\rz\r" + good + "\r", 1, false, false},
     };
     for (const Case& c : cases) {
@@ -48,6 +49,14 @@ TEST(Opening, AfterOpenOnlyThreeNames) {
         EXPECT_EQ(s.status, 1);
         EXPECT_TRUE(s.blank());
     }
+    {
+        // An image did load: keys that run out at the prompt after O end the
+        // run as they end it anywhere.
+        Session s(first, "\royx\r");
+        EXPECT_EQ(s.status, 0);
+        EXPECT_EQ(s.text(28, 2, 10), "File name:");
+        EXPECT_EQ(s.loadfailure, "");
+    }
 }
 
 TEST(Opening, NewMachineStartsFresh) {
@@ -78,8 +87,10 @@ TEST(Opening, ShortAndLongFiles) {
     }
     {
         Session s(dir.path, "");  // a directory is not an image
-        EXPECT_EQ(s.status, 0);   // the keys ran out at the prompt
+        EXPECT_EQ(s.status, 1);   // the keys ran out at the prompt, no image loaded
         EXPECT_EQ(s.text(28, 2, 10), "File name:");
+        EXPECT_EQ(s.loadfailure, "jvmstep: cannot open '" + dir.path + "': Is a directory\n"
+                                 "jvmstep: no image could be opened");
     }
 }
 
@@ -249,4 +260,52 @@ TEST(Opening, LoadFailuresNameEachFileAndWhy) {
     Outcome loaded = runjvmstep({"--keys", adir + "\\r" + good + "\\r\\r", missing});
     EXPECT_EQ(loaded.status, 0);
     EXPECT_EQ(loaded.err, "");
+}
+
+// --help and --version must arrive: output that cannot be written is a
+// failure, with a message, as for the screen and the trace.
+TEST(Program, HelpAndVersionThatCannotBeWrittenFail) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        Outcome shown = runjvmstep({option});
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_NE(shown.out, "");
+        EXPECT_EQ(shown.err, "");
+        Outcome full = runcommand("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", JVMSTEP_BINARY, option});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "jvmstep: cannot write to standard output: No space left on device\n");
+    }
+}
+
+// A scripted run in which no image ever loaded fails, whether it ended at the
+// prompt (the keys ran out) or on a short file, and says why on standard
+// error; a screen asked for is still written.
+TEST(Program, ScriptedRunsWithoutAnImageFail) {
+    TempDir dir;
+    const std::string missing = dir.path + "/missing.img";
+    const std::string shorter = dir.file("short.img", Bytes(10, 0));
+    const std::string notopened = "jvmstep: cannot open '" + missing + "': No such file or directory\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+        bool screen;  // standard output holds a screen
+    };
+    const Case cases[] = {
+        {"keys, a missing file", {"--keys", "", missing}, notopened + "jvmstep: no image could be opened\n", false},
+        {"keys and a screen, a missing file and a missing name", {"--keys", "x\\r", "--screen", missing},
+         notopened + "jvmstep: cannot open 'x': No such file or directory\njvmstep: no image could be opened\n", true},
+        {"keys, a short file", {"--keys", "", shorter},
+         "jvmstep: '" + shorter + "' holds 10 bytes; an image needs 15000\n", false},
+        {"a trace, a missing file", {"--trace", missing}, notopened + "jvmstep: no image could be opened\n", false},
+        {"a trace, a short file", {"--trace=json", shorter},
+         "jvmstep: '" + shorter + "' holds 10 bytes; an image needs 15000\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome run = runjvmstep(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out.find("File name:") != std::string::npos, c.screen) << run.out;
+    }
 }
