@@ -309,3 +309,153 @@ TEST(Program, ScriptedRunsWithoutAnImageFail) {
         EXPECT_EQ(run.out.find("File name:") != std::string::npos, c.screen) << run.out;
     }
 }
+
+// In the extended view a name that does not open is explained on the status
+// row (row 23, in the status colour) while the file-name prompt asks again;
+// the design's view shows the prompt alone.
+TEST(Opening, TheExtendedViewSaysWhyANameDidNotOpen) {
+    TempDir dir;
+    const std::string missing = dir.path + "/missing.img";
+    const std::string adir = dir.path + "/adir";
+    ::mkdir(adir.c_str(), 0755);
+    const std::string image = dir.image({0x00});
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::string keys;
+        std::string row23;  // from column 1, the rest blank
+    };
+    const std::string blank;
+    const Case cases[] = {
+        {"the command-line name", {"--extended"}, "", "Cannot open '" + missing + "': No such file or directory"},
+        {"a typed name", {"--extended"}, "x\\r", "Cannot open 'x': No such file or directory"},
+        {"a typed directory", {"--extended"}, "x\\r" + adir + "\\r", "Cannot open '" + adir + "': Is a directory"},
+        {"the design's view", {}, "x\\r", blank},
+        // The name that opens is followed by the status row's own line.
+        {"a name that opens at last", {"--extended"}, "x\\r" + image + "\\r",
+         "Step 0 | 0 breakpoints | 0 watches | New image loaded"},
+        {"a name that opens at last, in the design's view", {}, "x\\r" + image + "\\r", blank},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--keys", c.keys, "--screen=json", missing});
+        Outcome run = runjvmstep(args);
+        Screen s;
+        ASSERT_TRUE(s.parse(run.out)) << run.out;
+        std::string row = c.row23;
+        row.resize(80, ' ');
+        EXPECT_EQ(s.text[22], row);
+        if (!c.row23.empty()) {
+            EXPECT_EQ(s.attr[22][0], 11);
+        }
+        const bool prompting = run.status == 1;
+        EXPECT_EQ(s.at(28, 2, 10) == "File name:", prompting);
+        if (prompting) {
+            // The prompt waits for the name, the cursor in its field.
+            EXPECT_TRUE(s.cursorvisible);
+            EXPECT_EQ(s.cursory, 2);
+            EXPECT_EQ(s.cursorx, 39);
+        } else {
+            EXPECT_EQ(run.status, 0);
+        }
+    }
+}
+
+// A file that is plainly not an image, by its first bytes: a class file (the
+// magic CA FE BA BE) or text. What it is and the command that makes an image
+// of it, beside it and never over it.
+TEST(Opening, WhatAFileThatIsNotAnImageIs) {
+    auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    const Bytes magic = {0xCA, 0xFE, 0xBA, 0xBE, 0x00, 0x00, 0x00, 0x3D};
+    struct Case {
+        std::string name;
+        Bytes content;
+        std::string brief;  // "": no hint
+    };
+    const Case cases[] = {
+        {"sum.jsm", bytes("; sum\n\ticonst_2\n"), "is assembly source, not an image: jvmstep-asm sum.jsm -o sum.img"},
+        {"dir.v2/prog", bytes("nop\r\n"), "is assembly source, not an image: jvmstep-asm dir.v2/prog -o dir.v2/prog.img"},
+        {"txt.img", bytes("nop\n"), "is assembly source, not an image: jvmstep-asm txt.img -o txt.img.img"},
+        {"my lab's.s", bytes("nop\n"),
+         "is assembly source, not an image: jvmstep-asm 'my lab'\\''s.s' -o 'my lab'\\''s.img'"},
+        {"caf\xC3\xA9.jsm", bytes("; caf\xC3\xA9\nnop\n"),
+         "is assembly source, not an image: jvmstep-asm 'caf\xC3\xA9.jsm' -o 'caf\xC3\xA9.img'"},
+        {"Sum.class", magic, "is a class file, not an image: jvmstep-asm Sum.class -o Sum.img"},
+        {"a/Sum.java", bytes("class Sum {\n}\n"),
+         "is Java source: javac a/Sum.java, then jvmstep-asm a/Sum.class -o a/Sum.img"},
+        // Not plainly anything: an image cut short, a file without a line,
+        // control bytes, bytes that are not UTF-8, an empty file.
+        {"short.img", Bytes(14999, 0), ""},
+        {"z.img", Bytes(100, 'Z'), ""},
+        {"bell.jsm", bytes("nop\n\a\n"), ""},
+        {"latin.jsm", bytes("caf\xE9\nnop\n"), ""},
+        {"overlong.jsm", bytes("\xC0\xAF\n"), ""},
+        {"empty.jsm", {}, ""},
+        {"cafe.img", {0xCA, 0xFE, 0xBA}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(notimagehint(c.name, c.content.data(), c.content.size(), true), c.brief);
+        const std::string full = notimagehint(c.name, c.content.data(), c.content.size(), false);
+        EXPECT_EQ(full.empty(), c.brief.empty()) << full;
+        // Both forms end with the same command.
+        const size_t command = c.brief.find("jvmstep-asm ");
+        if (command != std::string::npos) {
+            EXPECT_EQ(full.substr(full.size() - (c.brief.size() - command)), c.brief.substr(command)) << full;
+        }
+    }
+    // A UTF-8 character cut by the end of what was read is still text.
+    const Bytes cut = bytes("nop\n; \xC3");
+    EXPECT_NE(notimagehint("cut.jsm", cut.data(), cut.size(), true), "");
+}
+
+// The hint follows the design's behaviour: on the load failure's line on
+// standard error (the program ends, as for any short file), and, after O in
+// the extended view, on the status row (the machine stays).
+TEST(Opening, AFileThatIsNotAnImageSaysWhatItIs) {
+    TempDir dir;
+    const std::string source = dir.file("sum.jsm", {'n', 'o', 'p', '\n'});
+    const std::string classfile = dir.file("Sum.class", {0xCA, 0xFE, 0xBA, 0xBE, 0x00, 0x00, 0x00, 0x3D});
+    const std::string image = dir.image({0x00});
+    const std::string sourceimage = dir.path + "/sum.img";
+    const std::string classimage = dir.path + "/Sum.img";
+    {
+        Outcome run = runjvmstep({"--keys", "", source});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "jvmstep: '" + source + "' holds 4 bytes; an image needs 15000; it is text (assembly "
+                           "source?), not an image; make an image of it with: jvmstep-asm " + source + " -o " +
+                           sourceimage + "\n");
+    }
+    {
+        Outcome run = runjvmstep({"--keys", "\\royx\\r" + classfile + "\\r", image});  // the design's O
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "jvmstep: cannot open 'x': No such file or directory\n"
+                           "jvmstep: '" + classfile + "' holds 8 bytes; an image needs 15000; it is a class file, "
+                           "not an image; make an image of it with: jvmstep-asm " + classfile + " -o " + classimage +
+                           "\n");
+    }
+    struct Case {
+        std::string name;
+        std::string row23;
+    };
+    const Case cases[] = {
+        {"sum.jsm", "Step 1 | 'sum.jsm' is assembly source, not an image: jvmstep-asm sum.jsm -o sum.img"},
+        {"Sum.class", "Step 1 | 'Sum.class' is a class file, not an image: jvmstep-asm Sum.class -o Sum.img"},
+        {"missing", "Step 1 | Cannot open 'missing': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Relative names, from the directory the program runs in.
+        Outcome run = runcommand("/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" --extended --keys \"$2\" --screen=json \"$3\"",
+                                             JVMSTEP_BINARY, dir.path, "\\roy" + c.name + "\\r", image});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        Screen s;
+        ASSERT_TRUE(s.parse(run.out)) << run.out;
+        std::string row = c.row23.substr(0, 80);
+        row.resize(80, ' ');
+        EXPECT_EQ(s.text[22], row);
+        EXPECT_EQ(s.at(6, 5, 5), "1    ");  // the machine stayed
+    }
+}
