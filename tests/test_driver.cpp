@@ -330,6 +330,8 @@ TEST(Opening, TheExtendedViewSaysWhyANameDidNotOpen) {
         {"the command-line name", {"--extended"}, "", "Cannot open '" + missing + "': No such file or directory"},
         {"a typed name", {"--extended"}, "x\\r", "Cannot open 'x': No such file or directory"},
         {"a typed directory", {"--extended"}, "x\\r" + adir + "\\r", "Cannot open '" + adir + "': Is a directory"},
+        {"a typed name too long to take", {"--extended"}, std::string(4100, 'n') + "\\r",
+         "Cannot open: the name typed is longer than 4095 characters"},
         {"the design's view", {}, "x\\r", blank},
         // The name that opens is followed by the status row's own line.
         {"a name that opens at last", {"--extended"}, "x\\r" + image + "\\r",

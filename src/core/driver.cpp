@@ -148,7 +148,9 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
                 ++errorcount;
             }
             std::string why;
-            mystream = openimagefile(path, why);
+            // The prompt leaves the buffer empty for a name too long to take.
+            if (path[0]) mystream = openimagefile(path, why);
+            else why = "the name typed is longer than " + std::to_string(PATHSIZE - 1) + " characters";
             if (!mystream) {
                 const std::string line = "jvmstep: cannot open '" + printablename(path) + "': " + why + "\n";
                 loadfailure += line;

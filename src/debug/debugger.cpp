@@ -69,7 +69,7 @@ void Debugger::loaded(JVM& machine, void* self) {
 void Debugger::openfailed(JVM&, const std::string& name, const std::string& why, void* self) {
     Debugger& d = *static_cast<Debugger*>(self);
     if (!d.extended) return;
-    d.stopped = "Cannot open '" + name + "': " + why;
+    d.stopped = name.empty() ? "Cannot open: " + why : "Cannot open '" + name + "': " + why;
     d.statusshown = true;
     d.statusline(d.stopped);
 }
