@@ -9,7 +9,8 @@
 // name exactly as the program starts one: runsession over a screen model, the
 // keys coming from the input. Names typed at the prompts are relative names in
 // the scratch directory, which holds images, a short file, an empty file, a
-// directory, a FIFO and a link to /dev/zero; every other name is missing.
+// directory, a FIFO, a link to /dev/zero, and two short files that are plainly
+// not images (assembly source, a class file); every other name is missing.
 // Because '/' cannot be typed, no name reaches outside that directory.
 //
 // After every step of every machine the step hook checks:
@@ -296,7 +297,7 @@ void writefile(const std::string& name, const uint8_t* bytes, size_t size, mode_
 }
 
 void removescratch() {
-    for (const char* name : {"a", "b", "l", "r", "s", "e", "f", "z"}) ::unlink((scratch + "/" + name).c_str());
+    for (const char* name : {"a", "b", "l", "r", "s", "e", "f", "z", "j", "c"}) ::unlink((scratch + "/" + name).c_str());
     ::rmdir((scratch + "/d").c_str());
     ::rmdir(scratch.c_str());
 }
@@ -375,6 +376,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::vector<uint8_t> shorter(IMAGESIZE - 1, 0x04);
     writefile("s", shorter.data(), shorter.size());
     writefile("e", shorter.data(), 0);
+    const char source[] = "; not an image\n\ticonst_2\n\tgoto 1\n";
+    writefile("j", reinterpret_cast<const uint8_t*>(source), sizeof source - 1);
+    const uint8_t classfile[] = {0xCA, 0xFE, 0xBA, 0xBE, 0x00, 0x00, 0x00, 0x3D, 0x00, 0x0F};
+    writefile("c", classfile, sizeof classfile);
     ::mkdir((scratch + "/d").c_str(), 0755);
     ::mkfifo((scratch + "/f").c_str(), 0644);
     ::symlink("/dev/zero", (scratch + "/z").c_str());
@@ -457,10 +462,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         removescratch();
         std::abort();
     }
-    if (status == 1 && run.loadfailure.empty()) {
-        std::fprintf(stderr, "VIOLATION: a load failure without a reason\n");
+    if ((status == 1) != !run.loadfailure.empty()) {
+        std::fprintf(stderr, "VIOLATION: status %d with the load failure \"%s\"\n", status, run.loadfailure.c_str());
         removescratch();
         std::abort();
+    }
+    // A short file that is plainly not an image says what it is and how to
+    // make one of it; a short image does not.
+    const struct { const char* failure; const char* hint; } hints[] = {
+        {"'j' holds", "jvmstep-asm j -o j.img"}, {"'c' holds", "jvmstep-asm c -o c.img"},
+        {"'s' holds", nullptr}, {"'e' holds", nullptr}};
+    for (const auto& h : hints) {
+        if (run.loadfailure.find(h.failure) == std::string::npos) continue;
+        const bool hinted = run.loadfailure.find("jvmstep-asm") != std::string::npos;
+        if (hinted != (h.hint != nullptr) || (h.hint && run.loadfailure.find(h.hint) == std::string::npos)) {
+            std::fprintf(stderr, "VIOLATION: the load failure \"%s\"\n", run.loadfailure.c_str());
+            removescratch();
+            std::abort();
+        }
     }
     comparetraces(data, size);
     return 0;

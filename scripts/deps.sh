@@ -1,15 +1,37 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing jvmstep need, when
 # they are missing. Does nothing when everything is there already.
+#
+#   bash scripts/deps.sh [--run-only | --list]
+#
+# --run-only: only what building and running the program need; --list: print
+# the packages, one a line, and install nothing.
 set -euo pipefail
 
-# The headless JDK (javac, java) is for the tests that run real Java against
-# the translation; building and running jvmstep do not need it. man-db and
-# dpkg-dev: the install tests format the manual pages, and cpack reads the
-# programs' library dependencies with dpkg-shlibdeps.
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux clang
-          openjdk-17-jdk-headless man-db dpkg-dev)
+# What each package is for, beyond the compiler, CMake, Ninja and ncurses:
+#   libgtest-dev, libbenchmark-dev   the tests and the benchmarks
+#   openjdk-17-jdk-headless          javac, java and javap: the Java examples and the
+#                                    tests that run real Java against the translation
+#   clang, libclang-rt-dev           fuzz/run.sh: clang++ with the libFuzzer, ASan and
+#                                    UBSan runtimes (the runtimes are only recommended
+#                                    by clang, and a minimal system installs no
+#                                    recommendations)
+#   tmux                             tests/terminal: the program in a real terminal
+#   man-db                           tests/install: man formats the manual pages
+#   dpkg-dev, file                   cpack -G DEB: dpkg-shlibdeps reads the programs'
+#                                    library dependencies, and cpack runs file to find
+#                                    the programs among the package's files
+#   util-linux                       setpriv: a test runs the program as another user
+# Everything else the scripts and tests call (coreutils' timeout, test and stty,
+# grep, sed, mawk, diffutils, gzip, dpkg-deb, apt-cache, the terminfo entries
+# of ncurses-base) is part of every Debian system.
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev
+          openjdk-17-jdk-headless clang libclang-rt-dev tmux man-db dpkg-dev file util-linux)
 [ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,5 +49,8 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# A system without manual pages (a slim image) lacks the directory that the
+# JDK's packages link their pages into, and their configuration fails.
+"${sudo[@]}" mkdir -p /usr/share/man/man1
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null

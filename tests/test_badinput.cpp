@@ -6,8 +6,6 @@
 // block it), and that no file the run could reach has changed, neither its
 // bytes nor its modification time.
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,7 +165,14 @@ TEST(BadInput, CommandLinesAndFiles) {
         {"a path of 4096 characters is refused, not cut", {path4095 + "x"}, "\\r",
          {2, "Path too long!!", End::message, "Path too long!!"}},
         {"a path of 4095 characters loads", {path4095}, "\\r", {0, "", End::loaded, "1"}},
-        {"a missing file: the prompt follows", {dir.path + "/missing"}, "", {0, "", End::prompt, ""}},
+        // Keys that run out before any image loaded: the screen as it stands,
+        // and a failure that says which names were tried.
+        {"a missing file: the prompt follows, and the run fails", {dir.path + "/missing"}, "",
+         {1, "/missing': No such file or directory\njvmstep: no image could be opened\n", End::prompt, ""}},
+        {"a missing file and one missing name: the prompt asks again, and the run fails",
+         {dir.path + "/missing"}, "m1\\r",
+         {1, "jvmstep: cannot open 'm1': No such file or directory\njvmstep: no image could be opened\n",
+          End::prompt, ""}},
         {"a missing file and three missing names", {dir.path + "/missing"}, threemissing,
          {1, noimage, End::blank, ""}},
         {"a directory counts as missing", {dir.path + "/adir"}, threemissing, {1, noimage, End::blank, ""}},
@@ -218,81 +223,85 @@ TEST(BadInput, TheLongFileKeepsItsFirst15000Bytes) {
     files.unchanged();
 }
 
-// A read-only image counts as missing. Root may open a file of mode 0444 for
-// writing, so the file is made read-only for root as well: immutable, or
-// behind a read-only bind mount in a mount namespace of its own.
-TEST(BadInput, ReadOnlyFileCountsAsMissing) {
+// An image that may be read but not written opens for reading: the same bytes
+// load and step, and the file is never written. One that cannot be read at
+// all counts as missing. Root may open any file for writing, so when the tests
+// run as root the program runs as an ordinary user (nobody), on files of
+// root's in a directory that user may read, as a package installs its
+// examples; the program is copied there too, wherever the build lies.
+TEST(BadInput, ReadOnlyFileOpensForReading) {
     TempDir dir;
-    const std::string image = dir.image({0x00});
-    const std::vector<std::string> args = {"--keys", threemissing, "--screen=json", image};
-    // The reason names the file and what an image needs.
-    const std::string reason = "jvmstep: cannot open '" + image + "': ";
-    const Expect missing{1, noimage, End::blank, ""};
-    auto checkreason = [&](const Outcome& run) {
-        EXPECT_EQ(run.err.rfind(reason, 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("(an image must be readable and writable)"), std::string::npos) << run.err;
-    };
-    ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
-    auto writable = [&] {
-        int fd = ::open(image.c_str(), O_RDWR);
-        if (fd >= 0) ::close(fd);
-        return fd >= 0;
-    };
-    Files files(dir.path);
-    if (!writable()) {  // not root: the mode is enough
-        const Outcome run = runbounded(args);
-        check(run, missing);
-        checkreason(run);
-        files.unchanged();
-        return;
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+    const bool root = ::geteuid() == 0;
+    std::string program = JVMSTEP_BINARY;
+    if (root) {
+        ASSERT_EQ(::access("/usr/bin/setpriv", X_OK), 0) << "setpriv (util-linux) is needed to drop root";
+        program = dir.path + "/jvmstep";
+        fs::copy_file(JVMSTEP_BINARY, program);
+        ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
     }
-
-    int fd = ::open(image.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    int flags = 0;
-    bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                     (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    struct Unfreeze {
-        int fd;
-        bool on;
-        ~Unfreeze() {
-            int f = 0;
-            if (on && ::ioctl(fd, FS_IOC_GETFLAGS, &f) == 0) {
-                f &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &f);
-            }
-            ::close(fd);
-        }
-    } unfreeze{fd, immutable};
-    if (immutable && !writable()) {
-        const Outcome run = runbounded(args);
-        check(run, missing);
-        checkreason(run);
-        files.unchanged();
-        return;
-    }
-
-    // A read-only bind mount of the file over itself, seen only by the program.
-    const char* script = "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && ! test -w \"$1\" || exit 99; "
-                         "shift; exec \"$@\"";
-    for (const char* flag : {"--mount", "--user"}) {
-        std::vector<std::string> full = {"--mount"};
-        if (std::string(flag) == "--user") full.push_back("--map-root-user");
-        for (const std::string& a : {std::string("sh"), std::string("-c"), std::string(script), std::string("sh"),
-                                     image, std::string("/usr/bin/timeout"), std::string("20"),
-                                     std::string(JVMSTEP_BINARY)})
-            full.push_back(a);
+    // The command as the user that runs it: nobody when the tests are root.
+    auto asuser = [&](const std::string& command, const std::vector<std::string>& args) {
+        std::vector<std::string> full;
+        if (root) full = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        full.push_back("/usr/bin/timeout");
+        full.insert(full.end(), {"-k", "5", "20", command});
         full.insert(full.end(), args.begin(), args.end());
-        Outcome run = runcommand("/usr/bin/unshare", full);
-        if (run.status == 99 || run.status == 127 || (run.status == 1 && run.out.empty())) continue;
-        check(run, missing);
-        checkreason(run);
+        return runcommand(root ? "/usr/bin/setpriv" : "/usr/bin/timeout",
+                          root ? full : std::vector<std::string>(full.begin() + 1, full.end()));
+    };
+
+    const std::string code = dir.image({0x05, 0x3B, 0x00});  // ICONST_2, ISTORE_0: writes if it can
+    const std::string readonly = dir.path + "/readonly.img";
+    const std::string shared = dir.path + "/shared.img";    // root's, 0644: read-only for the others
+    const std::string unreadable = dir.path + "/unreadable.img";
+    fs::copy_file(code, readonly);
+    fs::copy_file(code, shared);
+    fs::copy_file(code, unreadable);
+    ASSERT_EQ(::chmod(readonly.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), root ? 0644 : 0444), 0);
+    ASSERT_EQ(::chmod(unreadable.c_str(), 0200), 0);
+    // The files are what the cases say they are, for the user that runs them.
+    for (const std::string& f : {readonly, shared, unreadable})
+        ASSERT_EQ(asuser("/usr/bin/test", {"-w", f}).status, 1) << f << " is writable for the program";
+    ASSERT_EQ(asuser("/usr/bin/test", {"-r", unreadable}).status, 1) << "the unreadable file can be read";
+
+    const std::string missing = dir.path + "/missing";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        Expect expect;
+        const char* report;  // the last step's mnemonic: the image's own bytes ran
+    };
+    const Case cases[] = {
+        {"a file of mode 0444 on the command line", {"--keys", "\\r\\r", "--screen=json", readonly},
+         {0, "", End::loaded, "2"}, "ISTORE_0"},
+        {"a file another user owns, mode 0644", {"--keys", "\\r\\r", "--screen=json", shared},
+         {0, "", End::loaded, "2"}, "ISTORE_0"},
+        {"a read-only name typed at the prompt", {"--keys", readonly + "\\r\\r", "--screen=json", missing},
+         {0, nullptr, End::loaded, "1"}, "ICONST_2"},
+        {"a read-only image after O", {"--keys", "\\roy" + shared + "\\r\\r", "--screen=json", readonly},
+         {0, "", End::loaded, "1"}, "ICONST_2"},
+        {"a read-only image after O in the extended view",
+         {"--extended", "--keys", "\\roy" + shared + "\\r\\r", "--screen=json", readonly},
+         {0, "", End::loaded, "1"}, "ICONST_2"},
+        {"a file that cannot be read counts as missing", {"--keys", threemissing, "--screen=json", unreadable},
+         {1, noimage, End::blank, ""}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files(dir.path);
+        const Outcome run = asuser(program, c.args);
+        check(run, c.expect);
         files.unchanged();
-        return;
+        if (c.report) {
+            Screen s;
+            ASSERT_TRUE(s.parse(run.out));
+            EXPECT_NE(s.text[0].find(c.report), std::string::npos) << s.text[0];
+        }
     }
-    GTEST_SKIP() << "cannot make a file read-only for root here: mode 0444 does not stop root, the "
-                    "immutable flag is not available (no CAP_LINUX_IMMUTABLE, or the file system has "
-                    "none), and no mount namespace can be made for a read-only bind mount";
+    const Outcome denied = asuser(program, {"--keys", threemissing, unreadable});
+    EXPECT_EQ(denied.err.rfind("jvmstep: cannot open '" + unreadable + "': Permission denied\n", 0), 0u) << denied.err;
 }
 
 TEST(BadInput, NamesTypedAtThePrompt) {

@@ -15,7 +15,8 @@ TEST(Opening, TheCommandLineNameThenThreeTypedNames) {
     struct Case { const char* what; std::string keys; int status; bool loaded; bool prompting; };
     const Case cases[] = {
         {"fourth attempt opens", "x\ry\r" + good + "\r", 0, true, false},
-        {"two typed so far: prompting for the third", "x\ry\r", 0, false, true},
+        // The keys ran out before any image loaded: the run failed.
+        {"two typed so far: prompting for the third", "x\ry\r", 1, false, true},
         {"three typed names fail: the program ends", "x\ry\rz\r" + good + "\r", 1, false, false},
     };
     for (const Case& c : cases) {
@@ -48,6 +49,14 @@ TEST(Opening, AfterOpenOnlyThreeNames) {
         EXPECT_EQ(s.status, 1);
         EXPECT_TRUE(s.blank());
     }
+    {
+        // An image did load: keys that run out at the prompt after O end the
+        // run as they end it anywhere.
+        Session s(first, "\royx\r");
+        EXPECT_EQ(s.status, 0);
+        EXPECT_EQ(s.text(28, 2, 10), "File name:");
+        EXPECT_EQ(s.loadfailure, "");
+    }
 }
 
 TEST(Opening, NewMachineStartsFresh) {
@@ -78,8 +87,10 @@ TEST(Opening, ShortAndLongFiles) {
     }
     {
         Session s(dir.path, "");  // a directory is not an image
-        EXPECT_EQ(s.status, 0);   // the keys ran out at the prompt
+        EXPECT_EQ(s.status, 1);   // the keys ran out at the prompt, no image loaded
         EXPECT_EQ(s.text(28, 2, 10), "File name:");
+        EXPECT_EQ(s.loadfailure, "jvmstep: cannot open '" + dir.path + "': Is a directory\n"
+                                 "jvmstep: no image could be opened");
     }
 }
 
@@ -249,4 +260,204 @@ TEST(Opening, LoadFailuresNameEachFileAndWhy) {
     Outcome loaded = runjvmstep({"--keys", adir + "\\r" + good + "\\r\\r", missing});
     EXPECT_EQ(loaded.status, 0);
     EXPECT_EQ(loaded.err, "");
+}
+
+// --help and --version must arrive: output that cannot be written is a
+// failure, with a message, as for the screen and the trace.
+TEST(Program, HelpAndVersionThatCannotBeWrittenFail) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        Outcome shown = runjvmstep({option});
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_NE(shown.out, "");
+        EXPECT_EQ(shown.err, "");
+        Outcome full = runcommand("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", JVMSTEP_BINARY, option});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "jvmstep: cannot write to standard output: No space left on device\n");
+    }
+}
+
+// A scripted run in which no image ever loaded fails, whether it ended at the
+// prompt (the keys ran out) or on a short file, and says why on standard
+// error; a screen asked for is still written.
+TEST(Program, ScriptedRunsWithoutAnImageFail) {
+    TempDir dir;
+    const std::string missing = dir.path + "/missing.img";
+    const std::string shorter = dir.file("short.img", Bytes(10, 0));
+    const std::string notopened = "jvmstep: cannot open '" + missing + "': No such file or directory\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+        bool screen;  // standard output holds a screen
+    };
+    const Case cases[] = {
+        {"keys, a missing file", {"--keys", "", missing}, notopened + "jvmstep: no image could be opened\n", false},
+        {"keys and a screen, a missing file and a missing name", {"--keys", "x\\r", "--screen", missing},
+         notopened + "jvmstep: cannot open 'x': No such file or directory\njvmstep: no image could be opened\n", true},
+        {"keys, a short file", {"--keys", "", shorter},
+         "jvmstep: '" + shorter + "' holds 10 bytes; an image needs 15000\n", false},
+        {"a trace, a missing file", {"--trace", missing}, notopened + "jvmstep: no image could be opened\n", false},
+        {"a trace, a short file", {"--trace=json", shorter},
+         "jvmstep: '" + shorter + "' holds 10 bytes; an image needs 15000\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome run = runjvmstep(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out.find("File name:") != std::string::npos, c.screen) << run.out;
+    }
+}
+
+// In the extended view a name that does not open is explained on the status
+// row (row 23, in the status colour) while the file-name prompt asks again;
+// the design's view shows the prompt alone.
+TEST(Opening, TheExtendedViewSaysWhyANameDidNotOpen) {
+    TempDir dir;
+    const std::string missing = dir.path + "/missing.img";
+    const std::string adir = dir.path + "/adir";
+    ::mkdir(adir.c_str(), 0755);
+    const std::string image = dir.image({0x00});
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::string keys;
+        std::string row23;  // from column 1, the rest blank
+    };
+    const std::string blank;
+    const Case cases[] = {
+        {"the command-line name", {"--extended"}, "", "Cannot open '" + missing + "': No such file or directory"},
+        {"a typed name", {"--extended"}, "x\\r", "Cannot open 'x': No such file or directory"},
+        {"a typed directory", {"--extended"}, "x\\r" + adir + "\\r", "Cannot open '" + adir + "': Is a directory"},
+        {"a typed name too long to take", {"--extended"}, std::string(4100, 'n') + "\\r",
+         "Cannot open: the name typed is longer than 4095 characters"},
+        {"the design's view", {}, "x\\r", blank},
+        // The name that opens is followed by the status row's own line.
+        {"a name that opens at last", {"--extended"}, "x\\r" + image + "\\r",
+         "Step 0 | 0 breakpoints | 0 watches | New image loaded"},
+        {"a name that opens at last, in the design's view", {}, "x\\r" + image + "\\r", blank},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--keys", c.keys, "--screen=json", missing});
+        Outcome run = runjvmstep(args);
+        Screen s;
+        ASSERT_TRUE(s.parse(run.out)) << run.out;
+        std::string row = c.row23;
+        row.resize(80, ' ');
+        EXPECT_EQ(s.text[22], row);
+        if (!c.row23.empty()) {
+            EXPECT_EQ(s.attr[22][0], 11);
+        }
+        const bool prompting = run.status == 1;
+        EXPECT_EQ(s.at(28, 2, 10) == "File name:", prompting);
+        if (prompting) {
+            // The prompt waits for the name, the cursor in its field.
+            EXPECT_TRUE(s.cursorvisible);
+            EXPECT_EQ(s.cursory, 2);
+            EXPECT_EQ(s.cursorx, 39);
+        } else {
+            EXPECT_EQ(run.status, 0);
+        }
+    }
+}
+
+// A file that is plainly not an image, by its first bytes: a class file (the
+// magic CA FE BA BE) or text. What it is and the command that makes an image
+// of it, beside it and never over it.
+TEST(Opening, WhatAFileThatIsNotAnImageIs) {
+    auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    const Bytes magic = {0xCA, 0xFE, 0xBA, 0xBE, 0x00, 0x00, 0x00, 0x3D};
+    struct Case {
+        std::string name;
+        Bytes content;
+        std::string brief;  // "": no hint
+    };
+    const Case cases[] = {
+        {"sum.jsm", bytes("; sum\n\ticonst_2\n"), "is assembly source, not an image: jvmstep-asm sum.jsm -o sum.img"},
+        {"dir.v2/prog", bytes("nop\r\n"), "is assembly source, not an image: jvmstep-asm dir.v2/prog -o dir.v2/prog.img"},
+        {"txt.img", bytes("nop\n"), "is assembly source, not an image: jvmstep-asm txt.img -o txt.img.img"},
+        {"my lab's.s", bytes("nop\n"),
+         "is assembly source, not an image: jvmstep-asm 'my lab'\\''s.s' -o 'my lab'\\''s.img'"},
+        {"caf\xC3\xA9.jsm", bytes("; caf\xC3\xA9\nnop\n"),
+         "is assembly source, not an image: jvmstep-asm 'caf\xC3\xA9.jsm' -o 'caf\xC3\xA9.img'"},
+        {"Sum.class", magic, "is a class file, not an image: jvmstep-asm Sum.class -o Sum.img"},
+        {"a/Sum.java", bytes("class Sum {\n}\n"),
+         "is Java source: javac a/Sum.java, then jvmstep-asm a/Sum.class -o a/Sum.img"},
+        // Not plainly anything: an image cut short, a file without a line,
+        // control bytes, bytes that are not UTF-8, an empty file.
+        {"short.img", Bytes(14999, 0), ""},
+        {"z.img", Bytes(100, 'Z'), ""},
+        {"bell.jsm", bytes("nop\n\a\n"), ""},
+        {"latin.jsm", bytes("caf\xE9\nnop\n"), ""},
+        {"overlong.jsm", bytes("\xC0\xAF\n"), ""},
+        {"empty.jsm", {}, ""},
+        {"cafe.img", {0xCA, 0xFE, 0xBA}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(notimagehint(c.name, c.content.data(), c.content.size(), true), c.brief);
+        const std::string full = notimagehint(c.name, c.content.data(), c.content.size(), false);
+        EXPECT_EQ(full.empty(), c.brief.empty()) << full;
+        // Both forms end with the same command.
+        const size_t command = c.brief.find("jvmstep-asm ");
+        if (command != std::string::npos) {
+            EXPECT_EQ(full.substr(full.size() - (c.brief.size() - command)), c.brief.substr(command)) << full;
+        }
+    }
+    // A UTF-8 character cut by the end of what was read is still text.
+    const Bytes cut = bytes("nop\n; \xC3");
+    EXPECT_NE(notimagehint("cut.jsm", cut.data(), cut.size(), true), "");
+}
+
+// The hint follows the design's behaviour: on the load failure's line on
+// standard error (the program ends, as for any short file), and, after O in
+// the extended view, on the status row (the machine stays).
+TEST(Opening, AFileThatIsNotAnImageSaysWhatItIs) {
+    TempDir dir;
+    const std::string source = dir.file("sum.jsm", {'n', 'o', 'p', '\n'});
+    const std::string classfile = dir.file("Sum.class", {0xCA, 0xFE, 0xBA, 0xBE, 0x00, 0x00, 0x00, 0x3D});
+    const std::string image = dir.image({0x00});
+    const std::string sourceimage = dir.path + "/sum.img";
+    const std::string classimage = dir.path + "/Sum.img";
+    {
+        Outcome run = runjvmstep({"--keys", "", source});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "jvmstep: '" + source + "' holds 4 bytes; an image needs 15000; it is text (assembly "
+                           "source?), not an image; make an image of it with: jvmstep-asm " + source + " -o " +
+                           sourceimage + "\n");
+    }
+    {
+        Outcome run = runjvmstep({"--keys", "\\royx\\r" + classfile + "\\r", image});  // the design's O
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "jvmstep: cannot open 'x': No such file or directory\n"
+                           "jvmstep: '" + classfile + "' holds 8 bytes; an image needs 15000; it is a class file, "
+                           "not an image; make an image of it with: jvmstep-asm " + classfile + " -o " + classimage +
+                           "\n");
+    }
+    struct Case {
+        std::string name;
+        std::string row23;
+    };
+    const Case cases[] = {
+        {"sum.jsm", "Step 1 | 'sum.jsm' is assembly source, not an image: jvmstep-asm sum.jsm -o sum.img"},
+        {"Sum.class", "Step 1 | 'Sum.class' is a class file, not an image: jvmstep-asm Sum.class -o Sum.img"},
+        {"missing", "Step 1 | Cannot open 'missing': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Relative names, from the directory the program runs in.
+        Outcome run = runcommand("/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" --extended --keys \"$2\" --screen=json \"$3\"",
+                                             JVMSTEP_BINARY, dir.path, "\\roy" + c.name + "\\r", image});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        Screen s;
+        ASSERT_TRUE(s.parse(run.out)) << run.out;
+        std::string row = c.row23.substr(0, 80);
+        row.resize(80, ' ');
+        EXPECT_EQ(s.text[22], row);
+        EXPECT_EQ(s.at(6, 5, 5), "1    ");  // the machine stayed
+    }
 }

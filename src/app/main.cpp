@@ -68,9 +68,9 @@ const char usage[] =
     "  --version        the version\n"
     "\n"
     "Exit status: 0 after Esc and y, when the keys (or the Enters of --trace) run\n"
-    "out or when a traced program halts, 1 when no image could be loaded or the\n"
-    "output could not be written, 2 for wrong parameters, 3 when a traced step\n"
-    "faulted (the trace stops there).\n";
+    "out or when a traced program halts, 1 when no image could be loaded (also\n"
+    "when the keys ran out before one was) or the output could not be written,\n"
+    "2 for wrong parameters, 3 when a traced step faulted (the trace stops there).\n";
 
 const char usageline[] =
     "usage: jvmstep [OPTION]... IMAGE\n"
@@ -173,10 +173,10 @@ int main(int argc, char** argv) {
             optionsdone = true;
         } else if (arg == "--help") {
             std::fputs(usage, stdout);
-            return 0;
+            return checkoutput(0);
         } else if (arg == "--version") {
             std::puts("jvmstep 1.0");
-            return 0;
+            return checkoutput(0);
         } else if (arg == "--keys") {
             if (i + 1 >= argc) return fail("--keys needs the keys to press");
             options.scripted = true;

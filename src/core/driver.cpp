@@ -4,13 +4,16 @@
 // path buffer is not zero: O leaves it at 1 (a new machine, which prompts at
 // once), Esc and every load failure at 0 (the program ends).
 //
-// The image file is opened for update, as a read-only file must count as
-// missing, but it is never written. Only regular files are taken: a FIFO or a
-// device would block the read or never end it.
+// The image file is opened for update, or for reading when it may be read but
+// not written (the examples a package installs, a shared folder of images, a
+// read-only medium): the bytes loaded are the same either way, and the file is
+// never written. A file that cannot be read counts as missing. Only regular
+// files are taken: a FIFO or a device would block the read or never end it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -27,10 +30,14 @@ std::string printablename(const char* path) {
 }
 
 FILE* openimagefile(const char* path, std::string& why) {
+    bool update = true;
     int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
+        update = false;
+        fd = ::open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    }
     if (fd < 0) {
         why = std::strerror(errno);
-        if (errno == EACCES || errno == EROFS || errno == EPERM) why += " (an image must be readable and writable)";
         return nullptr;
     }
     struct stat st;
@@ -41,12 +48,88 @@ FILE* openimagefile(const char* path, std::string& why) {
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* file = ::fdopen(fd, "r+b");
+    FILE* file = ::fdopen(fd, update ? "r+b" : "rb");
     if (!file) {
         why = std::strerror(errno);
         ::close(fd);
     }
     return file;
+}
+
+namespace {
+
+// Text as an editor writes it: printable ASCII, tabs, line and page breaks,
+// and well-formed UTF-8; at least one line break.
+bool istext(const uint8_t* bytes, size_t count) {
+    bool lines = false;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t c = bytes[i];
+        if (c == '\n') {
+            lines = true;
+        } else if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\f') || c == 0x7F) return false;
+        } else {
+            const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+            if (more < 0 || c == 0xC0 || c == 0xC1 || c > 0xF4) return false;
+            for (int k = 1; k <= more; ++k) {
+                // A character cut by the end of what was read still counts.
+                if (i + k >= count) return lines;
+                if ((bytes[i + k] & 0xC0) != 0x80) return false;
+            }
+            i += static_cast<size_t>(more);
+        }
+    }
+    return lines;
+}
+
+// A name as a shell takes it: quoted when it holds anything but the usual
+// characters of file names.
+std::string shellword(const std::string& name) {
+    bool plain = !name.empty();
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("/._-+,:@%", c)) plain = false;
+    if (plain) return name;
+    std::string out = "'";
+    for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool endswith(const std::string& text, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+// `name` with its last extension (if any) replaced by `extension`.
+std::string withextension(const std::string& name, const char* extension) {
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    const bool has = dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
+    return (has ? name.substr(0, dot) : name) + extension;
+}
+
+}  // namespace
+
+std::string notimagehint(const std::string& name, const uint8_t* bytes, size_t count, bool brief) {
+    const bool classfile = count >= 4 && bytes[0] == 0xCA && bytes[1] == 0xFE && bytes[2] == 0xBA && bytes[3] == 0xBE;
+    if (!classfile && !istext(bytes, count)) return "";
+    // The image goes beside the file, never over it.
+    std::string image = withextension(name, ".img");
+    if (image == name) image = name + ".img";
+    const std::string file = shellword(name);
+    image = shellword(image);
+    if (classfile)
+        return brief ? "is a class file, not an image: jvmstep-asm " + file + " -o " + image
+                     : "it is a class file, not an image; make an image of it with: jvmstep-asm " + file +
+                           " -o " + image;
+    if (endswith(name, ".java")) {
+        const std::string compiled = shellword(withextension(name, ".class"));
+        return brief ? "is Java source: javac " + file + ", then jvmstep-asm " + compiled + " -o " + image
+                     : "it is Java source, not an image; compile it with javac " + file +
+                           " and make an image of the class with: jvmstep-asm " + compiled + " -o " + image;
+    }
+    return brief ? "is assembly source, not an image: jvmstep-asm " + file + " -o " + image
+                 : "it is text (assembly source?), not an image; make an image of it with: jvmstep-asm " + file +
+                       " -o " + image;
 }
 
 JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
@@ -65,11 +148,17 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
                 ++errorcount;
             }
             std::string why;
-            mystream = openimagefile(path, why);
+            // The prompt leaves the buffer empty for a name too long to take.
+            if (path[0]) mystream = openimagefile(path, why);
+            else why = "the name typed is longer than " + std::to_string(PATHSIZE - 1) + " characters";
             if (!mystream) {
                 const std::string line = "jvmstep: cannot open '" + printablename(path) + "': " + why + "\n";
                 loadfailure += line;
                 if (this->hooks.openfailure) *this->hooks.openfailure += line;
+                // The prompt asks again (the first machine of a run has one
+                // more try: the command-line name is not counted).
+                if (errorcount < 3 && this->hooks.onopenfailure)
+                    this->hooks.onopenfailure(*this, printablename(path), why, this->hooks.context);
             }
             phase = 2;
         }
@@ -100,12 +189,15 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
         if (got < static_cast<size_t>(IMAGESIZE)) {
             loadfailure += "jvmstep: '" + name + "' holds " + std::to_string(got) + " bytes; an image needs " +
                            std::to_string(IMAGESIZE);
+            const std::string hint = notimagehint(name, loadedfile, got, false);
+            if (!hint.empty()) loadfailure += "; " + hint;
             finalize();
             return;
         }
         std::fclose(mystream);
         mystream = nullptr;
         loadfailure.clear();  // the names that did not open before this one no longer matter
+        if (this->hooks.imageloaded) *this->hooks.imageloaded = true;
         setinstructions();
         drawloaded();
         console::showcursor(false);

@@ -100,6 +100,11 @@ struct MachineHooks {
     // Where the machine adds a line for each name it could not open, as it
     // happens (the run may end at the next prompt).
     std::string* openfailure = nullptr;
+    // A name did not open (`name` as it can be shown, `why` the reason) and
+    // the file-name prompt is about to ask for another.
+    void (*onopenfailure)(JVM& machine, const std::string& name, const std::string& why, void* context) = nullptr;
+    // Set to true once the machine has loaded its image.
+    bool* imageloaded = nullptr;
 };
 
 class JVM {
@@ -456,9 +461,17 @@ inline uint8_t* JVM::at(int address, int howlong) {
     return loadedfile + first;
 }
 
-// Opens an image file for update, as the driver does: only a regular file
-// that is readable and writable; on failure `why` holds the reason.
+// Opens an image file as the driver does: only a regular file, for update, or
+// for reading when it may be read but not written (it is never written either
+// way); on failure `why` holds the reason.
 FILE* openimagefile(const char* path, std::string& why);
+
+// For a file that did not load as an image but is plainly something else (a
+// class file, by its magic CA FE BA BE, or text: assembly or Java source), what
+// it is and the command that makes an image of it; empty otherwise. `bytes`
+// are the file's first `count` bytes; `brief`: to follow the quoted name on
+// the status row ("is a class file, ...").
+std::string notimagehint(const std::string& name, const uint8_t* bytes, size_t count, bool brief);
 
 // A file name for a message: control characters would garble the terminal or
 // standard error, so they show as '?'.

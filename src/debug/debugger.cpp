@@ -91,6 +91,7 @@ MachineHooks Debugger::hooks() {
     h.onloaded = &Debugger::loaded;
     h.onstep = &Debugger::stepped;
     h.onkey = &Debugger::key;
+    h.onopenfailure = &Debugger::openfailed;
     return h;
 }
 
@@ -111,6 +112,17 @@ void Debugger::loaded(JVM& machine, void* self) {
     if (d.statusshown) d.stopped = "New image loaded";
     if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) d.decorate();
     d.tellsharedrow();
+}
+
+// A name at the driver's file-name prompt did not open: in the extended view
+// the status row says why while the prompt asks again (the design's view
+// stays silent).
+void Debugger::openfailed(JVM&, const std::string& name, const std::string& why, void* self) {
+    Debugger& d = *static_cast<Debugger*>(self);
+    if (!d.extended) return;
+    d.stopped = name.empty() ? "Cannot open: " + why : "Cannot open '" + name + "': " + why;
+    d.statusshown = true;
+    d.statusline(d.stopped);
 }
 
 void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
@@ -701,6 +713,14 @@ void Debugger::open() {
             return;
         }
         why = "it holds " + std::to_string(got) + " bytes; an image needs 15000";
+        // What the file plainly is instead, and how to make an image of it.
+        const std::string hint = notimagehint(shown, probe, got, true);
+        if (!hint.empty()) {
+            stopped = "'" + shown + "' " + hint;
+            statusshown = true;
+            show(past.now);
+            return;
+        }
     }
     stopped = "Cannot open '" + shown + "': " + why;
     statusshown = true;

@@ -86,6 +86,7 @@ private:
     static void loaded(JVM& machine, void* self);
     static void stepped(JVM& machine, const StepRecord& record, void* self);
     static bool key(JVM& machine, int key, void* self);
+    static void openfailed(JVM& machine, const std::string& name, const std::string& why, void* self);
     bool onkey(int key);
 
     enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };

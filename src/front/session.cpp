@@ -9,7 +9,9 @@ int runsession(char* path, Run& run) {
     int phase = 1;
     run.loadfailure.clear();
     run.openfailure.clear();
+    run.imageloaded = false;
     run.hooks.openfailure = &run.openfailure;
+    run.hooks.imageloaded = &run.imageloaded;
     try {
         while (path[0]) {
             JVM machine(path, phase, run.hooks);
@@ -18,6 +20,12 @@ int runsession(char* path, Run& run) {
             if (machine.openpath) phase = 1;  // the name is in the buffer: open it at once
         }
     } catch (const EndOfInput& end) {
+        // Keys that ran out before any image loaded (at the file-name prompt)
+        // end a run that did nothing: a failure, with the names tried.
+        if (end.status == 0 && !run.imageloaded) {
+            run.loadfailure = run.openfailure + "jvmstep: no image could be opened";
+            return 1;
+        }
         return end.status;
     }
     return run.loadfailure.empty() ? 0 : 1;

@@ -13,11 +13,13 @@ struct Run {
     MachineHooks hooks;        // handed to every machine of the run
     std::string loadfailure;   // why no image could be loaded; empty when one was
     std::string openfailure;   // why the names tried so far did not open
+    bool imageloaded = false;  // a machine of the run has loaded an image
 };
 
 // Runs machines on `path` (a buffer of PATHSIZE bytes) with the installed
 // console and returns the exit status: 0 after Esc and y or when the keys run
-// out, 1 after a load failure, or the status the key source ended with.
+// out, 1 after a load failure or when the keys ran out before any image
+// loaded (run.loadfailure says why), or the status the key source ended with.
 int runsession(char* path, Run& run);
 int runsession(char* path);
 

@@ -2,7 +2,7 @@
 # version, architecture, and dependencies that name the ncurses runtime and
 # the C and C++ runtimes), its file list (the same files as cmake --install,
 # under /usr, owned by root), and its programs and manual page working from
-# the unpacked tree. The package is made in a scratch directory, so the build
+# the unpacked tree, for root and for any other user. The package is made in a scratch directory, so the build
 # directory is not written.
 source "$(dirname "$0")/lib.bash"
 need cpack dpkg-deb dpkg-shlibdeps man
@@ -47,6 +47,19 @@ dpkg-deb -x "$deb" "$WORK/tree"
 [ "$("$WORK/tree/usr/bin/jvmstep" --version)" = "jvmstep 1.0" ] || fail "the packaged jvmstep does not run"
 "$WORK/tree/usr/bin/jvmstep" --keys '\r\r' --screen "$WORK/tree/usr/share/jvmstep/examples/02-counting-loop.img" |
     grep -q '^ pc: 2 ' || fail "the packaged example does not step"
+# The installed examples are root's and read-only for everyone else, who
+# opens them all the same (for reading: they are never written).
+if [ "$(id -u)" = 0 ]; then
+    need setpriv
+    chmod 755 "$WORK"  # made by mktemp for its owner alone
+    example=$WORK/tree/usr/share/jvmstep/examples/01-constants.img
+    before=$(stat -c '%U %a %Y' "$example")
+    [ "${before% *}" = "root 644" ] || fail "the packaged example is not root's with mode 644: $before"
+    out=$(setpriv --reuid=65534 --regid=65534 --clear-groups -- "$WORK/tree/usr/bin/jvmstep" --keys '\r' --screen \
+        "$example" 2>&1) || fail "another user cannot open the packaged example: $out"
+    echo "$out" | sed -n 1p | grep -q ICONST_2 || fail "the packaged example does not step for another user: $out"
+    [ "$(stat -c '%U %a %Y' "$example")" = "$before" ] || fail "the packaged example changed"
+fi
 "$WORK/tree/usr/bin/jvmstep-asm" "$WORK/tree/usr/share/jvmstep/examples/02-counting-loop.jsm" -o "$WORK/again.img" ||
     fail "the packaged jvmstep-asm does not assemble the packaged example"
 cmp -s "$WORK/again.img" "$WORK/tree/usr/share/jvmstep/examples/02-counting-loop.img" ||

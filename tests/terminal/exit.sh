@@ -1,5 +1,7 @@
 # Leaving: Esc and n goes on, Esc and y ends with status 0; load failures end
-# with status 1 and their line on standard error. Every time the terminal is
+# with status 1 and their line on standard error (with a hint for a file that
+# is plainly source), and in the extended view the status row says why a name
+# did not open. Every time the terminal is
 # left as the shell had it.
 source "$(dirname "$0")/lib.bash"
 
@@ -35,6 +37,29 @@ for name in a b c; do
 done
 ended 1
 screen | grep -q '^jvmstep: no image could be opened$' || fail "no line on standard error about the missing files"
+
+# A file that is plainly not an image ends the program as a short one does,
+# and the line on standard error says what it is and how to make an image.
+printf 'nop\n' >sum.jsm
+start_nowait sum.jsm
+ended 1
+tm capture-pane -p -J -t "$SESSION" | grep -q "^jvmstep: 'sum.jsm' holds 4 bytes; an image needs 15000; .*: jvmstep-asm sum.jsm -o sum.img$" ||
+    fail "no line on standard error about the source file"
+
+# In the extended view the status row says why a name did not open while the
+# prompt asks again; the last failure ends the program as before.
+start_nowait "--extended none.img"
+wait_for 'File name:' "the file-name prompt in the extended view"
+wait_for "^Cannot open 'none.img': No such file or directory$" "the reason on the status row"
+type_ a.img
+press Enter
+wait_for "^Cannot open 'a.img': No such file or directory$" "the reason for a typed name"
+screen | sed -n 2p | grep -q 'File name:' || fail "the prompt does not ask again"
+type_ b.img
+press Enter
+type_ c.img
+press Enter
+ended 1
 
 # Standard input not a terminal: one line, status 2, the terminal untouched.
 start_nowait "nops.img </dev/null"
