@@ -560,7 +560,8 @@ TEST(Keys, LongStatusMessagesAreShortenedByWords) {
     for (bool extended : {false, true}) {
         DebugRun run(path, "j" + digits + "\\r", 10000000, extended);
         const std::string status = trimmed(run.row(23));
-        EXPECT_EQ(status, "Step 0 | No step...") << status;
+        // Too long to follow "Step 0 | ": the message takes the row, cut by words.
+        EXPECT_EQ(status, "No step " + digits + ": steps...") << status;
     }
 }
 

@@ -442,8 +442,9 @@ TEST(Opening, AFileThatIsNotAnImageSaysWhatItIs) {
         std::string row23;
     };
     const Case cases[] = {
-        {"sum.jsm", "Step 1 | 'sum.jsm' is assembly source, not an image: jvmstep-asm sum.jsm -o sum.img"},
-        {"Sum.class", "Step 1 | 'Sum.class' is a class file, not an image: jvmstep-asm Sum.class -o Sum.img"},
+        // Too long to follow "Step 1 | ": the message takes the row.
+        {"sum.jsm", "'sum.jsm' is assembly source, not an image: jvmstep-asm sum.jsm -o sum.img"},
+        {"Sum.class", "'Sum.class' is a class file, not an image: jvmstep-asm Sum.class -o Sum.img"},
         {"missing", "Step 1 | Cannot open 'missing': No such file or directory"},
     };
     for (const Case& c : cases) {

@@ -122,7 +122,9 @@ void Debugger::openfailed(JVM&, const std::string& name, const std::string& why,
     if (!d.extended) return;
     d.stopped = name.empty() ? "Cannot open: " + why : "Cannot open '" + name + "': " + why;
     d.statusshown = true;
+    d.saying = true;  // on 80x24 the reason takes the row the narration shares
     d.statusline(d.stopped);
+    d.tellsharedrow();
 }
 
 void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
@@ -222,6 +224,7 @@ bool Debugger::onkey(int key) {
         case 'o':
             if (!extended) return false;
             open();
+            saying = !stopped.empty();
             return true;
         default:
             return false;
@@ -273,8 +276,10 @@ void Debugger::status() {
     // The standard frame's key bar names only its own keys: in the extended
     // view the status row says where the others are, when it has room.
     else if (extended) text += " | H: help";
-    // A long message keeps the step and gives up the counts.
+    // A long message keeps the step and gives up the counts; one longer still
+    // (a command to type, a name) takes the whole row.
     if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = "Step " + std::to_string(past.now) + " | " + stopped;
+    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = stopped;
     statusline(text);
 }
 

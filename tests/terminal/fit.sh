@@ -118,6 +118,14 @@ press Enter
 gap_shows '^Step 1 of 2 \| 1 breakpoint \| 0 watches \| At step 1$' "where J went"
 press Down
 gap_shows '^IINC added 1 to local 0' "the narration after the next key"
+# A name after O that does not open keeps the machine: its reason takes the gap.
+type_ o
+type_ y
+type_ nosuch.img
+press Enter
+gap_shows "^Step 1 \\| Cannot open 'nosuch.img': No such file or directory" "why the name did not open"
+press Down
+gap_shows '^IINC added 1 to local 0' "the narration after the next key"
 leave
 ended 0
 
