@@ -487,7 +487,7 @@ struct Trace::Line {
     size_t descriptionlength;
     char operands[TextScreen::COLS];  // "<...>", or none (length 0)
     size_t operandslength;
-    int pc, sp;  // after the step
+    int16_t pc, sp;  // after the step; as in the machine, so decimal() knows the range
     // The top stack bytes: `depth` of them in the image at `top`, or (top
     // null) in `stack`.
     const uint8_t* top;
@@ -504,7 +504,10 @@ struct Trace::Line {
     char* stackhex(char* out) const { return top ? hexrun(out, top, depth) : hexbytes(out, stack, depth); }
 };
 
-void Trace::gather(Line& line, JVM& machine, const StepRecord& step) const {
+// gather() and the two writers are parts of record(), a line for every step:
+// they are put into its body, where the line's fields need not go through
+// memory between them.
+[[gnu::always_inline]] inline void Trace::gather(Line& line, JVM& machine, const StepRecord& step) const {
     line.address = step.address;
     line.fault = step.fault.has_value();
     // No instruction writes more than 24 bytes; the log holds far more.
@@ -554,7 +557,7 @@ void Trace::gather(Line& line, JVM& machine, const StepRecord& step) const {
 
 // A text line, fields separated by two blanks and padded so that they line
 // up (see trace.h), without its newline.
-char* Trace::textline(char* const start, const Line& line) {
+[[gnu::always_inline]] inline char* Trace::textline(char* const start, const Line& line) {
     char* out = start;
     out = rightdecimal(out, line.address, 6);
     out = put(out, "  ", 2);
@@ -589,7 +592,7 @@ char* Trace::textline(char* const start, const Line& line) {
 }
 
 // A JSON line, one object (see trace.h), without its newline.
-char* Trace::jsonline(char* out, const Line& line) {
+[[gnu::always_inline]] inline char* Trace::jsonline(char* out, const Line& line) {
     out = put(out, "{\"addr\": ");
     out = decimal(out, line.address);
     out = put(out, ", \"bytes\": \"");
