@@ -1,9 +1,13 @@
-// The headless trace; see trace.h. Everything a line holds is copied from the
-// step's report, the screen model and the machine: nothing is worked out
-// again here. Numbers and hex digits are written by hand into the buffer.
+// The trace's lines: the helpers that write a line's fields by hand into the
+// buffer (numbers, hex digits, report texts), the Trace writer that is a
+// machine's step hook, and runtrace, the --trace run. What a line holds is
+// gathered once from the step's report, the screen model and the machine
+// (Trace::Line: nothing is worked out again here), and written either as a
+// text line or as a JSON line from there.
+//
 // Nothing here keeps mutable state outside a Trace (the rare copies of a
 // whole image are made on the stack), so that traces in several threads
-// share none; the threads of a long trace (Parallel) are at the end.
+// share none: a long trace is made by threads (traceparallel.cpp).
 #include "trace.h"
 
 #include <unistd.h>
@@ -13,20 +17,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "disasm.h"
 #include "format.h"
 #include "narrate.h"
 #include "opcodes.h"
 #include "session.h"
+#include "traceparallel.h"
 
 namespace {
 
@@ -113,18 +112,18 @@ size_t plainrun(const char* text, size_t n) {
         std::memcpy(&w, text + i, 8);
         // A mark on a byte that is not printable (or is a quote or a
         // backslash) sends the word to the byte-by-byte look below.
-        uint64_t odd = unprintablebytes(w);
-        if constexpr (json) odd |= bytesequal(w, '"') | bytesequal(w, '\\');
-        if (odd) break;
+        uint64_t marked = unprintablebytes(w);
+        if constexpr (json) marked |= bytesequal(w, '"') | bytesequal(w, '\\');
+        if (marked) break;
     }
     // The last few bytes as the word that ends with them, overlapping the
     // ones already looked at.
     if (i < n && n >= 8 && i + 8 > n) {
         uint64_t w;
         std::memcpy(&w, text + n - 8, 8);
-        uint64_t odd = unprintablebytes(w);
-        if constexpr (json) odd |= bytesequal(w, '"') | bytesequal(w, '\\');
-        if (!odd) return n;
+        uint64_t marked = unprintablebytes(w);
+        if constexpr (json) marked |= bytesequal(w, '"') | bytesequal(w, '\\');
+        if (!marked) return n;
     }
     for (; i < n; ++i) {
         const uint8_t c = static_cast<uint8_t>(text[i]);
@@ -217,7 +216,7 @@ size_t iincoperands(const JVM& machine, const StepRecord& step, const Written* w
 // bytes a step writes mostly lie side by side, and the next address's text is
 // the last one with its last digit counted up (a carry into the digits before
 // it, one address in ten, is written again).
-struct Address {
+struct AddressText {
     char text[8] = {};
     int length = 0;
     int address = -2;
@@ -242,8 +241,7 @@ struct Address {
 // A written byte's ":OO>NN," as one 8-byte word in the machine's byte
 // order: the word of its constant characters, and each hex pair as the
 // 16-bit word that holds its two characters in order, to be shifted into
-// place. Putting the characters into a word one at a time cost twice as
-// many instructions.
+// place, so that an item costs a few shifts and one store.
 struct HexWords {
     uint16_t pair[256];
     uint64_t item;
@@ -289,7 +287,7 @@ char* writtenbytes(char* out, const Written* written, int count, bool json) {
         *out++ = '-';
         return out;
     }
-    Address address;
+    AddressText address;
     address.set(written[0].address);
     if (json) {
         *out++ = '[';
@@ -340,6 +338,32 @@ int operandlength(uint8_t opcode, bool wide) {
     return table.length[wide][opcode];
 }
 
+// The bytes of the instruction the step ran, as they stood before it: in
+// `bytes`, or where they stand in the image untouched (*code, which is
+// otherwise null).
+int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes,
+                     const uint8_t** code) {
+    *code = nullptr;
+    const int address = step.address;
+    // Mostly the step wrote nowhere near its own code, which then stands in
+    // the image as it ran (no instruction is longer than 16 bytes).
+    bool wrotecode = false;
+    for (int i = 0; i < writes; ++i) wrotecode |= written[i].address - address >= 0 && written[i].address - address < 16;
+    if (!wrotecode && address >= 0 && address + 16 <= IMAGESIZE && machine.loadedfile) {
+        *code = machine.loadedfile + address;
+        return 1 + operandlength(**code, step.widebefore != 0);
+    }
+    auto before = [&](int a) {
+        for (int i = 0; i < writes; ++i)
+            if (written[i].address == a) return static_cast<int>(written[i].old);
+        return machine.peek(a);
+    };
+    const int opcode = before(address);
+    const int count = opcode < 0 ? 1 : 1 + operandlength(static_cast<uint8_t>(opcode), step.widebefore != 0);
+    for (int i = 0; i < count; ++i) bytes[i] = before(address + i);
+    return count;
+}
+
 Trace::Buffer allocate(size_t size) {
     char* p = static_cast<char*>(std::malloc(size));
     if (!p) throw std::bad_alloc();
@@ -349,10 +373,10 @@ Trace::Buffer allocate(size_t size) {
 }  // namespace
 
 Trace::Trace(Format format, int fd)
-    : format(format), fd(fd), into(nullptr), buffer(allocate(BUFFERSIZE)), kept(new Kept[KEPTSLOTS]) {}
+    : format(format), fd(fd), into(nullptr), buffer(allocate(BUFFERSIZE)), kept(new KeptText[KEPTSLOTS]) {}
 
 Trace::Trace(Format format, std::string* into)
-    : format(format), fd(-1), into(into), buffer(allocate(BUFFERSIZE)), kept(new Kept[KEPTSLOTS]) {}
+    : format(format), fd(-1), into(into), buffer(allocate(BUFFERSIZE)), kept(new KeptText[KEPTSLOTS]) {}
 
 // A report text in the line's form: plain() for a text line, a JSON string
 // for JSON. The form is a function of the text's bytes alone, so a kept form
@@ -364,7 +388,7 @@ char* Trace::reporttext(char* out, const char* text, size_t n) {
     if (n > KEPTMAX) return format == Trace::text ? plain(out, text, n) : jsonstring(out, text, n);
     const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text));
     static_assert(KEPTSLOTS == 256, "the slot is the top 8 bits of the hash");
-    Kept& k = kept[(address * 0x9E3779B97F4A7C15u) >> 56];
+    KeptText& k = kept[(address * 0x9E3779B97F4A7C15u) >> 56];
     if (k.text != text || k.length != n || std::memcmp(k.raw, text, n) != 0) {
         k.text = text;
         k.length = n;
@@ -444,424 +468,207 @@ void Trace::hook(JVM& machine, const StepRecord& step, void* self) {
     static_cast<Trace*>(self)->record(machine, step);
 }
 
-// The bytes of the instruction the step ran, as they stood before it: in
-// `bytes`, or where they stand in the image untouched (*code, which is
-// otherwise null).
-int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes,
-                     const uint8_t** code) {
-    *code = nullptr;
-    const int address = step.address;
-    // Mostly the step wrote nowhere near its own code, which then stands in
-    // the image as it ran (no instruction is longer than 16 bytes).
-    bool near = false;
-    for (int i = 0; i < writes; ++i) near |= written[i].address - address >= 0 && written[i].address - address < 16;
-    if (!near && address >= 0 && address + 16 <= IMAGESIZE && machine.loadedfile) {
-        *code = machine.loadedfile + address;
-        return 1 + operandlength(**code, step.widebefore != 0);
-    }
-    auto before = [&](int a) {
-        for (int i = 0; i < writes; ++i)
-            if (written[i].address == a) return static_cast<int>(written[i].old);
-        return machine.peek(a);
-    };
-    const int first = before(address);
-    const int count = first < 0 ? 1 : 1 + operandlength(static_cast<uint8_t>(first), step.widebefore != 0);
-    for (int i = 0; i < count; ++i) bytes[i] = before(address + i);
-    return count;
-}
-
-void Trace::record(JVM& machine, const StepRecord& step) {
-    const int address = step.address;
-    const Fault* fault = step.fault ? &*step.fault : nullptr;
-    // No instruction writes more than 24 bytes; the log holds far more.
-    Written written[JVM::JOURNALSIZE];
-    int writes = machine.written(written, JVM::JOURNALSIZE);
-    if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
-    int bytes[16];
+// What a step's line holds, in either form. The arrays are left as they are
+// until gather() fills them: a line is made for every step.
+struct Trace::Line {
+    int address;  // where the step ran
+    bool fault;   // the step faulted: its description is the fault text
+    // The instruction's bytes as they stood before the step: `count` of them
+    // in the image at `code`, or (code null) in `bytes`, -1 for a byte
+    // outside the image.
     const uint8_t* code;
-    const int count = instructionbytes(machine, step, written, writes, bytes, &code);
-    auto instruction = [&](char* o) { return code ? hexrun(o, code, count) : hexbytes(o, bytes, count); };
+    int bytes[16];
+    int count;
+    // The report's own texts (their addresses pick the kept forms, see
+    // reporttext()), cut to TEXTMAX.
+    const char* mnemonic;
+    size_t mnemoniclength;
+    const char* description;
+    size_t descriptionlength;
+    char operands[TextScreen::COLS];  // "<...>", or none (length 0)
+    size_t operandslength;
+    int16_t pc, sp;  // after the step; as in the machine, so decimal() knows the range
+    // The top stack bytes: `depth` of them in the image at `top`, or (top
+    // null) in `stack`.
+    const uint8_t* top;
+    int stack[16];
+    int depth;
+    Written written[JVM::JOURNALSIZE];  // what the step wrote, in address order
+    int writes;
+    bool printed;  // the print instruction showed `printedbytes`
+    int printedbytes[4];
+    char narration[NARRATIONMAX + 1];
+    size_t narrationlength;
+
+    char* instructionhex(char* out) const { return code ? hexrun(out, code, count) : hexbytes(out, bytes, count); }
+    char* stackhex(char* out) const { return top ? hexrun(out, top, depth) : hexbytes(out, stack, depth); }
+};
+
+// gather() and the two writers are parts of record(), a line for every step:
+// they are put into its body, where the line's fields need not go through
+// memory between them.
+[[gnu::always_inline]] inline void Trace::gather(Line& line, JVM& machine, const StepRecord& step) const {
+    line.address = step.address;
+    line.fault = step.fault.has_value();
+    // No instruction writes more than 24 bytes; the log holds far more.
+    int writes = machine.written(line.written, JVM::JOURNALSIZE);
+    if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
+    line.writes = writes;
+    Written* const written = line.written;
+    line.count = instructionbytes(machine, step, written, writes, line.bytes, &line.code);
 
     const JVM::Report& report = machine.lastreport;
     // Report texts are short (the report area holds 240 characters); a longer
     // one is cut so that a line always fits the buffer.
-    const size_t mnemoniclength = strnlen(report.mnemonic, TEXTMAX);
-    const size_t descriptionlength = strnlen(report.message, TEXTMAX);
-    char operands[TextScreen::COLS];
-    size_t operandslength = 0;
-    if (report.count > 0) operandslength = reportedoperands(report, operands);
-    else if (headless) operandslength = iincoperands(machine, step, written, writes, operands);
-    else if (console::drawing) operandslength = shownoperands(console::screen(), operands);
+    line.mnemonic = report.mnemonic;
+    line.mnemoniclength = strnlen(report.mnemonic, TEXTMAX);
+    line.description = report.message;
+    line.descriptionlength = strnlen(report.message, TEXTMAX);
+    line.operandslength = 0;
+    if (report.count > 0) line.operandslength = reportedoperands(report, line.operands);
+    else if (headless) line.operandslength = iincoperands(machine, step, written, writes, line.operands);
+    else if (console::drawing) line.operandslength = shownoperands(console::screen(), line.operands);
 
-    char narration[NARRATIONMAX + 1];
-    const size_t narrationlength = static_cast<size_t>(narrate(machine, written, writes, narration));
+    // The narration reads the written bytes in the order the step wrote them.
+    line.narrationlength = static_cast<size_t>(narrate(machine, written, writes, line.narration));
     // In address order, which reads like the panels.
     // A push writes its bytes from the last one down, which is the worst
     // order for the insertion sort: a list that runs down is turned around.
-    bool down = writes > 1;
-    for (int i = 1; i < writes && down; ++i) down = written[i - 1].address > written[i].address;
-    if (down) std::reverse(written, written + writes);
+    bool descending = writes > 1;
+    for (int i = 1; i < writes && descending; ++i) descending = written[i - 1].address > written[i].address;
+    if (descending) std::reverse(written, written + writes);
     for (int i = 1; i < writes; ++i)
         for (int j = i; j > 0 && written[j - 1].address > written[j].address; --j) std::swap(written[j - 1], written[j]);
-    int shown[4];
-    for (int i = 0; i < 4; ++i) shown[i] = step.shown[i];
+    line.printed = step.printed;
+    for (int i = 0; i < 4; ++i) line.printedbytes[i] = step.shown[i];
 
+    line.pc = machine.pc;
+    line.sp = machine.sp;
     // The top stack bytes, straight from the image where they all lie in it.
-    int stack[16];
-    int depth = 0;
-    const uint8_t* top = nullptr;
+    line.depth = 0;
+    line.top = nullptr;
     if (machine.sp >= 0 && machine.loadedfile) {
-        top = machine.loadedfile + machine.sp;
-        depth = IMAGESIZE - machine.sp < 16 ? (machine.sp < IMAGESIZE ? IMAGESIZE - machine.sp : 0) : 16;
+        line.top = machine.loadedfile + machine.sp;
+        line.depth = IMAGESIZE - machine.sp < 16 ? (machine.sp < IMAGESIZE ? IMAGESIZE - machine.sp : 0) : 16;
     } else {
-        for (int a = machine.sp; depth < 16 && a < IMAGESIZE; ++a) stack[depth++] = machine.peek(a);
+        for (int a = machine.sp; line.depth < 16 && a < IMAGESIZE; ++a) line.stack[line.depth++] = machine.peek(a);
     }
-    auto stackbytes = [&](char* o) { return top ? hexrun(o, top, depth) : hexbytes(o, stack, depth); };
+}
+
+// A text line, fields separated by two blanks and padded so that they line
+// up (see trace.h), without its newline.
+[[gnu::always_inline]] inline char* Trace::textline(char* const start, const Line& line) {
+    char* out = start;
+    out = rightdecimal(out, line.address, 6);
+    out = put(out, "  ", 2);
+    char* field = out;
+    out = pad(field, line.instructionhex(out), 14);
+    field = out;
+    out = reporttext(out, line.mnemonic, line.mnemoniclength);
+    if (line.operandslength) {
+        *out++ = ' ';
+        out = put(out, line.operands, line.operandslength);
+    }
+    out = pad(field, out, 22);
+    field = out;
+    out = put(out, "pc=", 3);
+    out = pad(field, decimal(out, line.pc), 9, 1);
+    field = out;
+    out = put(out, "sp=", 3);
+    out = pad(field, decimal(out, line.sp), 9);
+    field = out;
+    out = pad(field, line.stackhex(out), 47);
+    out = reporttext(out, line.description, line.descriptionlength);
+    // No trailing blanks when the description is empty.
+    while (out > start && out[-1] == ' ') --out;
+    out = put(out, "  w=", 4);
+    out = writtenbytes(out, line.written, line.writes, false);
+    if (line.printed) {
+        out = put(out, "  printed=");
+        out = hexbytes(out, line.printedbytes, 4);
+    }
+    out = put(out, "  # ", 4);
+    return copyshort(out, line.narration, line.narrationlength);
+}
+
+// A JSON line, one object (see trace.h), without its newline.
+[[gnu::always_inline]] inline char* Trace::jsonline(char* out, const Line& line) {
+    out = put(out, "{\"addr\": ");
+    out = decimal(out, line.address);
+    out = put(out, ", \"bytes\": \"");
+    out = line.instructionhex(out);
+    out = put(out, "\", \"mnemonic\": ");
+    out = reporttext(out, line.mnemonic, line.mnemoniclength);
+    out = put(out, ", \"operands\": ");
+    out = jsonstring(out, line.operands, line.operandslength);
+    out = put(out, ", \"description\": ");
+    out = reporttext(out, line.description, line.descriptionlength);
+    out = put(out, ", \"pc\": ");
+    out = decimal(out, line.pc);
+    out = put(out, ", \"sp\": ");
+    out = decimal(out, line.sp);
+    out = put(out, ", \"stack\": \"");
+    out = line.stackhex(out);
+    out = put(out, "\", \"fault\": ");
+    if (line.fault) out = reporttext(out, line.description, line.descriptionlength);
+    else out = put(out, "null");
+    out = put(out, ", \"written\": ");
+    out = writtenbytes(out, line.written, line.writes, true);
+    out = put(out, ", \"printed\": ");
+    if (line.printed) {
+        *out++ = '"';
+        out = hexbytes(out, line.printedbytes, 4);
+        *out++ = '"';
+    } else {
+        out = put(out, "null");
+    }
+    out = put(out, ", \"narration\": ");
+    out = jsonstring(out, line.narration, line.narrationlength);
+    *out++ = '}';
+    return out;
+}
+
+// The line after a halt's, without its newline: the program has ended, and
+// every further step would be this one again.
+char* Trace::haltline(char* out, int address) const {
+    if (format == text) {
+        out = put(out, "Halted: the step at ");
+        out = decimal(out, address);
+        return put(out, " changed nothing");
+    }
+    out = put(out, "{\"halted\": \"Halted: the step at ");
+    out = decimal(out, address);
+    out = put(out, " changed nothing\", \"steps\": ");
+    out = decimal(out, static_cast<int>(traced));
+    *out++ = '}';
+    return out;
+}
+
+void Trace::record(JVM& machine, const StepRecord& step) {
+    Line line;
+    gather(line, machine, step);
 
     // A trace that cannot be written ends the run.
     // Each byte of text takes at most 6 in a line; a fault's text stands twice.
-    const size_t need = LINEROOM + 6 * (mnemoniclength + 2 * descriptionlength);
+    const size_t need = LINEROOM + 6 * (line.mnemoniclength + 2 * line.descriptionlength);
     if (used + need > size && !makeroom(need)) throw EndOfInput{1};
     char* const start = buffer.get() + used;
-    char* out = start;
-    if (format == text) {
-        out = rightdecimal(out, address, 6);
-        out = put(out, "  ", 2);
-        char* field = out;
-        out = pad(field, instruction(out), 14);
-        field = out;
-        out = reporttext(out, report.mnemonic, mnemoniclength);
-        if (operandslength) {
-            *out++ = ' ';
-            out = put(out, operands, operandslength);
-        }
-        out = pad(field, out, 22);
-        field = out;
-        out = put(out, "pc=", 3);
-        out = pad(field, decimal(out, machine.pc), 9, 1);
-        field = out;
-        out = put(out, "sp=", 3);
-        out = pad(field, decimal(out, machine.sp), 9);
-        field = out;
-        out = pad(field, stackbytes(out), 47);
-        out = reporttext(out, report.message, descriptionlength);
-        // No trailing blanks when the description is empty.
-        while (out > start && out[-1] == ' ') --out;
-        out = put(out, "  w=", 4);
-        out = writtenbytes(out, written, writes, false);
-        if (step.printed) {
-            out = put(out, "  printed=");
-            out = hexbytes(out, shown, 4);
-        }
-        out = put(out, "  # ", 4);
-        out = copyshort(out, narration, narrationlength);
-    } else {
-        out = put(out, "{\"addr\": ");
-        out = decimal(out, address);
-        out = put(out, ", \"bytes\": \"");
-        out = instruction(out);
-        out = put(out, "\", \"mnemonic\": ");
-        out = reporttext(out, report.mnemonic, mnemoniclength);
-        out = put(out, ", \"operands\": ");
-        out = jsonstring(out, operands, operandslength);
-        out = put(out, ", \"description\": ");
-        out = reporttext(out, report.message, descriptionlength);
-        out = put(out, ", \"pc\": ");
-        out = decimal(out, machine.pc);
-        out = put(out, ", \"sp\": ");
-        out = decimal(out, machine.sp);
-        out = put(out, ", \"stack\": \"");
-        out = stackbytes(out);
-        out = put(out, "\", \"fault\": ");
-        if (fault) out = reporttext(out, report.message, descriptionlength);
-        else out = put(out, "null");
-        out = put(out, ", \"written\": ");
-        out = writtenbytes(out, written, writes, true);
-        out = put(out, ", \"printed\": ");
-        if (step.printed) {
-            *out++ = '"';
-            out = hexbytes(out, shown, 4);
-            *out++ = '"';
-        } else {
-            out = put(out, "null");
-        }
-        out = put(out, ", \"narration\": ");
-        out = jsonstring(out, narration, narrationlength);
-        *out++ = '}';
-    }
+    char* out = format == text ? textline(start, line) : jsonline(start, line);
     *out++ = '\n';
     used += static_cast<size_t>(out - start);
     ++traced;
 
     // Only written when it changes: traces in other threads read it.
     if (headless && console::drawing) console::drawing = false;
-    if (fault && stoponfault) throw EndOfInput{3};
+    if (line.fault && stoponfault) throw EndOfInput{3};
     if (machine.halted()) {
-        // The program has ended: every further step would be this one again.
         char* const end = buffer.get() + used;
-        char* p = end;
-        if (format == text) {
-            p = put(p, "Halted: the step at ");
-            p = decimal(p, address);
-            p = put(p, " changed nothing");
-        } else {
-            p = put(p, "{\"halted\": \"Halted: the step at ");
-            p = decimal(p, address);
-            p = put(p, " changed nothing\", \"steps\": ");
-            p = decimal(p, static_cast<int>(traced));
-            *p++ = '}';
-        }
+        char* p = haltline(end, line.address);
         *p++ = '\n';
         used += static_cast<size_t>(p - end);
         throw EndOfInput{0};
     }
 }
-
-namespace {
-
-// A long trace shared out among threads; see TraceThreads in trace.h.
-//
-// Chunk n of the trace (its steps n * chunk + 1 on) lives in slot n % slots
-// of a ring from the moment the scout has reached its first step until the
-// writer has written it, so at most `slots` chunks are in memory, and a
-// slot's buffers are reused by the chunks after it. Chunks are handed to the
-// workers in order. A worker's machine and trace, and the scout's machine,
-// share nothing with each other or with the session: the state of a step is
-// the machine's, and the few buffers the step, the narration and the trace
-// keep outside it are the thread's own.
-class Parallel {
-public:
-    Parallel(JVM& loaded, Trace& trace, Trace::Format format, uint64_t steps, const TraceThreads& threads,
-             unsigned workers)
-        : trace(trace), steps(steps), chunk(threads.chunk ? threads.chunk : 1),
-          ring(threads.inflight ? threads.inflight : workers + 2) {
-        scout.loadimage(loaded.loadedfile);
-        scout.pc = loaded.pc;
-        scout.sp = loaded.sp;
-        scout.wide = loaded.wide;
-        scout.wherethemem = loaded.wherethemem;
-        for (unsigned i = 0; i < workers; ++i) crews.push_back(std::make_unique<Crew>(format));
-    }
-
-    // Traces all the steps and returns the exit status.
-    int run();
-
-private:
-    // The state a chunk starts from: everything a step of a machine reads.
-    struct Chunk {
-        uint8_t image[IMAGESIZE];
-        int16_t pc = 0, sp = 0, wherethemem = 0;
-        uint8_t wide = 0;
-        void takefrom(const JVM& m) {
-            std::memcpy(image, m.loadedfile, IMAGESIZE);
-            pc = m.pc;
-            sp = m.sp;
-            wide = m.wide;
-            wherethemem = m.wherethemem;
-        }
-        void putinto(JVM& m) const {
-            std::memcpy(m.loadedfile, image, IMAGESIZE);
-            m.pc = pc;
-            m.sp = sp;
-            m.wide = wide;
-            m.wherethemem = wherethemem;
-        }
-        uint64_t first = 0;  // steps before the chunk's first
-        uint64_t count = 0;  // steps in it
-        Trace::Block lines;
-        size_t crew = 0;    // the worker that traced it
-        bool done = false;  // traced: `lines` holds the lines
-        bool ends = false;  // the trace ends in it (a fault, a halt, an error)
-        int status = 0;     // with this status
-        std::exception_ptr error;
-    };
-    // A worker's machine and trace.
-    struct Crew {
-        JVM machine;
-        Trace trace;
-        explicit Crew(Trace::Format format) : trace(format, -1) {
-            trace.headless = true;
-            trace.collecting = true;
-            machine.hooks = trace.hooks();
-            Trace::Block none;
-            trace.swap(none);  // buffers come from the pools (it was never touched)
-        }
-        // Buffers this worker filled that have been written out: filled again
-        // by the same worker, they are mostly still in its processor's cache
-        // (one pool for all cost a third more processor time).
-        std::vector<Trace::Block> pool;
-    };
-
-    Trace& trace;
-    uint64_t steps;
-    uint64_t chunk;
-    std::vector<Chunk> ring;
-    JVM scout;
-    std::vector<std::unique_ptr<Crew>> crews;
-
-    std::mutex lock;
-    std::condition_variable work;      // a chunk to trace, or the end
-    std::condition_variable finished;  // a chunk traced
-    uint64_t scouted = 0;              // chunks whose state is ready
-    uint64_t handed = 0;               // chunks handed to a worker
-    bool stop = false;
-    std::atomic<bool> stopping{false};  // looked at by the workers between steps
-
-    void worker(size_t crew);
-    void traceone(Crew& crew, Chunk& c);
-};
-
-void Parallel::traceone(Crew& crew, Chunk& c) {
-    JVM& m = crew.machine;
-    c.putinto(m);
-    crew.trace.setsteps(c.first);
-    crew.trace.swap(c.lines);  // the trace takes the slot's buffer, emptied
-    c.ends = false;
-    c.status = 0;
-    c.error = nullptr;
-    try {
-        for (uint64_t i = 0; i < c.count; ++i) {
-            if ((i & 255) == 255 && stopping.load(std::memory_order_relaxed)) break;
-            m.step();
-        }
-    } catch (const EndOfInput& end) {  // after a fault's line or a halt's
-        c.ends = true;
-        c.status = end.status;
-    } catch (...) {
-        c.ends = true;
-        c.error = std::current_exception();
-    }
-    crew.trace.swap(c.lines);  // the slot takes the lines
-}
-
-void Parallel::worker(size_t crew) {
-    for (;;) {
-        uint64_t n;
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            work.wait(hold, [&] { return stop || handed < scouted; });
-            if (stop) return;
-            n = handed++;
-            // A buffer from the worker's pool, or another's: a new one only
-            // when every buffer is in a chunk in flight, so there are never
-            // more than chunks in flight.
-            std::vector<Trace::Block>* pool = &crews[crew]->pool;
-            for (size_t i = 0; pool->empty() && i < crews.size(); ++i) pool = &crews[i]->pool;
-            Chunk& c = ring[n % ring.size()];
-            c.crew = crew;
-            if (!pool->empty()) {
-                c.lines = std::move(pool->back());
-                pool->pop_back();
-            }
-        }
-        Chunk& c = ring[n % ring.size()];
-        traceone(*crews[crew], c);
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            c.done = true;
-        }
-        finished.notify_one();
-    }
-}
-
-int Parallel::run() {
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < crews.size(); ++i) threads.emplace_back([this, i] { worker(i); });
-    uint64_t left = steps;     // steps not yet scouted
-    bool scoutdone = left == 0;
-    uint64_t written = 0;      // chunks written out
-    int status = 0;
-    std::exception_ptr error;
-    for (;;) {
-        // The scout runs ahead while there are free slots.
-        while (!scoutdone && scouted - written < ring.size()) {
-            Chunk& c = ring[scouted % ring.size()];
-            c.takefrom(scout);
-            c.first = steps - left;
-            c.count = std::min(chunk, left);
-            c.done = false;
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                ++scouted;
-            }
-            work.notify_one();
-            left -= c.count;
-            scoutdone = left == 0;
-            // A fault ends the trace after its line, and a halted machine
-            // takes the same step for ever: the trace ends in this chunk.
-            for (uint64_t i = 0; i < c.count && !scoutdone; ++i)
-                if (scout.step() || scout.halted()) scoutdone = true;
-        }
-        if (written == scouted) break;  // every step is written
-        Chunk& c = ring[written % ring.size()];
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            finished.wait(hold, [&] { return c.done; });
-        }
-        if (c.error) {
-            error = c.error;
-            break;
-        }
-        if (!trace.write(c.lines.data.get(), c.lines.used)) {
-            status = 1;
-            break;
-        }
-        ++written;
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            crews[c.crew]->pool.push_back(std::move(c.lines));
-            c.lines = Trace::Block{};
-        }
-        if (c.ends) {
-            status = c.status;
-            break;
-        }
-    }
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        stop = true;
-    }
-    stopping = true;
-    work.notify_all();
-    for (std::thread& t : threads) t.join();
-    if (error) std::rethrow_exception(error);
-    return status;
-}
-
-// How many workers a trace of `steps` steps gets; 0: it stays in this thread.
-unsigned workersfor(uint64_t steps, const TraceThreads& threads) {
-    if (steps < threads.minsteps) return 0;
-    if (threads.workers) return threads.workers;
-    const unsigned processors = std::thread::hardware_concurrency();
-    if (processors <= 1) return 0;
-    // The calling thread's scouting and writing take a small part of a
-    // processor, so two processors get two workers, not one that would be
-    // no faster than the trace in one thread.
-    return std::min(processors, 4u);
-}
-
-struct Takeover {
-    Trace* trace;
-    Trace::Format format;
-    uint64_t steps;
-    TraceThreads threads;
-    unsigned workers;
-};
-
-// The image is loaded: the whole trace is made here, and the session ends
-// with its status.
-void taketrace(JVM& machine, void* context) {
-    const Takeover& t = *static_cast<const Takeover*>(context);
-    console::drawing = false;  // for good: workers read it
-    int status;
-    {
-        Parallel parallel(machine, *t.trace, t.format, t.steps, t.threads, t.workers);
-        status = parallel.run();
-    }
-    throw EndOfInput{status};
-}
-
-}  // namespace
 
 int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run, const TraceThreads& threads) {
     TextScreen screen;
@@ -887,10 +694,10 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
         trace.headless = true;
         // A long trace is made by threads once the image is loaded; until
         // then (the prompts, a failure) everything is as for a short one.
-        Takeover takeover{&trace, format, steps, threads, workersfor(steps, threads)};
-        if (takeover.workers) {
-            trace.onloaded = &taketrace;
-            trace.loadedcontext = &takeover;
+        ThreadedTrace threaded{&trace, format, steps, threads, traceworkers(steps, threads)};
+        if (threaded.workers) {
+            trace.onloaded = &tracewiththreads;
+            trace.loadedcontext = &threaded;
         }
         run.hooks = trace.hooks();
         status = runsession(path, run);

@@ -12,28 +12,10 @@
 // step wrote put back to their old values, so a step that overwrites its own
 // code still shows what it ran.
 //
-// Lines go into a large buffer that is written out when it fills and at the
-// end; there is no formatting library in the per-step path. A trace may
-// instead collect its lines in a buffer that grows (`collecting`), to hand
-// them over (swap()).
-//
-// A long trace (runtrace, TraceThreads) is made by several threads: a line
-// needs only the state of one step, and the machine, stepped without a hook,
-// is far faster than the line. A scout machine runs ahead and keeps the state
-// at the start of every chunk of steps; workers, each with a machine and a
-// collecting trace of its own, trace chunks from those states; the calling
-// thread writes them out in order. The bytes are those one thread writes,
-// the last line after a halt and the stop after a fault included, because a
-// step reads nothing but its machine's state, and whatever a step, the
-// narration or a trace keeps outside a machine (the fault text, the marks of
-// JVM::written, kept texts and floating values) belongs to one thread or one
-// trace. Workers never draw: console::drawing is off before they start, a
-// headless trace only writes it when it is on, and no worker looks at the
-// screen model.
-//
 // After them, each line carries what the step wrote (address, old and new
-// value of every byte, from the machine's record, in address order), the four bytes the print
-// instruction showed, and the narration of the step (narrate.h).
+// value of every byte, from the machine's record, in address order), the
+// four bytes the print instruction showed, and the narration of the step
+// (narrate.h).
 //
 // Text lines, fields separated by two blanks and padded so that they line up:
 //   address  bytes  mnemonic <operands>  pc=N  sp=N  stack bytes  description
@@ -46,6 +28,16 @@
 // Bytes are two upper-case hex digits each, blank-separated; a byte outside
 // the image shows as "--", as on the screen. The operand list is empty when the
 // report shows none.
+//
+// Lines go into a large buffer that is written out when it fills and at the
+// end; there is no formatting library in the per-step path. A trace may
+// instead collect its lines in a buffer that grows (`collecting`), to hand
+// them over (swap()).
+//
+// A long trace (runtrace, TraceThreads) is made by several threads, each
+// tracing chunks of steps with a machine and a collecting trace of its own,
+// into the same bytes as one thread's (traceparallel.cpp says how, and on
+// what that rests).
 #pragma once
 
 #include <cstdint>
@@ -123,7 +115,14 @@ public:
 private:
     static void hook(JVM& machine, const StepRecord& step, void* self);
     static void loaded(JVM& machine, void* self);
+    // A step's line: what it holds is gathered once (Line), then written as
+    // text or as JSON.
+    struct Line;
     void record(JVM& machine, const StepRecord& step);
+    void gather(Line& line, JVM& machine, const StepRecord& step) const;
+    char* textline(char* start, const Line& line);
+    char* jsonline(char* out, const Line& line);
+    char* haltline(char* out, int address) const;
     bool makeroom(size_t need);  // false: the buffer could not be written out
     bool writeall(const char* p, size_t n);  // to fd or *into; false once a write failed
 
@@ -146,28 +145,25 @@ private:
 
     // A report text as it stands in a line, kept for the next line with the
     // same text: a handler's description is mostly the same text every time
-    // it runs, and checking every byte of it for escaping cost more than
-    // comparing it with a copy. See reporttext().
+    // it runs, and comparing it with a kept copy is cheaper than checking
+    // every byte of it for escaping. See reporttext().
     static constexpr size_t KEPTMAX = 128;  // longer texts are not kept
     static constexpr size_t KEPTSLOTS = 256;  // a program runs a few dozen handlers
-    struct Kept {
+    struct KeptText {
         const char* text = nullptr;
         size_t length = 0, formlength = 0;
         char raw[KEPTMAX];
         char form[3 * KEPTMAX + 2];  // each byte takes at most 3, JSON's quotes 2
     };
-    std::unique_ptr<Kept[]> kept;
+    std::unique_ptr<KeptText[]> kept;
     char* reporttext(char* out, const char* text, size_t n);
 };
 
-// How runtrace shares a long trace out among threads. A machine steps
-// without its trace some fifty times faster than with it, and from the same
-// state always takes the same steps: so once the image is loaded, a scout
-// machine runs ahead without hook and without drawing and keeps the whole
-// state (image and registers) at the start of every `chunk` steps; workers,
-// each with a machine and a trace of its own, trace a chunk at a time from
-// its state into a buffer; and the calling thread writes the buffers out in
-// order. The output is the same bytes as one thread's.
+// How runtrace shares a long trace out among threads (traceparallel.cpp): a
+// scout machine, stepped without hook and without drawing, runs ahead and
+// keeps the whole state at the start of every `chunk` steps; workers trace a
+// chunk at a time from its state; the calling thread writes the chunks out
+// in order.
 struct TraceThreads {
     uint64_t minsteps = 16384;  // fewer Enters than this: one thread
     unsigned workers = 0;       // 0: one for each processor, at most 4; one processor: one thread
