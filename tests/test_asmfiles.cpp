@@ -20,12 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "imagefile.h"
 #include "testlib.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The most a source or a class file may hold, as the manual states it.
+constexpr size_t SOURCELIMIT = 4u << 20;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool SANITIZED = true;
@@ -46,21 +48,19 @@ Outcome asmtool(const std::vector<std::string>& args) {
     return runcommand("/usr/bin/timeout", all);
 }
 
-// jvmstep-asm with at most `mb` megabytes of memory.
+// jvmstep-asm with at most `mb` megabytes of memory (and 10 seconds).
 Outcome limited(const std::vector<std::string>& args, int mb) {
-    std::vector<std::string> all;
-    std::string program;
+    std::vector<std::string> all = {"10"};
     if (SANITIZED) {
         const char* options = std::getenv("ASAN_OPTIONS");
-        program = "/usr/bin/env";
-        all = {std::string("ASAN_OPTIONS=") + (options ? options : "") + ":malloc_limit_mb=" + std::to_string(mb)};
+        all.insert(all.end(), {"/usr/bin/env", std::string("ASAN_OPTIONS=") + (options ? options : "") +
+                                                   ":malloc_limit_mb=" + std::to_string(mb)});
     } else {
-        program = "/usr/bin/prlimit";
-        all = {"--as=" + std::to_string(long(mb) << 20), "--"};
+        all.insert(all.end(), {"/usr/bin/prlimit", "--as=" + std::to_string(long(mb) << 20), "--"});
     }
     all.push_back(JVMSTEP_ASM);
     all.insert(all.end(), args.begin(), args.end());
-    return runcommand(program, all);
+    return runcommand("/usr/bin/timeout", all);
 }
 
 std::string readtext(const std::string& path) {
@@ -92,6 +92,10 @@ bool islink(const std::string& path) {
 
 const std::string PROGRAM = "        iconst_1\n        goto 1\n";
 
+// Whether a file holds the image PROGRAM assembles to (a failure says what
+// it holds instead, briefly).
+::testing::AssertionResult holdsprogram(const std::string& path);
+
 // The image PROGRAM assembles to.
 std::string programimage() {
     std::string image(IMAGESIZE, '\0');
@@ -100,6 +104,14 @@ std::string programimage() {
     image[2] = '\x00';
     image[3] = '\x01';
     return image;
+}
+
+::testing::AssertionResult holdsprogram(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (got == programimage()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " holds " << got.size() << " bytes, beginning "
+                                         << hexof(Bytes(got.begin(), got.begin() + std::min<size_t>(got.size(), 8)));
 }
 
 void put2(Bytes& b, unsigned v) {
@@ -165,7 +177,7 @@ TEST(AsmFiles, TheOutputIsWrittenWhereItsNameLeads) {
         if (std::string(c.output) == "dangling.img") fs::remove(written);
         Outcome run = asmtool({src, "-o", dir.path + "/" + c.output});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(readtext(written), programimage());
+        EXPECT_TRUE(holdsprogram(written));
         EXPECT_EQ(islink(dir.path + "/" + c.output), std::string(c.output) != "plain.img");
     }
     EXPECT_TRUE(islink(dir.path + "/link.img"));
@@ -183,7 +195,7 @@ TEST(AsmFiles, TheOutputIsWrittenWhereItsNameLeads) {
                                {"10", "/bin/sh", "-c", "cat \"$1\" > \"$2\" & \"$0\" \"$3\" -o \"$1\"; s=$?; wait; exit $s",
                                 JVMSTEP_ASM, pipe, dir.path + "/fromfifo", src});
     EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(readtext(dir.path + "/fromfifo"), programimage());
+    EXPECT_TRUE(holdsprogram(dir.path + "/fromfifo"));
     struct stat st;
     ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -259,7 +271,7 @@ TEST(AsmFiles, InputsAreReadOnlyAsFarAsTheyCanBeUsed) {
     EXPECT_EQ(listed.err, "jvmstep-asm: '" + image + "' holds 1073741824 bytes; only the first 15000 are the image\n");
     std::string back = textfile(dir, "back.jsm", listed.out);
     EXPECT_EQ(asmtool({back, "-o", out}).status, 0);
-    EXPECT_EQ(readtext(out), programimage());
+    EXPECT_TRUE(holdsprogram(out));
 }
 
 // One 65535-byte constant named as the name and the type of 65535 static
