@@ -200,6 +200,12 @@ TEST(AsmFiles, TheOutputIsWrittenWhereItsNameLeads) {
     ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
+    // /dev/stdout in a pipe: a link to the pipe itself, written in place.
+    Outcome tostdout = runcommand("/bin/sh", {"-c", "\"$0\" \"$1\" -o /dev/stdout | od -An -tx1 -v | tr -d ' \\n'",
+                                              JVMSTEP_ASM, src});
+    EXPECT_EQ(tostdout.out, "04a70001" + std::string(2 * (IMAGESIZE - 4), '0')) << tostdout.out.substr(0, 100);
+    EXPECT_EQ(tostdout.err, "");
+
     Outcome todir = asmtool({src, "-o", dir.path + "/sub"});
     EXPECT_EQ(todir.status, 1);
     EXPECT_EQ(todir.err, "jvmstep-asm: cannot write '" + dir.path + "/sub': it is a directory\n");

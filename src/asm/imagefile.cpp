@@ -194,16 +194,18 @@ bool readstart(const std::string& path, size_t count, std::string& content, uint
 }
 
 bool writesafely(const std::string& path, const void* data, size_t size, std::string& error) {
-    std::string target;
-    if (!followlinks(path, target, error)) return false;
+    // What the name leads to is asked of the name itself: a link of /proc
+    // (as /dev/stdout is) names a pipe or a terminal that no path reaches.
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             error = "it is a directory";
             return false;
         }
-        return writeinplace(target, data, size, error);
+        return writeinplace(path, data, size, error);
     }
+    std::string target;
+    if (!followlinks(path, target, error)) return false;
     return replace(target, data, size, error);
 }
 
