@@ -8,7 +8,7 @@
 // Runs that would need much memory if the input were read carelessly are run
 // under a memory limit: the address-space limit of prlimit, or under
 // AddressSanitizer (whose shadow memory an address-space limit would refuse)
-// its own malloc limit.
+// its own limit of the memory it maps for the program.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,7 +54,7 @@ Outcome limited(const std::vector<std::string>& args, int mb) {
     if (SANITIZED) {
         const char* options = std::getenv("ASAN_OPTIONS");
         all.insert(all.end(), {"/usr/bin/env", std::string("ASAN_OPTIONS=") + (options ? options : "") +
-                                                   ":malloc_limit_mb=" + std::to_string(mb)});
+                                                   ":mmap_limit_mb=" + std::to_string(mb)});
     } else {
         all.insert(all.end(), {"/usr/bin/prlimit", "--as=" + std::to_string(long(mb) << 20), "--"});
     }

@@ -196,8 +196,9 @@ public:
         filename = safe(cf.sourcefile.empty() ? options.classname : cf.sourcefile, 100);
         if (filename.empty()) filename = "the class";
         // Lines end as javac counts them: at \n, at \r\n and at a lone \r.
+        // A line table numbers lines up to 65535; later ones are never quoted.
         std::string_view text = options.javasource;
-        for (size_t from = 0; from < text.size();) {
+        for (size_t from = 0; from < text.size() && sourcelines.size() < 65535;) {
             size_t end = text.find_first_of("\r\n", from);
             if (end == std::string_view::npos) end = text.size();
             sourcelines.push_back(text.substr(from, end - from));
