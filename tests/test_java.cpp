@@ -562,3 +562,24 @@ TEST(Java, TheTranslationIsWrittenWhereItsNameLeads) {
     EXPECT_EQ(readtext(dir.path + "/fromfifo"), direct.out);
     EXPECT_TRUE(fs::is_fifo(pipe));
 }
+
+// A .java file beside the class that is not UTF-8 (Latin-1 here, with long
+// comments of accented letters) is quoted with '?' for what is not UTF-8, and
+// the translation stays text that assembles; UTF-8 stays as it is.
+TEST(Java, ASourceThatIsNotUtf8IsQuotedSafely) {
+    NEED_JDK();
+    TempDir dir;
+    std::string text = "public class Latin {\n  public static void main(String[] args) {\n";
+    for (int i = 0; i < 30; ++i)
+        text += "    int a" + std::to_string(i) + " = " + std::to_string(i) + "; // " + std::string(190, '\xE9') + "\n";
+    text += "    System.out.println(a1); // caf\xC3\xA9 \xC2\x9B\n  }\n}\n";
+    std::ofstream(dir.path + "/Latin.java", std::ios::binary) << text;
+    Outcome javac = runcommand(JAVAC, {"-g", "-encoding", "ISO-8859-1", "-d", dir.path, dir.path + "/Latin.java"});
+    ASSERT_EQ(javac.status, 0) << javac.err;
+    JavaTranslation t = translatefile(dir.path + "/Latin.class");
+    ASSERT_TRUE(t.ok()) << t.error.substr(0, 300);
+    EXPECT_NE(t.assembly.find("; Latin.java:3: int a0 = 0; // " + std::string(185, '?') + "...\n"), std::string::npos);
+    EXPECT_NE(t.assembly.find("; Latin.java:33: System.out.println(a1); // caf\xC3\xA9 ?\n"), std::string::npos);
+    Outcome o = runcommand(JVMSTEP_ASM, {dir.path + "/Latin.class", "-o", dir.path + "/latin.img"});
+    EXPECT_EQ(o.status, 0) << o.err.substr(0, 300);
+}

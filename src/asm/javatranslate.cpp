@@ -88,13 +88,45 @@ std::string hex(uint64_t v, int digits) {
     return text;
 }
 
+// The length of the UTF-8 sequence at s[i] (shortest form, no surrogates),
+// or 0 when the bytes there are not one.
+size_t utf8at(std::string_view s, size_t i) {
+    auto c = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    auto cont = [&](size_t k) { return k < s.size() && (c(k) & 0xC0) == 0x80; };
+    unsigned char x = c(i);
+    if (x < 0x80) return 1;
+    if (x >= 0xC2 && x <= 0xDF) return cont(i + 1) ? 2 : 0;
+    if (x >= 0xE0 && x <= 0xEF) {
+        if (!cont(i + 1) || !cont(i + 2)) return 0;
+        if ((x == 0xE0 && c(i + 1) < 0xA0) || (x == 0xED && c(i + 1) >= 0xA0)) return 0;
+        return 3;
+    }
+    if (x >= 0xF0 && x <= 0xF4) {
+        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+        if ((x == 0xF0 && c(i + 1) < 0x90) || (x == 0xF4 && c(i + 1) >= 0x90)) return 0;
+        return 4;
+    }
+    return 0;
+}
+
 // Text from a class file or a source file, made safe for a one-line comment
-// or message.
+// or message: control characters (C0, DEL, C1) and bytes that are not UTF-8
+// (a .java file in Latin-1) become '?', so that the translation is always text that
+// assembles.
 std::string safe(std::string_view s, size_t limit = 200) {
     std::string out;
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size();) {
         if (out.size() >= limit) return out + "...";
-        out += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : char(c);
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = utf8at(s, i);
+        bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;  // U+0080..U+009F
+        if (n == 0 || (c < 0x20 && c != '\t') || c == 0x7F || c1) {
+            out += '?';
+            i += n ? n : 1;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
     }
     return out;
 }
