@@ -85,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         shownsafely(formatwarning("x.jsm", w));
     }
     for (const AsmError& e : result.errors) shownsafely(formaterror("x.jsm", e));
+    // Each instruction is a statement of its own line (wide and the
+    // instruction it widens may share one).
+    if (result.instructions < 0 || result.instructions > 2 * lines)
+        violation("more instructions than the source has lines", std::to_string(result.instructions));
     if (result.ok()) {
         if (result.image.size() != static_cast<size_t>(IMAGESIZE)) violation("an assembled image is not 15000 bytes");
         roundtrip(result.image.data(), "an assembled image does not come back through the disassembler");

@@ -1,7 +1,9 @@
 // Fuzz target: the class-file reader and the Java translation. Any bytes give
 // either an error or a translation; a translation is a whole image whose print
 // sites hold the print instruction, and the same bytes translate the same way
-// again.
+// again. The input is also the Java source beside the class, so that its
+// lines (ended by \n, \r\n or \r) are quoted in comments and messages; what
+// the source holds changes no byte of the image.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,9 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (!t.image.empty() || t.error.empty()) {
         std::abort();
     }
+    if (t.ok()) {
+        options.javasource.assign(reinterpret_cast<const char*>(data), size);
+        JavaTranslation withsource = translatejava(bytes, options);
+        if (!withsource.ok() || withsource.image != t.image) std::abort();
+        options.javasource.clear();
+    }
     // Every static method, by name, with a parameter given.
     for (const classfile::Method& m : cf.methods) {
-        options.method = m.name + m.descriptor;
+        options.method = std::string(m.name) + std::string(m.descriptor);
         options.args = {{"0", "1"}};
         JavaTranslation u = translatejava(bytes, options);
         if (u.ok() && u.image.size() != size_t(IMAGESIZE)) std::abort();

@@ -599,16 +599,17 @@ TEST(AsmProgram, AnImageGivenAsSourceGetsOneLine) {
     EXPECT_EQ(names(dir.path), (std::vector<std::string>{"prog.img"}));
 }
 
-TEST(AsmProgram, ALinkAtTheOutputIsReplacedNotFollowed) {
+TEST(AsmProgram, ALinkAtTheOutputIsFollowedAndKept) {
     TempDir dir;
     std::string src = dir.file("p.jsm", hex("69 63 6F 6E 73 74 5F 31 0A"));  // "iconst_1\n"
-    std::string victim = dir.file("victim", hex("AA BB"));
+    std::string target = dir.file("target", hex("AA BB"));
     std::string link = dir.path + "/p.img";
-    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     EXPECT_EQ(asmtool({src, "-o", link}).status, 0);
-    EXPECT_EQ(readtext(victim), "\xAA\xBB");
-    EXPECT_FALSE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(readtext(link).size(), size_t(IMAGESIZE));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readtext(target).size(), size_t(IMAGESIZE));
+    EXPECT_EQ(readtext(target).substr(0, 2), std::string("\x04\x00", 2));
+    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"p.img", "p.jsm", "target"}));  // no temporary left
 }
 
 TEST(AsmProgram, RefusesWhatItCannotDo) {

@@ -10,6 +10,8 @@
 // registers, so that this suite does not depend on the machine's other
 // interfaces. The suite is skipped when javac is not installed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -462,4 +464,122 @@ TEST(Java, SourceAssemblesToTheSameImage) {
     EXPECT_NE(arg.err.find("parameter 0 is an array or object"), std::string::npos) << arg.err;
     Outcome usage = runcommand(JVMSTEP_ASM, {refused, "--arg", "0"});
     EXPECT_EQ(usage.status, 2);
+}
+
+// javac ends a line at \n, \r\n and a lone \r: the comments of --source and
+// the line quoted by a refusal are the lines javac numbered.
+TEST(Java, JavaLinesEndAsJavacCountsThem) {
+    NEED_JDK();
+    struct Case {
+        const char* what;
+        const char* end;  // the line end used after the first two lines
+    } cases[] = {{"lone CR", "\r"}, {"CR LF", "\r\n"}, {"LF", "\n"}, {"mixed", "\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string e = c.end;
+        std::string mixed = std::string(c.what) == "mixed" ? "\n" : e;
+        std::string text = "public class Ends {\n  public static void main(String[] args) {\r" +
+                           std::string("    int x = 5;") + e + "    x = x * 3;" + mixed + "    System.out.println(x);" +
+                           e + "  }" + e + "}" + e;
+        JavaTranslation t = translatefile(javacsource(dir, "Ends", text));
+        ASSERT_TRUE(t.ok()) << t.error;
+        EXPECT_NE(t.assembly.find("; Ends.java:3: int x = 5;\n"), std::string::npos) << t.assembly;
+        EXPECT_NE(t.assembly.find("; Ends.java:4: x = x * 3;\n"), std::string::npos) << t.assembly;
+        EXPECT_NE(t.assembly.find("; Ends.java:5: System.out.println(x);\n"), std::string::npos) << t.assembly;
+
+        std::string refused = "public class Ends {\r\n  public static void main(String[] args) {\r" + std::string("    int x = 5;") +
+                              e + "    int[] a = new int[x];" + mixed + "  }" + e + "}" + e;
+        JavaTranslation r = translatefile(javacsource(dir, "Ends", refused));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error.rfind("Ends.java:4: newarray", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find("\n    int[] a = new int[x];"), std::string::npos) << r.error;
+    }
+}
+
+// --arg N=true and N=false start a boolean parameter, through the program as
+// through the library; the image holds 1 or 0 in the parameter's slot.
+TEST(Java, ArgGivesABooleanParameter) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = javacsource(dir, "Flag",
+                                  "public class Flag {\n"
+                                  "  static int pick(int n, boolean twice) {\n"
+                                  "    if (twice) n = 2 * n;\n    System.out.println(twice);\n    return n;\n  }\n}\n");
+    struct Case {
+        const char* value;
+        uint8_t slot;  // the low byte of local slot 1, at 5007
+        const char* printed;
+    } cases[] = {{"true", 1, "true\n"}, {"false", 0, "false\n"}, {"1", 1, "true\n"}, {"0", 0, "false\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string img = dir.path + "/flag.img";
+        Outcome o = runcommand(JVMSTEP_ASM, {cls, "--method", "pick", "--arg", "0=21", "--arg",
+                                             std::string("1=") + c.value, "-o", img});
+        ASSERT_EQ(o.status, 0) << o.err;
+        Bytes image = readbytes(img);
+        ASSERT_EQ(image.size(), size_t(IMAGESIZE));
+        EXPECT_EQ(hexof(Bytes(image.begin() + LOCALBASE + 4, image.begin() + LOCALBASE + 8)),
+                  hexof(Bytes{0, 0, 0, c.slot}));
+        JavaOptions options;
+        options.method = "pick";
+        options.args = {{"0", "21"}, {"1", c.value}};
+        JavaTranslation t = translatefile(cls, options);
+        ASSERT_TRUE(t.ok()) << t.error;
+        EXPECT_EQ(t.image, image);
+        MachineRun run = runimage(t);
+        ASSERT_TRUE(run.halted);
+        compare(run.printed, c.printed, "pick");
+    }
+    Outcome bad = runcommand(JVMSTEP_ASM, {cls, "--method", "pick", "--arg", "1=yes", "--source"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("--arg 1=yes: a boolean is true or false"), std::string::npos) << bad.err;
+}
+
+// The translation is written where -o leads, as an assembled image is: through
+// a link (which stays), and into a FIFO in place.
+TEST(Java, TheTranslationIsWrittenWhereItsNameLeads) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = javac(dir, CORPUS + "/Printing.java");
+    Outcome direct = runcommand(JVMSTEP_ASM, {cls, "--source"});
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    ASSERT_EQ(::symlink("target.jsm", (dir.path + "/link.jsm").c_str()), 0);
+    ASSERT_EQ(::symlink("target.img", (dir.path + "/link.img").c_str()), 0);
+    EXPECT_EQ(runcommand(JVMSTEP_ASM, {cls, "--source", "-o", dir.path + "/link.jsm"}).status, 0);
+    EXPECT_EQ(runcommand(JVMSTEP_ASM, {cls, "-o", dir.path + "/link.img"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path + "/link.jsm"));
+    EXPECT_TRUE(fs::is_symlink(dir.path + "/link.img"));
+    EXPECT_EQ(readtext(dir.path + "/target.jsm"), direct.out);
+    EXPECT_EQ(readbytes(dir.path + "/target.img").size(), size_t(IMAGESIZE));
+
+    std::string pipe = dir.path + "/pipe.jsm";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Outcome piped = runcommand("/usr/bin/timeout", {"10", "/bin/sh", "-c",
+                                                    "cat \"$1\" > \"$2\" & \"$0\" \"$3\" --source -o \"$1\"; s=$?; wait; exit $s",
+                                                    JVMSTEP_ASM, pipe, dir.path + "/fromfifo", cls});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(readtext(dir.path + "/fromfifo"), direct.out);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A .java file beside the class that is not UTF-8 (Latin-1 here, with long
+// comments of accented letters) is quoted with '?' for what is not UTF-8, and
+// the translation stays text that assembles; UTF-8 stays as it is.
+TEST(Java, ASourceThatIsNotUtf8IsQuotedSafely) {
+    NEED_JDK();
+    TempDir dir;
+    std::string text = "public class Latin {\n  public static void main(String[] args) {\n";
+    for (int i = 0; i < 30; ++i)
+        text += "    int a" + std::to_string(i) + " = " + std::to_string(i) + "; // " + std::string(190, '\xE9') + "\n";
+    text += "    System.out.println(a1); // caf\xC3\xA9 \xC2\x9B\n  }\n}\n";
+    std::ofstream(dir.path + "/Latin.java", std::ios::binary) << text;
+    Outcome javac = runcommand(JAVAC, {"-g", "-encoding", "ISO-8859-1", "-d", dir.path, dir.path + "/Latin.java"});
+    ASSERT_EQ(javac.status, 0) << javac.err;
+    JavaTranslation t = translatefile(dir.path + "/Latin.class");
+    ASSERT_TRUE(t.ok()) << t.error.substr(0, 300);
+    EXPECT_NE(t.assembly.find("; Latin.java:3: int a0 = 0; // " + std::string(185, '?') + "...\n"), std::string::npos);
+    EXPECT_NE(t.assembly.find("; Latin.java:33: System.out.println(a1); // caf\xC3\xA9 ?\n"), std::string::npos);
+    Outcome o = runcommand(JVMSTEP_ASM, {dir.path + "/Latin.class", "-o", dir.path + "/latin.img"});
+    EXPECT_EQ(o.status, 0) << o.err.substr(0, 300);
 }

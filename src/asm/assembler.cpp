@@ -326,7 +326,10 @@ public:
             firstpass(source.substr(start, nl - start), lineno);
             start = nl + 1;
         }
-        for (Statement& s : statements) secondpass(s);
+        for (Statement& s : statements) {
+            secondpass(s);
+            result.instructions += s.kind == Statement::instruction;
+        }
         auto order = [](const AsmError& a, const AsmError& b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
         };

@@ -38,6 +38,7 @@ struct Assembly {
     std::vector<uint8_t> image;      // IMAGESIZE bytes; only meaningful when ok()
     std::vector<AsmError> errors;    // in the order of the source
     std::vector<AsmError> warnings;  // in the order of the source; the image stands
+    int instructions = 0;            // how many instructions the source holds
     bool ok() const { return errors.empty(); }
 };
 

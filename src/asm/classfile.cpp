@@ -60,6 +60,13 @@ struct Cursor {
 
 std::string num(unsigned n) { return std::to_string(n); }
 
+// A name from the file for a message: its start only, and no control bytes.
+std::string shown(std::string_view name) {
+    std::string out;
+    for (unsigned char c : name.substr(0, 100)) out += c < 0x20 || c == 0x7F ? '?' : char(c);
+    return name.size() > 100 ? out + "..." : out;
+}
+
 // Checks that pool entry `index` exists and has one of the tags.
 void refers(const std::vector<Constant>& pool, unsigned from, unsigned index,
             std::initializer_list<uint8_t> tags, const char* what) {
@@ -82,7 +89,7 @@ void readpool(Cursor& c, ClassFile& cf) {
             case Utf8: {
                 unsigned length = c.u2("a Utf8 constant");
                 c.need(length, "a Utf8 constant");
-                k.utf8.assign(reinterpret_cast<const char*>(c.data + c.pos), length);
+                k.utf8 = std::string_view(reinterpret_cast<const char*>(c.data + c.pos), length);
                 c.pos += length;
                 break;
             }
@@ -149,7 +156,7 @@ void readpool(Cursor& c, ClassFile& cf) {
     }
 }
 
-std::string utf8(const ClassFile& cf, unsigned index, const char* what) {
+std::string_view utf8(const ClassFile& cf, unsigned index, const char* what) {
     const Constant* k = cf.entry(index, Utf8);
     if (!k) bad(std::string(what) + " refers to " + num(index) + ", which is not a Utf8 constant");
     return k->utf8;
@@ -167,9 +174,9 @@ void readcode(Cursor c, const ClassFile& cf, Method& m) {
     m.maxstack = c.u2("a Code attribute");
     m.maxlocals = c.u2("a Code attribute");
     uint32_t length = c.u4("a Code attribute");
-    if (length == 0 || length > 65535) bad("method " + m.name + " has " + std::to_string(length) + " bytes of code");
+    if (length == 0 || length > 65535) bad("method " + shown(m.name) + " has " + std::to_string(length) + " bytes of code");
     c.need(length, "the code of a method");
-    m.code.assign(c.data + c.pos, c.data + c.pos + length);
+    m.code = std::span<const uint8_t>(c.data + c.pos, length);
     c.pos += length;
     unsigned handlers = c.u2("an exception table");
     for (unsigned i = 0; i < handlers; ++i) {
@@ -182,7 +189,7 @@ void readcode(Cursor c, const ClassFile& cf, Method& m) {
     }
     unsigned count = c.u2("a Code attribute");
     for (unsigned i = 0; i < count; ++i) {
-        std::string name = utf8(cf, c.u2("a Code attribute"), "an attribute name");
+        std::string_view name = utf8(cf, c.u2("a Code attribute"), "an attribute name");
         Cursor a = c.sub(c.u4("a Code attribute"), "an attribute of a Code attribute");
         if (name == "LineNumberTable") {
             unsigned n = a.u2("a LineNumberTable");
@@ -195,7 +202,7 @@ void readcode(Cursor c, const ClassFile& cf, Method& m) {
             if (a.pos != a.end) bad("a LineNumberTable is longer than its entries");
         }
     }
-    if (c.pos != c.end) bad("the Code attribute of " + m.name + " is longer than its contents");
+    if (c.pos != c.end) bad("the Code attribute of " + shown(m.name) + " is longer than its contents");
 }
 
 }  // namespace
@@ -205,17 +212,17 @@ const Constant* ClassFile::entry(unsigned index, uint8_t tag) const {
     return &pool[index];
 }
 
-std::string ClassFile::utf8at(unsigned index) const {
+std::string_view ClassFile::utf8at(unsigned index) const {
     const Constant* k = entry(index, Utf8);
-    return k ? k->utf8 : std::string();
+    return k ? k->utf8 : std::string_view();
 }
 
-std::string ClassFile::classname(unsigned index) const {
+std::string_view ClassFile::classname(unsigned index) const {
     const Constant* k = entry(index, Class);
-    return k ? utf8at(k->a) : std::string();
+    return k ? utf8at(k->a) : std::string_view();
 }
 
-bool ClassFile::member(unsigned index, std::string& owner, std::string& name, std::string& type) const {
+bool ClassFile::member(unsigned index, std::string_view& owner, std::string_view& name, std::string_view& type) const {
     if (index == 0 || index >= pool.size()) return false;
     const Constant& k = pool[index];
     if (k.tag != Fieldref && k.tag != Methodref && k.tag != InterfaceMethodref) return false;
@@ -263,10 +270,10 @@ ClassFile readclass(std::span<const uint8_t> bytes) {
             m.descriptor = utf8(cf, c.u2("a method"), "a method type");
             unsigned count = c.u2("a method");
             for (unsigned j = 0; j < count; ++j) {
-                std::string name = utf8(cf, c.u2("a method"), "an attribute name");
+                std::string_view name = utf8(cf, c.u2("a method"), "an attribute name");
                 Cursor a = c.sub(c.u4("a method attribute"), "a method attribute");
                 if (name == "Code") {
-                    if (m.hascode) bad("method " + m.name + " has two Code attributes");
+                    if (m.hascode) bad("method " + shown(m.name) + " has two Code attributes");
                     m.hascode = true;
                     readcode(a, cf, m);
                 }
@@ -275,7 +282,7 @@ ClassFile readclass(std::span<const uint8_t> bytes) {
         }
         unsigned count = c.u2("the class attributes");
         for (unsigned j = 0; j < count; ++j) {
-            std::string name = utf8(cf, c.u2("the class attributes"), "an attribute name");
+            std::string_view name = utf8(cf, c.u2("the class attributes"), "an attribute name");
             Cursor a = c.sub(c.u4("a class attribute"), "a class attribute");
             if (name == "SourceFile") {
                 cf.sourcefile = utf8(cf, a.u2("a SourceFile attribute"), "the SourceFile attribute");
@@ -289,7 +296,7 @@ ClassFile readclass(std::span<const uint8_t> bytes) {
     return cf;
 }
 
-bool decodeutf8(const std::string& bytes, std::vector<uint16_t>& units) {
+bool decodeutf8(std::string_view bytes, std::vector<uint16_t>& units) {
     units.clear();
     const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t n = bytes.size();

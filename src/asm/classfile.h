@@ -7,11 +7,18 @@
 // Every count, length and index is checked against the file before it is
 // used, so a truncated, hostile or non-class file gives a ClassFile whose
 // `error` says what is wrong and where, never a read outside the bytes given.
+//
+// Nothing of the file is copied: its strings and its code are views into the
+// bytes given to readclass, which must outlive the ClassFile. A name or type
+// used by every method (one Utf8 constant of 65535 bytes may be named by
+// 65535 methods) therefore costs nothing per use, and what a ClassFile holds
+// grows only with the size of the file.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace classfile {
@@ -29,7 +36,7 @@ struct Constant {
     uint8_t tag = 0;
     uint16_t a = 0, b = 0;  // the one or two indexes (MethodHandle: a = kind, b = reference)
     uint64_t bits = 0;      // Integer, Float: 32 bits; Long, Double: 64 bits
-    std::string utf8;       // Utf8: the bytes as stored (modified UTF-8)
+    std::string_view utf8;  // Utf8: the bytes as stored (modified UTF-8)
 };
 
 struct LineEntry {
@@ -43,10 +50,10 @@ struct Handler {
 
 struct Method {
     uint16_t access = 0;
-    std::string name, descriptor;
+    std::string_view name, descriptor;
     bool hascode = false;
     uint16_t maxstack = 0, maxlocals = 0;
-    std::vector<uint8_t> code;
+    std::span<const uint8_t> code;
     std::vector<Handler> handlers;
     std::vector<LineEntry> lines;  // in the order of the file
 };
@@ -57,24 +64,24 @@ struct ClassFile {
     std::string error;  // empty when the file was read
     uint16_t minor = 0, major = 0;
     std::vector<Constant> pool;
-    std::string thisclass;   // internal form, "pkg/Name"
-    std::string sourcefile;  // from SourceFile; empty without it
+    std::string_view thisclass;   // internal form, "pkg/Name"
+    std::string_view sourcefile;  // from SourceFile; empty without it
     std::vector<Method> methods;
     bool ok() const { return error.empty(); }
 
     // Checked accessors for the translator: null or empty when the index is
     // out of range or the entry is not of the kind asked for.
     const Constant* entry(unsigned index, uint8_t tag) const;
-    std::string utf8at(unsigned index) const;
-    std::string classname(unsigned index) const;
+    std::string_view utf8at(unsigned index) const;
+    std::string_view classname(unsigned index) const;
     // A Fieldref, Methodref or InterfaceMethodref: its class, name and type.
-    bool member(unsigned index, std::string& owner, std::string& name, std::string& type) const;
+    bool member(unsigned index, std::string_view& owner, std::string_view& name, std::string_view& type) const;
 };
 
 ClassFile readclass(std::span<const uint8_t> bytes);
 
 // Modified UTF-8 (as Utf8 constants hold it) as UTF-16 code units; false when
 // the bytes are not well formed.
-bool decodeutf8(const std::string& bytes, std::vector<uint16_t>& units);
+bool decodeutf8(std::string_view bytes, std::vector<uint16_t>& units);
 
 }  // namespace classfile

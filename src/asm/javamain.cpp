@@ -7,9 +7,13 @@
 // comments. Its name comes from the class file, so only a plain file name
 // ending in .java is taken (no directories): the class file cannot make us
 // open anything but a file next to it.
+//
+// A class file is read whole up to CLASSLIMIT (imagefile.h); a file whose
+// name ends in .class is taken as one, and refused when it is not.
 #include "javamain.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,17 +34,21 @@ bool plainjavaname(const std::string& name) {
            name.find('\0') == std::string::npos && name.compare(name.size() - 5, 5, ".java") == 0;
 }
 
-// The .java file that the class names, beside it; empty when there is none.
+// The .java file that the class names, beside it; empty when there is none
+// (or it is no regular file, or larger than a source may be).
 std::string sourcebeside(const std::string& classpath, const std::string& bytes) {
     classfile::ClassFile cf = classfile::readclass(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    if (!cf.ok() || !plainjavaname(cf.sourcefile)) return "";
-    std::filesystem::path path = std::filesystem::path(classpath).parent_path() / cf.sourcefile;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > (4u << 20)) return "";
+    if (!cf.ok() || !plainjavaname(std::string(cf.sourcefile))) return "";
+    std::filesystem::path path = std::filesystem::path(classpath).parent_path() / std::string(cf.sourcefile);
     std::string text, error;
-    if (!readwhole(path.string(), text, error)) return "";
+    if (!readwhole(path.string(), JAVASOURCELIMIT, "a Java source", text, error)) return "";
     return text;
+}
+
+bool endswith(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
 }  // namespace
@@ -93,24 +101,32 @@ bool javacommand(int argc, char** argv, const char* usage, int& status) {
             other = true;
         }
     }
+    // A class file is told by its magic number, or by its name: a file named
+    // .class that is not one is refused rather than assembled as source.
     std::string bytes, error;
-    bool isclass = false;
+    uint64_t filesize = 0;
+    bool isclass = false, named = false, readable = false;
     if (positional.size() == 1 && !other) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(positional[0], ec) && readwhole(positional[0], bytes, error))
-            isclass = isclassfile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        named = endswith(positional[0], ".class");
+        readable = readstart(positional[0], 4, bytes, filesize, error);
+        isclass = readable && isclassfile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
-    if (!javaoption && !isclass) return false;
+    if (!javaoption && !isclass && !named) return false;
     if (other) { status = wrong("--method, --source and --arg take a class file, -o and nothing else", usage); return true; }
     if (positional.size() != 1) { status = wrong("give exactly one class file", usage); return true; }
     const std::string& input = positional[0];
+    if (isclass && !readwhole(input, CLASSLIMIT, "a class file", bytes, error)) readable = false;
+    if (!readable) {
+        std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", input.c_str(), error.c_str());
+        status = 1;
+        return true;
+    }
     if (!isclass) {
-        if (bytes.empty() && !readwhole(input, bytes, error)) {
-            std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", input.c_str(), error.c_str());
-            status = 1;
-            return true;
-        }
-        std::fprintf(stderr, "jvmstep-asm: '%s' is not a class file (it does not begin with CA FE BA BE)\n", input.c_str());
+        if (filesize == 0)
+            std::fprintf(stderr, "jvmstep-asm: '%s' is empty, not a class file\n", input.c_str());
+        else
+            std::fprintf(stderr, "jvmstep-asm: '%s' is not a class file (it does not begin with CA FE BA BE)\n",
+                         input.c_str());
         status = 1;
         return true;
     }

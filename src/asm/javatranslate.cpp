@@ -88,13 +88,45 @@ std::string hex(uint64_t v, int digits) {
     return text;
 }
 
+// The length of the UTF-8 sequence at s[i] (shortest form, no surrogates),
+// or 0 when the bytes there are not one.
+size_t utf8at(std::string_view s, size_t i) {
+    auto c = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    auto cont = [&](size_t k) { return k < s.size() && (c(k) & 0xC0) == 0x80; };
+    unsigned char x = c(i);
+    if (x < 0x80) return 1;
+    if (x >= 0xC2 && x <= 0xDF) return cont(i + 1) ? 2 : 0;
+    if (x >= 0xE0 && x <= 0xEF) {
+        if (!cont(i + 1) || !cont(i + 2)) return 0;
+        if ((x == 0xE0 && c(i + 1) < 0xA0) || (x == 0xED && c(i + 1) >= 0xA0)) return 0;
+        return 3;
+    }
+    if (x >= 0xF0 && x <= 0xF4) {
+        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+        if ((x == 0xF0 && c(i + 1) < 0x90) || (x == 0xF4 && c(i + 1) >= 0x90)) return 0;
+        return 4;
+    }
+    return 0;
+}
+
 // Text from a class file or a source file, made safe for a one-line comment
-// or message.
-std::string printable(const std::string& s, size_t limit = 200) {
+// or message: control characters (C0, DEL, C1) and bytes that are not UTF-8
+// (a .java file in Latin-1) become '?', so that the translation is always text that
+// assembles.
+std::string safe(std::string_view s, size_t limit = 200) {
     std::string out;
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size();) {
         if (out.size() >= limit) return out + "...";
-        out += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : char(c);
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = utf8at(s, i);
+        bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;  // U+0080..U+009F
+        if (n == 0 || (c < 0x20 && c != '\t') || c == 0x7F || c1) {
+            out += '?';
+            i += n ? n : 1;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
     }
     return out;
 }
@@ -153,7 +185,7 @@ struct Param {
     int slot;
 };
 
-bool parsedescriptor(const std::string& d, std::vector<Param>& params, char& result) {
+bool parsedescriptor(std::string_view d, std::vector<Param>& params, char& result) {
     if (d.empty() || d[0] != '(') return false;
     size_t i = 1;
     int slot = 0;
@@ -164,7 +196,7 @@ bool parsedescriptor(const std::string& d, std::vector<Param>& params, char& res
         char c = d[i];
         if (c == 'L') {
             size_t semi = d.find(';', i);
-            if (semi == std::string::npos || semi == i + 1) return false;
+            if (semi == std::string_view::npos || semi == i + 1) return false;
             i = semi + 1;
         } else if (std::strchr("IJFDCSBZ", c) && c) {
             ++i;
@@ -193,17 +225,22 @@ public:
     Translator(const ClassFile& cf, const Method& m, const JavaOptions& options)
         : cf(cf), m(m), code(m.code), options(options) {
         // the name comes from the class file: it goes into comments and messages
-        filename = printable(cf.sourcefile.empty() ? options.classname : cf.sourcefile, 100);
+        filename = safe(cf.sourcefile.empty() ? options.classname : cf.sourcefile, 100);
         if (filename.empty()) filename = "the class";
-        size_t from = 0;
-        while (from <= options.javasource.size() && !options.javasource.empty()) {
-            size_t end = options.javasource.find('\n', from);
-            std::string line = options.javasource.substr(from, end == std::string::npos ? std::string::npos : end - from);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            sourcelines.push_back(line);
-            if (end == std::string::npos) break;
-            from = end + 1;
+        // Lines end as javac counts them: at \n, at \r\n and at a lone \r.
+        // A line table numbers lines up to 65535; later ones are never quoted.
+        std::string_view text = options.javasource;
+        for (size_t from = 0; from < text.size() && sourcelines.size() < 65535;) {
+            size_t end = text.find_first_of("\r\n", from);
+            if (end == std::string_view::npos) end = text.size();
+            sourcelines.push_back(text.substr(from, end - from));
+            from = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
         }
+        // The line that begins at each offset (the first entry for it in the
+        // table), looked up once instead of once per instruction.
+        linestart.assign(code.size(), 0);
+        for (const LineEntry& e : m.lines)
+            if (e.startpc < code.size() && linestart[e.startpc] == 0) linestart[e.startpc] = e.line ? e.line : -1;
     }
 
     JavaTranslation run() {
@@ -230,10 +267,12 @@ public:
 private:
     const ClassFile& cf;
     const Method& m;
-    const std::vector<uint8_t>& code;
+    std::span<const uint8_t> code;
     const JavaOptions& options;
     std::string filename;
-    std::vector<std::string> sourcelines;
+    std::vector<std::string_view> sourcelines;  // into options.javasource
+    std::vector<int> linestart;  // the Java line that begins at each offset; 0 for none, -1 for line 0
+    int codebytes = 0;           // what the instructions emitted so far take
 
     std::vector<Param> params;
     std::vector<int> length;   // of the instruction that starts at each pc; 0 elsewhere
@@ -272,11 +311,11 @@ private:
 
     std::string sourcetext(int line) const {
         if (line < 1 || line > int(sourcelines.size())) return "";
-        std::string s = sourcelines[line - 1];
+        std::string_view s = sourcelines[size_t(line - 1)];
         size_t a = s.find_first_not_of(" \t");
         if (a == std::string::npos) return "";
         size_t b = s.find_last_not_of(" \t");
-        return printable(s.substr(a, b - a + 1));
+        return safe(s.substr(a, b - a + 1));
     }
 
     [[noreturn]] void refuse(int pc, const std::string& instruction, const std::string& what) const {
@@ -311,15 +350,15 @@ private:
     void prepare() {
         char result;
         if (!parsedescriptor(m.descriptor, params, result))
-            fail("method " + printable(m.name) + " has the malformed type " + printable(m.descriptor));
+            fail("method " + safe(m.name) + " has the malformed type " + safe(m.descriptor));
         int slots = 0;
         for (const Param& p : params) slots = p.slot + (p.type == 'J' || p.type == 'D' ? 2 : 1);
         if (slots > m.maxlocals)
-            fail("method " + printable(m.name) + " has parameters in " + std::to_string(slots) +
+            fail("method " + safe(m.name) + " has parameters in " + std::to_string(slots) +
                  " slots but only " + std::to_string(m.maxlocals) + " local slots");
         scratch = 4 * m.maxlocals;
         if (scratch + 4 > AREASIZE)
-            fail("method " + printable(m.name) + " has " + std::to_string(m.maxlocals) +
+            fail("method " + safe(m.name) + " has " + std::to_string(m.maxlocals) +
                  " local slots; at 4 bytes each (and 4 for the translation) they do not fit the " +
                  std::to_string(AREASIZE) + "-byte locals area");
         std::set<int> given;
@@ -327,9 +366,9 @@ private:
             int n = -1;
             auto [end, ec] = std::from_chars(ntext.data(), ntext.data() + ntext.size(), n);
             if (ec != std::errc() || end != ntext.data() + ntext.size() || n < 0)
-                fail("--arg " + printable(ntext) + "=" + printable(value) + ": N must be a parameter number from 0");
+                fail("--arg " + safe(ntext) + "=" + safe(value) + ": N must be a parameter number from 0");
             if (n >= int(params.size()))
-                fail("--arg " + std::to_string(n) + ": " + printable(m.name) + " has " +
+                fail("--arg " + std::to_string(n) + ": " + safe(m.name) + " has " +
                      std::to_string(params.size()) + " parameter" + (params.size() == 1 ? "" : "s") +
                      (params.empty() ? "" : " (0 to " + std::to_string(params.size() - 1) + ")"));
             if (!given.insert(n).second) fail("--arg " + std::to_string(n) + " is given twice");
@@ -339,7 +378,7 @@ private:
 
     void setparam(int n, const std::string& text) {
         const Param& p = params[n];
-        std::string what = "--arg " + std::to_string(n) + "=" + printable(text) + ": ";
+        std::string what = "--arg " + std::to_string(n) + "=" + safe(text) + ": ";
         auto integer = [&](int64_t lo, int64_t hi) -> int64_t {
             if (text.size() == 3 && text[0] == '\'' && text[2] == '\'') return text[1];
             std::string_view v = text;
@@ -360,7 +399,7 @@ private:
         };
         uint64_t bits = 0;
         int size = 4;
-        std::string shown = printable(text);
+        std::string shown = safe(text);
         switch (p.type) {
             case 'I': bits = uint32_t(integer(INT32_MIN, INT32_MAX)); break;
             case 'S': bits = uint32_t(integer(-32768, 32767)); break;
@@ -479,7 +518,18 @@ private:
         o.operand = operand;
         o.note = note;
         o.size = (wide ? 2 : 1) + operandbytes(uint8_t(op), wide);
+        grow(o.size);
         out.push_back(o);
+    }
+
+    // Counts the code as it is made, so that a method far too large for the
+    // code area (65535 bytes of Java code, or a long string printed many
+    // times) is refused before its translation takes more than that.
+    void grow(int size) {
+        codebytes += size;
+        if (codebytes > CODESIZE)
+            fail("method " + safe(m.name) + " takes more than " + std::to_string(CODESIZE) +
+                 " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
     }
 
     std::string label(int pc) const { return std::string("L") + std::to_string(pc); }
@@ -508,6 +558,7 @@ private:
         o.note = note;
         o.constant = constant(bits, size, constnote);
         o.size = size == 8 ? 3 : 2;  // ldc may grow to ldc_w once the pool is laid out
+        grow(o.size);
         out.push_back(o);
     }
 
@@ -533,13 +584,12 @@ private:
         bool isreturn = op >= 0xAC && op <= 0xB1;
 
         // The Java line that begins here, as a comment.
-        for (const LineEntry& e : m.lines)
-            if (e.startpc == pc) {
-                out.push_back(line(Out::blank, ""));
-                std::string src = sourcetext(e.line);
-                out.push_back(line(Out::comment, filename + ":" + std::to_string(e.line) + (src.empty() ? "" : ": " + src)));
-                break;
-            }
+        if (int begins = linestart[size_t(pc)]) {
+            int javaline = begins < 0 ? 0 : begins;
+            out.push_back(line(Out::blank, ""));
+            std::string src = sourcetext(javaline);
+            out.push_back(line(Out::comment, filename + ":" + std::to_string(javaline) + (src.empty() ? "" : ": " + src)));
+        }
         if (target || isreturn) out.push_back(line(Out::label, label(pc)));
         if (target) {
             prevop = -1;
@@ -653,14 +703,14 @@ private:
         } else if (op >= 0xAC && op <= 0xB1 && op != 0xB0) {
             emit("goto", label(pc), jname + (op == 0xB1 ? ": the program halts here" : ": the program halts, its result on top of the stack"));
         } else if (op == 0xB2) {
-            std::string owner, name, type;
+            std::string_view owner, name, type;
             cf.member(u2(pc + 1), owner, name, type);
             if (owner == "java/lang/System" && name == "out" && type == "Ljava/io/PrintStream;") {
                 ++pendingprints;
                 wasout = true;
                 out.push_back(line(Out::comment, "getstatic System.out: not needed, the print instruction prints"));
             } else {
-                refuse(pc, "getstatic " + printable(owner + "." + name), "fields are");
+                refuse(pc, "getstatic " + safe(owner) + "." + safe(name), "fields are");
             }
         } else if (op == 0xB6) {
             translateinvoke(pc);
@@ -727,10 +777,10 @@ private:
                 emitconstant(k.bits, 8, note, jname + " " + note);
                 return;
             case String: {
-                std::string text = cf.utf8at(k.a);
-                std::string shown = jname + " \"" + printable(text, 60) + "\"";
+                std::string_view text = cf.utf8at(k.a);
+                std::string shown = jname + " \"" + safe(text, 60) + "\"";
                 int next = pc + length[pc];
-                std::string owner, name, type;
+                std::string_view owner, name, type;
                 bool printed = next < int(code.size()) && !targets.count(next) && code[next] == 0xB6 &&
                                pendingprints > 0 && cf.member(u2(next + 1), owner, name, type) &&
                                owner == "java/io/PrintStream" && (name == "println" || name == "print") &&
@@ -747,14 +797,14 @@ private:
     }
 
     void translateinvoke(int pc) {
-        std::string owner, name, type;
+        std::string_view owner, name, type;
         if (!cf.member(u2(pc + 1), owner, name, type)) malformed(pc, "invokevirtual of something that is no method");
-        std::string shown = "invokevirtual " + printable(owner + "." + name + type);
+        std::string shown = "invokevirtual " + safe(owner) + "." + safe(name) + safe(type);
         if (owner != "java/io/PrintStream" || (name != "println" && name != "print"))
             refuse(pc, shown, "calls to other methods are");
         if (pendingprints == 0) refuse(pc, shown, "printing to anything but System.out is");
         bool newline = name == "println";
-        std::string note = "invokevirtual PrintStream." + name + type;
+        std::string note = "invokevirtual PrintStream." + std::string(name) + safe(type);
         char kind = type.size() == 4 && type[0] == '(' && type[2] == ')' && type[3] == 'V' ? type[1] : 0;
         if (type == "()V") {
             out.push_back(line(Out::comment, note + ": the newline has no print here"));
@@ -880,18 +930,18 @@ private:
             if (k)
                 if (const Constant* nt = cf.entry(k->b, NameAndType)) name = cf.utf8at(nt->a);
             if (name == "makeConcatWithConstants" || name == "makeConcat")
-                refuse(pc, j + " " + printable(name), "string concatenations are");
-            refuse(pc, j + (name.empty() ? "" : " " + printable(name)), "invokedynamic (lambdas and the like) is");
+                refuse(pc, j + " " + safe(name), "string concatenations are");
+            refuse(pc, j + (name.empty() ? "" : " " + safe(name)), "invokedynamic (lambdas and the like) is");
         }
         if (op >= 0xB3 && op <= 0xB5) {
-            std::string owner, name, type;
+            std::string_view owner, name, type;
             cf.member(u2(pc + 1), owner, name, type);
-            refuse(pc, j + " " + printable(owner + "." + name), "fields are");
+            refuse(pc, j + " " + safe(owner) + "." + safe(name), "fields are");
         }
         if (op >= 0xB6 && op <= 0xB9) {
-            std::string owner, name, type;
+            std::string_view owner, name, type;
             cf.member(u2(pc + 1), owner, name, type);
-            refuse(pc, j + " " + printable(owner + "." + name + type), "calls to other methods are");
+            refuse(pc, j + " " + safe(owner) + "." + safe(name) + safe(type), "calls to other methods are");
         }
         if ((op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56) || (op >= 0xBC && op <= 0xBE) || op == 0xC5)
             refuse(pc, j, "arrays are");
@@ -915,7 +965,7 @@ private:
                 }
         int stackbytes = 4 * (m.maxstack + 4);
         if (offset + stackbytes > AREASIZE)
-            fail("method " + printable(m.name) + " needs " + std::to_string(offset) + " bytes of constants and up to " +
+            fail("method " + safe(m.name) + " needs " + std::to_string(offset) + " bytes of constants and up to " +
                  std::to_string(stackbytes) + " of stack; the pool area holds " + std::to_string(AREASIZE));
         int address = 0;
         for (Out& o : out) {
@@ -932,12 +982,12 @@ private:
             address += o.size;
         }
         if (address > CODESIZE)
-            fail("method " + printable(m.name) + " takes " + std::to_string(address) +
+            fail("method " + safe(m.name) + " takes " + std::to_string(address) +
                  " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
 
         std::string s;
-        s += "; " + printable(cf.thisclass + "." + m.name + m.descriptor) + ", translated from " +
-             printable(options.classname.empty() ? filename : options.classname) + " by jvmstep-asm\n";
+        s += "; " + safe(cf.thisclass) + "." + safe(m.name) + safe(m.descriptor) + ", translated from " +
+             safe(options.classname.empty() ? filename : options.classname) + " by jvmstep-asm\n";
         s += "; Java local slot k is the variable at offset 4k (a long or double takes\n";
         s += "; two slots, its 8 bytes); offset " + std::to_string(scratch) + " is the translation's own.\n";
         s += "; Labels Lnn are the bytecode offsets that javap -c shows; beside each\n";
@@ -974,7 +1024,7 @@ private:
                     line.append(8 - std::min<size_t>(line.size(), 7), ' ');
                     line += (size == 8 ? ".long " : ".int ") + hex(pool[i].bits, size * 2);
                     if (line.size() < 32) line.append(32 - line.size(), ' ');
-                    s += line + " ; " + printable(pool[i].note) + "\n";
+                    s += line + " ; " + safe(pool[i].note) + "\n";
                 }
         }
         if (!data.empty()) s += "\n; The parameters given\n        .locals\n" + data;
@@ -990,6 +1040,23 @@ private:
     }
 };
 
+// Whether --method's text names the method: by its name, or its name and type.
+bool named(const Method& m, std::string_view wanted) {
+    if (wanted == m.name) return true;
+    return wanted.size() == m.name.size() + m.descriptor.size() && wanted.substr(0, m.name.size()) == m.name &&
+           wanted.substr(m.name.size()) == m.descriptor;
+}
+
+// Methods for a message: the first few of them, and how many more there are.
+std::string methodlist(const std::vector<const Method*>& methods) {
+    constexpr size_t SHOWN = 12;
+    std::string list;
+    for (size_t i = 0; i < methods.size() && i < SHOWN; ++i)
+        list += (i ? ", " : "") + safe(methods[i]->name, 60) + safe(methods[i]->descriptor, 60);
+    if (methods.size() > SHOWN) list += " and " + std::to_string(methods.size() - SHOWN) + " more";
+    return list.empty() ? std::string("none") : list;
+}
+
 }  // namespace
 
 bool isclassfile(std::span<const uint8_t> bytes) {
@@ -998,7 +1065,7 @@ bool isclassfile(std::span<const uint8_t> bytes) {
 
 JavaTranslation translatejava(std::span<const uint8_t> classbytes, const JavaOptions& options) {
     JavaTranslation t;
-    std::string file = options.classname.empty() ? "the class file" : printable(options.classname);
+    std::string file = options.classname.empty() ? "the class file" : safe(options.classname);
     ClassFile cf = readclass(classbytes);
     if (!cf.ok()) {
         t.error = file + ": " + cf.error;
@@ -1008,11 +1075,7 @@ JavaTranslation translatejava(std::span<const uint8_t> classbytes, const JavaOpt
     std::vector<const Method*> statics;
     for (const Method& m : cf.methods)
         if (isstatic(m)) statics.push_back(&m);
-    auto names = [&] {
-        std::string list;
-        for (const Method* m : statics) list += (list.empty() ? "" : ", ") + printable(m->name + m->descriptor);
-        return list.empty() ? std::string("none") : list;
-    };
+    auto names = [&] { return methodlist(statics); };
     const Method* chosen = nullptr;
     if (options.method.empty()) {
         for (const Method* m : statics)
@@ -1031,27 +1094,25 @@ JavaTranslation translatejava(std::span<const uint8_t> classbytes, const JavaOpt
     } else {
         std::vector<const Method*> found;
         for (const Method& m : cf.methods)
-            if (m.name == options.method || m.name + m.descriptor == options.method) found.push_back(&m);
+            if (named(m, options.method)) found.push_back(&m);
         if (found.empty()) {
-            t.error = file + ": there is no method " + printable(options.method) + " (static methods: " + names() + ")";
+            t.error = file + ": there is no method " + safe(options.method) + " (static methods: " + names() + ")";
             return t;
         }
         if (found.size() > 1) {
-            std::string list;
-            for (const Method* m : found) list += (list.empty() ? "" : ", ") + printable(m->name + m->descriptor);
-            t.error = file + ": several methods are named " + printable(options.method) + " (" + list +
-                      "); give one with its type, as in --method " + printable(found[0]->name + found[0]->descriptor);
+            t.error = file + ": several methods are named " + safe(options.method) + " (" + methodlist(found) +
+                      "); give one with its type, as in --method " + safe(found[0]->name) + safe(found[0]->descriptor);
             return t;
         }
         chosen = found[0];
         if (!isstatic(*chosen)) {
-            t.error = file + ": " + printable(chosen->name) + " is not a static method; only static methods (" +
+            t.error = file + ": " + safe(chosen->name) + " is not a static method; only static methods (" +
                       "no objects) can be translated";
             return t;
         }
     }
     if (!chosen->hascode) {
-        t.error = file + ": " + printable(chosen->name) + " has no code (it is abstract or native)";
+        t.error = file + ": " + safe(chosen->name) + " has no code (it is abstract or native)";
         return t;
     }
     return Translator(cf, *chosen, options).run();

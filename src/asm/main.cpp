@@ -7,9 +7,14 @@
 //                                  file (javamain.h)
 //   jvmstep-asm --help | --version
 //
-// Exit status: 0 on success, 1 when the source has errors or a file cannot be
-// read or written (nothing is written then), 2 for wrong parameters.
+// Inputs are read only as far as they can be used (imagefile.h has the
+// limits). Exit status: 0 on success, 1 when the source has errors or a file
+// cannot be read or written (nothing is written then), 2 for wrong parameters.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,9 +51,18 @@ int wrong(const char* message) {
     return 2;
 }
 
+// --help and --version: what they print must arrive, or the status says so.
+int show(const char* text) {
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "jvmstep-asm: standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 int assemblefile(const std::string& source, const std::string& output) {
     std::string text, error;
-    if (!readwhole(source, text, error)) {
+    if (!readwhole(source, SOURCELIMIT, "a source", text, error)) {
         std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", source.c_str(), error.c_str());
         return 1;
     }
@@ -58,6 +72,9 @@ int assemblefile(const std::string& source, const std::string& output) {
         return 1;
     }
     for (const AsmError& w : assembly.warnings) std::fprintf(stderr, "%s\n", formatwarning(source, w).c_str());
+    if (assembly.instructions == 0)
+        std::fprintf(stderr, "%s: warning: the source holds no instruction, so the image has no program%s\n",
+                     printable(source).c_str(), text.empty() ? " (the file is empty)" : "");
     if (samefile(source, output)) {
         std::fprintf(stderr, "jvmstep-asm: the image '%s' would replace the source\n", output.c_str());
         return 1;
@@ -71,7 +88,9 @@ int assemblefile(const std::string& source, const std::string& output) {
 
 int disassemblefile(const std::string& path) {
     std::string bytes, error;
-    if (!readwhole(path, bytes, error)) {
+    uint64_t size = 0;
+    // Only the image's own bytes are read, however large the file.
+    if (!readstart(path, IMAGESIZE, bytes, size, error)) {
         std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", path.c_str(), error.c_str());
         return 1;
     }
@@ -80,9 +99,9 @@ int disassemblefile(const std::string& path) {
                      bytes.size(), IMAGESIZE);
         return 1;
     }
-    if (bytes.size() > static_cast<size_t>(IMAGESIZE))
-        std::fprintf(stderr, "jvmstep-asm: '%s' holds %zu bytes; only the first %d are the image\n",
-                     path.c_str(), bytes.size(), IMAGESIZE);
+    if (size > static_cast<uint64_t>(IMAGESIZE))
+        std::fprintf(stderr, "jvmstep-asm: '%s' holds %llu bytes; only the first %d are the image\n",
+                     path.c_str(), static_cast<unsigned long long>(size), IMAGESIZE);
     std::string source = disassemble(reinterpret_cast<const uint8_t*>(bytes.data()));
     if (std::fwrite(source.data(), 1, source.size(), stdout) != source.size() || std::fflush(stdout) != 0) {
         std::perror("jvmstep-asm: standard output");
@@ -91,9 +110,7 @@ int disassemblefile(const std::string& path) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (int status; javacommand(argc, argv, usage, status)) return status;
     std::vector<std::string> positional;
     std::string output;
@@ -105,11 +122,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--") {
             optionsdone = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
+            return show(usage);
         } else if (arg == "--version") {
-            std::puts("jvmstep-asm 1.0");
-            return 0;
+            return show("jvmstep-asm 1.0\n");
         } else if (arg == "--dis") {
             dis = true;
         } else if (arg == "-o") {
@@ -130,4 +145,19 @@ int main(int argc, char** argv) {
     if (!haveoutput) return wrong("-o IMAGE is missing");
     if (output.empty()) return wrong("-o needs the name of the image to write");
     return assemblefile(positional[0], output);
+}
+
+}  // namespace
+
+// The causes of running out of memory are bounded where inputs are read; this
+// is the last resort, so that no input ends the program without a word.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("jvmstep-asm: not enough memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "jvmstep-asm: %s\n", e.what());
+    }
+    return 1;
 }
