@@ -6,8 +6,9 @@
 #   share/jvmstep/examples/java/*.java, *.img       (Java sources; images where javac was found)
 #   share/bash-completion/completions/jvmstep, jvmstep-asm
 #   share/vim/vimfiles/syntax/jsm.vim, ftdetect/jsm.vim
-# The manual pages are compressed at build time with gzip -n (no name or
-# time stamp), so that the same sources give the same package.
+# The manual pages get the project's version (@VERSION@ in their title line)
+# and are compressed at build time with gzip -n (no name or time stamp), so
+# that the same sources give the same package.
 include(GNUInstallDirs)
 
 set(JVMSTEP_DIST ${CMAKE_CURRENT_LIST_DIR})
@@ -17,7 +18,7 @@ foreach(page jvmstep.1 jvmstep-asm.1)
   add_custom_command(
     OUTPUT ${compressed}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND gzip -9 -n -c ${JVMSTEP_DIST}/${page} > ${compressed}
+    COMMAND sed "s/@VERSION@/${PROJECT_VERSION}/" ${JVMSTEP_DIST}/${page} | gzip -9 -n -c > ${compressed}
     DEPENDS ${JVMSTEP_DIST}/${page}
     COMMENT "Compressing the manual page ${page}")
   list(APPEND JVMSTEP_MAN_PAGES ${compressed})

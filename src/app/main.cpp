@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
             std::fputs(usage, stdout);
             return checkoutput(0);
         } else if (arg == "--version") {
-            std::puts("jvmstep 1.0");
+            std::puts("jvmstep " JVMSTEP_VERSION);
             return checkoutput(0);
         } else if (arg == "--keys") {
             if (i + 1 >= argc) return fail("--keys needs the keys to press");

@@ -13,11 +13,11 @@ debs=("$WORK"/package/jvmstep_*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no jvmstep_*.deb: $(ls "$WORK/package")"
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
-[ "$(basename "$deb")" = "jvmstep_1.0_$arch.deb" ] || fail "the package is named $(basename "$deb")"
+[ "$(basename "$deb")" = "jvmstep_${VERSION}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = jvmstep ] || fail "Package: $(field Package)"
-[ "$(field Version)" = 1.0 ] || fail "Version: $(field Version)"
+[ "$(field Version)" = "$VERSION" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 field Description | head -1 | grep -q 'JVM bytecode' || fail "Description: $(field Description | head -1)"
@@ -44,7 +44,7 @@ echo "$listing" | awk '$1 !~ /^d/ && $6 ~ /usr\/bin\// && $1 !~ /^-rwxr-xr-x/ {b
 
 # Unpacked, it works.
 dpkg-deb -x "$deb" "$WORK/tree"
-[ "$("$WORK/tree/usr/bin/jvmstep" --version)" = "jvmstep 1.0" ] || fail "the packaged jvmstep does not run"
+[ "$("$WORK/tree/usr/bin/jvmstep" --version)" = "jvmstep $VERSION" ] || fail "the packaged jvmstep does not run"
 "$WORK/tree/usr/bin/jvmstep" --keys '\r\r' --screen "$WORK/tree/usr/share/jvmstep/examples/02-counting-loop.img" |
     grep -q '^ pc: 2 ' || fail "the packaged example does not step"
 # The installed examples are root's and read-only for everyone else, who

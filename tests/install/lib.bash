@@ -17,6 +17,10 @@ fail() {
     exit 1
 }
 
+# The project's version, as the top-level CMakeLists.txt states it.
+VERSION=$(sed -n 's/^project(jvmstep VERSION \([0-9.]*\) .*/\1/p' "$SRC/CMakeLists.txt")
+[ -n "$VERSION" ] || fail "no version in CMakeLists.txt"
+
 # need COMMAND...: each command is there, or the suite fails saying which
 # package brings it (scripts/deps.sh installs them).
 need() {
