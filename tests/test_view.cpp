@@ -564,6 +564,39 @@ TEST(ExtendedView, TakingTheViewBackLeavesTheStandardScreen) {
     console::install(&on.screen, nullptr);
 }
 
+// Each view remembers only what it painted on its own screen: two views
+// drawn in turn over two machines' screens each take back exactly their own
+// paint, however their draws interleave.
+TEST(ExtendedView, TwoViewsShareNothing) {
+    Rig first, second;
+    ExtendedView firstview, secondview;
+    for (Rig* b : {&first, &second}) {
+        console::install(&b->screen, nullptr);
+        b->code(program);
+        preint();
+        b->m().drawloaded();
+    }
+    for (int n = 0; n < 5; ++n) {
+        console::install(&first.screen, nullptr);
+        first.step();
+        const TextScreen firststandard = first.screen;
+        firstview.draw(first.m(), first.screen, true);
+        console::install(&second.screen, nullptr);
+        second.step();
+        if (n % 2) second.step();
+        const TextScreen secondstandard = second.screen;
+        secondview.draw(second.m(), second.screen, true);
+        EXPECT_FALSE(sameimage(first.screen, firststandard)) << "step " << n;
+        firstview.draw(first.m(), first.screen, true);  // drawn again after the other view
+        secondview.draw(second.m(), second.screen, n % 2 == 0);
+        firstview.clear(first.screen);
+        EXPECT_TRUE(sameimage(first.screen, firststandard)) << "step " << n;
+        secondview.clear(second.screen);
+        EXPECT_TRUE(sameimage(second.screen, secondstandard)) << "step " << n;
+    }
+    console::install(&first.screen, nullptr);
+}
+
 // Pictures draw the two colours of the view as their own.
 TEST(ExtendedView, PicturesShowHighlightAndDim) {
     Rig b;
