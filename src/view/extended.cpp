@@ -26,64 +26,64 @@ constexpr int COLS = TextScreen::COLS;
 int cellof(int x, int y) { return (y - 1) * COLS + (x - 1); }
 
 // The attribute of a cell changed, its character kept.
-void recolour(ExtendedView& view, TextScreen& s, int x, int y, uint8_t attr) {
+void recolour(ExtendedView& view, TextScreen& screen, int x, int y, uint8_t attr) {
     const int cell = cellof(x, y);
-    view.paint(s, cell, s.ch[cell], attr);
+    view.paint(screen, cell, screen.ch[cell], attr);
 }
 
 // n characters of text from (x, y), clipped at the row's end.
-void text(ExtendedView& view, TextScreen& s, int x, int y, const char* t, int n, uint8_t attr) {
-    for (int i = 0; i < n && x + i <= COLS; ++i) view.paint(s, cellof(x + i, y), static_cast<uint8_t>(t[i]), attr);
+void text(ExtendedView& view, TextScreen& screen, int x, int y, const char* t, int n, uint8_t attr) {
+    for (int i = 0; i < n && x + i <= COLS; ++i) view.paint(screen, cellof(x + i, y), static_cast<uint8_t>(t[i]), attr);
 }
 
 // Both digits of the image byte at `address`, wherever the stack panel, the
 // memory panel and the code bytes of the register line show it.
-void markbyte(ExtendedView& view, TextScreen& s, const JVM& m, int address, uint8_t attr) {
+void markbyte(ExtendedView& view, TextScreen& screen, const JVM& machine, int address, uint8_t attr) {
     using namespace place;
-    if (address >= m.sp - stack::ABOVE && address <= m.sp + stack::BELOW)
-        for (int x : {stack::BYTE, stack::BYTE + 1}) recolour(view, s, x, stack::row(address - m.sp), attr);
+    if (address >= machine.sp - stack::ABOVE && address <= machine.sp + stack::BELOW)
+        for (int x : {stack::BYTE, stack::BYTE + 1}) recolour(view, screen, x, stack::row(address - machine.sp), attr);
     // Dimmed bytes are popped ones: only the stack panel shows them so.
     if (attr != extended::HIGHLIGHT) return;
-    const int window = m.wherethemem;
+    const int window = machine.wherethemem;
     if (address >= window && address < window + memory::BYTES) {
         const int row = memory::row(address - window), column = memory::column(address - window);
-        recolour(view, s, column, row, attr);
-        recolour(view, s, column + 1, row, attr);
+        recolour(view, screen, column, row, attr);
+        recolour(view, screen, column + 1, row, attr);
     }
-    if (address >= m.pc && address < m.pc + registers::CODEBYTES) {
-        const int column = registers::codecolumn(address - m.pc);
-        recolour(view, s, column, registers::ROW, attr);
-        recolour(view, s, column + 1, registers::ROW, attr);
+    if (address >= machine.pc && address < machine.pc + registers::CODEBYTES) {
+        const int column = registers::codecolumn(address - machine.pc);
+        recolour(view, screen, column, registers::ROW, attr);
+        recolour(view, screen, column + 1, registers::ROW, attr);
     }
 }
 
 // Highlights and dimming in the three places that show image bytes.
-void markbytes(ExtendedView& view, TextScreen& s, const JVM& m) {
-    const StepRecord& r = m.last;
+void markbytes(ExtendedView& view, TextScreen& screen, const JVM& machine) {
+    const StepRecord& r = machine.last;
     if (r.fault) return;  // a faulted step wrote nothing and popped nothing
     Written written[JVM::JOURNALSIZE];
-    int writes = m.written(written, JVM::JOURNALSIZE);
+    int writes = machine.written(written, JVM::JOURNALSIZE);
     if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
     // Popped bytes first, so that a byte both popped and written again
     // shows as written.
     for (int a = r.spbefore; a < r.spbefore + r.popcount && a < r.spafter; ++a) {
         bool rewritten = false;
         for (int i = 0; i < writes && !rewritten; ++i) rewritten = written[i].address == a;
-        if (!rewritten) markbyte(view, s, m, a, extended::DIM);
+        if (!rewritten) markbyte(view, screen, machine, a, extended::DIM);
     }
-    for (int i = 0; i < writes; ++i) markbyte(view, s, m, written[i].address, extended::HIGHLIGHT);
+    for (int i = 0; i < writes; ++i) markbyte(view, screen, machine, written[i].address, extended::HIGHLIGHT);
 }
 
 // The instruction at pc, in the free cells of the register line.
-void nextinstruction(ExtendedView& view, TextScreen& s, const JVM& m) {
+void nextinstruction(ExtendedView& view, TextScreen& screen, const JVM& machine) {
     constexpr int WIDTH = place::spare::NEXTWIDTH;
     char line[64];
     int n;
-    if (m.pc < 0 || m.pc >= IMAGESIZE) {
+    if (machine.pc < 0 || machine.pc >= IMAGESIZE) {
         n = 2;
         std::memcpy(line, "--", 3);
     } else {
-        disassembleinstruction(m.loadedfile, m.pc, m.wide != 0, line);
+        disassembleinstruction(machine.loadedfile, machine.pc, machine.wide != 0, line);
         n = static_cast<int>(std::strlen(line));
     }
     if (n > WIDTH) {
@@ -94,7 +94,7 @@ void nextinstruction(ExtendedView& view, TextScreen& s, const JVM& m) {
         std::memcpy(line + end, "..", 3);
         n = end + 2;
     }
-    text(view, s, place::spare::NEXTFIRST, place::spare::NEXTROW, line, n, extended::TEXT);
+    text(view, screen, place::spare::NEXTFIRST, place::spare::NEXTROW, line, n, extended::TEXT);
 }
 
 // Labelled values right-aligned so that the last ends in the stack panel's
@@ -110,10 +110,10 @@ struct DecodedRow {
             attr[length++] = a;
         }
     }
-    void draw(ExtendedView& view, TextScreen& s, int y) const {
+    void draw(ExtendedView& view, TextScreen& screen, int y) const {
         const int first = place::spare::RIGHTCOLUMN + 1 - length;
         for (int i = 0; i < length; ++i)
-            if (text[i] != ' ') view.paint(s, cellof(first + i, y), static_cast<uint8_t>(text[i]), attr[i]);
+            if (text[i] != ' ') view.paint(screen, cellof(first + i, y), static_cast<uint8_t>(text[i]), attr[i]);
     }
 };
 
@@ -122,10 +122,10 @@ constexpr int DECODEDDIGITS = 7;
 
 // The first four bytes from sp as an int and a float on one row, the first
 // eight as a long and a double on another.
-void topofstack(ExtendedView& view, TextScreen& s, const JVM& m) {
+void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine) {
     uint8_t top[8];
     int depth = 0;
-    for (int a = m.sp; depth < 8 && a >= 0 && a < IMAGESIZE; ++a) top[depth++] = static_cast<uint8_t>(m.peek(a));
+    for (int a = machine.sp; depth < 8 && a >= 0 && a < IMAGESIZE; ++a) top[depth++] = static_cast<uint8_t>(machine.peek(a));
     char number[40];
     DecodedRow fourbytes;
     if (depth == 0) {
@@ -144,7 +144,7 @@ void topofstack(ExtendedView& view, TextScreen& s, const JVM& m) {
         *floatingtext(number, std::bit_cast<float>(static_cast<uint32_t>(bigendian(top, 4))), DECODEDDIGITS) = 0;
         fourbytes.add(number, extended::TEXT);
     }
-    fourbytes.draw(view, s, place::spare::TOPROW);
+    fourbytes.draw(view, screen, place::spare::TOPROW);
     if (depth < 8) return;
     DecodedRow eightbytes;
     eightbytes.add("long: ", extended::LABEL);
@@ -153,61 +153,61 @@ void topofstack(ExtendedView& view, TextScreen& s, const JVM& m) {
     eightbytes.add("  double: ", extended::LABEL);
     *floatingtext(number, std::bit_cast<double>(bigendian(top, 8)), DECODEDDIGITS) = 0;
     eightbytes.add(number, extended::TEXT);
-    eightbytes.draw(view, s, place::spare::WIDEROW);
+    eightbytes.draw(view, screen, place::spare::WIDEROW);
 }
 
 }  // namespace
 
-void ExtendedView::paint(TextScreen& s, int cell, uint8_t ch, uint8_t attr) {
+void ExtendedView::paint(TextScreen& screen, int cell, uint8_t ch, uint8_t attr) {
     if (cell < 0 || cell >= TextScreen::CELLS) return;
     if (!ispainted[cell]) {
         ispainted[cell] = true;
         paintorder[paintedcount++] = cell;
-        underneathch[cell] = s.ch[cell];
-        underneathattr[cell] = s.attr[cell];
+        underneathch[cell] = screen.ch[cell];
+        underneathattr[cell] = screen.attr[cell];
     }
-    s.ch[cell] = ch;
-    s.attr[cell] = attr;
+    screen.ch[cell] = ch;
+    screen.attr[cell] = attr;
     paintedch[cell] = ch;
     paintedattr[cell] = attr;
-    ++s.version;
+    ++screen.version;
 }
 
-void ExtendedView::takeback(TextScreen& s) {
-    if (screen != &s) {
+void ExtendedView::takeback(TextScreen& screen) {
+    if (paintedscreen != &screen) {
         // Another screen model: what was remembered belongs to the old one.
-        screen = &s;
+        paintedscreen = &screen;
         std::memset(ispainted, 0, sizeof ispainted);
         paintedcount = 0;
         return;
     }
     for (int i = paintedcount - 1; i >= 0; --i) {
         const int cell = paintorder[i];
-        if (s.ch[cell] == paintedch[cell] && s.attr[cell] == paintedattr[cell]) {
-            s.ch[cell] = underneathch[cell];
-            s.attr[cell] = underneathattr[cell];
-            ++s.version;
+        if (screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell]) {
+            screen.ch[cell] = underneathch[cell];
+            screen.attr[cell] = underneathattr[cell];
+            ++screen.version;
         }
         ispainted[cell] = false;
     }
     paintedcount = 0;
 }
 
-void ExtendedView::draw(const JVM& machine, TextScreen& s, bool afterstep) {
+void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep) {
     if (!console::drawing || !machine.loadedfile) return;
-    takeback(s);
-    if (afterstep) markbytes(*this, s, machine);
-    nextinstruction(*this, s, machine);
-    topofstack(*this, s, machine);
+    takeback(screen);
+    if (afterstep) markbytes(*this, screen, machine);
+    nextinstruction(*this, screen, machine);
+    topofstack(*this, screen, machine);
     if (afterstep) {
         char line[NARRATIONMAX + 1];
         const int n = narrate(machine, line);
-        text(*this, s, 1, place::spare::NARRATIONROW, line, n,
+        text(*this, screen, 1, place::spare::NARRATIONROW, line, n,
              machine.last.fault ? extended::FAULT : extended::NARRATION);
     }
 }
 
-void ExtendedView::clear(TextScreen& s) { takeback(s); }
+void ExtendedView::clear(TextScreen& screen) { takeback(screen); }
 
 namespace {
 

@@ -57,8 +57,8 @@ public:
 private:
     // For each cell the view changed: what stood there before it painted
     // (`underneath`) and what it put there (`painted`), and the changed cells
-    // in the order painted. `screen` is the screen they belong to.
-    const TextScreen* screen = nullptr;
+    // in the order painted, all of them on `paintedscreen`.
+    const TextScreen* paintedscreen = nullptr;
     uint8_t underneathch[TextScreen::CELLS], underneathattr[TextScreen::CELLS];
     uint8_t paintedch[TextScreen::CELLS], paintedattr[TextScreen::CELLS];
     bool ispainted[TextScreen::CELLS] = {};

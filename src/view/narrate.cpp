@@ -70,52 +70,52 @@ int narrate(const JVM& machine, char* out) {
 int narrate(const JVM& machine, const Written* written, int writes, char* out) {
     out[0] = 0;
     if (!machine.loadedfile || emptyrecord(machine.last)) return 0;
-    const Step s(machine, written, writes);
-    const StepRecord& r = machine.last;
-    const Form* form = s.res.form;
-    const bool fetchfault = r.fault && r.fault->kind == Fault::pcoutside && (r.address < 0 || r.address >= IMAGESIZE);
-    if (!r.fault && form->family == Family::wide && r.wideafter == 0) form = &illegalwide;
-    if (!r.fault && form->family == Family::jump && r.pcafter == r.address) form = &halt;
+    const Step step(machine, written, writes);
+    const StepRecord& record = machine.last;
+    const Form* form = step.resolution.form;
+    const bool fetchfault = record.fault && record.fault->kind == Fault::pcoutside && (record.address < 0 || record.address >= IMAGESIZE);
+    if (!record.fault && form->family == Family::wide && record.wideafter == 0) form = &illegalwide;
+    if (!record.fault && form->family == Family::jump && record.pcafter == record.address) form = &halt;
 
     char line[EXPANDROOM];
     // Three attempts: the full sentence with full values, the full sentence
     // with short values, the brief sentence. The last two have the same
     // fields, and when no value is written shorter all three do: then the
     // fields are made once and only the sentence changes.
-    Fields f;
-    const Sentence* t = nullptr;
+    Fields fields;
+    const Sentence* sentence = nullptr;
     int length = 0;
     auto fill = [&](bool brief) {
-        if (fetchfault) f.settext(Field::mnemonic, "", 0);
-        else f.settext(Field::mnemonic, s.info.report, s.res.reportlength);
-        f.settext(Field::standardname, s.info.name ? s.info.name : "", s.res.namelength);
-        if (r.fault) return faultfields(s, f, brief);
-        stepfields(s, f, brief);
+        if (fetchfault) fields.settext(Field::mnemonic, "", 0);
+        else fields.settext(Field::mnemonic, step.info.report, step.resolution.reportlength);
+        fields.settext(Field::standardname, step.info.name ? step.info.name : "", step.resolution.namelength);
+        if (record.fault) return faultfields(step, fields, brief);
+        stepfields(step, fields, brief);
         return form->sentence;
     };
-    auto choose = [&](const char* sentence) {
-        t = &compiled(sentence);
+    auto choose = [&](const char* text) {
+        sentence = &compiled(text);
         // Only the fields this sentence shows.
-        if (t->usesfield(Field::opcode) && !f.has(Field::opcode)) {
-            char* o = put(f.begin(), "0x");
-            f.done(Field::opcode, hexbyte(o, r.opcode));
+        if (sentence->usesfield(Field::opcode) && !fields.has(Field::opcode)) {
+            char* o = put(fields.begin(), "0x");
+            fields.done(Field::opcode, hexbyte(o, record.opcode));
         }
-        if (t->usesfield(Field::at) && !f.has(Field::at)) f.number(Field::at, r.address);
-        if (t->usesfield(Field::pc) && !f.has(Field::pc)) f.number(Field::pc, r.pcafter);
+        if (sentence->usesfield(Field::at) && !fields.has(Field::at)) fields.number(Field::at, record.address);
+        if (sentence->usesfield(Field::pc) && !fields.has(Field::pc)) fields.number(Field::pc, record.pcafter);
         // The length is known from the fields: a sentence that is too long
         // is not written, and the next, shorter one is tried.
-        length = measure(*t, f);
+        length = measure(*sentence, fields);
         return length <= NARRATIONMAX;
     };
     if (!choose(fill(false))) {
         bool fits = false;
-        if (f.briefable) {
-            f.clear();
+        if (fields.briefable) {
+            fields.clear();
             fits = choose(fill(true));
         }
-        if (!fits) choose(r.fault ? faultbrief : form->brief);
+        if (!fits) choose(record.fault ? faultbrief : form->brief);
     }
-    expand(*t, f, line);
+    expand(*sentence, fields, line);
     length = cut(line, length);
     // Only printable ASCII goes out: row 22 and the trace show it as it is.
     if (printable(line, length)) {

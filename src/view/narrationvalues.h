@@ -10,15 +10,15 @@
 namespace narration {
 
 // "5", "-2.5", "reference 16", "null", "byte 7F (127)", "char 'A'", "short -3".
-char* plainvalue(char* out, char t, const uint8_t* b, bool brief);
+char* plainvalue(char* out, char type, const uint8_t* bytes, bool brief);
 // The same with its type named: "the int 5", "the byte 80 (-128)", "null".
-char* typedvalue(char* out, char t, const uint8_t* b, bool brief);
+char* typedvalue(char* out, char type, const uint8_t* bytes, bool brief);
 // Raw bytes ('I' or 'L') that may be either of two types: the likelier
 // reading, or both when neither is clearly likelier (the integer alone when
 // brief).
-char* guessedvalue(char* out, char t, const uint8_t* b, bool brief);
+char* guessedvalue(char* out, char type, const uint8_t* bytes, bool brief);
 // plainvalue, or guessedvalue for raw bytes.
-char* value(char* out, char t, const uint8_t* b, bool brief);
+char* value(char* out, char type, const uint8_t* bytes, bool brief);
 // Addresses first to first + count - 1: "5004..5007", or "5004" alone.
 char* range(char* out, int first, int count);
 
