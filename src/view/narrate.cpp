@@ -21,7 +21,7 @@
 #include "narrationforms.h"
 #include "valuetext.h"
 
-using namespace narration;
+using namespace narrator;
 
 namespace {
 
@@ -97,8 +97,7 @@ int narrate(const JVM& machine, const Written* written, int writes, char* out) {
         sentence = &compiled(text);
         // Only the fields this sentence shows.
         if (sentence->usesfield(Field::opcode) && !fields.has(Field::opcode)) {
-            char* o = put(fields.begin(), "0x");
-            fields.done(Field::opcode, hexbyte(o, record.opcode));
+            fields.done(Field::opcode, hexbyte(put(fields.begin(), "0x"), record.opcode));
         }
         if (sentence->usesfield(Field::at) && !fields.has(Field::at)) fields.number(Field::at, record.address);
         if (sentence->usesfield(Field::pc) && !fields.has(Field::pc)) fields.number(Field::pc, record.pcafter);

@@ -3,7 +3,7 @@
 
 #include "narrationforms.h"
 
-namespace narration {
+namespace narrator {
 
 namespace {
 
@@ -93,4 +93,4 @@ const Sentence& compiled(const char* sentence) {
     return other;
 }
 
-}  // namespace narration
+}  // namespace narrator

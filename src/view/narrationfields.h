@@ -18,7 +18,7 @@
 #include "narrate.h"
 #include "valuetext.h"
 
-namespace narration {
+namespace narrator {
 
 // The fields a template names, by the name it uses in braces.
 enum class Field : uint8_t {
@@ -159,4 +159,4 @@ inline void expand(const Sentence& t, const Fields& f, char* out) {
     *o = 0;
 }
 
-}  // namespace narration
+}  // namespace narrator

@@ -16,7 +16,7 @@
 #include "narrationvalues.h"
 #include "valuetext.h"
 
-namespace narration {
+namespace narrator {
 
 namespace {
 
@@ -83,37 +83,37 @@ struct Filler {
           name(step.info.name ? step.info.name : ""),
           index(step.instruction.count > 0 ? step.instruction.operands[0] : 0) {}
 
-    void putvalue(Field field, char t, const uint8_t* b) {
-        if (!b) return fields.settext(field, "--");
-        fields.valueoftype(t);
-        fields.done(field, value(fields.begin(), t, b, brief));
+    void putvalue(Field field, char valuetype, const uint8_t* bytes) {
+        if (!bytes) return fields.settext(field, "--");
+        fields.valueoftype(valuetype);
+        fields.done(field, value(fields.begin(), valuetype, bytes, brief));
     }
-    void puttyped(Field field, char t, const uint8_t* b) {
-        if (!b) return fields.settext(field, "--");
-        fields.valueoftype(t);
-        fields.done(field, typedvalue(fields.begin(), t, b, brief));
+    void puttyped(Field field, char valuetype, const uint8_t* bytes) {
+        if (!bytes) return fields.settext(field, "--");
+        fields.valueoftype(valuetype);
+        fields.done(field, typedvalue(fields.begin(), valuetype, bytes, brief));
     }
-    void putbytes(Field field, const uint8_t* b, int n) {
-        if (!b) return fields.settext(field, "--");
-        fields.done(field, hexbytes(fields.begin(), b, n));
+    void putbytes(Field field, const uint8_t* bytes, int n) {
+        if (!bytes) return fields.settext(field, "--");
+        fields.done(field, hexbytes(fields.begin(), bytes, n));
     }
     void putaddresses(int first, int count) { fields.done(Field::addresses, range(fields.begin(), first, count)); }
     // Whether a branch jumped is its condition, not where pc went: a branch
     // to the next instruction leaves pc at the same place either way.
     void putoutcome(bool taken) {
-        char* o = fields.begin();
-        o = decimal(taken ? put(o, "jumped to ") : put(o, "went on to "), record.pcafter);
-        fields.done(Field::outcome, o);
+        char* out = fields.begin();
+        out = decimal(taken ? put(out, "jumped to ") : put(out, "went on to "), record.pcafter);
+        fields.done(Field::outcome, out);
         fields.settext(Field::untaken, taken ? "" : ", which is false,");
     }
     // "value1 op right", from the fields already set.
     void putexpression(const char* op, Field right) {
-        char* o = fields.copy(fields.begin(), Field::value1);
-        *o++ = ' ';
-        o = puttext(o, op);
-        *o++ = ' ';
-        o = fields.copy(o, right);
-        fields.done(Field::expression, o);
+        char* out = fields.copy(fields.begin(), Field::value1);
+        *out++ = ' ';
+        out = puttext(out, op);
+        *out++ = ' ';
+        out = fields.copy(out, right);
+        fields.done(Field::expression, out);
     }
 
     // The fill function of each family (see `fills`).
@@ -318,21 +318,21 @@ void Filler::filltableswitch() {
     const bool bounded = step.instruction.count > 2;
     const int low = bounded ? step.instruction.operands[1] : 0, high = bounded ? step.instruction.operands[2] : 0;
     const int i = b ? static_cast<int16_t>(b[0] << 8 | b[1]) : 0;
-    char* o = fields.begin();
+    char* out = fields.begin();
     // The index itself is added to pc; outside (low, high) the default is taken.
     if (low < i && i < high) {
-        o = decimal(o, low);
-        o = decimal(put(o, " < "), i);
-        o = decimal(put(o, " < "), high);
-        o = decimal(put(o, ", so pc became "), static_cast<int16_t>(record.pcbefore + 8));
-        o = decimal(put(o, " + "), i);
-        o = decimal(put(o, " = "), record.pcafter);
+        out = decimal(out, low);
+        out = decimal(put(out, " < "), i);
+        out = decimal(put(out, " < "), high);
+        out = decimal(put(out, ", so pc became "), static_cast<int16_t>(record.pcbefore + 8));
+        out = decimal(put(out, " + "), i);
+        out = decimal(put(out, " = "), record.pcafter);
     } else {
-        o = decimal(put(o, "not between "), low);
-        o = decimal(put(o, " and "), high);
-        o = decimal(put(o, ", so pc became the default "), record.pcafter);
+        out = decimal(put(out, "not between "), low);
+        out = decimal(put(out, " and "), high);
+        out = decimal(put(out, ", so pc became the default "), record.pcafter);
     }
-    fields.done(Field::choice, o);
+    fields.done(Field::choice, out);
 }
 
 void Filler::filllookupswitch() {
@@ -340,14 +340,14 @@ void Filler::filllookupswitch() {
     putvalue(Field::value1, 'h', b);
     const int key = step.instruction.count > 1 ? step.instruction.operands[1] : 0;
     const bool match = b && static_cast<int16_t>(b[0] << 8 | b[1]) == key;
-    char* o = fields.begin();
+    char* out = fields.begin();
     if (match) {
-        o = decimal(put(o, "it matches, so pc became "), record.pcafter);
+        out = decimal(put(out, "it matches, so pc became "), record.pcafter);
     } else {
-        o = decimal(put(o, "it is not "), key);
-        o = decimal(put(o, ", so pc became the default "), record.pcafter);
+        out = decimal(put(out, "it is not "), key);
+        out = decimal(put(out, ", so pc became the default "), record.pcafter);
     }
-    fields.done(Field::choice, o);
+    fields.done(Field::choice, out);
 }
 
 // The bytes carry no type, and the image cannot say which one a program
@@ -464,4 +464,4 @@ const char* faultfields(const Step& step, Fields& fields, bool brief) {
     return faultbrief;
 }
 
-}  // namespace narration
+}  // namespace narrator

@@ -9,7 +9,7 @@
 #include "narrationforms.h"
 #include "opcodes.h"
 
-namespace narration {
+namespace narrator {
 
 // The step being narrated, and what the narration reads of it.
 struct Step {
@@ -72,4 +72,4 @@ void stepfields(const Step& step, Fields& fields, bool brief);
 // stack where the instruction found them.
 const char* faultfields(const Step& step, Fields& fields, bool brief);
 
-}  // namespace narration
+}  // namespace narrator

@@ -8,7 +8,7 @@
 
 #include "opcodes.h"
 
-namespace narration {
+namespace narrator {
 
 const char* const familynames[FAMILIES] = {
     "nop", "not implemented", "foreign", "null constant", "constant", "bipush", "sipush", "pool",
@@ -175,4 +175,4 @@ const char* const* alltemplates(int& count) {
     return templates.text;
 }
 
-}  // namespace narration
+}  // namespace narrator

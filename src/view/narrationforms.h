@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-namespace narration {
+namespace narrator {
 
 enum class Family : uint8_t {
     nop, notimplemented, foreign, nullconst, constant, bipush, sipush, pool, load, loadfixed,
@@ -75,4 +75,4 @@ const Resolved& resolved(uint8_t opcode);
 // ahead of time); sets count.
 const char* const* alltemplates(int& count);
 
-}  // namespace narration
+}  // namespace narrator

@@ -9,7 +9,7 @@
 #include "narrationforms.h"
 #include "valuetext.h"
 
-namespace narration {
+namespace narrator {
 
 namespace {
 // The significant digits of a floating value in a brief attempt.
@@ -98,4 +98,4 @@ char* range(char* out, int first, int count) {
     return out;
 }
 
-}  // namespace narration
+}  // namespace narrator

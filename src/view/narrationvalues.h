@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace narration {
+namespace narrator {
 
 // "5", "-2.5", "reference 16", "null", "byte 7F (127)", "char 'A'", "short -3".
 char* plainvalue(char* out, char type, const uint8_t* bytes, bool brief);
@@ -22,4 +22,4 @@ char* value(char* out, char type, const uint8_t* bytes, bool brief);
 // Addresses first to first + count - 1: "5004..5007", or "5004" alone.
 char* range(char* out, int first, int count);
 
-}  // namespace narration
+}  // namespace narrator
