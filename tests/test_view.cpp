@@ -354,6 +354,7 @@ TEST(Narration, EveryOpcodeFitsEightyColumns) {
                         ASSERT_FALSE(line.empty()) << op;
                         ASSERT_LE(line.size(), 80u) << op << ": " << line;
                         for (char c : line) ASSERT_TRUE(c >= 32 && c < 127) << op << ": " << line;
+                        ASSERT_EQ(line.find_first_of("{}"), std::string::npos) << op << ": " << line;
                         if (line.size() > longest) longest = line.size(), longestline = line;
                     }
                 }

@@ -1,18 +1,20 @@
 // The extended view: what the last step changed, drawn over the standard
-// screen after the machine's own routines have drawn it.
+// screen after the machine's own routines have drawn it (the places named
+// are those of places.h).
 //
 //   - every byte the step wrote, in HIGHLIGHT, where the stack panel
-//     (rows 9-21, columns 78-79), the memory panel (rows 9-21, columns 8-55)
-//     and the code bytes of row 5 (columns 18-41) show it;
+//     (place::stack), the memory panel (place::memory) and the code bytes of
+//     the register line (place::registers) show it;
 //   - bytes the step popped that now lie above the top of the stack (the
 //     stack panel's rows above the marker), in DIM;
-//   - the next instruction, disassembled, on row 5 between the code bytes
-//     and "sp: " (columns 43-63);
+//   - the next instruction, disassembled, on the register line between the
+//     code bytes and "sp: " (place::spare::NEXT...);
 //   - the top of the stack decoded: the int and the float of its first four
-//     bytes on row 6, the long and the double of its first eight on row 8
-//     (right-aligned to column 79, above the stack panel; row 7 stays the
-//     standard screen's);
-//   - the narration of the step on row 22 (light red after a fault).
+//     bytes on the row above the panels' labels, the long and the double of
+//     its first eight on the row below them, both ending in the stack
+//     panel's last column (place::spare::TOPROW, WIDEROW, RIGHTCOLUMN);
+//   - the narration of the step on place::spare::NARRATIONROW (light red
+//     after a fault).
 //
 // The view owns no cell: it paints over cells and remembers what stood there
 // before, so that clear() puts back exactly what the standard routines drew,
