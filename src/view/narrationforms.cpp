@@ -10,15 +10,15 @@
 
 namespace narrator {
 
-const char* const familynames[FAMILIES] = {
+static const char* const familynames[FAMILIES] = {
     "nop", "not implemented", "foreign", "null constant", "constant", "bipush", "sipush", "pool",
     "load", "load fixed", "array load", "store", "store fixed", "array store", "pop", "dup", "swap",
     "arithmetic", "shift", "negate", "sign flip", "iinc", "convert", "compare", "if test",
     "if compare", "if null", "jump", "jsr", "ret", "tableswitch", "lookupswitch", "print", "wide",
 };
 
-int typesize(char t) {
-    switch (t) {
+int typesize(char type) {
+    switch (type) {
         case 'l': case 'd': case 'L': return 8;
         case 'a': case 'c': case 's': case 'h': case 'r': return 2;
         case 'b': return 1;
@@ -26,8 +26,8 @@ int typesize(char t) {
     }
 }
 
-const char* typeword(char t) {
-    switch (t) {
+const char* typeword(char type) {
+    switch (type) {
         case 'i': return "int";
         case 'l': return "long";
         case 'f': return "float";
@@ -40,8 +40,7 @@ const char* typeword(char t) {
     }
 }
 
-// The sentence forms, by family.
-// The fields are named in narrationfields.h.
+// The sentence forms, by family (the fields are named in narrationfields.h).
 static const Form forms[] = {
     {"nop", Family::nop, 0, "", 0, 0, 0, "{mnemonic} did nothing; pc moved on to {pc}", "{mnemonic} did nothing"},
     {"aconst_null", Family::nullconst, 'a', "", 0, 0, 0, "{mnemonic} pushed the null reference (00 00)", "{mnemonic} pushed null"},
@@ -100,11 +99,11 @@ static const Form forms[] = {
 };
 
 static const Form notimplemented = {"", Family::notimplemented, 0, "", 0, 0, 0,
-                             "{mnemonic}: {standardname} ({opcode}) is not implemented; only pc moved, to {pc}",
-                             "{mnemonic}: {standardname} is not implemented here"};
+                                    "{mnemonic}: {standardname} ({opcode}) is not implemented; only pc moved, to {pc}",
+                                    "{mnemonic}: {standardname} is not implemented here"};
 static const Form foreign = {"", Family::foreign, 0, "", 0, 0, 0,
-                      "{mnemonic}: {opcode} is not an instruction here; only pc moved, to {pc}",
-                      "{mnemonic}: {opcode} is not an instruction here"};
+                             "{mnemonic}: {opcode} is not an instruction here; only pc moved, to {pc}",
+                             "{mnemonic}: {opcode} is not an instruction here"};
 const Form halt = {"", Family::jump, 0, "", 0, 0, 0, "{mnemonic} jumped to itself ({target}): the program stops here",
                    "{mnemonic} jumped to itself ({target})"};
 const Form illegalwide = {"", Family::wide, 0, "", 0, 0, 0,
