@@ -1,10 +1,12 @@
 // The extended view: the narration of every family of instructions and of
 // every fault, its 80-column limit over every opcode, the highlighted and
 // dimmed bytes against the step record, the next instruction and the top of
-// the stack, taking the view back off, the line editor of its prompts, and
-// the pictures of a highlighted screen.
+// the stack, taking the view back off, the line editor of its prompts, the
+// pictures of a highlighted screen, the texts of values they share with the
+// screen routines, and the screen's places they all draw at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,9 +17,13 @@
 
 #include "extended.h"
 #include "narrate.h"
+#include "narrationfields.h"
+#include "narrationforms.h"
 #include "picture.h"
+#include "places.h"
 #include "prompt.h"
 #include "testlib.h"
+#include "valuetext.h"
 
 namespace {
 
@@ -348,6 +354,7 @@ TEST(Narration, EveryOpcodeFitsEightyColumns) {
                         ASSERT_FALSE(line.empty()) << op;
                         ASSERT_LE(line.size(), 80u) << op << ": " << line;
                         for (char c : line) ASSERT_TRUE(c >= 32 && c < 127) << op << ": " << line;
+                        ASSERT_EQ(line.find_first_of("{}"), std::string::npos) << op << ": " << line;
                         if (line.size() > longest) longest = line.size(), longestline = line;
                     }
                 }
@@ -356,6 +363,118 @@ TEST(Narration, EveryOpcodeFitsEightyColumns) {
     }
     // The limit is met by shortening, not by luck: some sentences need it.
     EXPECT_GE(longest, 70u) << longestline;
+}
+
+// Every field a template names in braces is a field the narration fills: a
+// misspelt name would stay in the line as literal text.
+TEST(Narration, EveryTemplateNamesKnownFields) {
+    int count = 0;
+    const char* const* templates = narrator::alltemplates(count);
+    ASSERT_GT(count, 100);
+    for (int i = 0; i < count; ++i) {
+        const std::string text = templates[i];
+        SCOPED_TRACE(text);
+        const narrator::Sentence sentence(templates[i]);
+        int fields = 0;
+        std::string literal;
+        for (int p = 0; p < sentence.count; ++p) {
+            literal.append(sentence.piece[p].text, sentence.piece[p].length);
+            if (sentence.piece[p].field != narrator::Field::none) {
+                ++fields;
+                EXPECT_NE(text.find(std::string("{") + narrator::fieldname(sentence.piece[p].field) + "}"),
+                          std::string::npos);
+            }
+        }
+        EXPECT_EQ(literal.find_first_of("{}"), std::string::npos) << literal;
+        EXPECT_EQ(fields, static_cast<int>(std::count(text.begin(), text.end(), '{')));
+        EXPECT_EQ(sentence.literal, static_cast<int>(literal.size()));
+    }
+    // A name that is no field's stays text, braces and all.
+    const narrator::Sentence unknown("{mnemonic} saw {nothing}");
+    ASSERT_EQ(unknown.count, 2);
+    EXPECT_EQ(unknown.piece[0].field, narrator::Field::mnemonic);
+    EXPECT_EQ(std::string(unknown.piece[1].text, unknown.piece[1].length), " saw {nothing}");
+}
+
+// The texts of values that the screen routines, the narration and the
+// extended view share.
+TEST(ValueText, BytesAndFloatingValues) {
+    char text[64];
+    auto written = [&](char* end) { return std::string(text, end); };
+    EXPECT_EQ(written(hexbyte(text, 0x0A)), "0A");
+    EXPECT_EQ(written(hexbyte(text, 0xFF)), "FF");
+    EXPECT_EQ(written(hexbyte(text, -1)), "--");
+    const uint8_t bytes[] = {0x00, 0x01, 0x2C, 0xFE};
+    EXPECT_EQ(written(hexbytes(text, bytes, 4)), "00 01 2C FE");
+    EXPECT_EQ(written(hexbytes(text, bytes, 0)), "");
+    EXPECT_EQ(bigendian(bytes, 4), 0x00012CFEu);
+    EXPECT_EQ(written(longdecimal(text, INT64_MIN)), "-9223372036854775808");
+    const struct {
+        double value;
+        bool single;      // as a float
+        int significant;  // 0: the shortest text
+        const char* expected;
+    } cases[] = {
+        {1.0, true, 0, "1.0"},          {0.1, true, 0, "0.1"},
+        {0.1, false, 0, "0.1"},         {-0.0, false, 0, "-0.0"},
+        {1e300, false, 0, "1e+300"},    {100.0, true, 7, "100.0"},
+        {1.875, true, 7, "1.875"},      {1.2345678901234567, false, 6, "1.23457"},
+        {-9.876543210987654e200, false, 6, "-9.87654e+200"},
+        {NAN, true, 0, "NaN"},          {NAN, false, 7, "NaN"},
+        {INFINITY, false, 0, "Infinity"}, {-INFINITY, true, 6, "-Infinity"},
+    };
+    for (const auto& c : cases) {
+        char* end = c.single ? floatingtext(text, static_cast<float>(c.value), c.significant)
+                             : floatingtext(text, c.value, c.significant);
+        EXPECT_EQ(written(end), c.expected) << c.value << (c.single ? " as a float, " : ", ") << c.significant;
+    }
+    // The float's shortest text, not the double's of the same value.
+    EXPECT_EQ(written(floatingtext(text, 0.1f, 0)), "0.1");
+    EXPECT_EQ(written(floatingtext(text, static_cast<double>(0.1f), 0)), "0.10000000149011612");
+}
+
+// The places of the panels' bytes are where the screen routines draw them:
+// every byte of the memory window, of the stack panel and of the code bytes
+// stands in the cells that places.h gives for it, and the spare cells stay
+// blank on the standard screen.
+TEST(ScreenPlaces, PanelsDrawWhereThePlacesSay) {
+    Rig b;
+    Bytes code = hex("10 7F 10 80 60 59 5F");  // bipush, bipush, iadd, dup, swap
+    b.code(code);
+    Bytes window;
+    for (int i = 0; i < place::memory::BYTES; ++i) window.push_back(static_cast<uint8_t>(i * 7 + 3));
+    b.poke(6000, window);
+    preint();
+    b.m().wherethemem = 6000;
+    b.m().drawloaded();
+    auto hexat = [](int value) {
+        char text[2];
+        hexbyte(text, value);
+        return std::string(text, 2);
+    };
+    for (int n = 0; n <= 4; ++n) {
+        SCOPED_TRACE(testing::Message() << "after step " << n);
+        if (n > 0) b.step();
+        const JVM& m = b.m();
+        for (int offset = 0; offset < place::memory::BYTES; ++offset)
+            ASSERT_EQ(b.text(place::memory::column(offset), place::memory::row(offset), 2),
+                      hexat(m.peek(m.wherethemem + offset)))
+                << offset;
+        for (int offset = -place::stack::ABOVE; offset <= place::stack::BELOW; ++offset)
+            ASSERT_EQ(b.text(place::stack::BYTE, place::stack::row(offset), 2), hexat(m.peek(m.sp + offset)))
+                << offset;
+        for (int offset = 0; offset < place::registers::CODEBYTES; ++offset)
+            ASSERT_EQ(b.text(place::registers::codecolumn(offset), place::registers::ROW, 2),
+                      hexat(m.peek(m.pc + offset)))
+                << offset;
+        EXPECT_EQ(b.text(place::stack::MARKER, place::stack::MARKERROW, 1), "\u2192");
+        EXPECT_EQ(b.text(place::memory::MARKER, place::memory::FIRSTROW, 1), "\u2192");
+        EXPECT_EQ(b.text(place::spare::NEXTFIRST - 1, place::spare::NEXTROW, place::spare::NEXTWIDTH + 2),
+                  std::string(place::spare::NEXTWIDTH + 2, ' '));
+        for (int row : {place::spare::TOPROW, place::spare::WIDEROW, place::spare::NARRATIONROW,
+                        place::spare::STATUSROW})
+            EXPECT_EQ(b.row(row), std::string(80, ' ')) << row;
+    }
 }
 
 // ---- the view on the screen ------------------------------------------------
@@ -562,6 +681,39 @@ TEST(ExtendedView, TakingTheViewBackLeavesTheStandardScreen) {
     clearextended(on.m());
     EXPECT_TRUE(sameimage(on.screen, off.screen));
     console::install(&on.screen, nullptr);
+}
+
+// Each view remembers only what it painted on its own screen: two views
+// drawn in turn over two machines' screens each take back exactly their own
+// paint, however their draws interleave.
+TEST(ExtendedView, TwoViewsShareNothing) {
+    Rig first, second;
+    ExtendedView firstview, secondview;
+    for (Rig* b : {&first, &second}) {
+        console::install(&b->screen, nullptr);
+        b->code(program);
+        preint();
+        b->m().drawloaded();
+    }
+    for (int n = 0; n < 5; ++n) {
+        console::install(&first.screen, nullptr);
+        first.step();
+        const TextScreen firststandard = first.screen;
+        firstview.draw(first.m(), first.screen, true);
+        console::install(&second.screen, nullptr);
+        second.step();
+        if (n % 2) second.step();
+        const TextScreen secondstandard = second.screen;
+        secondview.draw(second.m(), second.screen, true);
+        EXPECT_FALSE(sameimage(first.screen, firststandard)) << "step " << n;
+        firstview.draw(first.m(), first.screen, true);  // drawn again after the other view
+        secondview.draw(second.m(), second.screen, n % 2 == 0);
+        firstview.clear(first.screen);
+        EXPECT_TRUE(sameimage(first.screen, firststandard)) << "step " << n;
+        secondview.clear(second.screen);
+        EXPECT_TRUE(sameimage(second.screen, secondstandard)) << "step " << n;
+    }
+    console::install(&first.screen, nullptr);
 }
 
 // Pictures draw the two colours of the view as their own.

@@ -1,28 +1,19 @@
 // The screen routines: the static frame, the three prompts, the instruction
 // report with the register line and the stack panel, and the memory panel.
-// Everything is drawn through the console functions of screen.h, at fixed
-// (column, row) places. A byte shows as two upper-case hex digits, addresses
-// and registers in signed decimal. Bytes outside the image are never read:
-// they show as "--" in the colour the byte would have had.
+// Everything is drawn through the console functions of screen.h, at the
+// places that places.h names. A byte shows as two upper-case hex digits,
+// addresses and registers in signed decimal. Bytes outside the image are
+// never read: they show as "--" in the colour the byte would have had.
 #include <cstdio>
 #include <cstring>
 
 #include "format.h"
 #include "jvm.h"
+#include "places.h"
 #include "screen.h"
+#include "valuetext.h"
 
 namespace {
-
-// Two hex digits of a byte into text, or "--" for an address outside the image.
-inline char* hexbyte(char* text, int value) {
-    if (value < 0) {
-        text[0] = text[1] = '-';
-    } else {
-        text[0] = hexdigits[value >> 4];
-        text[1] = hexdigits[value & 15];
-    }
-    return text + 2;
-}
 
 void write(const char* text, const char* end) { console::cwrite(text, static_cast<int>(end - text)); }
 
@@ -31,40 +22,40 @@ void write(const char* text, const char* end) { console::cwrite(text, static_cas
 void preint() {
     console::clrscr();
     console::textcolor(14);
-    console::gotoxy(1, 4);
-    for (int i = 0; i < 80; ++i) console::putch('-');
+    console::gotoxy(1, place::rule::ROW);
+    for (int i = 0; i < place::rule::LENGTH; ++i) console::putch('-');
     console::textcolor(11);
-    console::gotoxy(5, 24);
+    console::gotoxy(place::legend::GOTOMEMORY, place::legend::ROW);
     console::cputs("G: Go to memory");
-    console::gotoxy(25, 24);
+    console::gotoxy(place::legend::OPENFILE, place::legend::ROW);
     console::cputs("O: Open file");
-    console::gotoxy(43, 24);
+    console::gotoxy(place::legend::NEXTCOMMAND, place::legend::ROW);
     console::cputs("Enter: Next command");
-    console::gotoxy(68, 24);
+    console::gotoxy(place::legend::EXIT, place::legend::ROW);
     console::cputs("Esc: Exit");
     console::textcolor(2);
-    console::gotoxy(2, 5);
+    console::gotoxy(place::registers::PCLABEL, place::registers::ROW);
     console::cputs("pc: ");
-    console::gotoxy(65, 5);
+    console::gotoxy(place::registers::SPLABEL, place::registers::ROW);
     console::cputs("sp: ");
     console::textcolor(6);
-    console::gotoxy(71, 7);
+    console::gotoxy(place::labels::STACK, place::labels::ROW);
     console::cputs("stack: ");
-    console::gotoxy(2, 7);
+    console::gotoxy(place::labels::MEMORY, place::labels::ROW);
     console::cputs("Memory: ");
     console::textcolor(12);
-    console::gotoxy(12, 5);
+    console::gotoxy(place::registers::ARROW, place::registers::ROW);
     console::cputs("-->");
 }
 
 void wherepath(char* const path) {
-    console::gotoxy(1, 1);
-    console::blanks(240);
+    console::gotoxy(1, place::report::FIRSTROW);
+    console::blanks(place::report::CELLS);
     console::textcolor(4);
-    console::gotoxy(28, 2);
+    console::gotoxy(place::filename::LABEL, place::filename::ROW);
     console::cputs("File name:                ");
     console::showcursor(true);
-    console::gotoxy(39, 2);
+    console::gotoxy(place::filename::TYPING, place::filename::ROW);
     // One word, echoed as it is typed: leading blanks are skipped and the first
     // blank, tab or Enter after the word ends it. Keys without a character and
     // other control keys are not part of a name and are ignored. Characters
@@ -105,13 +96,13 @@ void getint(int& what) {
 
 uint8_t sure() {
     console::textcolor(141);
-    console::gotoxy(30, 7);
+    console::gotoxy(place::labels::SURE, place::labels::ROW);
     console::cputs("Are you sure?[y/n]");
     int key;
     do key = console::getkey();
     while (key != 'y' && key != 'Y' && key != 'n' && key != 'N');
-    console::gotoxy(30, 7);
-    console::blanks(20);
+    console::gotoxy(place::labels::SURE, place::labels::ROW);
+    console::blanks(place::labels::SUREBLANKS);
     return key == 'y' || key == 'Y';
 }
 
@@ -152,11 +143,11 @@ void JVM::drawreport(const char* mycommand, const short* index, const char* mess
     if (!console::drawing) return;
     char text[96];
     console::textcolor(15);
-    console::gotoxy(1, 1);
-    console::blanks(240);
+    console::gotoxy(1, place::report::FIRSTROW);
+    console::blanks(place::report::CELLS);
     console::textcolor(9);
     int length = static_cast<int>(std::strlen(mycommand));
-    console::gotoxy(40 - length / 2 - size / 2, 1);
+    console::gotoxy(place::report::MNEMONICCENTRE - length / 2 - size / 2, place::report::MNEMONICROW);
     console::cwrite(mycommand, length);
     if (index) {
         char* p = text;
@@ -168,40 +159,41 @@ void JVM::drawreport(const char* mycommand, const short* index, const char* mess
         write(text, p);
     }
     console::textcolor(messagecolor);
-    console::gotoxy(1, 2);
+    console::gotoxy(1, place::report::DESCRIPTIONROW);
     console::cwrite(message, static_cast<int>(std::strlen(message)));
 
+    using namespace place;
     console::textcolor(10);
-    console::gotoxy(6, 5);
-    console::blanks(5);
-    console::gotoxy(6, 5);
+    console::gotoxy(registers::PCVALUE, registers::ROW);
+    console::blanks(registers::VALUEWIDTH);
+    console::gotoxy(registers::PCVALUE, registers::ROW);
     write(text, decimal(text, pc));
-    console::gotoxy(70, 5);
-    console::blanks(5);
-    console::gotoxy(70, 5);
+    console::gotoxy(registers::SPVALUE, registers::ROW);
+    console::blanks(registers::VALUEWIDTH);
+    console::gotoxy(registers::SPVALUE, registers::ROW);
     write(text, decimal(text, sp));
 
-    for (int i = -4; i <= 8; ++i) {
-        int row = 13 + i;
-        console::gotoxy(70, row);
-        console::blanks(10);
-        console::gotoxy(70, row);
+    for (int i = -stack::ABOVE; i <= stack::BELOW; ++i) {
+        int row = stack::row(i);
+        console::gotoxy(stack::LABEL, row);
+        console::blanks(stack::ROWWIDTH);
+        console::gotoxy(stack::LABEL, row);
         console::textcolor(8);
         char* p = decimal(text, sp + i);
         *p++ = ':';
         write(text, p);
-        console::gotoxy(78, row);
+        console::gotoxy(stack::BYTE, row);
         console::textcolor(7);
         write(text, hexbyte(text, peek(sp + i)));
     }
     console::textcolor(12);
-    console::gotoxy(77, 13);
+    console::gotoxy(stack::MARKER, stack::MARKERROW);
     console::putch(26);
 
     console::textcolor(14);
-    console::gotoxy(18, 5);
+    console::gotoxy(registers::CODE, registers::ROW);
     char* p = text;
-    for (int j = 0; j < 8; ++j) {
+    for (int j = 0; j < registers::CODEBYTES; ++j) {
         p = hexbyte(p, peek(pc + j));
         *p++ = ' ';
     }
@@ -210,31 +202,32 @@ void JVM::drawreport(const char* mycommand, const short* index, const char* mess
 
 void JVM::drawtable(int where) {
     if (!console::drawing) return;
+    using namespace place;
     char text[64];
-    for (int k = 0; k < 13; ++k) {
-        int row = 9 + k;
-        console::gotoxy(1, row);
-        console::blanks(6);
-        console::gotoxy(1, row);
+    for (int k = 0; k < memory::ROWS; ++k) {
+        int row = memory::FIRSTROW + k;
+        console::gotoxy(memory::LABEL, row);
+        console::blanks(memory::LABELWIDTH);
+        console::gotoxy(memory::LABEL, row);
         console::textcolor(8);
-        char* p = decimal(text, where + 16 * k);
+        char* p = decimal(text, where + memory::ROWBYTES * k);
         *p++ = ':';
         *p++ = ' ';
         write(text, p);
-        console::gotoxy(8, row);
+        console::gotoxy(memory::FIRSTBYTE, row);
         console::textcolor(7);
         p = text;
-        int first = where + 16 * k;
-        if (first >= 0 && first + 16 <= IMAGESIZE && loadedfile) {
+        int first = where + memory::ROWBYTES * k;
+        if (first >= 0 && first + memory::ROWBYTES <= IMAGESIZE && loadedfile) {
             const uint8_t* bytes = loadedfile + first;
-            for (int j = 0; j < 16; ++j) {
+            for (int j = 0; j < memory::ROWBYTES; ++j) {
                 p[0] = hexdigits[bytes[j] >> 4];
                 p[1] = hexdigits[bytes[j] & 15];
                 p[2] = ' ';
                 p += 3;
             }
         } else {
-            for (int j = 0; j < 16; ++j) {
+            for (int j = 0; j < memory::ROWBYTES; ++j) {
                 p = hexbyte(p, peek(first + j));
                 *p++ = ' ';
             }
@@ -242,16 +235,16 @@ void JVM::drawtable(int where) {
         write(text, p);
     }
     console::textcolor(12);
-    console::gotoxy(7, 9);
+    console::gotoxy(memory::MARKER, memory::FIRSTROW);
     console::putch(26);
 }
 
 void JVM::memmanager() {
     console::textcolor(4);
-    console::gotoxy(22, 15);
+    console::gotoxy(place::where::LABEL, place::where::ROW);
     console::cputs("Where:            ");
     console::showcursor(true);
-    console::gotoxy(29, 15);
+    console::gotoxy(place::where::TYPING, place::where::ROW);
     int where;
     getint(where);
     wherethemem = static_cast<int16_t>(where);

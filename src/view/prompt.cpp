@@ -70,10 +70,10 @@ bool askline(const char* label, char* buffer, int size, bool digitsonly, const c
 }
 
 bool askfilename(char* buffer, int size) {
-    console::gotoxy(1, 1);
-    console::blanks(240);
+    console::gotoxy(1, place::report::FIRSTROW);
+    console::blanks(place::report::CELLS);
     console::textcolor(prompt::COLOUR);
-    console::gotoxy(28, prompt::FILEROW);
+    console::gotoxy(place::filename::LABEL, prompt::FILEROW);
     console::cputs("File name:                ");
     return editline(prompt::FILECOLUMN, prompt::FILEROW, prompt::FILEWIDTH, buffer, size, prompt::COLOUR, false);
 }

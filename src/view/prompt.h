@@ -10,13 +10,18 @@
 // field waits and hidden afterwards, as the standard prompts do.
 #pragma once
 
+#include "places.h"
+
 namespace prompt {
 constexpr int COLOUR = 4;  // red, as the standard prompts
-// "Where:" and the other address prompts: the label at (22, 15), the field up
-// to column 39 (the standard prompt writes "Where:" and 12 blanks there).
-constexpr int ADDRESSCOLUMN = 22, ADDRESSROW = 15, ADDRESSEND = 39;
-// "File name:" at (28, 2), typing from column 39 to 53.
-constexpr int FILECOLUMN = 39, FILEROW = 2, FILEWIDTH = 15;
+// "Where:" and the other address prompts: the label in the place of the
+// standard prompt's, the field up to the last column that one covers (it
+// writes "Where:" and 12 blanks there).
+constexpr int ADDRESSCOLUMN = place::where::LABEL, ADDRESSROW = place::where::ROW, ADDRESSEND = place::where::END;
+// "File name:", typing from where the standard prompt types to the end of
+// its blanks.
+constexpr int FILECOLUMN = place::filename::TYPING, FILEROW = place::filename::ROW,
+              FILEWIDTH = place::filename::END - place::filename::TYPING + 1;
 }  // namespace prompt
 
 // Edits the zero-terminated text in buffer (size bytes; it starts as the
