@@ -74,7 +74,7 @@ std::string fitstatus(const std::string& text, size_t width) {
     return text.substr(0, end) + "...";
 }
 
-Debugger::Debugger() : breakat(IMAGESIZE, 0), watched(IMAGESIZE, 0) {}
+Debugger::Debugger() : breakat(IMAGESIZE, 0), watched(IMAGESIZE, 0), writtenbytes(IMAGESIZE) {}
 
 int Debugger::sharedrow() const { return !extended || saying || !showsstep ? 23 : 22; }
 
@@ -338,7 +338,7 @@ bool Debugger::watchchanged(const JVM& m, Watch* which) const {
     if (watches.empty()) return false;
     // The machine's own list of what the step wrote, each byte once with its
     // value before the step.
-    static Written all[IMAGESIZE];
+    Written* all = writtenbytes.data();
     const int n = m.written(all, IMAGESIZE);
     for (int i = 0; i < n; ++i) {
         if (!watched[all[i].address] || all[i].old == all[i].now) continue;
@@ -697,7 +697,7 @@ void Debugger::open() {
     }
     // The file-name prompt in its place on row 2, editable; the machine stays
     // when the name does not give an image.
-    static char buffer[PATHSIZE];
+    char buffer[PATHSIZE];
     buffer[0] = 0;
     if (!askfilename(buffer, sizeof buffer) || !buffer[0]) {
         stopped.clear();

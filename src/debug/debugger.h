@@ -82,6 +82,10 @@ private:
     std::vector<Watch> watches;
     std::vector<uint8_t> breakat;  // per image byte: a breakpoint there
     std::vector<uint8_t> watched;  // per image byte: a watch covers it
+    // What the last step wrote, each byte once, as watchchanged() asks the
+    // machine for it: room for the whole image, kept here so that debuggers
+    // in two threads never share it.
+    mutable std::vector<Written> writtenbytes;
 
     static void loaded(JVM& machine, void* self);
     static void stepped(JVM& machine, const StepRecord& record, void* self);
