@@ -349,6 +349,96 @@ TEST(History, RestoresAnyStepWithinItsBudget) {
     }
 }
 
+// The backward scan finds the latest step before the present at which its
+// predicate holds, over as many segments between checkpoints as it takes;
+// the present step itself never counts. It asks whether to end the scan
+// after each segment without a stop, down to step 0, and ends where it is
+// told. The history is whole afterwards.
+TEST(History, ScansBackToTheLatestStop) {
+    Rig b;
+    // iinc 0 1; iload_0; istore 8; goto 0: after step 4k+1 local 0 holds k+1.
+    b.code(hex("84 00 01 1A 36 08 A7 00 00"));
+    History history(4 * 15100 + (1 << 16));  // a few checkpoints only, far apart
+    history.start(b.m());
+    const auto counter = [&b] {
+        const Bytes v = b.memory(5000, 4);
+        return (v[0] << 24) | (v[1] << 16) | (v[2] << 8) | v[3];
+    };
+    std::vector<int> counters{counter()}, pcs{b.m().pc};
+    for (int i = 0; i < 30000; ++i) {
+        ASSERT_FALSE(quietstep(b.m()).has_value());
+        history.record(b.m());
+        counters.push_back(counter());
+        pcs.push_back(b.m().pc);
+    }
+    ASSERT_GT(history.spacing(), 1024u);
+
+    struct Case {
+        uint64_t now;
+        int count;        // the stop: pc 3 with local 0 at this count (-1: never), or
+        int period;       // at every multiple of this one, when it is not 0
+        int interruptat;  // the call of `interrupted` that ends the scan (0: none)
+        History::Scan::End end;
+        uint64_t step;    // expected step; for an interrupted scan, see below
+    };
+    const Case cases[] = {
+        {29000, 7000, 0, 0, History::Scan::End::stop, 4 * 6999 + 1},  // in a near segment
+        {29000, 10, 0, 0, History::Scan::End::stop, 37},               // many segments back
+        {29000, 7249, 0, 0, History::Scan::End::stop, 4 * 7248 + 1},   // the step just before now
+        {29000, 0, 50, 0, History::Scan::End::stop, 4 * 7249 + 1},     // the latest of many in a segment
+        {4 * 7249 + 1, 7250, 0, 0, History::Scan::End::start, 0},      // now itself does not count
+        {29000, -1, 0, 0, History::Scan::End::start, 0},
+        {29000, 10, 0, 2, History::Scan::End::interrupted, 0},
+        {1, 1, 0, 0, History::Scan::End::start, 0},  // from step 1: nothing before it to ask
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "now " << c.now << ", count " << c.count);
+        history.restore(b.m(), c.now);
+        int calls = 0;
+        uint64_t lastfirst = c.now, lastfirstseen = 0;
+        const auto stop = [&](const JVM& m) {
+            if (m.pc != 3) return false;
+            return c.period ? counter() % c.period == 0 : counter() == c.count;
+        };
+        const auto interrupted = [&](uint64_t first, uint64_t scanned) {
+            ++calls;
+            EXPECT_LT(first, lastfirst);             // always further back
+            EXPECT_EQ(scanned, c.now - 1 - first);  // every step from first to now - 1, once
+            lastfirst = lastfirstseen = first;
+            return calls == c.interruptat;
+        };
+        const History::Scan scan = history.scanback(b.m(), stop, interrupted);
+        EXPECT_EQ(scan.end, c.end);
+        if (c.end == History::Scan::End::interrupted) {
+            EXPECT_EQ(calls, c.interruptat);
+            EXPECT_EQ(scan.step, lastfirstseen);
+            EXPECT_GT(scan.step, 0u);
+        } else {
+            EXPECT_EQ(scan.step, c.step);
+            // The same as a look at every step before now.
+            uint64_t latest = 0;
+            for (uint64_t s = 1; s < c.now; ++s)
+                if (pcs[s] == 3 && (c.period ? counters[s] % c.period == 0 : counters[s] == c.count)) latest = s;
+            EXPECT_EQ(scan.step, latest);
+        }
+        if (c.end == History::Scan::End::start && c.now > 1) {
+            EXPECT_EQ(lastfirst, 0u);  // asked at step 0 too
+        }
+        history.restore(b.m(), scan.step);
+        EXPECT_EQ(history.now, scan.step);
+        EXPECT_EQ(counter(), counters[scan.step]);
+        EXPECT_EQ(b.m().pc, pcs[scan.step]);
+    }
+    // An end asked for at step 0 is an interruption, not the start.
+    history.restore(b.m(), 29000);
+    const History::Scan atzero = history.scanback(
+        b.m(), [](const JVM&) { return false; }, [](uint64_t first, uint64_t) { return first == 0; });
+    EXPECT_EQ(atzero.end, History::Scan::End::interrupted);
+    EXPECT_EQ(atzero.step, 0u);
+    history.restore(b.m(), 30000);
+    EXPECT_EQ(counter(), counters[30000]);
+}
+
 TEST(Keys, NamedKeysInScripts) {
     EXPECT_EQ(parsekeys("\\[Up]\\[Down]\\[PgUp]\\[PgDn]\\[Home]\\[End]\\[Left]\\[Right]"),
               (std::vector<int>{keycode::up, keycode::down, keycode::pgup, keycode::pgdn, keycode::home,

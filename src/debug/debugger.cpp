@@ -378,17 +378,42 @@ std::string Debugger::describe(Stop stop, const JVM& m) const {
     return "";
 }
 
+// The progress of a run that a user watches, and the key that stops it: at
+// most 30 times a second the status row shows how far the run has come and a
+// key is looked for. R and U both ask it; the run decides how often.
+class Debugger::RunProgress {
+public:
+    explicit RunProgress(Debugger& debugger) : debugger(debugger) {}
+    // True when a key stops the run. When the status row is due again it
+    // shows `text(seconds)`, seconds being the time since the run began.
+    template <class Text>
+    bool keypressed(Text&& text) {
+        const auto now = Clock::now();
+        if (now - shown < std::chrono::milliseconds(33)) return false;
+        shown = now;
+        const double seconds = std::chrono::duration<double>(now - begun).count();
+        console::drawing = true;
+        debugger.statusline(text(seconds));
+        console::drawing = false;
+        return console::pollkey() >= 0;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Debugger& debugger;
+    const Clock::time_point begun = Clock::now();
+    Clock::time_point shown = begun;
+};
+
 // Forward from here until a stop, or until step `target`.
 void Debugger::run(uint64_t target) {
     JVM& m = *machine;
     Stop stop = Stop::none;
     std::string why;
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    auto refreshed = start;
     uint64_t taken = 0;
     saying = true;
     tellsharedrow();
+    RunProgress progress(*this);
     {
         Hookless quiet(m);
         while (stop == Stop::none) {
@@ -408,21 +433,12 @@ void Debugger::run(uint64_t target) {
                 stop = Stop::limit;
                 break;
             }
-            if (interactive && (taken & 4095) == 0) {
-                const auto t = clock::now();
-                if (t - refreshed >= std::chrono::milliseconds(33)) {
-                    refreshed = t;
-                    const double seconds = std::chrono::duration<double>(t - start).count();
-                    console::drawing = true;
-                    statusline("Running: step " + std::to_string(past.now) + ", " +
-                               std::to_string(static_cast<uint64_t>(taken / seconds)) +
-                               " steps/s (any key stops)");
-                    console::drawing = false;
-                    if (console::pollkey() >= 0) {
-                        stop = Stop::key;
-                        break;
-                    }
-                }
+            if (interactive && (taken & 4095) == 0 && progress.keypressed([&](double seconds) {
+                    return "Running: step " + std::to_string(past.now) + ", " +
+                           std::to_string(static_cast<uint64_t>(taken / seconds)) + " steps/s (any key stops)";
+                })) {
+                stop = Stop::key;
+                break;
             }
         }
         why = describe(stop, m);
@@ -449,8 +465,9 @@ void Debugger::run(uint64_t target) {
 }
 
 // Backward from here: the last step before this one at which a run forward
-// would have stopped. The history is scanned forward from checkpoint to
-// checkpoint, nearest first, so going back costs what going forward does.
+// would have stopped. The history scans back, segment by segment; the
+// debugger says which steps stop a run, and ends the scan at its limit or at
+// a key.
 void Debugger::runback() {
     JVM& m = *machine;
     if (past.now == 0) {
@@ -458,67 +475,33 @@ void Debugger::runback() {
         status();
         return;
     }
-    uint64_t hit = 0;
-    Stop stop = Stop::start;
     std::string why;
-    uint64_t scanned = 0;
-    using clock = std::chrono::steady_clock;
-    auto refreshed = clock::now();
+    Stop interruption = Stop::none;
     saying = true;
     tellsharedrow();
-    {
-        Hookless quiet(m);
-        uint64_t high = past.now - 1;  // the latest step that may stop the run
-        bool found = false;
-        while (!found && high > 0) {
-            const uint64_t low = past.checkpointbefore(high - 1);
-            past.restore(m, low);
-            Stop laststop = Stop::none;
-            std::string lastwhy;
-            while (past.now < high) {
-                m.step();
-                past.record(m);
-                const Stop s = check(m);
-                if (s != Stop::none) {
-                    hit = past.now;
-                    laststop = s;
-                    lastwhy = describe(s, m);
-                }
-            }
-            scanned += high - low;
-            if (laststop != Stop::none) {
-                found = true;
-                stop = laststop;
-                why = lastwhy;
-                break;
-            }
-            high = low;
-            if (!interactive && scanned >= runlimit) {
-                stop = Stop::limit;
-                hit = low;
-                break;
-            }
-            if (interactive) {
-                const auto t = clock::now();
-                if (t - refreshed >= std::chrono::milliseconds(33)) {
-                    refreshed = t;
-                    console::drawing = true;
-                    statusline("Running back: step " + std::to_string(low));
-                    console::drawing = false;
-                    if (console::pollkey() >= 0) {
-                        stop = Stop::key;
-                        hit = low;
-                        break;
-                    }
-                }
-            }
+    RunProgress progress(*this);
+    const auto stopsrun = [&](const JVM& stepped) {
+        const Stop stop = check(stepped);
+        if (stop == Stop::none) return false;
+        why = describe(stop, stepped);
+        return true;
+    };
+    const auto interrupted = [&](uint64_t first, uint64_t scanned) {
+        if (!interactive && scanned >= runlimit) {
+            interruption = Stop::limit;
+            return true;
         }
-        if (!found && stop == Stop::start) hit = 0;
-    }
-    if (stop == Stop::start) why = describe(Stop::start, m);
-    else if (stop == Stop::limit || stop == Stop::key) why = describe(stop, m);
+        if (interactive && progress.keypressed([&](double) { return "Running back: step " + std::to_string(first); })) {
+            interruption = Stop::key;
+            return true;
+        }
+        return false;
+    };
+    const History::Scan scan = past.scanback(m, stopsrun, interrupted);
+    if (scan.end == History::Scan::End::start) why = describe(Stop::start, m);
+    else if (scan.end == History::Scan::End::interrupted) why = describe(interruption, m);
     stopped = why;
-    show(hit);
+    show(scan.step);
 }
 
 // ---------------------------------------------------------------- prompts and keys

@@ -94,6 +94,7 @@ private:
     bool onkey(int key);
 
     enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };
+    class RunProgress;  // a run's step count on the status row, and the key that stops it
     void run(uint64_t target);  // forward, until a stop or step `target`
     void runback();
     Stop check(const JVM& m) const;  // after a step that did not fault
