@@ -29,12 +29,12 @@ std::string plural(uint64_t n, const char* one, const char* many) {
 
 }  // namespace
 
-bool promptnumber(const std::string& digits, bool sixteen, int64_t& value) {
+bool promptnumber(const std::string& digits, bool wraps16, int64_t& value) {
     if (digits.empty()) return false;
     int64_t v = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') return false;
-        if (sixteen) {
+        if (wraps16) {
             v = static_cast<int16_t>(static_cast<uint16_t>(v * 10 + (c - '0')));
         } else {
             if (v > (INT64_MAX - 9) / 10) return false;
@@ -74,81 +74,81 @@ std::string fitstatus(const std::string& text, size_t width) {
     return text.substr(0, end) + "...";
 }
 
-Debugger::Debugger() : breakat(IMAGESIZE, 0), watched(IMAGESIZE, 0), writtenbytes(IMAGESIZE) {}
+Debugger::Debugger() : breakpointbyte(IMAGESIZE, 0), watchedbyte(IMAGESIZE, 0), writtenbytes(IMAGESIZE) {}
 
-int Debugger::sharedrow() const { return !extended || saying || !showsstep ? 23 : 22; }
+int Debugger::sharedrow() const { return !extended || statusholdsrow || !screenshowsstep ? 23 : 22; }
 
 void Debugger::tellsharedrow() {
     const int row = sharedrow();
-    if (row == lastshared) return;
-    lastshared = row;
+    if (row == lastsharedrow) return;
+    lastsharedrow = row;
     if (sharedrowchanged) sharedrowchanged(row);
 }
 
 MachineHooks Debugger::hooks() {
-    MachineHooks h;
-    h.context = this;
-    h.onloaded = &Debugger::loaded;
-    h.onstep = &Debugger::stepped;
-    h.onkey = &Debugger::key;
-    h.onopenfailure = &Debugger::openfailed;
-    return h;
+    MachineHooks machinehooks;
+    machinehooks.context = this;
+    machinehooks.onloaded = &Debugger::loadedhook;
+    machinehooks.onstep = &Debugger::stephook;
+    machinehooks.onkey = &Debugger::keyhook;
+    machinehooks.onopenfailure = &Debugger::openfailedhook;
+    return machinehooks;
 }
 
-void Debugger::loaded(JVM& machine, void* self) {
-    Debugger& d = *static_cast<Debugger*>(self);
-    d.machine = &machine;
-    d.past = History(d.budget);
-    d.past.start(machine);
-    d.showsstep = false;
-    d.showsfault = false;
+void Debugger::loadedhook(JVM& machine, void* self) {
+    Debugger& debugger = *static_cast<Debugger*>(self);
+    debugger.machine = &machine;
+    debugger.machinehistory = History(debugger.budget);
+    debugger.machinehistory.start(machine);
+    debugger.screenshowsstep = false;
+    debugger.screenshowsfault = false;
     if (console::drawing) {
         const TextScreen& screen = console::screen();
         for (int i = 0; i < 2; ++i) {
-            d.residuech[i] = screen.charat(RESIDUECOLUMNS[i], 5);
-            d.residueattr[i] = screen.attrat(RESIDUECOLUMNS[i], 5);
+            debugger.loadedresiduech[i] = screen.charat(RESIDUECOLUMNS[i], 5);
+            debugger.loadedresidueattr[i] = screen.attrat(RESIDUECOLUMNS[i], 5);
         }
     }
-    if (d.statusshown) d.stopped = "New image loaded";
-    if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) d.decorate();
-    d.tellsharedrow();
+    if (debugger.statusshown) debugger.statusmessage = "New image loaded";
+    if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty()) debugger.drawoverlay();
+    debugger.tellsharedrow();
 }
 
 // A name at the driver's file-name prompt did not open: in the extended view
 // the status row says why while the prompt asks again (the design's view
 // stays silent).
-void Debugger::openfailed(JVM&, const std::string& name, const std::string& why, void* self) {
-    Debugger& d = *static_cast<Debugger*>(self);
-    if (!d.extended) return;
-    d.stopped = name.empty() ? "Cannot open: " + why : "Cannot open '" + name + "': " + why;
-    d.statusshown = true;
-    d.saying = true;  // on 80x24 the reason takes the row the narration shares
-    d.statusline(d.stopped);
-    d.tellsharedrow();
+void Debugger::openfailedhook(JVM&, const std::string& name, const std::string& why, void* self) {
+    Debugger& debugger = *static_cast<Debugger*>(self);
+    if (!debugger.extended) return;
+    debugger.statusmessage = name.empty() ? "Cannot open: " + why : "Cannot open '" + name + "': " + why;
+    debugger.statusshown = true;
+    debugger.statusholdsrow = true;  // on 80x24 the reason takes the row the narration shares
+    debugger.drawstatusline(debugger.statusmessage);
+    debugger.tellsharedrow();
 }
 
-void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
-    Debugger& d = *static_cast<Debugger*>(self);
-    if (&machine != d.machine) return;
-    d.showsstep = true;
-    d.showsfault = record.fault.has_value();
+void Debugger::stephook(JVM& machine, const StepRecord& record, void* self) {
+    Debugger& debugger = *static_cast<Debugger*>(self);
+    if (&machine != debugger.machine) return;
+    debugger.screenshowsstep = true;
+    debugger.screenshowsfault = record.fault.has_value();
     if (!record.fault) {
         // Enter after a step back goes forward along the same history.
-        d.past.record(machine);
+        debugger.machinehistory.record(machine);
     }
-    if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) {
-        if (d.statusshown) d.stopped.clear();
-        d.decorate();
+    if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty()) {
+        if (debugger.statusshown) debugger.statusmessage.clear();
+        debugger.drawoverlay();
     }
 }
 
-bool Debugger::key(JVM& machine, int key, void* self) {
-    Debugger& d = *static_cast<Debugger*>(self);
-    if (&machine != d.machine) return false;
+bool Debugger::keyhook(JVM& machine, int key, void* self) {
+    Debugger& debugger = *static_cast<Debugger*>(self);
+    if (&machine != debugger.machine) return false;
     // What the last key had to say stands until this one.
-    d.saying = false;
-    const bool taken = d.onkey(key);
-    d.tellsharedrow();
+    debugger.statusholdsrow = false;
+    const bool taken = debugger.onkey(key);
+    debugger.tellsharedrow();
     return taken;
 }
 
@@ -160,43 +160,43 @@ bool Debugger::onkey(int key) {
         case 'b':
             statusshown = true;
             stepback();
-            saying = !stopped.empty();
+            statusholdsrow = !statusmessage.empty();
             return true;
         case 'R':
         case 'r':
             statusshown = true;
-            run(UINT64_MAX);
-            saying = true;
+            runforward(UINT64_MAX);
+            statusholdsrow = true;
             return true;
         case 'U':
         case 'u':
             statusshown = true;
-            runback();
-            saying = true;
+            runbackward();
+            statusholdsrow = true;
             return true;
         case 'J':
         case 'j':
             statusshown = true;
             gotostep();
-            saying = !stopped.empty();
+            statusholdsrow = !statusmessage.empty();
             return true;
         case 'K':
         case 'k':
             statusshown = true;
-            breakpoint();
-            saying = !stopped.empty();
+            breakpointprompt();
+            statusholdsrow = !statusmessage.empty();
             return true;
         case 'W':
         case 'w':
             statusshown = true;
-            watch();
-            saying = !stopped.empty();
+            watchprompt();
+            statusholdsrow = !statusmessage.empty();
             return true;
         case 'X':
         case 'x':
             statusshown = true;
             toggleview();
-            saying = !stopped.empty();
+            statusholdsrow = !statusmessage.empty();
             return true;
         case 'H':
         case 'h':
@@ -213,18 +213,18 @@ bool Debugger::onkey(int key) {
             // The design's prompt when the view is the design's; the marks
             // and the view go back on the panel it redraws.
             if (extended) {
-                memory();
+                memoryprompt();
                 return true;
             }
             if (breakpoints.empty() && watches.empty() && !statusshown) return false;
             machine->memmanager();
-            decorate();
+            drawoverlay();
             return true;
         case 'O':
         case 'o':
             if (!extended) return false;
-            open();
-            saying = !stopped.empty();
+            openprompt();
+            statusholdsrow = !statusmessage.empty();
             return true;
         default:
             return false;
@@ -233,15 +233,15 @@ bool Debugger::onkey(int key) {
 
 // ---------------------------------------------------------------- drawing
 
-void Debugger::decorate() {
-    marks();
-    if (extended) drawextended(*machine, showsstep);
-    if (statusshown || extended) status();
+void Debugger::drawoverlay() {
+    drawmarks();
+    if (extended) drawextended(*machine, screenshowsstep);
+    if (statusshown || extended) drawstatus();
     tellsharedrow();
 }
 
 // The bytes of breakpoints and watches in the memory panel, in their colours.
-void Debugger::marks() {
+void Debugger::drawmarks() {
     if (!console::drawing || (breakpoints.empty() && watches.empty())) return;
     TextScreen& screen = console::screen();
     const int where = machine->wherethemem;
@@ -249,7 +249,7 @@ void Debugger::marks() {
         for (int j = 0; j < 16; ++j) {
             const int address = where + 16 * k + j;
             if (address < 0 || address >= IMAGESIZE) continue;
-            int colour = breakat[address] ? BREAKCOLOUR : watched[address] ? WATCHCOLOUR : -1;
+            int colour = breakpointbyte[address] ? BREAKCOLOUR : watchedbyte[address] ? WATCHCOLOUR : -1;
             if (colour < 0) continue;
             const int cell = (9 + k - 1) * TextScreen::COLS + (8 + 3 * j - 1);
             screen.attr[cell] = screen.attr[cell + 1] = static_cast<uint8_t>(colour);
@@ -258,7 +258,7 @@ void Debugger::marks() {
     ++screen.version;
 }
 
-void Debugger::statusline(const std::string& text) {
+void Debugger::drawstatusline(const std::string& text) {
     if (!console::drawing) return;
     console::textcolor(STATUSCOLOUR);
     console::gotoxy(1, STATUSROW);
@@ -267,27 +267,27 @@ void Debugger::statusline(const std::string& text) {
     console::cwrite(line.data(), TextScreen::COLS);
 }
 
-void Debugger::status() {
-    std::string text = "Step " + std::to_string(past.now);
-    if (past.latest > past.now) text += " of " + std::to_string(past.latest);
+void Debugger::drawstatus() {
+    std::string text = "Step " + std::to_string(machinehistory.now);
+    if (machinehistory.latest > machinehistory.now) text += " of " + std::to_string(machinehistory.latest);
     text += " | " + plural(breakpoints.size(), "breakpoint", "breakpoints");
     text += " | " + plural(watches.size(), "watch", "watches");
-    if (!stopped.empty()) text += " | " + stopped;
+    if (!statusmessage.empty()) text += " | " + statusmessage;
     // The standard frame's key bar names only its own keys: in the extended
     // view the status row says where the others are, when it has room.
     else if (extended) text += " | H: help";
     // A long message keeps the step and gives up the counts; one longer still
     // (a command to type, a name) takes the whole row.
-    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = "Step " + std::to_string(past.now) + " | " + stopped;
-    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = stopped;
-    statusline(text);
+    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = "Step " + std::to_string(machinehistory.now) + " | " + statusmessage;
+    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = statusmessage;
+    drawstatusline(text);
 }
 
 // ---------------------------------------------------------------- moving in the history
 
-void Debugger::show(uint64_t step) {
-    showsstep = step > 0;
-    showsfault = false;
+void Debugger::showstep(uint64_t step) {
+    screenshowsstep = step > 0;
+    screenshowsfault = false;
     // The screen of a step as it first ran: what later steps drew where no
     // routine blanks goes. Only a pc from -32768 to -10000 reaches column 11
     // (sp never leaves 0..15000), and the step after such a pc faults, so in
@@ -297,51 +297,51 @@ void Debugger::show(uint64_t step) {
         TextScreen& screen = console::screen();
         for (int i = 0; i < 2; ++i) {
             const int cell = 4 * TextScreen::COLS + RESIDUECOLUMNS[i] - 1;
-            screen.ch[cell] = residuech[i];
-            screen.attr[cell] = residueattr[i];
+            screen.ch[cell] = loadedresiduech[i];
+            screen.attr[cell] = loadedresidueattr[i];
         }
         ++screen.version;
     }
     if (step == 0) {
-        past.restore(*machine, 0);
+        machinehistory.restore(*machine, 0);
         machine->drawloaded();
     } else {
-        past.restore(*machine, step - 1);
+        machinehistory.restore(*machine, step - 1);
         // The step runs again as Enter ran it, with the screen drawn.
         {
             Hookless drawn(*machine, true);
             machine->step();
         }
-        past.record(*machine);
+        machinehistory.record(*machine);
     }
-    decorate();
+    drawoverlay();
 }
 
 void Debugger::stepback() {
-    if (showsfault) {
+    if (screenshowsfault) {
         // A fault changed nothing: the machine is at the step the screen
         // showed before it, and that screen comes back first.
-        stopped.clear();
-        show(past.now);
+        statusmessage.clear();
+        showstep(machinehistory.now);
         return;
     }
-    if (past.now == 0) {
-        stopped = "Already at step 0";
-        status();
+    if (machinehistory.now == 0) {
+        statusmessage = "Already at step 0";
+        drawstatus();
         return;
     }
-    stopped.clear();
-    show(past.now - 1);
+    statusmessage.clear();
+    showstep(machinehistory.now - 1);
 }
 
-bool Debugger::watchchanged(const JVM& m, Watch* which) const {
+bool Debugger::watchchanged(const JVM& jvm, Watch* which) const {
     if (watches.empty()) return false;
     // The machine's own list of what the step wrote, each byte once with its
     // value before the step.
     Written* all = writtenbytes.data();
-    const int n = m.written(all, IMAGESIZE);
+    const int n = jvm.written(all, IMAGESIZE);
     for (int i = 0; i < n; ++i) {
-        if (!watched[all[i].address] || all[i].old == all[i].now) continue;
+        if (!watchedbyte[all[i].address] || all[i].old == all[i].now) continue;
         for (const Watch& w : watches)
             if (all[i].address >= w.first && all[i].address < w.first + w.count) {
                 if (which) *which = w;
@@ -352,27 +352,27 @@ bool Debugger::watchchanged(const JVM& m, Watch* which) const {
     return false;
 }
 
-Debugger::Stop Debugger::check(const JVM& m) const {
-    if (m.pc >= 0 && m.pc < IMAGESIZE && breakat[m.pc]) return Stop::breakpoint;
-    if (watchchanged(m, nullptr)) return Stop::watch;
-    if (m.halted()) return Stop::halt;
+Debugger::Stop Debugger::stopafter(const JVM& jvm) const {
+    if (jvm.pc >= 0 && jvm.pc < IMAGESIZE && breakpointbyte[jvm.pc]) return Stop::breakpoint;
+    if (watchchanged(jvm, nullptr)) return Stop::watch;
+    if (jvm.halted()) return Stop::halt;
     return Stop::none;
 }
 
-std::string Debugger::describe(Stop stop, const JVM& m) const {
+std::string Debugger::stopreason(Stop stop, const JVM& jvm) const {
     switch (stop) {
-        case Stop::breakpoint: return "Breakpoint at " + std::to_string(m.pc);
+        case Stop::breakpoint: return "Breakpoint at " + std::to_string(jvm.pc);
         case Stop::watch: {
             Watch w{0, 0};
-            watchchanged(m, &w);
+            watchchanged(jvm, &w);
             return "Watch " + std::to_string(w.first) + ".." + std::to_string(w.first + w.count - 1) + " changed";
         }
-        case Stop::halt: return "Halted: the step at " + std::to_string(m.last.address) + " changed nothing";
+        case Stop::halt: return "Halted: the step at " + std::to_string(jvm.last.address) + " changed nothing";
         case Stop::fault: return "Stopped at a fault: nothing was changed";
         case Stop::start: return "At the start of the history";
         case Stop::key: return "Stopped by a key";
         case Stop::limit: return "Stopped at the run limit of " + std::to_string(runlimit) + " steps";
-        case Stop::target: return "At step " + std::to_string(past.now);
+        case Stop::target: return "At step " + std::to_string(machinehistory.now);
         case Stop::none: break;
     }
     return "";
@@ -393,7 +393,7 @@ public:
         shown = now;
         const double seconds = std::chrono::duration<double>(now - begun).count();
         console::drawing = true;
-        debugger.statusline(text(seconds));
+        debugger.drawstatusline(text(seconds));
         console::drawing = false;
         return console::pollkey() >= 0;
     }
@@ -406,26 +406,26 @@ private:
 };
 
 // Forward from here until a stop, or until step `target`.
-void Debugger::run(uint64_t target) {
-    JVM& m = *machine;
+void Debugger::runforward(uint64_t target) {
+    JVM& jvm = *machine;
     Stop stop = Stop::none;
     std::string why;
     uint64_t taken = 0;
-    saying = true;
+    statusholdsrow = true;
     tellsharedrow();
     RunProgress progress(*this);
     {
-        Hookless quiet(m);
+        Hookless quiet(jvm);
         while (stop == Stop::none) {
-            if (m.step()) {
+            if (jvm.step()) {
                 stop = Stop::fault;
                 break;
             }
-            past.record(m);
+            machinehistory.record(jvm);
             ++taken;
-            stop = check(m);
+            stop = stopafter(jvm);
             if (stop != Stop::none) break;
-            if (past.now >= target) {
+            if (machinehistory.now >= target) {
                 stop = Stop::target;
                 break;
             }
@@ -434,56 +434,56 @@ void Debugger::run(uint64_t target) {
                 break;
             }
             if (interactive && (taken & 4095) == 0 && progress.keypressed([&](double seconds) {
-                    return "Running: step " + std::to_string(past.now) + ", " +
+                    return "Running: step " + std::to_string(machinehistory.now) + ", " +
                            std::to_string(static_cast<uint64_t>(taken / seconds)) + " steps/s (any key stops)";
                 })) {
                 stop = Stop::key;
                 break;
             }
         }
-        why = describe(stop, m);
+        why = stopreason(stop, jvm);
     }
-    stopped = why;
+    statusmessage = why;
     if (stop == Stop::fault) {
         // The fault as Enter shows it: the step runs again and is undone again.
         {
-            Hookless drawn(m, true);
-            m.step();
+            Hookless drawn(jvm, true);
+            jvm.step();
         }
-        showsstep = true;
-        showsfault = true;
-        decorate();
+        screenshowsstep = true;
+        screenshowsfault = true;
+        drawoverlay();
         return;
     }
     if (stop == Stop::target) {
-        show(target);
-        stopped = describe(Stop::target, m);
-        status();
+        showstep(target);
+        statusmessage = stopreason(Stop::target, jvm);
+        drawstatus();
         return;
     }
-    show(past.now);
+    showstep(machinehistory.now);
 }
 
 // Backward from here: the last step before this one at which a run forward
 // would have stopped. The history scans back, segment by segment; the
 // debugger says which steps stop a run, and ends the scan at its limit or at
 // a key.
-void Debugger::runback() {
-    JVM& m = *machine;
-    if (past.now == 0) {
-        stopped = "Already at step 0";
-        status();
+void Debugger::runbackward() {
+    JVM& jvm = *machine;
+    if (machinehistory.now == 0) {
+        statusmessage = "Already at step 0";
+        drawstatus();
         return;
     }
     std::string why;
     Stop interruption = Stop::none;
-    saying = true;
+    statusholdsrow = true;
     tellsharedrow();
     RunProgress progress(*this);
     const auto stopsrun = [&](const JVM& stepped) {
-        const Stop stop = check(stepped);
+        const Stop stop = stopafter(stepped);
         if (stop == Stop::none) return false;
-        why = describe(stop, stepped);
+        why = stopreason(stop, stepped);
         return true;
     };
     const auto interrupted = [&](uint64_t first, uint64_t scanned) {
@@ -497,11 +497,11 @@ void Debugger::runback() {
         }
         return false;
     };
-    const History::Scan scan = past.scanback(m, stopsrun, interrupted);
-    if (scan.end == History::Scan::End::start) why = describe(Stop::start, m);
-    else if (scan.end == History::Scan::End::interrupted) why = describe(interruption, m);
-    stopped = why;
-    show(scan.step);
+    const History::Scan scan = machinehistory.scanback(jvm, stopsrun, interrupted);
+    if (scan.end == History::Scan::End::start) why = stopreason(Stop::start, jvm);
+    else if (scan.end == History::Scan::End::interrupted) why = stopreason(interruption, jvm);
+    statusmessage = why;
+    showstep(scan.step);
 }
 
 // ---------------------------------------------------------------- prompts and keys
@@ -545,18 +545,18 @@ Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const ch
 }
 
 void Debugger::rebuildmarks() {
-    std::fill(breakat.begin(), breakat.end(), 0);
-    std::fill(watched.begin(), watched.end(), 0);
-    for (int b : breakpoints) breakat[b] = 1;
+    std::fill(breakpointbyte.begin(), breakpointbyte.end(), 0);
+    std::fill(watchedbyte.begin(), watchedbyte.end(), 0);
+    for (int b : breakpoints) breakpointbyte[b] = 1;
     for (const Watch& w : watches)
-        for (int a = w.first; a < w.first + w.count; ++a) watched[a] = 1;
+        for (int a = w.first; a < w.first + w.count; ++a) watchedbyte[a] = 1;
 }
 
-void Debugger::breakpoint() {
+void Debugger::breakpointprompt() {
     std::string typed;
     const Entry entry = prompt("Break at:", typed, "-");
     if (entry == Entry::cancelled) {
-        decorate();
+        drawoverlay();
         return;
     }
     int64_t value = machine->pc;  // nothing typed: at pc
@@ -564,28 +564,28 @@ void Debugger::breakpoint() {
     if (entry == Entry::typed) number = wholenumber(typed, value);
     if (!number || value < 0 || value >= IMAGESIZE) {
         const std::string shown = entry == Entry::typed ? typed : std::to_string(value);
-        stopped = "No breakpoint at " + shown + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
+        statusmessage = "No breakpoint at " + shown + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
     } else {
         const int address = static_cast<int>(value);
         auto it = std::find(breakpoints.begin(), breakpoints.end(), address);
         if (it != breakpoints.end()) {
             breakpoints.erase(it);
-            stopped = "Breakpoint at " + std::to_string(address) + " cleared";
+            statusmessage = "Breakpoint at " + std::to_string(address) + " cleared";
         } else {
             breakpoints.push_back(address);
-            stopped = "Breakpoint set at " + std::to_string(address);
+            statusmessage = "Breakpoint set at " + std::to_string(address);
         }
         rebuildmarks();
     }
-    decorate();
+    drawoverlay();
 }
 
-void Debugger::watch() {
+void Debugger::watchprompt() {
     std::string typed;
     const Entry entry = prompt("Watch:", typed, "-,");
     if (entry != Entry::typed) {
-        if (entry == Entry::empty) stopped = "No watch: give an address, and a byte count after a comma";
-        decorate();
+        if (entry == Entry::empty) statusmessage = "No watch: give an address, and a byte count after a comma";
+        drawoverlay();
         return;
     }
     const size_t comma = typed.find(',');
@@ -593,15 +593,15 @@ void Debugger::watch() {
     const std::string counted = comma == std::string::npos ? "4" : typed.substr(comma + 1);
     int64_t first = 0, count = 4;
     if (!wholenumber(address, first) || first < 0 || first >= IMAGESIZE) {
-        stopped = "No watch at " + address + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
-        decorate();
+        statusmessage = "No watch at " + address + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
+        drawoverlay();
         return;
     }
     if (!wholenumber(counted, count) || count < 1 || count > IMAGESIZE - first) {
         const std::string range = "1 to " + std::to_string(IMAGESIZE - first);
-        if (counted.empty()) stopped = "No watch at " + address + ": give a count of " + range + " after the comma";
-        else stopped = "No watch of " + counted + " bytes at " + address + ": the count there is " + range;
-        decorate();
+        if (counted.empty()) statusmessage = "No watch at " + address + ": give a count of " + range + " after the comma";
+        else statusmessage = "No watch of " + counted + " bytes at " + address + ": the count there is " + range;
+        drawoverlay();
         return;
     }
     auto it = std::find_if(watches.begin(), watches.end(),
@@ -609,73 +609,73 @@ void Debugger::watch() {
     const std::string range = std::to_string(first) + ".." + std::to_string(first + count - 1);
     if (it != watches.end()) {
         watches.erase(it);
-        stopped = "Watch " + range + " cleared";
+        statusmessage = "Watch " + range + " cleared";
     } else {
         watches.push_back(Watch{static_cast<int>(first), static_cast<int>(count)});
-        stopped = "Watching " + range;
+        statusmessage = "Watching " + range;
     }
     rebuildmarks();
-    decorate();
+    drawoverlay();
 }
 
 void Debugger::gotostep() {
     std::string typed;
     int64_t step = 0;
     if (prompt("Step:", typed, "-") != Entry::typed) {
-        decorate();
+        drawoverlay();
         return;
     }
     if (!wholenumber(typed, step) || step < 0 || step > LASTSTEP) {
-        stopped = "No step " + typed + ": steps are 0 to " + std::to_string(LASTSTEP);
-        decorate();
+        statusmessage = "No step " + typed + ": steps are 0 to " + std::to_string(LASTSTEP);
+        drawoverlay();
         return;
     }
     const uint64_t target = static_cast<uint64_t>(step);
-    if (target <= past.latest) {
-        stopped = "At step " + std::to_string(target);
-        show(target);
+    if (target <= machinehistory.latest) {
+        statusmessage = "At step " + std::to_string(target);
+        showstep(target);
         return;
     }
     // Beyond what has been reached: from the latest step, a run forward that
     // may stop early.
-    if (past.now < past.latest) {
+    if (machinehistory.now < machinehistory.latest) {
         Hookless quiet(*machine);
-        past.restore(*machine, past.latest);
+        machinehistory.restore(*machine, machinehistory.latest);
     }
-    run(target);
+    runforward(target);
 }
 
 void Debugger::movewindow(int by) {
     int where = by == 0 ? machine->pc - (machine->pc % 16 + 16) % 16 : machine->wherethemem + by;
     machine->wherethemem = static_cast<int16_t>(static_cast<uint16_t>(where));
     machine->drawtable(machine->wherethemem);
-    decorate();
+    drawoverlay();
 }
 
 void Debugger::toggleview() {
     extended = !extended;
     if (!extended) clearextended(*machine);
-    stopped = extended ? "Extended view on" : "Extended view off";
-    decorate();
+    statusmessage = extended ? "Extended view on" : "Extended view off";
+    drawoverlay();
 }
 
-void Debugger::memory() {
+void Debugger::memoryprompt() {
     std::string typed;
     // The design's prompt, with editing: Enter with nothing typed is 0.
     if (prompt("Where:", typed, "") == Entry::cancelled) {
-        decorate();
+        drawoverlay();
         return;
     }
     int64_t where = 0;
     promptnumber(typed, true, where);
     machine->wherethemem = static_cast<int16_t>(where);
     machine->drawtable(machine->wherethemem);
-    decorate();
+    drawoverlay();
 }
 
-void Debugger::open() {
+void Debugger::openprompt() {
     if (!sure()) {
-        decorate();
+        drawoverlay();
         return;
     }
     // The file-name prompt in its place on row 2, editable; the machine stays
@@ -683,8 +683,8 @@ void Debugger::open() {
     char buffer[PATHSIZE];
     buffer[0] = 0;
     if (!askfilename(buffer, sizeof buffer) || !buffer[0]) {
-        stopped.clear();
-        show(past.now);
+        statusmessage.clear();
+        showstep(machinehistory.now);
         return;
     }
     const std::string name = buffer;
@@ -704,15 +704,15 @@ void Debugger::open() {
         // What the file plainly is instead, and how to make an image of it.
         const std::string hint = notimagehint(shown, probe, got, true);
         if (!hint.empty()) {
-            stopped = "'" + shown + "' " + hint;
+            statusmessage = "'" + shown + "' " + hint;
             statusshown = true;
-            show(past.now);
+            showstep(machinehistory.now);
             return;
         }
     }
-    stopped = "Cannot open '" + shown + "': " + why;
+    statusmessage = "Cannot open '" + shown + "': " + why;
     statusshown = true;
-    show(past.now);
+    showstep(machinehistory.now);
 }
 
 void Debugger::help() {

@@ -54,11 +54,11 @@ public:
     static constexpr int WATCHCOLOUR = 10;  // light green: the bytes of a watch
     static constexpr int STATUSCOLOUR = 11; // light cyan, as the key legend
 
-    const History& history() const { return past; }
+    const History& history() const { return machinehistory; }
     // The machine the debugger works on: the last one loaded. Only valid while
     // that machine runs its key loop.
     const JVM* current() const { return machine; }
-    const std::string& reason() const { return stopped; }
+    const std::string& reason() const { return statusmessage; }
 
 private:
     struct Watch {
@@ -67,54 +67,54 @@ private:
     };
 
     JVM* machine = nullptr;
-    History past;
+    History machinehistory;
     bool statusshown = false;
-    bool showsstep = false;  // the screen shows a step (not the freshly loaded image)
-    bool showsfault = false; // the screen shows a fault: the machine is still at the step before it
+    bool screenshowsstep = false;  // the screen shows a step (not the freshly loaded image)
+    bool screenshowsfault = false; // the screen shows a fault: the machine is still at the step before it
     // Row 5, columns 11 and 75 as loading left them: the register line
     // blanks five columns before it writes pc or sp, so a six-character
     // value leaves its last character there for the steps after it.
-    uint8_t residuech[2] = {' ', ' '}, residueattr[2] = {7, 7};
-    std::string stopped;  // why the last run stopped, or what the last key said
-    bool saying = false;  // the status row has the shared row until the next key
-    int lastshared = 0;   // the shared row last told to sharedrowchanged
+    uint8_t loadedresiduech[2] = {' ', ' '}, loadedresidueattr[2] = {7, 7};
+    std::string statusmessage;  // why the last run stopped, or what the last key said
+    bool statusholdsrow = false;  // the status row has the shared row until the next key
+    int lastsharedrow = 0;   // the shared row last told to sharedrowchanged
     std::vector<int> breakpoints;
     std::vector<Watch> watches;
-    std::vector<uint8_t> breakat;  // per image byte: a breakpoint there
-    std::vector<uint8_t> watched;  // per image byte: a watch covers it
+    std::vector<uint8_t> breakpointbyte;  // per image byte: a breakpoint there
+    std::vector<uint8_t> watchedbyte;  // per image byte: a watch covers it
     // What the last step wrote, each byte once, as watchchanged() asks the
     // machine for it: room for the whole image, kept here so that debuggers
     // in two threads never share it.
     mutable std::vector<Written> writtenbytes;
 
-    static void loaded(JVM& machine, void* self);
-    static void stepped(JVM& machine, const StepRecord& record, void* self);
-    static bool key(JVM& machine, int key, void* self);
-    static void openfailed(JVM& machine, const std::string& name, const std::string& why, void* self);
+    static void loadedhook(JVM& machine, void* self);
+    static void stephook(JVM& machine, const StepRecord& record, void* self);
+    static bool keyhook(JVM& machine, int key, void* self);
+    static void openfailedhook(JVM& machine, const std::string& name, const std::string& why, void* self);
     bool onkey(int key);
 
     enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };
     class RunProgress;  // a run's step count on the status row, and the key that stops it
-    void run(uint64_t target);  // forward, until a stop or step `target`
-    void runback();
-    Stop check(const JVM& m) const;  // after a step that did not fault
-    bool watchchanged(const JVM& m, Watch* which) const;
-    std::string describe(Stop stop, const JVM& m) const;
+    void runforward(uint64_t target);  // forward, until a stop or step `target`
+    void runbackward();
+    Stop stopafter(const JVM& jvm) const;  // after a step that did not fault
+    bool watchchanged(const JVM& jvm, Watch* which) const;
+    std::string stopreason(Stop stop, const JVM& jvm) const;
 
-    void show(uint64_t step);  // the machine at `step`, with its screen
-    void decorate();           // marks, the extended view and the status row
-    void marks();
-    void status();
-    void statusline(const std::string& text);
+    void showstep(uint64_t step);  // the machine at `step`, with its screen
+    void drawoverlay();           // marks, the extended view and the status row
+    void drawmarks();
+    void drawstatus();
+    void drawstatusline(const std::string& text);
     void stepback();
     void gotostep();
-    void breakpoint();
-    void watch();
+    void breakpointprompt();
+    void watchprompt();
     void help();
     void movewindow(int by);
     void toggleview();
-    void memory();  // G in the extended view
-    void open();    // O in the extended view
+    void memoryprompt();  // G in the extended view
+    void openprompt();    // O in the extended view
     void rebuildmarks();
     void tellsharedrow();
 
@@ -130,7 +130,7 @@ private:
 
 // A number as the prompts take it: decimal digits, wrapping as a 16-bit
 // signed value when `sixteen` is set; false when there are none.
-bool promptnumber(const std::string& digits, bool sixteen, int64_t& value);
+bool promptnumber(const std::string& digits, bool wraps16, int64_t& value);
 
 // A whole number as K, W and J take it: an optional minus sign and at most
 // 18 digits, nothing else; false otherwise. It never wraps.
