@@ -5,9 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -437,6 +440,153 @@ TEST(History, ScansBackToTheLatestStop) {
     EXPECT_EQ(atzero.step, 0u);
     history.restore(b.m(), 30000);
     EXPECT_EQ(counter(), counters[30000]);
+}
+
+// The manual's KEYS section and the README's key tables name the same keys
+// as the debugger's key table, which the help screen and the key handling
+// are made from. Upper and lower case are the same key.
+namespace {
+
+std::set<std::string> tablekeys() {
+    std::set<std::string> names;
+    for (const Debugger::Key& row : Debugger::keys())
+        for (int code : row.codes) {
+            if (code == 0) break;
+            names.insert(keyname(code));
+        }
+    return names;
+}
+
+std::string samecase(std::string name) {
+    if (name.size() == 1) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+// The arguments of a man(7) macro line: words, or "quoted words".
+std::vector<std::string> macroarguments(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = line.find(' ');
+    while (i != std::string::npos && i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        size_t end;
+        if (line[i] == '"') {
+            end = line.find('"', i + 1);
+            out.push_back(line.substr(i + 1, end - i - 1));
+            i = end == std::string::npos ? end : end + 1;
+        } else {
+            end = line.find(' ', i);
+            out.push_back(line.substr(i, end == std::string::npos ? end : end - i));
+            i = end;
+        }
+    }
+    return out;
+}
+
+// The tag of every item (.TP and the line after it) of the KEYS section: .B
+// names one key, .BR alternates keys and the separators between them.
+std::set<std::string> manualkeys(const std::string& path) {
+    std::ifstream in(path);
+    std::set<std::string> names;
+    std::string line;
+    bool inkeys = false, tag = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(".SH", 0) == 0) inkeys = line == ".SH KEYS";
+        if (!inkeys) continue;
+        if (tag) {
+            const std::vector<std::string> words = macroarguments(line);
+            if (line.rfind(".B ", 0) == 0) {
+                std::string name;
+                for (const std::string& w : words) name += (name.empty() ? "" : " ") + w;
+                names.insert(samecase(name));
+            } else if (line.rfind(".BR ", 0) == 0) {
+                for (size_t k = 0; k < words.size(); k += 2) names.insert(samecase(words[k]));
+            } else {
+                ADD_FAILURE() << "a key item that is neither .B nor .BR: " << line;
+            }
+        }
+        tag = line == ".TP";
+    }
+    return names;
+}
+
+// The first column of every table whose header is "| Key | What it does |":
+// keys separated by ", " and " or ".
+std::set<std::string> readmekeys(const std::string& path) {
+    std::ifstream in(path);
+    std::set<std::string> names;
+    std::string line;
+    bool intable = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("| Key | What it does |", 0) == 0) {
+            intable = true;
+            continue;
+        }
+        if (line.empty() || line[0] != '|') intable = false;
+        if (!intable || line.rfind("|---", 0) == 0) continue;
+        std::string cell = line.substr(2, line.find(" |", 1) - 2);
+        for (size_t at; (at = cell.find(" or ")) != std::string::npos;) cell.replace(at, 4, ", ");
+        for (size_t start = 0;;) {
+            const size_t comma = cell.find(", ", start);
+            names.insert(samecase(cell.substr(start, comma == std::string::npos ? comma : comma - start)));
+            if (comma == std::string::npos) break;
+            start = comma + 2;
+        }
+    }
+    return names;
+}
+
+std::string joined(const std::set<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += "[" + n + "] ";
+    return out;
+}
+
+}  // namespace
+
+TEST(Keys, TheManualAndTheReadmeListTheKeysOfTheTable) {
+    const std::set<std::string> table = tablekeys();
+    ASSERT_TRUE(table.count("Enter") && table.count("Page Down") && table.count("?")) << joined(table);
+    const std::set<std::string> manual = manualkeys(std::string(JVMSTEP_SOURCE_DIR) + "/dist/jvmstep.1");
+    EXPECT_EQ(manual, table) << "manual: " << joined(manual) << "\ntable:  " << joined(table);
+    const std::set<std::string> readme = readmekeys(std::string(JVMSTEP_SOURCE_DIR) + "/README.md");
+    EXPECT_EQ(readme, table) << "README: " << joined(readme) << "\ntable:  " << joined(table);
+}
+
+// Every line of the key table is on the help screen, in the table's order;
+// every letter in it is the same key in either case, and does something.
+TEST(Keys, TheHelpScreenAndTheKeysComeFromTheTable) {
+    const std::string path = example("02-counting-loop");
+    DebugRun help(path, "\\r\\rh");
+    int row = 4;  // after the title and a blank line
+    bool loopkeys = true;
+    for (const Debugger::Key& key : Debugger::keys()) {
+        if (!key.help) continue;
+        if (loopkeys && !key.loopkey) {
+            loopkeys = false;
+            ++row;  // a blank line between the key loop's keys and the debugger's
+        }
+        std::string want = std::string(2, ' ') + key.help;
+        want.resize(80, ' ');
+        EXPECT_EQ(help.row(row), want);
+        EXPECT_EQ(help.screen.attrat(3, row), 11);
+        ++row;
+    }
+    const std::string before = "\\r\\r\\r";
+    DebugRun plain(path, before);
+    for (const Debugger::Key& key : Debugger::keys()) {
+        for (int code : key.codes) {
+            if (code < 'A' || code > 'Z') continue;
+            SCOPED_TRACE(std::string(1, static_cast<char>(code)));
+            DebugRun upper(path, before + static_cast<char>(code));
+            DebugRun lower(path, before + static_cast<char>(code - 'A' + 'a'));
+            EXPECT_TRUE(std::equal(std::begin(upper.screen.ch), std::end(upper.screen.ch), lower.screen.ch));
+            EXPECT_TRUE(std::equal(std::begin(upper.screen.attr), std::end(upper.screen.attr), lower.screen.attr));
+            EXPECT_EQ(upper.screen.pos, lower.screen.pos);
+            EXPECT_FALSE(std::equal(std::begin(upper.screen.ch), std::end(upper.screen.ch), plain.screen.ch) &&
+                         std::equal(std::begin(upper.screen.attr), std::end(upper.screen.attr), plain.screen.attr));
+        }
+    }
 }
 
 TEST(Keys, NamedKeysInScripts) {

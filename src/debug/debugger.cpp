@@ -152,83 +152,119 @@ bool Debugger::keyhook(JVM& machine, int key, void* self) {
     return taken;
 }
 
-bool Debugger::onkey(int key) {
-    switch (key) {
-        case 8:
-        case 127:
-        case 'B':
-        case 'b':
-            statusshown = true;
-            stepback();
-            statusholdsrow = !statusmessage.empty();
-            return true;
-        case 'R':
-        case 'r':
-            statusshown = true;
-            runforward(UINT64_MAX);
-            statusholdsrow = true;
-            return true;
-        case 'U':
-        case 'u':
-            statusshown = true;
-            runbackward();
-            statusholdsrow = true;
-            return true;
-        case 'J':
-        case 'j':
-            statusshown = true;
-            gotostep();
-            statusholdsrow = !statusmessage.empty();
-            return true;
-        case 'K':
-        case 'k':
-            statusshown = true;
-            breakpointprompt();
-            statusholdsrow = !statusmessage.empty();
-            return true;
-        case 'W':
-        case 'w':
-            statusshown = true;
-            watchprompt();
-            statusholdsrow = !statusmessage.empty();
-            return true;
-        case 'X':
-        case 'x':
-            statusshown = true;
-            toggleview();
-            statusholdsrow = !statusmessage.empty();
-            return true;
-        case 'H':
-        case 'h':
-        case '?':
-            help();
-            return true;
-        case keycode::up: movewindow(-16); return true;
-        case keycode::down: movewindow(16); return true;
-        case keycode::pgup: movewindow(-208); return true;
-        case keycode::pgdn: movewindow(208); return true;
-        case keycode::home: movewindow(0); return true;
-        case 'G':
-        case 'g':
-            // The design's prompt when the view is the design's; the marks
-            // and the view go back on the panel it redraws.
-            if (extended) {
-                memoryprompt();
-                return true;
-            }
-            if (breakpoints.empty() && watches.empty() && !statusshown) return false;
-            machine->memmanager();
-            drawoverlay();
-            return true;
-        case 'O':
-        case 'o':
-            if (!extended) return false;
-            openprompt();
-            statusholdsrow = !statusmessage.empty();
-            return true;
-        default:
-            return false;
+// What a key that answers on the status row does around its work: the row
+// comes up, and when the key had something to say (a refusal, an answer) it
+// holds the row that an 80x24 terminal shares until the next key.
+template <void (Debugger::*action)()>
+bool Debugger::answering() {
+    statusshown = true;
+    (this->*action)();
+    statusholdsrow = !statusmessage.empty();
+    return true;
+}
+
+// R and U: a run always says why it stopped.
+bool Debugger::runkey() {
+    statusshown = true;
+    runforward(UINT64_MAX);
+    statusholdsrow = true;
+    return true;
+}
+
+bool Debugger::runbackkey() {
+    statusshown = true;
+    runbackward();
+    statusholdsrow = true;
+    return true;
+}
+
+// The arrows, Page Up, Page Down and Home move the memory window without
+// bringing up the status row.
+template <int by>
+bool Debugger::windowkey() {
+    movewindow(by);
+    return true;
+}
+
+// G: the design's prompt when the view is the design's; the marks and the
+// view go back on the panel it redraws.
+bool Debugger::memorykey() {
+    if (extended) {
+        memoryprompt();
+        return true;
     }
+    if (breakpoints.empty() && watches.empty() && !statusshown) return false;
+    machine->memmanager();
+    drawoverlay();
+    return true;
+}
+
+// O: the key loop's own, but for the extended view's editable prompt.
+bool Debugger::openkey() {
+    if (!extended) return false;
+    openprompt();
+    statusholdsrow = !statusmessage.empty();
+    return true;
+}
+
+bool Debugger::helpkey() {
+    help();
+    return true;
+}
+
+// The keys in the order of the help screen.
+const Debugger::Key Debugger::keytable[] = {
+    {{13}, nullptr, "  Enter          run the instruction at pc", true},
+    {{'G'}, &Debugger::memorykey, "  G              move the memory window to an address", true},
+    {{'O'}, &Debugger::openkey, "  O              open another image (asks first)", true},
+    {{27}, nullptr, "  Esc            leave (asks first)", true},
+    {{8, 127, 'B'}, &Debugger::answering<&Debugger::stepback>, "  Backspace, Delete or B   step back one step", false},
+    {{'R'}, &Debugger::runkey, "  R              run forward to a breakpoint, a watch, a fault or a halt", false},
+    {{'U'}, &Debugger::runbackkey, "  U              run backward to the same stops, or to step 0", false},
+    {{'J'}, &Debugger::answering<&Debugger::gotostep>,
+     "  J              go to a step of the history (a later one runs forward)", false},
+    {{'K'}, &Debugger::answering<&Debugger::breakpointprompt>,
+     "  K              set or clear a breakpoint (nothing typed: at pc)", false},
+    {{'W'}, &Debugger::answering<&Debugger::watchprompt>,
+     "  W              set or clear a watch: ADDRESS or ADDRESS,COUNT (4 bytes)", false},
+    {{'X'}, &Debugger::answering<&Debugger::toggleview>, "  X              the extended view on or off", false},
+    {{keycode::up}, &Debugger::windowkey<-16>, "  Up, Down       memory window 16 bytes back or on", false},
+    {{keycode::down}, &Debugger::windowkey<16>, nullptr, false},
+    {{keycode::pgup}, &Debugger::windowkey<-208>, "  PgUp, PgDn     memory window 208 bytes back or on", false},
+    {{keycode::pgdn}, &Debugger::windowkey<208>, nullptr, false},
+    {{keycode::home}, &Debugger::windowkey<0>, "  Home           memory window at the row that holds pc", false},
+    {{'H', '?'}, &Debugger::helpkey, "  H or ?         this help", false},
+};
+
+std::span<const Debugger::Key> Debugger::keys() { return keytable; }
+
+std::string keyname(int code) {
+    switch (code) {
+        case 8: return "Backspace";
+        case 13: return "Enter";
+        case 27: return "Esc";
+        case 127: return "Delete";
+        case keycode::up: return "Up";
+        case keycode::down: return "Down";
+        case keycode::pgup: return "Page Up";
+        case keycode::pgdn: return "Page Down";
+        case keycode::home: return "Home";
+        default: break;
+    }
+    if (code > ' ' && code < 127) return std::string(1, static_cast<char>(code));
+    return "key " + std::to_string(code);
+}
+
+bool Debugger::onkey(int key) {
+    // Upper and lower case are the same key.
+    const int code = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    for (const Key& row : keytable) {
+        for (int c : row.codes) {
+            if (c == 0) break;
+            if (c == code) return row.handler && (this->*row.handler)();
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -716,30 +752,14 @@ void Debugger::openprompt() {
 }
 
 void Debugger::help() {
-    static const char* const lines[] = {
-        "jvmstep keys",
-        "",
-        "  Enter          run the instruction at pc",
-        "  G              move the memory window to an address",
-        "  O              open another image (asks first)",
-        "  Esc            leave (asks first)",
-        "",
-        "  Backspace, Delete or B   step back one step",
-        "  R              run forward to a breakpoint, a watch, a fault or a halt",
-        "  U              run backward to the same stops, or to step 0",
-        "  J              go to a step of the history (a later one runs forward)",
-        "  K              set or clear a breakpoint (nothing typed: at pc)",
-        "  W              set or clear a watch: ADDRESS or ADDRESS,COUNT (4 bytes)",
-        "  X              the extended view on or off",
-        "  Up, Down       memory window 16 bytes back or on",
-        "  PgUp, PgDn     memory window 208 bytes back or on",
-        "  Home           memory window at the row that holds pc",
-        "  H or ?         this help",
-        "",
-        "  A key stops a run.",
-        "",
-        "Press any key to go back.",
-    };
+    std::vector<const char*> lines = {"jvmstep keys", ""};
+    // The key loop's own keys, then the debugger's.
+    for (bool loopkeys : {true, false}) {
+        for (const Key& row : keytable)
+            if (row.loopkey == loopkeys && row.help) lines.push_back(row.help);
+        lines.push_back("");
+    }
+    lines.insert(lines.end(), {"  A key stops a run.", "", "Press any key to go back."});
     TextScreen& screen = console::screen();
     TextScreen saved = screen;
     const bool cursor = screen.cursor_visible;

@@ -20,7 +20,9 @@
 // step runs again with the screen drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,21 @@ public:
     const JVM* current() const { return machine; }
     const std::string& reason() const { return statusmessage; }
 
+    // The debugger's keys: for a key, or keys that do the same, the key
+    // codes, the handler and the line of the help screen that names them.
+    // onkey() and the help screen are made from this table, and the manual
+    // and the README list the same keys.
+    struct Key {
+        std::array<int, 4> codes;     // 0 after the last; a letter stands for its lower case too
+        bool (Debugger::*handler)();  // true when it took the key; nullptr: the key loop's own key
+        const char* help;             // its line on the help screen; nullptr: named on the line above
+        bool loopkey;                 // one of the key loop's own keys, listed first on the help screen
+    };
+    static std::span<const Key> keys();
+
 private:
+    static const Key keytable[];
+
     struct Watch {
         int first;
         int count;
@@ -92,6 +108,16 @@ private:
     static bool keyhook(JVM& machine, int key, void* self);
     static void openfailedhook(JVM& machine, const std::string& name, const std::string& why, void* self);
     bool onkey(int key);
+    // The keys' handlers (see keytable).
+    template <void (Debugger::*action)()>
+    bool answering();
+    bool runkey();
+    bool runbackkey();
+    template <int by>
+    bool windowkey();
+    bool memorykey();
+    bool openkey();
+    bool helpkey();
 
     enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };
     class RunProgress;  // a run's step count on the status row, and the key that stops it
@@ -139,6 +165,9 @@ bool wholenumber(const std::string& text, int64_t& value);
 // A status-row message of at most `width` columns: one that is longer is
 // shortened at a blank and ends in "...", so that no number is ever cut.
 std::string fitstatus(const std::string& text, size_t width);
+
+// A key as the manual and the README name it ("Enter", "Page Up", "B").
+std::string keyname(int code);
 
 // The largest step J takes.
 constexpr int64_t LASTSTEP = 1000000000000000;
