@@ -1,5 +1,5 @@
 // The debugger's keys: stepping back and going to a step give exactly the
-// screens the Enters gave; runs stop where they must; the design's keys keep
+// screens the Enters gave; runs stop where they must; the classic keys keep
 // working in the middle of it; the history brings back any step.
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ struct DebugRun {
     }
 };
 
-// Rows 1 to 21 and 24 to 25, characters and colours: what the design draws.
-void samedesignrows(const TextScreen& got, const TextScreen& want) {
+// Rows 1 to 21 and 24 to 25, characters and colours: the classic screen.
+void sameclassicrows(const TextScreen& got, const TextScreen& want) {
     for (int y = 1; y <= 25; ++y) {
         if (y == 22 || y == 23) continue;
         for (int x = 1; x <= 80; ++x) {
@@ -104,14 +104,14 @@ TEST(StepBack, ShowsTheScreenOfTheEarlierStep) {
                 SCOPED_TRACE(testing::Message() << n << " Enters, " << m << " back");
                 DebugRun fewer(path, enters(n - m));
                 DebugRun back(path, enters(n) + repeat(m % 2 ? "b" : "\\b", m));
-                samedesignrows(back.screen, fewer.screen);
+                sameclassicrows(back.screen, fewer.screen);
                 EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(n - m));
                 DebugRun jumped(path, enters(n) + "j" + std::to_string(n - m) + "\\r");
-                samedesignrows(jumped.screen, fewer.screen);
+                sameclassicrows(jumped.screen, fewer.screen);
                 // And forward again along the same history.
                 DebugRun again(path, enters(n) + repeat("\\x7f", m) + enters(m));
                 DebugRun all(path, enters(n));
-                samedesignrows(again.screen, all.screen);
+                sameclassicrows(again.screen, all.screen);
             }
         }
         const FileState after = filestate(path);
@@ -133,22 +133,22 @@ TEST(StepBack, OverFaultsAndAtStepZero) {
     DebugRun two(path, "\\r\\r"), three(path, "\\r\\r\\r");
     DebugRun back(path, "\\r\\r\\r\\r\\r\\rb");
     EXPECT_EQ(back.debugger.history().now, 3u);
-    samedesignrows(back.screen, three.screen);
+    sameclassicrows(back.screen, three.screen);
     DebugRun backtwice(path, "\\r\\r\\r\\r\\r\\rbb");
     EXPECT_EQ(backtwice.debugger.history().now, 2u);
-    samedesignrows(backtwice.screen, two.screen);
+    sameclassicrows(backtwice.screen, two.screen);
     // The same after a run that stopped at the fault.
     DebugRun run(path, "rb");
     EXPECT_EQ(run.debugger.history().now, 3u);
-    samedesignrows(run.screen, three.screen);
+    sameclassicrows(run.screen, three.screen);
     // A program whose first step faults: back shows the loaded screen.
     const std::string first = dir.image(hex("60"));
     DebugRun firstfault(first, "\\rb"), firstloaded(first, "");
-    samedesignrows(firstfault.screen, firstloaded.screen);
+    sameclassicrows(firstfault.screen, firstloaded.screen);
     EXPECT_EQ(firstfault.row(23).find("Already at step 0"), std::string::npos) << firstfault.row(23);
     DebugRun loaded(path, "");
     DebugRun zero(path, "\\r\\r\\r\\rbbbbbb");
-    samedesignrows(zero.screen, loaded.screen);
+    sameclassicrows(zero.screen, loaded.screen);
     EXPECT_NE(zero.row(23).find("Already at step 0"), std::string::npos) << zero.row(23);
     EXPECT_EQ(zero.row(23).substr(0, 7), "Step 0 ");
 }
@@ -178,7 +178,7 @@ TEST(StepBack, RestoredScreensCarryNothingOfLaterSteps) {
         SCOPED_TRACE(c.keys);
         DebugRun restored(c.path, c.keys), fresh(c.path, c.fresh);
         EXPECT_EQ(restored.row(5).substr(0, 17), fresh.row(5).substr(0, 17));
-        samedesignrows(restored.screen, fresh.screen);
+        sameclassicrows(restored.screen, fresh.screen);
     }
     DebugRun drawn(far, "\\r");
     EXPECT_EQ(drawn.row(5).substr(0, 17), " pc: -32768-->   ");
@@ -195,7 +195,7 @@ TEST(Runs, BreakpointForwardAndBack) {
     EXPECT_NE(run.row(5).find("pc: 18"), std::string::npos);
     // The same Enters, with the same breakpoint marked in the memory panel.
     DebugRun entered(path, "k18\\r" + enters(static_cast<int>(reached)));
-    samedesignrows(run.screen, entered.screen);
+    sameclassicrows(run.screen, entered.screen);
 
     // The next pass reaches 18 again; from a little after it U comes back.
     DebugRun twice(path, "k18\\rrr");
@@ -203,7 +203,7 @@ TEST(Runs, BreakpointForwardAndBack) {
     ASSERT_GT(second, reached);
     DebugRun back(path, "k18\\r" + enters(static_cast<int>(second) - 2) + "u");
     EXPECT_EQ(back.debugger.history().now, reached);
-    samedesignrows(back.screen, entered.screen);
+    sameclassicrows(back.screen, entered.screen);
 
     // K with nothing typed sets it at pc; K again there clears it.
     DebugRun atpc(path, "\\r\\r\\r\\rk\\r");  // pc is 5 after four steps
@@ -225,7 +225,7 @@ TEST(Runs, WatchFaultHaltAndLimit) {
     // The run stopped after the step that changed the watched bytes; the
     // step before it left them as they were.
     DebugRun entered(counting, enters(static_cast<int>(step)));
-    samedesignrows(watched.screen, entered.screen);
+    sameclassicrows(watched.screen, entered.screen);
     DebugRun marked(counting, "w5000\\rg5000\\r");
     for (int j = 0; j < 6; ++j)
         EXPECT_EQ(marked.screen.attrat(8 + 3 * j, 9), j < 4 ? Debugger::WATCHCOLOUR : 7) << "byte " << j;
@@ -233,7 +233,7 @@ TEST(Runs, WatchFaultHaltAndLimit) {
     DebugRun halted(counting, "r");
     EXPECT_NE(halted.row(23).find("Halted: the step at 23 changed nothing"), std::string::npos) << halted.row(23);
     DebugRun untilhalt(counting, enters(static_cast<int>(halted.debugger.history().now)));
-    samedesignrows(halted.screen, untilhalt.screen);
+    sameclassicrows(halted.screen, untilhalt.screen);
 
     const std::string faults = dir.image(hex("04 04 60 60"));
     DebugRun fault(faults, "r");
@@ -241,7 +241,7 @@ TEST(Runs, WatchFaultHaltAndLimit) {
     EXPECT_NE(fault.row(2).find("Stack underflow: nothing was changed."), std::string::npos);
     EXPECT_EQ(fault.screen.attrat(1, 2), 12);
     DebugRun faultentered(faults, "\\r\\r\\r\\r");
-    samedesignrows(fault.screen, faultentered.screen);
+    sameclassicrows(fault.screen, faultentered.screen);
 
     // iinc 0 1; goto 0: it never halts, so a scripted run ends at its limit.
     const std::string endless = dir.image(hex("84 00 01 A7 00 00"));
@@ -262,18 +262,18 @@ TEST(Runs, WatchFaultHaltAndLimit) {
 
 // G, O and Esc behave as before in the middle of it all: G moves the window
 // and keeps the marks, O starts a new history, Esc asks.
-TEST(Runs, TheDesignsKeysInTheMiddle) {
+TEST(Runs, TheClassicKeysInTheMiddle) {
     const std::string path = example("02-counting-loop");
     DebugRun g(path, "\\r\\r\\r\\rbg5000\\r\\r");
     DebugRun plain(path, "g5000\\r\\r\\r\\r\\r");
-    samedesignrows(g.screen, plain.screen);
+    sameclassicrows(g.screen, plain.screen);
 
     const std::string other = example("01-constants");
     DebugRun o(path, "\\r\\r\\rboy" + other + "\\r\\r");
     EXPECT_EQ(o.debugger.history().now, 1u);
     EXPECT_NE(o.row(25).find("01-constants.img"), std::string::npos);
     DebugRun oneenter(other, "\\r");
-    samedesignrows(o.screen, oneenter.screen);
+    sameclassicrows(o.screen, oneenter.screen);
 
     DebugRun esc(path, "\\r\\rb\\e");
     EXPECT_EQ(esc.row(7).substr(29, 18), "Are you sure?[y/n]");
@@ -282,18 +282,18 @@ TEST(Runs, TheDesignsKeysInTheMiddle) {
     EXPECT_EQ(left.row(1), std::string(80, ' '));
 }
 
-// Only the design's keys: row 23 stays empty. Help and the memory window keys.
+// Only the classic keys: row 23 stays empty. Help and the memory window keys.
 TEST(Keys, StatusHelpAndTheMemoryWindow) {
     const std::string path = example("02-counting-loop");
-    DebugRun design(path, "\\r\\r\\rg16\\r\\r");
-    EXPECT_EQ(design.row(23), std::string(80, ' '));
-    EXPECT_EQ(design.row(22), std::string(80, ' '));
+    DebugRun classic(path, "\\r\\r\\rg16\\r\\r");
+    EXPECT_EQ(classic.row(23), std::string(80, ' '));
+    EXPECT_EQ(classic.row(22), std::string(80, ' '));
 
     DebugRun help(path, "\\r\\rh");
     EXPECT_NE(help.row(2).find("jvmstep keys"), std::string::npos) << help.row(2);
     DebugRun back(path, "\\r\\rhz");
     DebugRun before(path, "\\r\\r");
-    samedesignrows(back.screen, before.screen);
+    sameclassicrows(back.screen, before.screen);
     EXPECT_EQ(back.row(23), before.row(23));
 
     struct Case {
@@ -642,7 +642,7 @@ TEST(StepBack, GeneratedProgramsThatFault) {
             const int at = n - (m - undone);
             EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(at));
             DebugRun want(path, enters(at == 0 ? 0 : ran[at - 1]));
-            samedesignrows(back.screen, want.screen);
+            sameclassicrows(back.screen, want.screen);
         }
     }
     EXPECT_GE(faulting, 6) << "the generated programs should mostly fault somewhere";
@@ -650,7 +650,7 @@ TEST(StepBack, GeneratedProgramsThatFault) {
 
 // The extended view with the debugger: after a step back the highlights and
 // the narration are those of the step now shown; X twice gives back the
-// design's screen; its prompts can be edited and cancelled; an O whose name
+// classic screen; its prompts can be edited and cancelled; an O whose name
 // gives no image keeps the machine and says why.
 TEST(ExtendedView, WithTheDebugger) {
     const std::string path = example("02-counting-loop");
@@ -696,7 +696,7 @@ TEST(ExtendedView, WithTheDebugger) {
     EXPECT_EQ(stepped.debugger.history().now, 3u);  // the Enter after it still steps the same machine
     // (The question leaves its blanks in its own colour, as O and n do.)
     DebugRun direct3(path, "\\r\\ron\\r", 10000000, true);
-    samedesignrows(stepped.screen, direct3.screen);
+    sameclassicrows(stepped.screen, direct3.screen);
     const std::string other = example("01-constants");
     DebugRun opened(path, "\\r\\roy" + other + "\\r\\r", 10000000, true);
     EXPECT_NE(opened.row(25).find("01-constants.img"), std::string::npos);
@@ -865,7 +865,7 @@ TEST(Keys, TheSharedRowOfAnEightyByTwentyFourTerminal) {
     }
 }
 
-// The key bar names only the design's keys: in the extended view the status
+// The key bar names only the classic keys: in the extended view the status
 // row, when it has nothing else to say, ends with where the others are. The
 // standard view never shows it.
 TEST(Keys, TheExtendedViewPointsToHelp) {

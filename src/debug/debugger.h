@@ -1,11 +1,11 @@
-// The debugger: the keys the design's key loop leaves unused, hung into every
+// The debugger: the keys the classic key loop leaves unused, hung into every
 // machine of a run through its hooks. It keeps each machine's history (so any
 // step can be taken back or gone to), runs forward and backward to a stop,
 // holds the breakpoints and watches, draws the status row (row 23) and the
 // help screen, and moves the memory window with the arrow keys.
 //
-// As long as only the design's keys (Enter, G, O, Esc) are pressed the screen
-// is exactly the design's: the debugger then draws nothing and takes no key
+// As long as only the classic keys (Enter, G, O, Esc) are pressed the screen
+// is exactly the classic one: the debugger then draws nothing and takes no key
 // (in the extended view it takes G and O for prompts that can be edited).
 //
 // Stops of a run: a breakpoint at pc (a run always takes at least one step, and
@@ -84,31 +84,32 @@ private:
 
     JVM* machine = nullptr;
     History machinehistory;
-    bool statusshown = false;
-    bool screenshowsstep = false;  // the screen shows a step (not the freshly loaded image)
-    bool screenshowsfault = false; // the screen shows a fault: the machine is still at the step before it
+    bool statusshown = false;       // a debugger key has brought up the status row
+    bool screenshowsstep = false;   // the screen shows a step (not the freshly loaded image)
+    bool screenshowsfault = false;  // the screen shows a fault: the machine is still at the step before it
     // Row 5, columns 11 and 75 as loading left them: the register line
     // blanks five columns before it writes pc or sp, so a six-character
     // value leaves its last character there for the steps after it.
+    static constexpr int RESIDUECOLUMNS[2] = {11, 75};
     uint8_t loadedresiduech[2] = {' ', ' '}, loadedresidueattr[2] = {7, 7};
-    std::string statusmessage;  // why the last run stopped, or what the last key said
+    std::string statusmessage;    // why the last run stopped, or what the last key said
     bool statusholdsrow = false;  // the status row has the shared row until the next key
-    int lastsharedrow = 0;   // the shared row last told to sharedrowchanged
+    int lastsharedrow = 0;        // the shared row last told to sharedrowchanged
     std::vector<int> breakpoints;
     std::vector<Watch> watches;
     std::vector<uint8_t> breakpointbyte;  // per image byte: a breakpoint there
-    std::vector<uint8_t> watchedbyte;  // per image byte: a watch covers it
+    std::vector<uint8_t> watchedbyte;     // per image byte: a watch covers it
     // What the last step wrote, each byte once, as watchchanged() asks the
     // machine for it: room for the whole image, kept here so that debuggers
     // in two threads never share it.
     mutable std::vector<Written> writtenbytes;
 
+    // debugger.cpp: the hooks, the keys and their handlers (see keytable).
     static void loadedhook(JVM& machine, void* self);
     static void stephook(JVM& machine, const StepRecord& record, void* self);
     static bool keyhook(JVM& machine, int key, void* self);
     static void openfailedhook(JVM& machine, const std::string& name, const std::string& why, void* self);
     bool onkey(int key);
-    // The keys' handlers (see keytable).
     template <void (Debugger::*action)()>
     bool answering();
     bool runkey();
@@ -118,32 +119,37 @@ private:
     bool memorykey();
     bool openkey();
     bool helpkey();
+    void movewindow(int by);
+    void toggleview();
+    void rebuildmarks();
 
+    // runs.cpp: moving in the history.
     enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };
     class RunProgress;  // a run's step count on the status row, and the key that stops it
+    void showstep(uint64_t step);      // the machine at `step`, with its screen
+    void stepback();
     void runforward(uint64_t target);  // forward, until a stop or step `target`
     void runbackward();
     Stop stopafter(const JVM& jvm) const;  // after a step that did not fault
     bool watchchanged(const JVM& jvm, Watch* which) const;
     std::string stopreason(Stop stop, const JVM& jvm) const;
 
-    void showstep(uint64_t step);  // the machine at `step`, with its screen
-    void drawoverlay();           // marks, the extended view and the status row
+    // status.cpp: what the debugger draws over the classic screen.
+    void drawoverlay();  // the marks, the extended view and the status row
     void drawmarks();
     void drawstatus();
     void drawstatusline(const std::string& text);
-    void stepback();
-    void gotostep();
-    void breakpointprompt();
-    void watchprompt();
-    void help();
-    void movewindow(int by);
-    void toggleview();
-    void memoryprompt();  // G in the extended view
-    void openprompt();    // O in the extended view
-    void rebuildmarks();
     void tellsharedrow();
 
+    // help.cpp
+    void help();
+
+    // prompts.cpp: K, W, J, and G and O in the extended view.
+    void breakpointprompt();
+    void watchprompt();
+    void gotostep();
+    void memoryprompt();
+    void openprompt();
     // A prompt in G's place (row 15 from column 22): `label`, then what is
     // typed, in the address prompt's colour, with the address prompt's rules
     // (digits, Enter ends; `comma`: one comma too); in the extended view
@@ -155,7 +161,7 @@ private:
 };
 
 // A number as the prompts take it: decimal digits, wrapping as a 16-bit
-// signed value when `sixteen` is set; false when there are none.
+// signed value when `wraps16` is set; false when there are none.
 bool promptnumber(const std::string& digits, bool wraps16, int64_t& value);
 
 // A whole number as K, W and J take it: an optional minus sign and at most
