@@ -14,7 +14,7 @@
 #include "extended.h"
 #include "screen.h"
 
-Debugger::Debugger() : breakpointbyte(IMAGESIZE, 0), watchedbyte(IMAGESIZE, 0), writtenbytes(IMAGESIZE) {}
+Debugger::Debugger() : breakpointbyte(IMAGESIZE, 0), watchedbyte(IMAGESIZE, 0) {}
 
 MachineHooks Debugger::hooks() {
     MachineHooks machinehooks;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -101,8 +102,9 @@ private:
     std::vector<uint8_t> watchedbyte;     // per image byte: a watch covers it
     // What the last step wrote, each byte once, as watchchanged() asks the
     // machine for it: room for the whole image, kept here so that debuggers
-    // in two threads never share it.
-    mutable std::vector<Written> writtenbytes;
+    // in two threads never share it. Never cleared: only what written()
+    // fills in is read.
+    std::unique_ptr<Written[]> writtenbytes{new Written[IMAGESIZE]};
 
     // debugger.cpp: the hooks, the keys and their handlers (see keytable).
     static void loadedhook(JVM& machine, void* self);
@@ -152,10 +154,10 @@ private:
     void openprompt();
     // A prompt in G's place (row 15 from column 22): `label`, then what is
     // typed, in the address prompt's colour, with the address prompt's rules
-    // (digits, Enter ends; `comma`: one comma too); in the extended view
-    // Backspace edits, Esc cancels and the text stays inside the field.
-    // `extra`: the keys taken besides digits ("-" for a sign, "," for a
-    // count after the address; a comma once only).
+    // (digits, Enter ends); in the extended view Backspace edits, Esc
+    // cancels and the text stays inside the field. `extra`: the keys taken
+    // besides digits ("-" for a sign, "," for a count after the address; a
+    // comma once only).
     enum class Entry { typed, empty, cancelled };
     Entry prompt(const char* label, std::string& typed, const char* extra);
 };

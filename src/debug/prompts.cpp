@@ -95,11 +95,11 @@ void Debugger::breakpointprompt() {
         return;
     }
     int64_t value = machine->pc;  // nothing typed: at pc
-    bool number = true;
-    if (entry == Entry::typed) number = wholenumber(typed, value);
-    if (!number || value < 0 || value >= IMAGESIZE) {
-        const std::string shown = entry == Entry::typed ? typed : std::to_string(value);
-        statusmessage = "No breakpoint at " + shown + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
+    bool isnumber = true;
+    if (entry == Entry::typed) isnumber = wholenumber(typed, value);
+    if (!isnumber || value < 0 || value >= IMAGESIZE) {
+        const std::string shownaddress = entry == Entry::typed ? typed : std::to_string(value);
+        statusmessage = "No breakpoint at " + shownaddress + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
     } else {
         const int address = static_cast<int>(value);
         auto it = std::find(breakpoints.begin(), breakpoints.end(), address);
@@ -213,27 +213,27 @@ void Debugger::openprompt() {
     const std::string name = buffer;
     std::string why;
     FILE* file = openimagefile(name.c_str(), why);
-    const std::string shown = printablename(name.c_str());
+    const std::string shownname = printablename(name.c_str());
     if (file) {
-        uint8_t probe[IMAGESIZE];
-        const size_t got = std::fread(probe, 1, IMAGESIZE, file);
+        uint8_t filebytes[IMAGESIZE];
+        const size_t bytesread = std::fread(filebytes, 1, IMAGESIZE, file);
         std::fclose(file);
-        if (got == static_cast<size_t>(IMAGESIZE)) {
+        if (bytesread == static_cast<size_t>(IMAGESIZE)) {
             std::memcpy(machine->pathbuffer, name.c_str(), name.size() + 1);
             machine->openpath = true;
             return;
         }
-        why = "it holds " + std::to_string(got) + " bytes; an image needs 15000";
+        why = "it holds " + std::to_string(bytesread) + " bytes; an image needs 15000";
         // What the file plainly is instead, and how to make an image of it.
-        const std::string hint = notimagehint(shown, probe, got, true);
+        const std::string hint = notimagehint(shownname, filebytes, bytesread, true);
         if (!hint.empty()) {
-            statusmessage = "'" + shown + "' " + hint;
+            statusmessage = "'" + shownname + "' " + hint;
             statusshown = true;
             showstep(machinehistory.now);
             return;
         }
     }
-    statusmessage = "Cannot open '" + shown + "': " + why;
+    statusmessage = "Cannot open '" + shownname + "': " + why;
     statusshown = true;
     showstep(machinehistory.now);
 }

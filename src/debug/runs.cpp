@@ -66,7 +66,7 @@ bool Debugger::watchchanged(const JVM& jvm, Watch* which) const {
     if (watches.empty()) return false;
     // The machine's own list of what the step wrote, each byte once with its
     // value before the step.
-    Written* all = writtenbytes.data();
+    Written* all = writtenbytes.get();
     const int n = jvm.written(all, IMAGESIZE);
     for (int i = 0; i < n; ++i) {
         if (!watchedbyte[all[i].address] || all[i].old == all[i].now) continue;
