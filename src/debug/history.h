@@ -15,9 +15,11 @@
 // the last checkpoint at or before it and running the steps in between again
 // (without drawing and without hooks). Steps beyond `now` that were reached
 // before (up to `latest`) stay part of the history: running forward again
-// gives exactly them. A run back is a scan of the history (scanback), which
-// walks back over the segments between checkpoints and asks its caller's
-// predicate which step stops it.
+// gives exactly them.
+//
+// A run back is a scan of the history (scanback), which walks back over the
+// segments between checkpoints and asks its caller's predicate which step
+// stops it.
 #pragma once
 
 #include <cstddef>
