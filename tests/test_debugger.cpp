@@ -1,13 +1,16 @@
 // The debugger's keys: stepping back and going to a step give exactly the
-// screens the Enters gave; runs stop where they must; the design's keys keep
+// screens the Enters gave; runs stop where they must; the classic keys keep
 // working in the middle of it; the history brings back any step.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,8 +46,8 @@ struct DebugRun {
     }
 };
 
-// Rows 1 to 21 and 24 to 25, characters and colours: what the design draws.
-void samedesignrows(const TextScreen& got, const TextScreen& want) {
+// Rows 1 to 21 and 24 to 25, characters and colours: the classic screen.
+void sameclassicrows(const TextScreen& got, const TextScreen& want) {
     for (int y = 1; y <= 25; ++y) {
         if (y == 22 || y == 23) continue;
         for (int x = 1; x <= 80; ++x) {
@@ -101,14 +104,14 @@ TEST(StepBack, ShowsTheScreenOfTheEarlierStep) {
                 SCOPED_TRACE(testing::Message() << n << " Enters, " << m << " back");
                 DebugRun fewer(path, enters(n - m));
                 DebugRun back(path, enters(n) + repeat(m % 2 ? "b" : "\\b", m));
-                samedesignrows(back.screen, fewer.screen);
+                sameclassicrows(back.screen, fewer.screen);
                 EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(n - m));
                 DebugRun jumped(path, enters(n) + "j" + std::to_string(n - m) + "\\r");
-                samedesignrows(jumped.screen, fewer.screen);
+                sameclassicrows(jumped.screen, fewer.screen);
                 // And forward again along the same history.
                 DebugRun again(path, enters(n) + repeat("\\x7f", m) + enters(m));
                 DebugRun all(path, enters(n));
-                samedesignrows(again.screen, all.screen);
+                sameclassicrows(again.screen, all.screen);
             }
         }
         const FileState after = filestate(path);
@@ -130,22 +133,22 @@ TEST(StepBack, OverFaultsAndAtStepZero) {
     DebugRun two(path, "\\r\\r"), three(path, "\\r\\r\\r");
     DebugRun back(path, "\\r\\r\\r\\r\\r\\rb");
     EXPECT_EQ(back.debugger.history().now, 3u);
-    samedesignrows(back.screen, three.screen);
+    sameclassicrows(back.screen, three.screen);
     DebugRun backtwice(path, "\\r\\r\\r\\r\\r\\rbb");
     EXPECT_EQ(backtwice.debugger.history().now, 2u);
-    samedesignrows(backtwice.screen, two.screen);
+    sameclassicrows(backtwice.screen, two.screen);
     // The same after a run that stopped at the fault.
     DebugRun run(path, "rb");
     EXPECT_EQ(run.debugger.history().now, 3u);
-    samedesignrows(run.screen, three.screen);
+    sameclassicrows(run.screen, three.screen);
     // A program whose first step faults: back shows the loaded screen.
     const std::string first = dir.image(hex("60"));
     DebugRun firstfault(first, "\\rb"), firstloaded(first, "");
-    samedesignrows(firstfault.screen, firstloaded.screen);
+    sameclassicrows(firstfault.screen, firstloaded.screen);
     EXPECT_EQ(firstfault.row(23).find("Already at step 0"), std::string::npos) << firstfault.row(23);
     DebugRun loaded(path, "");
     DebugRun zero(path, "\\r\\r\\r\\rbbbbbb");
-    samedesignrows(zero.screen, loaded.screen);
+    sameclassicrows(zero.screen, loaded.screen);
     EXPECT_NE(zero.row(23).find("Already at step 0"), std::string::npos) << zero.row(23);
     EXPECT_EQ(zero.row(23).substr(0, 7), "Step 0 ");
 }
@@ -175,7 +178,7 @@ TEST(StepBack, RestoredScreensCarryNothingOfLaterSteps) {
         SCOPED_TRACE(c.keys);
         DebugRun restored(c.path, c.keys), fresh(c.path, c.fresh);
         EXPECT_EQ(restored.row(5).substr(0, 17), fresh.row(5).substr(0, 17));
-        samedesignrows(restored.screen, fresh.screen);
+        sameclassicrows(restored.screen, fresh.screen);
     }
     DebugRun drawn(far, "\\r");
     EXPECT_EQ(drawn.row(5).substr(0, 17), " pc: -32768-->   ");
@@ -192,7 +195,7 @@ TEST(Runs, BreakpointForwardAndBack) {
     EXPECT_NE(run.row(5).find("pc: 18"), std::string::npos);
     // The same Enters, with the same breakpoint marked in the memory panel.
     DebugRun entered(path, "k18\\r" + enters(static_cast<int>(reached)));
-    samedesignrows(run.screen, entered.screen);
+    sameclassicrows(run.screen, entered.screen);
 
     // The next pass reaches 18 again; from a little after it U comes back.
     DebugRun twice(path, "k18\\rrr");
@@ -200,7 +203,7 @@ TEST(Runs, BreakpointForwardAndBack) {
     ASSERT_GT(second, reached);
     DebugRun back(path, "k18\\r" + enters(static_cast<int>(second) - 2) + "u");
     EXPECT_EQ(back.debugger.history().now, reached);
-    samedesignrows(back.screen, entered.screen);
+    sameclassicrows(back.screen, entered.screen);
 
     // K with nothing typed sets it at pc; K again there clears it.
     DebugRun atpc(path, "\\r\\r\\r\\rk\\r");  // pc is 5 after four steps
@@ -222,7 +225,7 @@ TEST(Runs, WatchFaultHaltAndLimit) {
     // The run stopped after the step that changed the watched bytes; the
     // step before it left them as they were.
     DebugRun entered(counting, enters(static_cast<int>(step)));
-    samedesignrows(watched.screen, entered.screen);
+    sameclassicrows(watched.screen, entered.screen);
     DebugRun marked(counting, "w5000\\rg5000\\r");
     for (int j = 0; j < 6; ++j)
         EXPECT_EQ(marked.screen.attrat(8 + 3 * j, 9), j < 4 ? Debugger::WATCHCOLOUR : 7) << "byte " << j;
@@ -230,7 +233,7 @@ TEST(Runs, WatchFaultHaltAndLimit) {
     DebugRun halted(counting, "r");
     EXPECT_NE(halted.row(23).find("Halted: the step at 23 changed nothing"), std::string::npos) << halted.row(23);
     DebugRun untilhalt(counting, enters(static_cast<int>(halted.debugger.history().now)));
-    samedesignrows(halted.screen, untilhalt.screen);
+    sameclassicrows(halted.screen, untilhalt.screen);
 
     const std::string faults = dir.image(hex("04 04 60 60"));
     DebugRun fault(faults, "r");
@@ -238,7 +241,7 @@ TEST(Runs, WatchFaultHaltAndLimit) {
     EXPECT_NE(fault.row(2).find("Stack underflow: nothing was changed."), std::string::npos);
     EXPECT_EQ(fault.screen.attrat(1, 2), 12);
     DebugRun faultentered(faults, "\\r\\r\\r\\r");
-    samedesignrows(fault.screen, faultentered.screen);
+    sameclassicrows(fault.screen, faultentered.screen);
 
     // iinc 0 1; goto 0: it never halts, so a scripted run ends at its limit.
     const std::string endless = dir.image(hex("84 00 01 A7 00 00"));
@@ -259,18 +262,18 @@ TEST(Runs, WatchFaultHaltAndLimit) {
 
 // G, O and Esc behave as before in the middle of it all: G moves the window
 // and keeps the marks, O starts a new history, Esc asks.
-TEST(Runs, TheDesignsKeysInTheMiddle) {
+TEST(Runs, TheClassicKeysInTheMiddle) {
     const std::string path = example("02-counting-loop");
     DebugRun g(path, "\\r\\r\\r\\rbg5000\\r\\r");
     DebugRun plain(path, "g5000\\r\\r\\r\\r\\r");
-    samedesignrows(g.screen, plain.screen);
+    sameclassicrows(g.screen, plain.screen);
 
     const std::string other = example("01-constants");
     DebugRun o(path, "\\r\\r\\rboy" + other + "\\r\\r");
     EXPECT_EQ(o.debugger.history().now, 1u);
     EXPECT_NE(o.row(25).find("01-constants.img"), std::string::npos);
     DebugRun oneenter(other, "\\r");
-    samedesignrows(o.screen, oneenter.screen);
+    sameclassicrows(o.screen, oneenter.screen);
 
     DebugRun esc(path, "\\r\\rb\\e");
     EXPECT_EQ(esc.row(7).substr(29, 18), "Are you sure?[y/n]");
@@ -279,18 +282,18 @@ TEST(Runs, TheDesignsKeysInTheMiddle) {
     EXPECT_EQ(left.row(1), std::string(80, ' '));
 }
 
-// Only the design's keys: row 23 stays empty. Help and the memory window keys.
+// Only the classic keys: row 23 stays empty. Help and the memory window keys.
 TEST(Keys, StatusHelpAndTheMemoryWindow) {
     const std::string path = example("02-counting-loop");
-    DebugRun design(path, "\\r\\r\\rg16\\r\\r");
-    EXPECT_EQ(design.row(23), std::string(80, ' '));
-    EXPECT_EQ(design.row(22), std::string(80, ' '));
+    DebugRun classic(path, "\\r\\r\\rg16\\r\\r");
+    EXPECT_EQ(classic.row(23), std::string(80, ' '));
+    EXPECT_EQ(classic.row(22), std::string(80, ' '));
 
     DebugRun help(path, "\\r\\rh");
     EXPECT_NE(help.row(2).find("jvmstep keys"), std::string::npos) << help.row(2);
     DebugRun back(path, "\\r\\rhz");
     DebugRun before(path, "\\r\\r");
-    samedesignrows(back.screen, before.screen);
+    sameclassicrows(back.screen, before.screen);
     EXPECT_EQ(back.row(23), before.row(23));
 
     struct Case {
@@ -349,6 +352,243 @@ TEST(History, RestoresAnyStepWithinItsBudget) {
     }
 }
 
+// The backward scan finds the latest step before the present at which its
+// predicate holds, over as many segments between checkpoints as it takes;
+// the present step itself never counts. It asks whether to end the scan
+// after each segment without a stop, down to step 0, and ends where it is
+// told. The history is whole afterwards.
+TEST(History, ScansBackToTheLatestStop) {
+    Rig b;
+    // iinc 0 1; iload_0; istore 8; goto 0: after step 4k+1 local 0 holds k+1.
+    b.code(hex("84 00 01 1A 36 08 A7 00 00"));
+    History history(4 * 15100 + (1 << 16));  // a few checkpoints only, far apart
+    history.start(b.m());
+    const auto counter = [&b] {
+        const Bytes v = b.memory(5000, 4);
+        return (v[0] << 24) | (v[1] << 16) | (v[2] << 8) | v[3];
+    };
+    std::vector<int> counters{counter()}, pcs{b.m().pc};
+    for (int i = 0; i < 30000; ++i) {
+        ASSERT_FALSE(quietstep(b.m()).has_value());
+        history.record(b.m());
+        counters.push_back(counter());
+        pcs.push_back(b.m().pc);
+    }
+    ASSERT_GT(history.spacing(), 1024u);
+
+    struct Case {
+        uint64_t now;
+        int count;        // the stop: pc 3 with local 0 at this count (-1: never), or
+        int period;       // at every multiple of this one, when it is not 0
+        int interruptat;  // the call of `interrupted` that ends the scan (0: none)
+        History::Scan::End end;
+        uint64_t step;    // expected step; for an interrupted scan, see below
+    };
+    const Case cases[] = {
+        {29000, 7000, 0, 0, History::Scan::End::stop, 4 * 6999 + 1},  // in a near segment
+        {29000, 10, 0, 0, History::Scan::End::stop, 37},               // many segments back
+        {29000, 7249, 0, 0, History::Scan::End::stop, 4 * 7248 + 1},   // the step just before now
+        {29000, 0, 50, 0, History::Scan::End::stop, 4 * 7249 + 1},     // the latest of many in a segment
+        {4 * 7249 + 1, 7250, 0, 0, History::Scan::End::start, 0},      // now itself does not count
+        {29000, -1, 0, 0, History::Scan::End::start, 0},
+        {29000, 10, 0, 2, History::Scan::End::interrupted, 0},
+        {1, 1, 0, 0, History::Scan::End::start, 0},  // from step 1: nothing before it to ask
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "now " << c.now << ", count " << c.count);
+        history.restore(b.m(), c.now);
+        int calls = 0;
+        uint64_t lastfirst = c.now, lastfirstseen = 0;
+        const auto stop = [&](const JVM& m) {
+            if (m.pc != 3) return false;
+            return c.period ? counter() % c.period == 0 : counter() == c.count;
+        };
+        const auto interrupted = [&](uint64_t first, uint64_t scanned) {
+            ++calls;
+            EXPECT_LT(first, lastfirst);             // always further back
+            EXPECT_EQ(scanned, c.now - 1 - first);  // every step from first to now - 1, once
+            lastfirst = lastfirstseen = first;
+            return calls == c.interruptat;
+        };
+        const History::Scan scan = history.scanback(b.m(), stop, interrupted);
+        EXPECT_EQ(scan.end, c.end);
+        if (c.end == History::Scan::End::interrupted) {
+            EXPECT_EQ(calls, c.interruptat);
+            EXPECT_EQ(scan.step, lastfirstseen);
+            EXPECT_GT(scan.step, 0u);
+        } else {
+            EXPECT_EQ(scan.step, c.step);
+            // The same as a look at every step before now.
+            uint64_t latest = 0;
+            for (uint64_t s = 1; s < c.now; ++s)
+                if (pcs[s] == 3 && (c.period ? counters[s] % c.period == 0 : counters[s] == c.count)) latest = s;
+            EXPECT_EQ(scan.step, latest);
+        }
+        if (c.end == History::Scan::End::start && c.now > 1) {
+            EXPECT_EQ(lastfirst, 0u);  // asked at step 0 too
+        }
+        history.restore(b.m(), scan.step);
+        EXPECT_EQ(history.now, scan.step);
+        EXPECT_EQ(counter(), counters[scan.step]);
+        EXPECT_EQ(b.m().pc, pcs[scan.step]);
+    }
+    // An end asked for at step 0 is an interruption, not the start.
+    history.restore(b.m(), 29000);
+    const History::Scan atzero = history.scanback(
+        b.m(), [](const JVM&) { return false; }, [](uint64_t first, uint64_t) { return first == 0; });
+    EXPECT_EQ(atzero.end, History::Scan::End::interrupted);
+    EXPECT_EQ(atzero.step, 0u);
+    history.restore(b.m(), 30000);
+    EXPECT_EQ(counter(), counters[30000]);
+}
+
+// The manual's KEYS section and the README's key tables name the same keys
+// as the debugger's key table, which the help screen and the key handling
+// are made from. Upper and lower case are the same key.
+namespace {
+
+std::set<std::string> tablekeys() {
+    std::set<std::string> names;
+    for (const Debugger::Key& row : Debugger::keys())
+        for (int code : row.codes) {
+            if (code == 0) break;
+            names.insert(keyname(code));
+        }
+    return names;
+}
+
+std::string samecase(std::string name) {
+    if (name.size() == 1) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+// The arguments of a man(7) macro line: words, or "quoted words".
+std::vector<std::string> macroarguments(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = line.find(' ');
+    while (i != std::string::npos && i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        size_t end;
+        if (line[i] == '"') {
+            end = line.find('"', i + 1);
+            out.push_back(line.substr(i + 1, end - i - 1));
+            i = end == std::string::npos ? end : end + 1;
+        } else {
+            end = line.find(' ', i);
+            out.push_back(line.substr(i, end == std::string::npos ? end : end - i));
+            i = end;
+        }
+    }
+    return out;
+}
+
+// The tag of every item (.TP and the line after it) of the KEYS section: .B
+// names one key, .BR alternates keys and the separators between them.
+std::set<std::string> manualkeys(const std::string& path) {
+    std::ifstream in(path);
+    std::set<std::string> names;
+    std::string line;
+    bool inkeys = false, tag = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(".SH", 0) == 0) inkeys = line == ".SH KEYS";
+        if (!inkeys) continue;
+        if (tag) {
+            const std::vector<std::string> words = macroarguments(line);
+            if (line.rfind(".B ", 0) == 0) {
+                std::string name;
+                for (const std::string& w : words) name += (name.empty() ? "" : " ") + w;
+                names.insert(samecase(name));
+            } else if (line.rfind(".BR ", 0) == 0) {
+                for (size_t k = 0; k < words.size(); k += 2) names.insert(samecase(words[k]));
+            } else {
+                ADD_FAILURE() << "a key item that is neither .B nor .BR: " << line;
+            }
+        }
+        tag = line == ".TP";
+    }
+    return names;
+}
+
+// The first column of every table whose header is "| Key | What it does |":
+// keys separated by ", " and " or ".
+std::set<std::string> readmekeys(const std::string& path) {
+    std::ifstream in(path);
+    std::set<std::string> names;
+    std::string line;
+    bool intable = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("| Key | What it does |", 0) == 0) {
+            intable = true;
+            continue;
+        }
+        if (line.empty() || line[0] != '|') intable = false;
+        if (!intable || line.rfind("|---", 0) == 0) continue;
+        std::string cell = line.substr(2, line.find(" |", 1) - 2);
+        for (size_t at; (at = cell.find(" or ")) != std::string::npos;) cell.replace(at, 4, ", ");
+        for (size_t start = 0;;) {
+            const size_t comma = cell.find(", ", start);
+            names.insert(samecase(cell.substr(start, comma == std::string::npos ? comma : comma - start)));
+            if (comma == std::string::npos) break;
+            start = comma + 2;
+        }
+    }
+    return names;
+}
+
+std::string joined(const std::set<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += "[" + n + "] ";
+    return out;
+}
+
+}  // namespace
+
+TEST(Keys, TheManualAndTheReadmeListTheKeysOfTheTable) {
+    const std::set<std::string> table = tablekeys();
+    ASSERT_TRUE(table.count("Enter") && table.count("Page Down") && table.count("?")) << joined(table);
+    const std::set<std::string> manual = manualkeys(std::string(JVMSTEP_SOURCE_DIR) + "/dist/jvmstep.1");
+    EXPECT_EQ(manual, table) << "manual: " << joined(manual) << "\ntable:  " << joined(table);
+    const std::set<std::string> readme = readmekeys(std::string(JVMSTEP_SOURCE_DIR) + "/README.md");
+    EXPECT_EQ(readme, table) << "README: " << joined(readme) << "\ntable:  " << joined(table);
+}
+
+// Every line of the key table is on the help screen, in the table's order;
+// every letter in it is the same key in either case, and does something.
+TEST(Keys, TheHelpScreenAndTheKeysComeFromTheTable) {
+    const std::string path = example("02-counting-loop");
+    DebugRun help(path, "\\r\\rh");
+    int row = 4;  // after the title and a blank line
+    bool loopkeys = true;
+    for (const Debugger::Key& key : Debugger::keys()) {
+        if (!key.help) continue;
+        if (loopkeys && !key.loopkey) {
+            loopkeys = false;
+            ++row;  // a blank line between the key loop's keys and the debugger's
+        }
+        std::string want = std::string(2, ' ') + key.help;
+        want.resize(80, ' ');
+        EXPECT_EQ(help.row(row), want);
+        EXPECT_EQ(help.screen.attrat(3, row), 11);
+        ++row;
+    }
+    const std::string before = "\\r\\r\\r";
+    DebugRun plain(path, before);
+    for (const Debugger::Key& key : Debugger::keys()) {
+        for (int code : key.codes) {
+            if (code < 'A' || code > 'Z') continue;
+            SCOPED_TRACE(std::string(1, static_cast<char>(code)));
+            DebugRun upper(path, before + static_cast<char>(code));
+            DebugRun lower(path, before + static_cast<char>(code - 'A' + 'a'));
+            EXPECT_TRUE(std::equal(std::begin(upper.screen.ch), std::end(upper.screen.ch), lower.screen.ch));
+            EXPECT_TRUE(std::equal(std::begin(upper.screen.attr), std::end(upper.screen.attr), lower.screen.attr));
+            EXPECT_EQ(upper.screen.pos, lower.screen.pos);
+            EXPECT_FALSE(std::equal(std::begin(upper.screen.ch), std::end(upper.screen.ch), plain.screen.ch) &&
+                         std::equal(std::begin(upper.screen.attr), std::end(upper.screen.attr), plain.screen.attr));
+        }
+    }
+}
+
 TEST(Keys, NamedKeysInScripts) {
     EXPECT_EQ(parsekeys("\\[Up]\\[Down]\\[PgUp]\\[PgDn]\\[Home]\\[End]\\[Left]\\[Right]"),
               (std::vector<int>{keycode::up, keycode::down, keycode::pgup, keycode::pgdn, keycode::home,
@@ -402,7 +642,7 @@ TEST(StepBack, GeneratedProgramsThatFault) {
             const int at = n - (m - undone);
             EXPECT_EQ(back.debugger.history().now, static_cast<uint64_t>(at));
             DebugRun want(path, enters(at == 0 ? 0 : ran[at - 1]));
-            samedesignrows(back.screen, want.screen);
+            sameclassicrows(back.screen, want.screen);
         }
     }
     EXPECT_GE(faulting, 6) << "the generated programs should mostly fault somewhere";
@@ -410,7 +650,7 @@ TEST(StepBack, GeneratedProgramsThatFault) {
 
 // The extended view with the debugger: after a step back the highlights and
 // the narration are those of the step now shown; X twice gives back the
-// design's screen; its prompts can be edited and cancelled; an O whose name
+// classic screen; its prompts can be edited and cancelled; an O whose name
 // gives no image keeps the machine and says why.
 TEST(ExtendedView, WithTheDebugger) {
     const std::string path = example("02-counting-loop");
@@ -456,7 +696,7 @@ TEST(ExtendedView, WithTheDebugger) {
     EXPECT_EQ(stepped.debugger.history().now, 3u);  // the Enter after it still steps the same machine
     // (The question leaves its blanks in its own colour, as O and n do.)
     DebugRun direct3(path, "\\r\\ron\\r", 10000000, true);
-    samedesignrows(stepped.screen, direct3.screen);
+    sameclassicrows(stepped.screen, direct3.screen);
     const std::string other = example("01-constants");
     DebugRun opened(path, "\\r\\roy" + other + "\\r\\r", 10000000, true);
     EXPECT_NE(opened.row(25).find("01-constants.img"), std::string::npos);
@@ -625,7 +865,7 @@ TEST(Keys, TheSharedRowOfAnEightyByTwentyFourTerminal) {
     }
 }
 
-// The key bar names only the design's keys: in the extended view the status
+// The key bar names only the classic keys: in the extended view the status
 // row, when it has nothing else to say, ends with where the others are. The
 // standard view never shows it.
 TEST(Keys, TheExtendedViewPointsToHelp) {

@@ -1,779 +1,207 @@
-// The debugger; see debugger.h. Everything it draws goes through the console
-// functions of screen.h, like the design's own routines.
+// The debugger's hooks into each machine and its keys: the table of the
+// keys (codes, handler, help line) that onkey() looks a key up in and the
+// help screen lists, the handlers, and the few keys that only move the
+// memory window, switch the view or set the marks. Runs and going back are
+// in runs.cpp, the prompts in prompts.cpp, the status row and the marks'
+// colours in status.cpp, the help screen in help.cpp.
+//
+// Everything the debugger draws goes through the console functions of
+// screen.h, like the classic screen's own routines, and only after them.
 #include "debugger.h"
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 
 #include "extended.h"
-#include "prompt.h"
 #include "screen.h"
 
-namespace {
-
-constexpr int STATUSROW = 23;
-constexpr int PROMPTCOLUMN = 22;
-constexpr int PROMPTROW = 15;
-constexpr int PROMPTWIDTH = 18;  // "Where:" and its 12 blanks
-constexpr int PROMPTCOLOUR = 4;
-// Row 5's cells just after the pc and sp fields, where a six-character value
-// ends ("-32768").
-constexpr int RESIDUECOLUMNS[2] = {11, 75};
-
-std::string plural(uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-}  // namespace
-
-bool promptnumber(const std::string& digits, bool sixteen, int64_t& value) {
-    if (digits.empty()) return false;
-    int64_t v = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-        if (sixteen) {
-            v = static_cast<int16_t>(static_cast<uint16_t>(v * 10 + (c - '0')));
-        } else {
-            if (v > (INT64_MAX - 9) / 10) return false;
-            v = v * 10 + (c - '0');
-        }
-    }
-    value = v;
-    return true;
-}
-
-bool wholenumber(const std::string& text, int64_t& value) {
-    const size_t digits = text.size() - (!text.empty() && text[0] == '-');
-    if (digits == 0 || digits > 18) return false;
-    int64_t v = 0;
-    for (size_t i = text.size() - digits; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        v = v * 10 + (text[i] - '0');
-    }
-    value = text[0] == '-' ? -v : v;
-    return true;
-}
-
-std::string fitstatus(const std::string& text, size_t width) {
-    if (text.size() <= width || width < 4) return text.substr(0, width);
-    // The last blank that leaves room for "...", and no blank or mark
-    // before the "...".
-    size_t end = width - 3;
-    while (end > 0 && text[end] != ' ') --end;
-    if (end == 0) {
-        // One word longer than the row: cut it, but not between two digits.
-        end = width - 3;
-        while (end > 1 && std::isdigit(static_cast<unsigned char>(text[end - 1])) &&
-               std::isdigit(static_cast<unsigned char>(text[end])))
-            --end;
-    }
-    while (end > 0 && std::strchr(" ,;:|", text[end - 1])) --end;
-    return text.substr(0, end) + "...";
-}
-
-Debugger::Debugger() : breakat(IMAGESIZE, 0), watched(IMAGESIZE, 0) {}
-
-int Debugger::sharedrow() const { return !extended || saying || !showsstep ? 23 : 22; }
-
-void Debugger::tellsharedrow() {
-    const int row = sharedrow();
-    if (row == lastshared) return;
-    lastshared = row;
-    if (sharedrowchanged) sharedrowchanged(row);
-}
+Debugger::Debugger() : breakpointbyte(IMAGESIZE, 0), watchedbyte(IMAGESIZE, 0) {}
 
 MachineHooks Debugger::hooks() {
-    MachineHooks h;
-    h.context = this;
-    h.onloaded = &Debugger::loaded;
-    h.onstep = &Debugger::stepped;
-    h.onkey = &Debugger::key;
-    h.onopenfailure = &Debugger::openfailed;
-    return h;
+    MachineHooks machinehooks;
+    machinehooks.context = this;
+    machinehooks.onloaded = &Debugger::loadedhook;
+    machinehooks.onstep = &Debugger::stephook;
+    machinehooks.onkey = &Debugger::keyhook;
+    machinehooks.onopenfailure = &Debugger::openfailedhook;
+    return machinehooks;
 }
 
-void Debugger::loaded(JVM& machine, void* self) {
-    Debugger& d = *static_cast<Debugger*>(self);
-    d.machine = &machine;
-    d.past = History(d.budget);
-    d.past.start(machine);
-    d.showsstep = false;
-    d.showsfault = false;
+void Debugger::loadedhook(JVM& machine, void* self) {
+    Debugger& debugger = *static_cast<Debugger*>(self);
+    debugger.machine = &machine;
+    debugger.machinehistory = History(debugger.budget);
+    debugger.machinehistory.start(machine);
+    debugger.screenshowsstep = false;
+    debugger.screenshowsfault = false;
     if (console::drawing) {
         const TextScreen& screen = console::screen();
         for (int i = 0; i < 2; ++i) {
-            d.residuech[i] = screen.charat(RESIDUECOLUMNS[i], 5);
-            d.residueattr[i] = screen.attrat(RESIDUECOLUMNS[i], 5);
+            debugger.loadedresiduech[i] = screen.charat(RESIDUECOLUMNS[i], 5);
+            debugger.loadedresidueattr[i] = screen.attrat(RESIDUECOLUMNS[i], 5);
         }
     }
-    if (d.statusshown) d.stopped = "New image loaded";
-    if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) d.decorate();
-    d.tellsharedrow();
+    if (debugger.statusshown) debugger.statusmessage = "New image loaded";
+    if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty())
+        debugger.drawoverlay();
+    debugger.tellsharedrow();
 }
 
 // A name at the driver's file-name prompt did not open: in the extended view
-// the status row says why while the prompt asks again (the design's view
+// the status row says why while the prompt asks again (the classic view
 // stays silent).
-void Debugger::openfailed(JVM&, const std::string& name, const std::string& why, void* self) {
-    Debugger& d = *static_cast<Debugger*>(self);
-    if (!d.extended) return;
-    d.stopped = name.empty() ? "Cannot open: " + why : "Cannot open '" + name + "': " + why;
-    d.statusshown = true;
-    d.saying = true;  // on 80x24 the reason takes the row the narration shares
-    d.statusline(d.stopped);
-    d.tellsharedrow();
+void Debugger::openfailedhook(JVM&, const std::string& name, const std::string& why, void* self) {
+    Debugger& debugger = *static_cast<Debugger*>(self);
+    if (!debugger.extended) return;
+    debugger.statusmessage = name.empty() ? "Cannot open: " + why : "Cannot open '" + name + "': " + why;
+    debugger.statusshown = true;
+    debugger.statusholdsrow = true;  // on 80x24 the reason takes the row the narration shares
+    debugger.drawstatusline(debugger.statusmessage);
+    debugger.tellsharedrow();
 }
 
-void Debugger::stepped(JVM& machine, const StepRecord& record, void* self) {
-    Debugger& d = *static_cast<Debugger*>(self);
-    if (&machine != d.machine) return;
-    d.showsstep = true;
-    d.showsfault = record.fault.has_value();
+void Debugger::stephook(JVM& machine, const StepRecord& record, void* self) {
+    Debugger& debugger = *static_cast<Debugger*>(self);
+    if (&machine != debugger.machine) return;
+    debugger.screenshowsstep = true;
+    debugger.screenshowsfault = record.fault.has_value();
     if (!record.fault) {
         // Enter after a step back goes forward along the same history.
-        d.past.record(machine);
+        debugger.machinehistory.record(machine);
     }
-    if (d.statusshown || d.extended || !d.breakpoints.empty() || !d.watches.empty()) {
-        if (d.statusshown) d.stopped.clear();
-        d.decorate();
+    if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty()) {
+        if (debugger.statusshown) debugger.statusmessage.clear();
+        debugger.drawoverlay();
     }
 }
 
-bool Debugger::key(JVM& machine, int key, void* self) {
-    Debugger& d = *static_cast<Debugger*>(self);
-    if (&machine != d.machine) return false;
+bool Debugger::keyhook(JVM& machine, int key, void* self) {
+    Debugger& debugger = *static_cast<Debugger*>(self);
+    if (&machine != debugger.machine) return false;
     // What the last key had to say stands until this one.
-    d.saying = false;
-    const bool taken = d.onkey(key);
-    d.tellsharedrow();
+    debugger.statusholdsrow = false;
+    const bool taken = debugger.onkey(key);
+    debugger.tellsharedrow();
     return taken;
 }
 
-bool Debugger::onkey(int key) {
-    switch (key) {
-        case 8:
-        case 127:
-        case 'B':
-        case 'b':
-            statusshown = true;
-            stepback();
-            saying = !stopped.empty();
-            return true;
-        case 'R':
-        case 'r':
-            statusshown = true;
-            run(UINT64_MAX);
-            saying = true;
-            return true;
-        case 'U':
-        case 'u':
-            statusshown = true;
-            runback();
-            saying = true;
-            return true;
-        case 'J':
-        case 'j':
-            statusshown = true;
-            gotostep();
-            saying = !stopped.empty();
-            return true;
-        case 'K':
-        case 'k':
-            statusshown = true;
-            breakpoint();
-            saying = !stopped.empty();
-            return true;
-        case 'W':
-        case 'w':
-            statusshown = true;
-            watch();
-            saying = !stopped.empty();
-            return true;
-        case 'X':
-        case 'x':
-            statusshown = true;
-            toggleview();
-            saying = !stopped.empty();
-            return true;
-        case 'H':
-        case 'h':
-        case '?':
-            help();
-            return true;
-        case keycode::up: movewindow(-16); return true;
-        case keycode::down: movewindow(16); return true;
-        case keycode::pgup: movewindow(-208); return true;
-        case keycode::pgdn: movewindow(208); return true;
-        case keycode::home: movewindow(0); return true;
-        case 'G':
-        case 'g':
-            // The design's prompt when the view is the design's; the marks
-            // and the view go back on the panel it redraws.
-            if (extended) {
-                memory();
-                return true;
-            }
-            if (breakpoints.empty() && watches.empty() && !statusshown) return false;
-            machine->memmanager();
-            decorate();
-            return true;
-        case 'O':
-        case 'o':
-            if (!extended) return false;
-            open();
-            saying = !stopped.empty();
-            return true;
-        default:
-            return false;
-    }
+// ---------------------------------------------------------------- the keys
+
+// What a key that answers on the status row does around its work: the row
+// comes up, and when the key had something to say (a refusal, an answer) it
+// holds the row that an 80x24 terminal shares until the next key.
+template <void (Debugger::*action)()>
+bool Debugger::answering() {
+    statusshown = true;
+    (this->*action)();
+    statusholdsrow = !statusmessage.empty();
+    return true;
 }
 
-// ---------------------------------------------------------------- drawing
-
-void Debugger::decorate() {
-    marks();
-    if (extended) drawextended(*machine, showsstep);
-    if (statusshown || extended) status();
-    tellsharedrow();
+// R and U: a run always says why it stopped.
+bool Debugger::runkey() {
+    statusshown = true;
+    runforward(UINT64_MAX);
+    statusholdsrow = true;
+    return true;
 }
 
-// The bytes of breakpoints and watches in the memory panel, in their colours.
-void Debugger::marks() {
-    if (!console::drawing || (breakpoints.empty() && watches.empty())) return;
-    TextScreen& screen = console::screen();
-    const int where = machine->wherethemem;
-    for (int k = 0; k < 13; ++k) {
-        for (int j = 0; j < 16; ++j) {
-            const int address = where + 16 * k + j;
-            if (address < 0 || address >= IMAGESIZE) continue;
-            int colour = breakat[address] ? BREAKCOLOUR : watched[address] ? WATCHCOLOUR : -1;
-            if (colour < 0) continue;
-            const int cell = (9 + k - 1) * TextScreen::COLS + (8 + 3 * j - 1);
-            screen.attr[cell] = screen.attr[cell + 1] = static_cast<uint8_t>(colour);
-        }
-    }
-    ++screen.version;
+bool Debugger::runbackkey() {
+    statusshown = true;
+    runbackward();
+    statusholdsrow = true;
+    return true;
 }
 
-void Debugger::statusline(const std::string& text) {
-    if (!console::drawing) return;
-    console::textcolor(STATUSCOLOUR);
-    console::gotoxy(1, STATUSROW);
-    std::string line = fitstatus(text, TextScreen::COLS);
-    line.resize(TextScreen::COLS, ' ');
-    console::cwrite(line.data(), TextScreen::COLS);
+// The arrows, Page Up, Page Down and Home move the memory window without
+// bringing up the status row.
+template <int by>
+bool Debugger::windowkey() {
+    movewindow(by);
+    return true;
 }
 
-void Debugger::status() {
-    std::string text = "Step " + std::to_string(past.now);
-    if (past.latest > past.now) text += " of " + std::to_string(past.latest);
-    text += " | " + plural(breakpoints.size(), "breakpoint", "breakpoints");
-    text += " | " + plural(watches.size(), "watch", "watches");
-    if (!stopped.empty()) text += " | " + stopped;
-    // The standard frame's key bar names only its own keys: in the extended
-    // view the status row says where the others are, when it has room.
-    else if (extended) text += " | H: help";
-    // A long message keeps the step and gives up the counts; one longer still
-    // (a command to type, a name) takes the whole row.
-    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = "Step " + std::to_string(past.now) + " | " + stopped;
-    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = stopped;
-    statusline(text);
-}
-
-// ---------------------------------------------------------------- moving in the history
-
-void Debugger::show(uint64_t step) {
-    showsstep = step > 0;
-    showsfault = false;
-    // The screen of a step as it first ran: what later steps drew where no
-    // routine blanks goes. Only a pc from -32768 to -10000 reaches column 11
-    // (sp never leaves 0..15000), and the step after such a pc faults, so in
-    // a run of Enters the cell shows loading's blank unless the step shown
-    // is itself the one that drew there, which its redraw does again.
-    if (console::drawing) {
-        TextScreen& screen = console::screen();
-        for (int i = 0; i < 2; ++i) {
-            const int cell = 4 * TextScreen::COLS + RESIDUECOLUMNS[i] - 1;
-            screen.ch[cell] = residuech[i];
-            screen.attr[cell] = residueattr[i];
-        }
-        ++screen.version;
-    }
-    if (step == 0) {
-        past.restore(*machine, 0);
-        machine->drawloaded();
-    } else {
-        past.restore(*machine, step - 1);
-        // The step runs again as Enter ran it, with the screen drawn.
-        {
-            Hookless drawn(*machine, true);
-            machine->step();
-        }
-        past.record(*machine);
-    }
-    decorate();
-}
-
-void Debugger::stepback() {
-    if (showsfault) {
-        // A fault changed nothing: the machine is at the step the screen
-        // showed before it, and that screen comes back first.
-        stopped.clear();
-        show(past.now);
-        return;
-    }
-    if (past.now == 0) {
-        stopped = "Already at step 0";
-        status();
-        return;
-    }
-    stopped.clear();
-    show(past.now - 1);
-}
-
-bool Debugger::watchchanged(const JVM& m, Watch* which) const {
-    if (watches.empty()) return false;
-    // The machine's own list of what the step wrote, each byte once with its
-    // value before the step.
-    static Written all[IMAGESIZE];
-    const int n = m.written(all, IMAGESIZE);
-    for (int i = 0; i < n; ++i) {
-        if (!watched[all[i].address] || all[i].old == all[i].now) continue;
-        for (const Watch& w : watches)
-            if (all[i].address >= w.first && all[i].address < w.first + w.count) {
-                if (which) *which = w;
-                break;
-            }
+// G: the classic prompt when the view is the classic one; the marks and the
+// view go back on the panel it redraws.
+bool Debugger::memorykey() {
+    if (extended) {
+        memoryprompt();
         return true;
     }
+    if (breakpoints.empty() && watches.empty() && !statusshown) return false;
+    machine->memmanager();
+    drawoverlay();
+    return true;
+}
+
+// O: the key loop's own, but for the extended view's editable prompt.
+bool Debugger::openkey() {
+    if (!extended) return false;
+    openprompt();
+    statusholdsrow = !statusmessage.empty();
+    return true;
+}
+
+bool Debugger::helpkey() {
+    help();
+    return true;
+}
+
+// The keys in the order of the help screen.
+const Debugger::Key Debugger::keytable[] = {
+    {{13}, nullptr, "  Enter          run the instruction at pc", true},
+    {{'G'}, &Debugger::memorykey, "  G              move the memory window to an address", true},
+    {{'O'}, &Debugger::openkey, "  O              open another image (asks first)", true},
+    {{27}, nullptr, "  Esc            leave (asks first)", true},
+    {{8, 127, 'B'}, &Debugger::answering<&Debugger::stepback>, "  Backspace, Delete or B   step back one step", false},
+    {{'R'}, &Debugger::runkey, "  R              run forward to a breakpoint, a watch, a fault or a halt", false},
+    {{'U'}, &Debugger::runbackkey, "  U              run backward to the same stops, or to step 0", false},
+    {{'J'}, &Debugger::answering<&Debugger::gotostep>,
+     "  J              go to a step of the history (a later one runs forward)", false},
+    {{'K'}, &Debugger::answering<&Debugger::breakpointprompt>,
+     "  K              set or clear a breakpoint (nothing typed: at pc)", false},
+    {{'W'}, &Debugger::answering<&Debugger::watchprompt>,
+     "  W              set or clear a watch: ADDRESS or ADDRESS,COUNT (4 bytes)", false},
+    {{'X'}, &Debugger::answering<&Debugger::toggleview>, "  X              the extended view on or off", false},
+    {{keycode::up}, &Debugger::windowkey<-16>, "  Up, Down       memory window 16 bytes back or on", false},
+    {{keycode::down}, &Debugger::windowkey<16>, nullptr, false},
+    {{keycode::pgup}, &Debugger::windowkey<-208>, "  PgUp, PgDn     memory window 208 bytes back or on", false},
+    {{keycode::pgdn}, &Debugger::windowkey<208>, nullptr, false},
+    {{keycode::home}, &Debugger::windowkey<0>, "  Home           memory window at the row that holds pc", false},
+    {{'H', '?'}, &Debugger::helpkey, "  H or ?         this help", false},
+};
+
+std::span<const Debugger::Key> Debugger::keys() { return keytable; }
+
+bool Debugger::onkey(int key) {
+    // Upper and lower case are the same key.
+    const int code = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    for (const Key& row : keytable) {
+        for (int c : row.codes) {
+            if (c == 0) break;
+            if (c == code) return row.handler && (this->*row.handler)();
+        }
+    }
     return false;
-}
-
-Debugger::Stop Debugger::check(const JVM& m) const {
-    if (m.pc >= 0 && m.pc < IMAGESIZE && breakat[m.pc]) return Stop::breakpoint;
-    if (watchchanged(m, nullptr)) return Stop::watch;
-    if (m.halted()) return Stop::halt;
-    return Stop::none;
-}
-
-std::string Debugger::describe(Stop stop, const JVM& m) const {
-    switch (stop) {
-        case Stop::breakpoint: return "Breakpoint at " + std::to_string(m.pc);
-        case Stop::watch: {
-            Watch w{0, 0};
-            watchchanged(m, &w);
-            return "Watch " + std::to_string(w.first) + ".." + std::to_string(w.first + w.count - 1) + " changed";
-        }
-        case Stop::halt: return "Halted: the step at " + std::to_string(m.last.address) + " changed nothing";
-        case Stop::fault: return "Stopped at a fault: nothing was changed";
-        case Stop::start: return "At the start of the history";
-        case Stop::key: return "Stopped by a key";
-        case Stop::limit: return "Stopped at the run limit of " + std::to_string(runlimit) + " steps";
-        case Stop::target: return "At step " + std::to_string(past.now);
-        case Stop::none: break;
-    }
-    return "";
-}
-
-// Forward from here until a stop, or until step `target`.
-void Debugger::run(uint64_t target) {
-    JVM& m = *machine;
-    Stop stop = Stop::none;
-    std::string why;
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    auto refreshed = start;
-    uint64_t taken = 0;
-    saying = true;
-    tellsharedrow();
-    {
-        Hookless quiet(m);
-        while (stop == Stop::none) {
-            if (m.step()) {
-                stop = Stop::fault;
-                break;
-            }
-            past.record(m);
-            ++taken;
-            stop = check(m);
-            if (stop != Stop::none) break;
-            if (past.now >= target) {
-                stop = Stop::target;
-                break;
-            }
-            if (!interactive && taken >= runlimit) {
-                stop = Stop::limit;
-                break;
-            }
-            if (interactive && (taken & 4095) == 0) {
-                const auto t = clock::now();
-                if (t - refreshed >= std::chrono::milliseconds(33)) {
-                    refreshed = t;
-                    const double seconds = std::chrono::duration<double>(t - start).count();
-                    console::drawing = true;
-                    statusline("Running: step " + std::to_string(past.now) + ", " +
-                               std::to_string(static_cast<uint64_t>(taken / seconds)) +
-                               " steps/s (any key stops)");
-                    console::drawing = false;
-                    if (console::pollkey() >= 0) {
-                        stop = Stop::key;
-                        break;
-                    }
-                }
-            }
-        }
-        why = describe(stop, m);
-    }
-    stopped = why;
-    if (stop == Stop::fault) {
-        // The fault as Enter shows it: the step runs again and is undone again.
-        {
-            Hookless drawn(m, true);
-            m.step();
-        }
-        showsstep = true;
-        showsfault = true;
-        decorate();
-        return;
-    }
-    if (stop == Stop::target) {
-        show(target);
-        stopped = describe(Stop::target, m);
-        status();
-        return;
-    }
-    show(past.now);
-}
-
-// Backward from here: the last step before this one at which a run forward
-// would have stopped. The history is scanned forward from checkpoint to
-// checkpoint, nearest first, so going back costs what going forward does.
-void Debugger::runback() {
-    JVM& m = *machine;
-    if (past.now == 0) {
-        stopped = "Already at step 0";
-        status();
-        return;
-    }
-    uint64_t hit = 0;
-    Stop stop = Stop::start;
-    std::string why;
-    uint64_t scanned = 0;
-    using clock = std::chrono::steady_clock;
-    auto refreshed = clock::now();
-    saying = true;
-    tellsharedrow();
-    {
-        Hookless quiet(m);
-        uint64_t high = past.now - 1;  // the latest step that may stop the run
-        bool found = false;
-        while (!found && high > 0) {
-            const uint64_t low = past.checkpointbefore(high - 1);
-            past.restore(m, low);
-            Stop laststop = Stop::none;
-            std::string lastwhy;
-            while (past.now < high) {
-                m.step();
-                past.record(m);
-                const Stop s = check(m);
-                if (s != Stop::none) {
-                    hit = past.now;
-                    laststop = s;
-                    lastwhy = describe(s, m);
-                }
-            }
-            scanned += high - low;
-            if (laststop != Stop::none) {
-                found = true;
-                stop = laststop;
-                why = lastwhy;
-                break;
-            }
-            high = low;
-            if (!interactive && scanned >= runlimit) {
-                stop = Stop::limit;
-                hit = low;
-                break;
-            }
-            if (interactive) {
-                const auto t = clock::now();
-                if (t - refreshed >= std::chrono::milliseconds(33)) {
-                    refreshed = t;
-                    console::drawing = true;
-                    statusline("Running back: step " + std::to_string(low));
-                    console::drawing = false;
-                    if (console::pollkey() >= 0) {
-                        stop = Stop::key;
-                        hit = low;
-                        break;
-                    }
-                }
-            }
-        }
-        if (!found && stop == Stop::start) hit = 0;
-    }
-    if (stop == Stop::start) why = describe(Stop::start, m);
-    else if (stop == Stop::limit || stop == Stop::key) why = describe(stop, m);
-    stopped = why;
-    show(hit);
-}
-
-// ---------------------------------------------------------------- prompts and keys
-
-Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const char* extra) {
-    typed.clear();
-    if (extended) {
-        // The extended view's line editor: Backspace, Esc, a field it stays in.
-        char buffer[64] = "";
-        const bool accepted = askline(label, buffer, sizeof buffer, true, extra);
-        machine->drawtable(machine->wherethemem);
-        if (!accepted) return Entry::cancelled;
-        typed = buffer;
-        return typed.empty() ? Entry::empty : Entry::typed;
-    }
-    // The address prompt's own rules: digits (and here the extra keys: a
-    // minus sign is never dropped, a comma comes once) echoed, everything
-    // else ignored, Enter ends.
-    console::textcolor(PROMPTCOLOUR);
-    console::gotoxy(PROMPTCOLUMN, PROMPTROW);
-    std::string field = label;
-    field.resize(PROMPTWIDTH, ' ');
-    console::cputs(field.c_str());
-    const int column = PROMPTCOLUMN + static_cast<int>(std::strlen(label)) + 1;
-    console::showcursor(true);
-    console::gotoxy(column, PROMPTROW);
-    for (;;) {
-        const int key = console::getkeycode();
-        if (key == 13) break;
-        const bool digit = key >= '0' && key <= '9';
-        const bool other = key > 0 && key < 256 && std::strchr(extra, key) &&
-                           (key != ',' || typed.find(',') == std::string::npos);
-        if (!digit && !other) continue;
-        if (typed.size() >= 64) continue;
-        typed += static_cast<char>(key);
-        console::putch(key);
-    }
-    console::showcursor(false);
-    machine->drawtable(machine->wherethemem);
-    return typed.empty() ? Entry::empty : Entry::typed;
-}
-
-void Debugger::rebuildmarks() {
-    std::fill(breakat.begin(), breakat.end(), 0);
-    std::fill(watched.begin(), watched.end(), 0);
-    for (int b : breakpoints) breakat[b] = 1;
-    for (const Watch& w : watches)
-        for (int a = w.first; a < w.first + w.count; ++a) watched[a] = 1;
-}
-
-void Debugger::breakpoint() {
-    std::string typed;
-    const Entry entry = prompt("Break at:", typed, "-");
-    if (entry == Entry::cancelled) {
-        decorate();
-        return;
-    }
-    int64_t value = machine->pc;  // nothing typed: at pc
-    bool number = true;
-    if (entry == Entry::typed) number = wholenumber(typed, value);
-    if (!number || value < 0 || value >= IMAGESIZE) {
-        const std::string shown = entry == Entry::typed ? typed : std::to_string(value);
-        stopped = "No breakpoint at " + shown + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
-    } else {
-        const int address = static_cast<int>(value);
-        auto it = std::find(breakpoints.begin(), breakpoints.end(), address);
-        if (it != breakpoints.end()) {
-            breakpoints.erase(it);
-            stopped = "Breakpoint at " + std::to_string(address) + " cleared";
-        } else {
-            breakpoints.push_back(address);
-            stopped = "Breakpoint set at " + std::to_string(address);
-        }
-        rebuildmarks();
-    }
-    decorate();
-}
-
-void Debugger::watch() {
-    std::string typed;
-    const Entry entry = prompt("Watch:", typed, "-,");
-    if (entry != Entry::typed) {
-        if (entry == Entry::empty) stopped = "No watch: give an address, and a byte count after a comma";
-        decorate();
-        return;
-    }
-    const size_t comma = typed.find(',');
-    const std::string address = typed.substr(0, comma);
-    const std::string counted = comma == std::string::npos ? "4" : typed.substr(comma + 1);
-    int64_t first = 0, count = 4;
-    if (!wholenumber(address, first) || first < 0 || first >= IMAGESIZE) {
-        stopped = "No watch at " + address + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
-        decorate();
-        return;
-    }
-    if (!wholenumber(counted, count) || count < 1 || count > IMAGESIZE - first) {
-        const std::string range = "1 to " + std::to_string(IMAGESIZE - first);
-        if (counted.empty()) stopped = "No watch at " + address + ": give a count of " + range + " after the comma";
-        else stopped = "No watch of " + counted + " bytes at " + address + ": the count there is " + range;
-        decorate();
-        return;
-    }
-    auto it = std::find_if(watches.begin(), watches.end(),
-                           [&](const Watch& w) { return w.first == first && w.count == count; });
-    const std::string range = std::to_string(first) + ".." + std::to_string(first + count - 1);
-    if (it != watches.end()) {
-        watches.erase(it);
-        stopped = "Watch " + range + " cleared";
-    } else {
-        watches.push_back(Watch{static_cast<int>(first), static_cast<int>(count)});
-        stopped = "Watching " + range;
-    }
-    rebuildmarks();
-    decorate();
-}
-
-void Debugger::gotostep() {
-    std::string typed;
-    int64_t step = 0;
-    if (prompt("Step:", typed, "-") != Entry::typed) {
-        decorate();
-        return;
-    }
-    if (!wholenumber(typed, step) || step < 0 || step > LASTSTEP) {
-        stopped = "No step " + typed + ": steps are 0 to " + std::to_string(LASTSTEP);
-        decorate();
-        return;
-    }
-    const uint64_t target = static_cast<uint64_t>(step);
-    if (target <= past.latest) {
-        stopped = "At step " + std::to_string(target);
-        show(target);
-        return;
-    }
-    // Beyond what has been reached: from the latest step, a run forward that
-    // may stop early.
-    if (past.now < past.latest) {
-        Hookless quiet(*machine);
-        past.restore(*machine, past.latest);
-    }
-    run(target);
 }
 
 void Debugger::movewindow(int by) {
     int where = by == 0 ? machine->pc - (machine->pc % 16 + 16) % 16 : machine->wherethemem + by;
     machine->wherethemem = static_cast<int16_t>(static_cast<uint16_t>(where));
     machine->drawtable(machine->wherethemem);
-    decorate();
+    drawoverlay();
 }
 
 void Debugger::toggleview() {
     extended = !extended;
     if (!extended) clearextended(*machine);
-    stopped = extended ? "Extended view on" : "Extended view off";
-    decorate();
+    statusmessage = extended ? "Extended view on" : "Extended view off";
+    drawoverlay();
 }
 
-void Debugger::memory() {
-    std::string typed;
-    // The design's prompt, with editing: Enter with nothing typed is 0.
-    if (prompt("Where:", typed, "") == Entry::cancelled) {
-        decorate();
-        return;
-    }
-    int64_t where = 0;
-    promptnumber(typed, true, where);
-    machine->wherethemem = static_cast<int16_t>(where);
-    machine->drawtable(machine->wherethemem);
-    decorate();
-}
-
-void Debugger::open() {
-    if (!sure()) {
-        decorate();
-        return;
-    }
-    // The file-name prompt in its place on row 2, editable; the machine stays
-    // when the name does not give an image.
-    static char buffer[PATHSIZE];
-    buffer[0] = 0;
-    if (!askfilename(buffer, sizeof buffer) || !buffer[0]) {
-        stopped.clear();
-        show(past.now);
-        return;
-    }
-    const std::string name = buffer;
-    std::string why;
-    FILE* file = openimagefile(name.c_str(), why);
-    const std::string shown = printablename(name.c_str());
-    if (file) {
-        uint8_t probe[IMAGESIZE];
-        const size_t got = std::fread(probe, 1, IMAGESIZE, file);
-        std::fclose(file);
-        if (got == static_cast<size_t>(IMAGESIZE)) {
-            std::memcpy(machine->pathbuffer, name.c_str(), name.size() + 1);
-            machine->openpath = true;
-            return;
-        }
-        why = "it holds " + std::to_string(got) + " bytes; an image needs 15000";
-        // What the file plainly is instead, and how to make an image of it.
-        const std::string hint = notimagehint(shown, probe, got, true);
-        if (!hint.empty()) {
-            stopped = "'" + shown + "' " + hint;
-            statusshown = true;
-            show(past.now);
-            return;
-        }
-    }
-    stopped = "Cannot open '" + shown + "': " + why;
-    statusshown = true;
-    show(past.now);
-}
-
-void Debugger::help() {
-    static const char* const lines[] = {
-        "jvmstep keys",
-        "",
-        "  Enter          run the instruction at pc",
-        "  G              move the memory window to an address",
-        "  O              open another image (asks first)",
-        "  Esc            leave (asks first)",
-        "",
-        "  Backspace, Delete or B   step back one step",
-        "  R              run forward to a breakpoint, a watch, a fault or a halt",
-        "  U              run backward to the same stops, or to step 0",
-        "  J              go to a step of the history (a later one runs forward)",
-        "  K              set or clear a breakpoint (nothing typed: at pc)",
-        "  W              set or clear a watch: ADDRESS or ADDRESS,COUNT (4 bytes)",
-        "  X              the extended view on or off",
-        "  Up, Down       memory window 16 bytes back or on",
-        "  PgUp, PgDn     memory window 208 bytes back or on",
-        "  Home           memory window at the row that holds pc",
-        "  H or ?         this help",
-        "",
-        "  A key stops a run.",
-        "",
-        "Press any key to go back.",
-    };
-    TextScreen& screen = console::screen();
-    TextScreen saved = screen;
-    const bool cursor = screen.cursor_visible;
-    console::textcolor(7);
-    console::clrscr();
-    console::showcursor(false);
-    int row = 2;
-    for (const char* line : lines) {
-        console::textcolor(row == 2 ? 15 : 11);
-        console::gotoxy(3, row++);
-        console::cputs(line);
-    }
-    console::getkeycode();
-    std::memcpy(screen.ch, saved.ch, sizeof screen.ch);
-    std::memcpy(screen.attr, saved.attr, sizeof screen.attr);
-    screen.pos = saved.pos;
-    screen.color = saved.color;
-    screen.cursor_visible = cursor;
-    ++screen.version;
+void Debugger::rebuildmarks() {
+    std::fill(breakpointbyte.begin(), breakpointbyte.end(), 0);
+    std::fill(watchedbyte.begin(), watchedbyte.end(), 0);
+    for (int b : breakpoints) breakpointbyte[b] = 1;
+    for (const Watch& w : watches)
+        for (int a = w.first; a < w.first + w.count; ++a) watchedbyte[a] = 1;
 }

@@ -1,11 +1,11 @@
-// The debugger: the keys the design's key loop leaves unused, hung into every
+// The debugger: the keys the classic key loop leaves unused, hung into every
 // machine of a run through its hooks. It keeps each machine's history (so any
 // step can be taken back or gone to), runs forward and backward to a stop,
 // holds the breakpoints and watches, draws the status row (row 23) and the
 // help screen, and moves the memory window with the arrow keys.
 //
-// As long as only the design's keys (Enter, G, O, Esc) are pressed the screen
-// is exactly the design's: the debugger then draws nothing and takes no key
+// As long as only the classic keys (Enter, G, O, Esc) are pressed the screen
+// is exactly the classic one: the debugger then draws nothing and takes no key
 // (in the extended view it takes G and O for prompts that can be edited).
 //
 // Stops of a run: a breakpoint at pc (a run always takes at least one step, and
@@ -20,7 +20,10 @@
 // step runs again with the screen drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,78 +57,114 @@ public:
     static constexpr int WATCHCOLOUR = 10;  // light green: the bytes of a watch
     static constexpr int STATUSCOLOUR = 11; // light cyan, as the key legend
 
-    const History& history() const { return past; }
+    const History& history() const { return machinehistory; }
     // The machine the debugger works on: the last one loaded. Only valid while
     // that machine runs its key loop.
     const JVM* current() const { return machine; }
-    const std::string& reason() const { return stopped; }
+    const std::string& reason() const { return statusmessage; }
+
+    // The debugger's keys: for a key, or keys that do the same, the key
+    // codes, the handler and the line of the help screen that names them.
+    // onkey() and the help screen are made from this table, and the manual
+    // and the README list the same keys.
+    struct Key {
+        std::array<int, 4> codes;     // 0 after the last; a letter stands for its lower case too
+        bool (Debugger::*handler)();  // true when it took the key; nullptr: the key loop's own key
+        const char* help;             // its line on the help screen; nullptr: named on the line above
+        bool loopkey;                 // one of the key loop's own keys, listed first on the help screen
+    };
+    static std::span<const Key> keys();
 
 private:
+    static const Key keytable[];
+
     struct Watch {
         int first;
         int count;
     };
 
     JVM* machine = nullptr;
-    History past;
-    bool statusshown = false;
-    bool showsstep = false;  // the screen shows a step (not the freshly loaded image)
-    bool showsfault = false; // the screen shows a fault: the machine is still at the step before it
+    History machinehistory;
+    bool statusshown = false;       // a debugger key has brought up the status row
+    bool screenshowsstep = false;   // the screen shows a step (not the freshly loaded image)
+    bool screenshowsfault = false;  // the screen shows a fault: the machine is still at the step before it
     // Row 5, columns 11 and 75 as loading left them: the register line
     // blanks five columns before it writes pc or sp, so a six-character
     // value leaves its last character there for the steps after it.
-    uint8_t residuech[2] = {' ', ' '}, residueattr[2] = {7, 7};
-    std::string stopped;  // why the last run stopped, or what the last key said
-    bool saying = false;  // the status row has the shared row until the next key
-    int lastshared = 0;   // the shared row last told to sharedrowchanged
+    static constexpr int RESIDUECOLUMNS[2] = {11, 75};
+    uint8_t loadedresiduech[2] = {' ', ' '}, loadedresidueattr[2] = {7, 7};
+    std::string statusmessage;    // why the last run stopped, or what the last key said
+    bool statusholdsrow = false;  // the status row has the shared row until the next key
+    int lastsharedrow = 0;        // the shared row last told to sharedrowchanged
     std::vector<int> breakpoints;
     std::vector<Watch> watches;
-    std::vector<uint8_t> breakat;  // per image byte: a breakpoint there
-    std::vector<uint8_t> watched;  // per image byte: a watch covers it
+    std::vector<uint8_t> breakpointbyte;  // per image byte: a breakpoint there
+    std::vector<uint8_t> watchedbyte;     // per image byte: a watch covers it
+    // What the last step wrote, each byte once, as watchchanged() asks the
+    // machine for it: room for the whole image, kept here so that debuggers
+    // in two threads never share it. Never cleared: only what written()
+    // fills in is read.
+    std::unique_ptr<Written[]> writtenbytes{new Written[IMAGESIZE]};
 
-    static void loaded(JVM& machine, void* self);
-    static void stepped(JVM& machine, const StepRecord& record, void* self);
-    static bool key(JVM& machine, int key, void* self);
-    static void openfailed(JVM& machine, const std::string& name, const std::string& why, void* self);
+    // debugger.cpp: the hooks, the keys and their handlers (see keytable).
+    static void loadedhook(JVM& machine, void* self);
+    static void stephook(JVM& machine, const StepRecord& record, void* self);
+    static bool keyhook(JVM& machine, int key, void* self);
+    static void openfailedhook(JVM& machine, const std::string& name, const std::string& why, void* self);
     bool onkey(int key);
-
-    enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };
-    void run(uint64_t target);  // forward, until a stop or step `target`
-    void runback();
-    Stop check(const JVM& m) const;  // after a step that did not fault
-    bool watchchanged(const JVM& m, Watch* which) const;
-    std::string describe(Stop stop, const JVM& m) const;
-
-    void show(uint64_t step);  // the machine at `step`, with its screen
-    void decorate();           // marks, the extended view and the status row
-    void marks();
-    void status();
-    void statusline(const std::string& text);
-    void stepback();
-    void gotostep();
-    void breakpoint();
-    void watch();
-    void help();
+    template <void (Debugger::*action)()>
+    bool answering();
+    bool runkey();
+    bool runbackkey();
+    template <int by>
+    bool windowkey();
+    bool memorykey();
+    bool openkey();
+    bool helpkey();
     void movewindow(int by);
     void toggleview();
-    void memory();  // G in the extended view
-    void open();    // O in the extended view
     void rebuildmarks();
+
+    // runs.cpp: moving in the history.
+    enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };
+    class RunProgress;  // a run's step count on the status row, and the key that stops it
+    void showstep(uint64_t step);      // the machine at `step`, with its screen
+    void stepback();
+    void runforward(uint64_t target);  // forward, until a stop or step `target`
+    void runbackward();
+    Stop stopafter(const JVM& jvm) const;  // after a step that did not fault
+    bool watchchanged(const JVM& jvm, Watch* which) const;
+    std::string stopreason(Stop stop, const JVM& jvm) const;
+
+    // status.cpp: what the debugger draws over the classic screen.
+    void drawoverlay();  // the marks, the extended view and the status row
+    void drawmarks();
+    void drawstatus();
+    void drawstatusline(const std::string& text);
     void tellsharedrow();
 
+    // help.cpp
+    void help();
+
+    // prompts.cpp: K, W, J, and G and O in the extended view.
+    void breakpointprompt();
+    void watchprompt();
+    void gotostep();
+    void memoryprompt();
+    void openprompt();
     // A prompt in G's place (row 15 from column 22): `label`, then what is
     // typed, in the address prompt's colour, with the address prompt's rules
-    // (digits, Enter ends; `comma`: one comma too); in the extended view
-    // Backspace edits, Esc cancels and the text stays inside the field.
-    // `extra`: the keys taken besides digits ("-" for a sign, "," for a
-    // count after the address; a comma once only).
+    // (digits, Enter ends); in the extended view Backspace edits, Esc
+    // cancels and the text stays inside the field. `extra`: the keys taken
+    // besides digits ("-" for a sign, "," for a count after the address; a
+    // comma once only).
     enum class Entry { typed, empty, cancelled };
     Entry prompt(const char* label, std::string& typed, const char* extra);
 };
 
 // A number as the prompts take it: decimal digits, wrapping as a 16-bit
-// signed value when `sixteen` is set; false when there are none.
-bool promptnumber(const std::string& digits, bool sixteen, int64_t& value);
+// signed value when `wraps16` is set; false when there are none.
+bool promptnumber(const std::string& digits, bool wraps16, int64_t& value);
 
 // A whole number as K, W and J take it: an optional minus sign and at most
 // 18 digits, nothing else; false otherwise. It never wraps.
@@ -134,6 +173,9 @@ bool wholenumber(const std::string& text, int64_t& value);
 // A status-row message of at most `width` columns: one that is longer is
 // shortened at a blank and ends in "...", so that no number is ever cut.
 std::string fitstatus(const std::string& text, size_t width);
+
+// A key as the manual and the README name it ("Enter", "Page Up", "B").
+std::string keyname(int code);
 
 // The largest step J takes.
 constexpr int64_t LASTSTEP = 1000000000000000;

@@ -16,6 +16,10 @@
 // (without drawing and without hooks). Steps beyond `now` that were reached
 // before (up to `latest`) stay part of the history: running forward again
 // gives exactly them.
+//
+// A run back is a scan of the history (scanback), which walks back over the
+// segments between checkpoints and asks its caller's predicate which step
+// stops it.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +60,25 @@ public:
 
     // The last checkpoint at or before `step`.
     uint64_t checkpointbefore(uint64_t step) const;
+
+    // The backward scan of a run back: the latest step before `now` after
+    // which `stop(const JVM&)` holds, as a reverse-continue takes a stop
+    // filter. The history is walked back a segment at a time, from the
+    // checkpoint before the latest step still in question to it, nearest
+    // segment first; each segment is replayed forward (without drawing and
+    // without hooks) and `stop` is asked after each of its steps, so going
+    // back costs what going forward does. After each segment without a stop
+    // (the one that reaches step 0 too), `interrupted(first, scanned)` may
+    // end the scan there: `first` is the segment's first step, `scanned` the
+    // steps replayed so far. The machine is left at some step of the history
+    // (`now`): restore() brings it to the one the scan ended at.
+    struct Scan {
+        enum class End { stop, start, interrupted };
+        End end;
+        uint64_t step;  // the step found, 0, or the first step of the segment interrupted at
+    };
+    template <class Stop, class Interrupted>
+    Scan scanback(JVM& machine, Stop&& stop, Interrupted&& interrupted);
 
 private:
     struct State {
@@ -180,4 +203,31 @@ struct Hookless {
 inline std::optional<Fault> quietstep(JVM& machine) {
     Hookless quiet(machine);
     return machine.step();
+}
+
+template <class Stop, class Interrupted>
+History::Scan History::scanback(JVM& machine, Stop&& stop, Interrupted&& interrupted) {
+    Hookless quiet(machine);
+    uint64_t scanned = 0;
+    // The latest step that may still stop the scan: steps from 1 to here.
+    uint64_t segmentend = now > 0 ? now - 1 : 0;
+    while (segmentend > 0) {
+        const uint64_t segmentstart = checkpointbefore(segmentend - 1);
+        restore(machine, segmentstart);
+        bool found = false;
+        uint64_t hit = 0;
+        while (now < segmentend) {
+            machine.step();
+            record(machine);
+            if (stop(static_cast<const JVM&>(machine))) {
+                found = true;
+                hit = now;
+            }
+        }
+        scanned += segmentend - segmentstart;
+        if (found) return Scan{Scan::End::stop, hit};
+        segmentend = segmentstart;
+        if (interrupted(segmentstart, scanned)) return Scan{Scan::End::interrupted, segmentstart};
+    }
+    return Scan{Scan::End::start, 0};
 }

@@ -1,0 +1,233 @@
+// Moving in the history: a step back, a step brought back with its screen,
+// and the runs forward (R, and J beyond what has been reached) and backward
+// (U), which stop where debugger.h says. A run backward is the history's own
+// scan (History::scanback) with the debugger's stops as its predicate; R and
+// U show their progress and look for the key that stops them through one
+// RunProgress.
+//
+// The run forward is the hot path of the debugger: it steps and records
+// every step inline, tests for a stop with per-byte tables, and looks at the
+// clock only every 4096 steps.
+#include <chrono>
+
+#include "debugger.h"
+#include "screen.h"
+
+void Debugger::showstep(uint64_t step) {
+    screenshowsstep = step > 0;
+    screenshowsfault = false;
+    // The screen of a step as it first ran: what later steps drew where no
+    // routine blanks goes. Only a pc from -32768 to -10000 reaches column 11
+    // (sp never leaves 0..15000), and the step after such a pc faults, so in
+    // a run of Enters the cell shows loading's blank unless the step shown
+    // is itself the one that drew there, which its redraw does again.
+    if (console::drawing) {
+        TextScreen& screen = console::screen();
+        for (int i = 0; i < 2; ++i) {
+            const int cell = 4 * TextScreen::COLS + RESIDUECOLUMNS[i] - 1;
+            screen.ch[cell] = loadedresiduech[i];
+            screen.attr[cell] = loadedresidueattr[i];
+        }
+        ++screen.version;
+    }
+    if (step == 0) {
+        machinehistory.restore(*machine, 0);
+        machine->drawloaded();
+    } else {
+        machinehistory.restore(*machine, step - 1);
+        // The step runs again as Enter ran it, with the screen drawn.
+        {
+            Hookless drawn(*machine, true);
+            machine->step();
+        }
+        machinehistory.record(*machine);
+    }
+    drawoverlay();
+}
+
+void Debugger::stepback() {
+    if (screenshowsfault) {
+        // A fault changed nothing: the machine is at the step the screen
+        // showed before it, and that screen comes back first.
+        statusmessage.clear();
+        showstep(machinehistory.now);
+        return;
+    }
+    if (machinehistory.now == 0) {
+        statusmessage = "Already at step 0";
+        drawstatus();
+        return;
+    }
+    statusmessage.clear();
+    showstep(machinehistory.now - 1);
+}
+
+bool Debugger::watchchanged(const JVM& jvm, Watch* which) const {
+    if (watches.empty()) return false;
+    // The machine's own list of what the step wrote, each byte once with its
+    // value before the step.
+    Written* all = writtenbytes.get();
+    const int n = jvm.written(all, IMAGESIZE);
+    for (int i = 0; i < n; ++i) {
+        if (!watchedbyte[all[i].address] || all[i].old == all[i].now) continue;
+        for (const Watch& w : watches)
+            if (all[i].address >= w.first && all[i].address < w.first + w.count) {
+                if (which) *which = w;
+                break;
+            }
+        return true;
+    }
+    return false;
+}
+
+Debugger::Stop Debugger::stopafter(const JVM& jvm) const {
+    if (jvm.pc >= 0 && jvm.pc < IMAGESIZE && breakpointbyte[jvm.pc]) return Stop::breakpoint;
+    if (watchchanged(jvm, nullptr)) return Stop::watch;
+    if (jvm.halted()) return Stop::halt;
+    return Stop::none;
+}
+
+std::string Debugger::stopreason(Stop stop, const JVM& jvm) const {
+    switch (stop) {
+        case Stop::breakpoint: return "Breakpoint at " + std::to_string(jvm.pc);
+        case Stop::watch: {
+            Watch w{0, 0};
+            watchchanged(jvm, &w);
+            return "Watch " + std::to_string(w.first) + ".." + std::to_string(w.first + w.count - 1) + " changed";
+        }
+        case Stop::halt: return "Halted: the step at " + std::to_string(jvm.last.address) + " changed nothing";
+        case Stop::fault: return "Stopped at a fault: nothing was changed";
+        case Stop::start: return "At the start of the history";
+        case Stop::key: return "Stopped by a key";
+        case Stop::limit: return "Stopped at the run limit of " + std::to_string(runlimit) + " steps";
+        case Stop::target: return "At step " + std::to_string(machinehistory.now);
+        case Stop::none: break;
+    }
+    return "";
+}
+
+// The progress of a run that a user watches, and the key that stops it: at
+// most 30 times a second the status row shows how far the run has come and a
+// key is looked for. R and U both ask it; the run decides how often.
+class Debugger::RunProgress {
+public:
+    explicit RunProgress(Debugger& debugger) : debugger(debugger) {}
+    // True when a key stops the run. When the status row is due again it
+    // shows `text(seconds)`, seconds being the time since the run began.
+    template <class Text>
+    bool keypressed(Text&& text) {
+        const auto now = Clock::now();
+        if (now - shown < std::chrono::milliseconds(33)) return false;
+        shown = now;
+        const double seconds = std::chrono::duration<double>(now - begun).count();
+        console::drawing = true;
+        debugger.drawstatusline(text(seconds));
+        console::drawing = false;
+        return console::pollkey() >= 0;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Debugger& debugger;
+    const Clock::time_point begun = Clock::now();
+    Clock::time_point shown = begun;
+};
+
+// Forward from here until a stop, or until step `target`.
+void Debugger::runforward(uint64_t target) {
+    JVM& jvm = *machine;
+    Stop stop = Stop::none;
+    std::string why;
+    uint64_t taken = 0;
+    statusholdsrow = true;
+    tellsharedrow();
+    RunProgress progress(*this);
+    {
+        Hookless quiet(jvm);
+        while (stop == Stop::none) {
+            if (jvm.step()) {
+                stop = Stop::fault;
+                break;
+            }
+            machinehistory.record(jvm);
+            ++taken;
+            stop = stopafter(jvm);
+            if (stop != Stop::none) break;
+            if (machinehistory.now >= target) {
+                stop = Stop::target;
+                break;
+            }
+            if (!interactive && taken >= runlimit) {
+                stop = Stop::limit;
+                break;
+            }
+            if (interactive && (taken & 4095) == 0 && progress.keypressed([&](double seconds) {
+                    return "Running: step " + std::to_string(machinehistory.now) + ", " +
+                           std::to_string(static_cast<uint64_t>(taken / seconds)) + " steps/s (any key stops)";
+                })) {
+                stop = Stop::key;
+                break;
+            }
+        }
+        why = stopreason(stop, jvm);
+    }
+    statusmessage = why;
+    if (stop == Stop::fault) {
+        // The fault as Enter shows it: the step runs again and is undone again.
+        {
+            Hookless drawn(jvm, true);
+            jvm.step();
+        }
+        screenshowsstep = true;
+        screenshowsfault = true;
+        drawoverlay();
+        return;
+    }
+    if (stop == Stop::target) {
+        showstep(target);
+        statusmessage = stopreason(Stop::target, jvm);
+        drawstatus();
+        return;
+    }
+    showstep(machinehistory.now);
+}
+
+// Backward from here: the last step before this one at which a run forward
+// would have stopped. The history scans back, segment by segment; the
+// debugger says which steps stop a run, and ends the scan at its limit or at
+// a key.
+void Debugger::runbackward() {
+    JVM& jvm = *machine;
+    if (machinehistory.now == 0) {
+        statusmessage = "Already at step 0";
+        drawstatus();
+        return;
+    }
+    std::string why;
+    Stop interruption = Stop::none;
+    statusholdsrow = true;
+    tellsharedrow();
+    RunProgress progress(*this);
+    const auto stopsrun = [&](const JVM& stepped) {
+        const Stop stop = stopafter(stepped);
+        if (stop == Stop::none) return false;
+        why = stopreason(stop, stepped);
+        return true;
+    };
+    const auto interrupted = [&](uint64_t first, uint64_t scanned) {
+        if (!interactive && scanned >= runlimit) {
+            interruption = Stop::limit;
+            return true;
+        }
+        if (interactive && progress.keypressed([&](double) { return "Running back: step " + std::to_string(first); })) {
+            interruption = Stop::key;
+            return true;
+        }
+        return false;
+    };
+    const History::Scan scan = machinehistory.scanback(jvm, stopsrun, interrupted);
+    if (scan.end == History::Scan::End::start) why = stopreason(Stop::start, jvm);
+    else if (scan.end == History::Scan::End::interrupted) why = stopreason(interruption, jvm);
+    statusmessage = why;
+    showstep(scan.step);
+}

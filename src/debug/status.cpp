@@ -1,0 +1,98 @@
+// What the debugger draws over the classic screen after each of its
+// routines: the marks of breakpoints and watches in the memory panel, the
+// extended view, and the status row (row 23) with the step, the counts and
+// the last message; and which of rows 22 and 23 an 80x24 terminal shows.
+// Nothing here draws while console::drawing is off (a run nobody watches).
+#include <cctype>
+#include <cstring>
+
+#include "debugger.h"
+#include "extended.h"
+#include "screen.h"
+
+namespace {
+
+constexpr int STATUSROW = 23;
+
+std::string plural(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int Debugger::sharedrow() const { return !extended || statusholdsrow || !screenshowsstep ? 23 : 22; }
+
+void Debugger::tellsharedrow() {
+    const int row = sharedrow();
+    if (row == lastsharedrow) return;
+    lastsharedrow = row;
+    if (sharedrowchanged) sharedrowchanged(row);
+}
+
+std::string fitstatus(const std::string& text, size_t width) {
+    if (text.size() <= width || width < 4) return text.substr(0, width);
+    // The last blank that leaves room for "...", and no blank or mark
+    // before the "...".
+    size_t end = width - 3;
+    while (end > 0 && text[end] != ' ') --end;
+    if (end == 0) {
+        // One word longer than the row: cut it, but not between two digits.
+        end = width - 3;
+        while (end > 1 && std::isdigit(static_cast<unsigned char>(text[end - 1])) &&
+               std::isdigit(static_cast<unsigned char>(text[end])))
+            --end;
+    }
+    while (end > 0 && std::strchr(" ,;:|", text[end - 1])) --end;
+    return text.substr(0, end) + "...";
+}
+
+void Debugger::drawoverlay() {
+    drawmarks();
+    if (extended) drawextended(*machine, screenshowsstep);
+    if (statusshown || extended) drawstatus();
+    tellsharedrow();
+}
+
+// The bytes of breakpoints and watches in the memory panel, in their colours.
+void Debugger::drawmarks() {
+    if (!console::drawing || (breakpoints.empty() && watches.empty())) return;
+    TextScreen& screen = console::screen();
+    const int where = machine->wherethemem;
+    for (int k = 0; k < 13; ++k) {
+        for (int j = 0; j < 16; ++j) {
+            const int address = where + 16 * k + j;
+            if (address < 0 || address >= IMAGESIZE) continue;
+            int colour = breakpointbyte[address] ? BREAKCOLOUR : watchedbyte[address] ? WATCHCOLOUR : -1;
+            if (colour < 0) continue;
+            const int cell = (9 + k - 1) * TextScreen::COLS + (8 + 3 * j - 1);
+            screen.attr[cell] = screen.attr[cell + 1] = static_cast<uint8_t>(colour);
+        }
+    }
+    ++screen.version;
+}
+
+void Debugger::drawstatusline(const std::string& text) {
+    if (!console::drawing) return;
+    console::textcolor(STATUSCOLOUR);
+    console::gotoxy(1, STATUSROW);
+    std::string line = fitstatus(text, TextScreen::COLS);
+    line.resize(TextScreen::COLS, ' ');
+    console::cwrite(line.data(), TextScreen::COLS);
+}
+
+void Debugger::drawstatus() {
+    std::string text = "Step " + std::to_string(machinehistory.now);
+    if (machinehistory.latest > machinehistory.now) text += " of " + std::to_string(machinehistory.latest);
+    text += " | " + plural(breakpoints.size(), "breakpoint", "breakpoints");
+    text += " | " + plural(watches.size(), "watch", "watches");
+    if (!statusmessage.empty()) text += " | " + statusmessage;
+    // The standard frame's key bar names only its own keys: in the extended
+    // view the status row says where the others are, when it has room.
+    else if (extended) text += " | H: help";
+    // A long message keeps the step and gives up the counts; one longer still
+    // (a command to type, a name) takes the whole row.
+    if (text.size() > static_cast<size_t>(TextScreen::COLS))
+        text = "Step " + std::to_string(machinehistory.now) + " | " + statusmessage;
+    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = statusmessage;
+    drawstatusline(text);
+}
