@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "extended.h"
+#include "places.h"
 #include "screen.h"
 
 Debugger::Debugger() : breakpointbyte(IMAGESIZE, 0), watchedbyte(IMAGESIZE, 0) {}
@@ -36,8 +37,8 @@ void Debugger::loadedhook(JVM& machine, void* self) {
     if (console::drawing) {
         const TextScreen& screen = console::screen();
         for (int i = 0; i < 2; ++i) {
-            debugger.loadedresiduech[i] = screen.charat(RESIDUECOLUMNS[i], 5);
-            debugger.loadedresidueattr[i] = screen.attrat(RESIDUECOLUMNS[i], 5);
+            debugger.loadedresiduech[i] = screen.charat(RESIDUECOLUMNS[i], place::registers::ROW);
+            debugger.loadedresidueattr[i] = screen.attrat(RESIDUECOLUMNS[i], place::registers::ROW);
         }
     }
     if (debugger.statusshown) debugger.statusmessage = "New image loaded";
@@ -193,7 +194,7 @@ void Debugger::movewindow(int by) {
 
 void Debugger::toggleview() {
     extended = !extended;
-    if (!extended) clearextended(*machine);
+    if (!extended) view.clear(console::screen());
     statusmessage = extended ? "Extended view on" : "Extended view off";
     drawoverlay();
 }

@@ -27,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "extended.h"
 #include "history.h"
 #include "jvm.h"
+#include "places.h"
 
 class Debugger {
 public:
@@ -91,8 +93,10 @@ private:
     // Row 5, columns 11 and 75 as loading left them: the register line
     // blanks five columns before it writes pc or sp, so a six-character
     // value leaves its last character there for the steps after it.
-    static constexpr int RESIDUECOLUMNS[2] = {11, 75};
+    static constexpr int RESIDUECOLUMNS[2] = {place::registers::PCVALUE + place::registers::VALUEWIDTH,
+                                              place::registers::SPVALUE + place::registers::VALUEWIDTH};
     uint8_t loadedresiduech[2] = {' ', ' '}, loadedresidueattr[2] = {7, 7};
+    ExtendedView view;            // what the extended view painted over the screen
     std::string statusmessage;    // why the last run stopped, or what the last key said
     bool statusholdsrow = false;  // the status row has the shared row until the next key
     int lastsharedrow = 0;        // the shared row last told to sharedrowchanged

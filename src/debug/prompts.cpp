@@ -9,14 +9,15 @@
 #include <cstring>
 
 #include "debugger.h"
+#include "places.h"
 #include "prompt.h"
 #include "screen.h"
 
 namespace {
 
-constexpr int PROMPTCOLUMN = 22;
-constexpr int PROMPTROW = 15;
-constexpr int PROMPTWIDTH = 18;  // "Where:" and its 12 blanks
+constexpr int PROMPTCOLUMN = place::where::LABEL;
+constexpr int PROMPTROW = place::where::ROW;
+constexpr int PROMPTWIDTH = place::where::END - place::where::LABEL + 1;  // "Where:" and its 12 blanks
 constexpr int PROMPTCOLOUR = 4;
 
 }  // namespace

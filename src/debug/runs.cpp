@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "debugger.h"
+#include "places.h"
 #include "screen.h"
 
 void Debugger::showstep(uint64_t step) {
@@ -24,7 +25,7 @@ void Debugger::showstep(uint64_t step) {
     if (console::drawing) {
         TextScreen& screen = console::screen();
         for (int i = 0; i < 2; ++i) {
-            const int cell = 4 * TextScreen::COLS + RESIDUECOLUMNS[i] - 1;
+            const int cell = (place::registers::ROW - 1) * TextScreen::COLS + RESIDUECOLUMNS[i] - 1;
             screen.ch[cell] = loadedresiduech[i];
             screen.attr[cell] = loadedresidueattr[i];
         }

@@ -8,11 +8,12 @@
 
 #include "debugger.h"
 #include "extended.h"
+#include "places.h"
 #include "screen.h"
 
 namespace {
 
-constexpr int STATUSROW = 23;
+constexpr int STATUSROW = place::spare::STATUSROW;
 
 std::string plural(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -20,7 +21,8 @@ std::string plural(uint64_t n, const char* one, const char* many) {
 
 }  // namespace
 
-int Debugger::sharedrow() const { return !extended || statusholdsrow || !screenshowsstep ? 23 : 22; }
+int Debugger::sharedrow() const { return !extended || statusholdsrow || !screenshowsstep ? place::spare::STATUSROW : place::spare::NARRATIONROW;
+}
 
 void Debugger::tellsharedrow() {
     const int row = sharedrow();
@@ -48,7 +50,7 @@ std::string fitstatus(const std::string& text, size_t width) {
 
 void Debugger::drawoverlay() {
     drawmarks();
-    if (extended) drawextended(*machine, screenshowsstep);
+    if (extended) view.draw(*machine, console::screen(), screenshowsstep);
     if (statusshown || extended) drawstatus();
     tellsharedrow();
 }
@@ -58,15 +60,13 @@ void Debugger::drawmarks() {
     if (!console::drawing || (breakpoints.empty() && watches.empty())) return;
     TextScreen& screen = console::screen();
     const int where = machine->wherethemem;
-    for (int k = 0; k < 13; ++k) {
-        for (int j = 0; j < 16; ++j) {
-            const int address = where + 16 * k + j;
-            if (address < 0 || address >= IMAGESIZE) continue;
-            int colour = breakpointbyte[address] ? BREAKCOLOUR : watchedbyte[address] ? WATCHCOLOUR : -1;
-            if (colour < 0) continue;
-            const int cell = (9 + k - 1) * TextScreen::COLS + (8 + 3 * j - 1);
-            screen.attr[cell] = screen.attr[cell + 1] = static_cast<uint8_t>(colour);
-        }
+    for (int offset = 0; offset < place::memory::BYTES; ++offset) {
+        const int address = where + offset;
+        if (address < 0 || address >= IMAGESIZE) continue;
+        int colour = breakpointbyte[address] ? BREAKCOLOUR : watchedbyte[address] ? WATCHCOLOUR : -1;
+        if (colour < 0) continue;
+        const int cell = (place::memory::row(offset) - 1) * TextScreen::COLS + (place::memory::column(offset) - 1);
+        screen.attr[cell] = screen.attr[cell + 1] = static_cast<uint8_t>(colour);
     }
     ++screen.version;
 }
