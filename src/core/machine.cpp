@@ -1,6 +1,8 @@
-// The machine proper: byte movers, checked image access with its undo log,
-// the handler table, the single step and its record. See jvm.h for the image
-// layout, the handler contract and the atomic step.
+// The machine proper: its construction and loads, save and restore of its
+// state, the movers' byte-at-a-time ways and the undo log's readers, the
+// handler table and the undo of a faulting step. See jvm.h for the image
+// layout, the handler contract and the atomic step, movers.h for the inline
+// movers.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,13 +22,32 @@ JVM::JVM()
 
 void JVM::loadimage(const uint8_t* image) {
     std::memcpy(loadedfile, image, IMAGESIZE);
+    startimage();
+}
+
+void JVM::startimage() {
     sp = IMAGESIZE;
     pc = 0;
     wide = 0;
     wherethemem = 0;
     last = StepRecord{};
     journaled = 0;
+    imagecopied = false;
     setinstructions();
+}
+
+void JVM::save(State& into) const {
+    std::memcpy(into.image, loadedfile, IMAGESIZE);
+    into.pc = pc;
+    into.sp = sp;
+    into.wide = wide;
+}
+
+void JVM::restore(const State& from) {
+    std::memcpy(loadedfile, from.image, IMAGESIZE);
+    pc = from.pc;
+    sp = from.sp;
+    wide = from.wide;
 }
 
 void JVM::savewhole() {
@@ -43,7 +64,7 @@ void JVM::pusherbytewise(int howlong, const void* what) {
     for (int i = howlong - 1; i >= 0; --i) {
         if (sp <= 0) throw Fault{Fault::overflow, 0};
         --sp;
-        save(sp, 1);
+        logwrite(sp, 1);
         loadedfile[sp] = from[i];
         ++last.pushcount;
     }
@@ -80,16 +101,16 @@ void JVM::finalize() {
 namespace {
 
 // The bytes a step changed when it wrote more than the undo log holds: the
-// copy holds the image as it was before the log filled, the log what came
+// copy holds the image as it was when the log filled, the log what came
 // before that. Rare, so the image as it was is built on this call's stack.
-int changedbytes(const JVM& machine, Written* out, int room) {
+int changedbytes(const JVM::UndoLog& log, const uint8_t* image, Written* out, int room) {
     uint8_t before[IMAGESIZE];
-    std::memcpy(before, machine.imagecopy, IMAGESIZE);
-    for (int i = machine.journaled - 1; i >= 0; --i) before[machine.journal[i].address] = machine.journal[i].old;
+    std::memcpy(before, log.imagewhenfull, IMAGESIZE);
+    for (int i = log.count - 1; i >= 0; --i) before[log.entries[i].address] = log.entries[i].old;
     int n = 0;
     for (int a = 0; a < IMAGESIZE; ++a) {
-        if (before[a] == machine.loadedfile[a]) continue;
-        if (n < room) out[n] = Written{static_cast<uint16_t>(a), before[a], machine.loadedfile[a]};
+        if (before[a] == image[a]) continue;
+        if (n < room) out[n] = Written{static_cast<uint16_t>(a), before[a], image[a]};
         ++n;
     }
     return n;
@@ -107,7 +128,8 @@ thread_local uint32_t call = 0;
 
 int JVM::written(Written* out, int room) const {
     if (last.fault) return 0;
-    if (imagecopied) return changedbytes(*this, out, room);
+    const UndoLog log = undolog();
+    if (log.filledup) return changedbytes(log, loadedfile, out, room);
     // Each byte once, with the old value its first entry logged: a byte the
     // call has met carries this call's mark, so one pass finds the repeats.
     if (!mark) mark.reset(new uint32_t[IMAGESIZE]());
@@ -118,20 +140,21 @@ int JVM::written(Written* out, int room) const {
     const uint32_t now = call;
     uint32_t* const marks = mark.get();
     int n = 0;
-    for (int i = 0; i < journaled; ++i) {
-        const uint16_t address = journal[i].address;
+    for (int i = 0; i < log.count; ++i) {
+        const uint16_t address = log.entries[i].address;
         if (marks[address] == now) continue;
         marks[address] = now;
-        if (n < room) out[n] = Written{address, journal[i].old, loadedfile[address]};
+        if (n < room) out[n] = Written{address, log.entries[i].old, loadedfile[address]};
         ++n;
     }
     return n;
 }
 
 bool JVM::unchanged() const {
-    if (imagecopied) return written(nullptr, 0) == 0;
-    for (int i = 0; i < journaled; ++i)
-        if (loadedfile[journal[i].address] != journal[i].old) return false;
+    const UndoLog log = undolog();
+    if (log.filledup) return written(nullptr, 0) == 0;
+    for (int i = 0; i < log.count; ++i)
+        if (loadedfile[log.entries[i].address] != log.entries[i].old) return false;
     return true;
 }
 
