@@ -103,7 +103,9 @@ namespace {
 // The bytes a step changed when it wrote more than the undo log holds: the
 // copy holds the image as it was when the log filled, the log what came
 // before that. Rare, so the image as it was is built on this call's stack.
-int changedbytes(const JVM::UndoLog& log, const uint8_t* image, Written* out, int room) {
+int changedbytes(const JVM& machine, Written* out, int room) {
+    const JVM::UndoLog log = machine.undolog();
+    const uint8_t* const image = machine.loadedfile;
     uint8_t before[IMAGESIZE];
     std::memcpy(before, log.imagewhenfull, IMAGESIZE);
     for (int i = log.count - 1; i >= 0; --i) before[log.entries[i].address] = log.entries[i].old;
@@ -127,9 +129,9 @@ thread_local uint32_t call = 0;
 }  // namespace
 
 int JVM::written(Written* out, int room) const {
-    if (last.fault) return 0;
+    if (last.fault) [[unlikely]] return 0;
     const UndoLog log = undolog();
-    if (log.filledup) return changedbytes(log, loadedfile, out, room);
+    if (log.filledup) return changedbytes(*this, out, room);
     // Each byte once, with the old value its first entry logged: a byte the
     // call has met carries this call's mark, so one pass finds the repeats.
     if (!mark) mark.reset(new uint32_t[IMAGESIZE]());
@@ -139,12 +141,15 @@ int JVM::written(Written* out, int room) const {
     }
     const uint32_t now = call;
     uint32_t* const marks = mark.get();
+    // The image pointer in a local: read through `this`, it is reloaded after
+    // every store into `out`, which may alias anything.
+    const uint8_t* const image = loadedfile;
     int n = 0;
     for (int i = 0; i < log.count; ++i) {
         const uint16_t address = log.entries[i].address;
         if (marks[address] == now) continue;
         marks[address] = now;
-        if (n < room) out[n] = Written{address, log.entries[i].old, loadedfile[address]};
+        if (n < room) out[n] = Written{address, log.entries[i].old, image[address]};
         ++n;
     }
     return n;

@@ -115,14 +115,16 @@ private:
 // Inline, with what is rare out of line: a run records every step, and the
 // call with the registers it saves cost as much as the record itself.
 inline void History::record(const JVM& machine) {
-    const JVM::UndoLog log = machine.undolog();
-    if (log.filledup) {
+    if (machine.undolog().filledup) {
         recordwhole(machine);
         return;
     }
     const StepRecord& last = machine.last;
     if (logused > halfsize) prepare();
     // The machine's own undo-log entries, copied as they are, and the tail.
+    // (The view is taken after prepare(): taken before, what it holds would
+    // be kept in registers across that call.)
+    const JVM::UndoLog log = machine.undolog();
     const size_t count = static_cast<size_t>(log.count);
     uint8_t* out = logdata + logused;
     // A step logs a few entries: copied four at a time in 16-byte moves
