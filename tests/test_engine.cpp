@@ -219,6 +219,41 @@ TEST(StepRecord, TheUndoLogOfAStep) {
     EXPECT_FALSE(b.memory(0, IMAGESIZE) == before);
 }
 
+// Writes that fit into the log again after it filled up (a small write after
+// a large one) come after the whole-image copy: the step is still undone
+// to the bytes from before it, and lists the values from before it.
+TEST(StepRecord, SmallWritesAfterTheLogFilledUp) {
+    Rig b;
+    b.code(hex("FF"));
+    for (int i = 0; i < 10; ++i) b.poke(7000 + i, {static_cast<uint8_t>(0x40 + i)});
+    b.m().alljobs[0xFF] = [](JVM& m) {
+        uint8_t* many = m.at(6000, JVM::JOURNALSIZE - 6);  // fits
+        for (int i = 0; i < JVM::JOURNALSIZE - 6; ++i) many[i] = 0xEE;
+        uint8_t* ten = m.at(7000, 10);  // does not: the image is copied
+        for (int i = 0; i < 10; ++i) ten[i] = 0x11;
+        uint8_t* two = m.at(7000, 2);   // fits again
+        two[0] = two[1] = 0x99;
+        if (m.peek(1) == 0xFE) m.at(IMAGESIZE, 1);  // faults after writing
+        m.messenger("MANY", nullptr, "", 1);
+    };
+    const Bytes before = b.memory(0, IMAGESIZE);
+    b.step();
+    ASSERT_TRUE(b.m().undolog().filledup);
+    std::string first;
+    for (const Written& w : writes(b.m()))
+        if (w.address >= 7000 && w.address <= 7002)
+            first += std::to_string(w.address) + ":" + hexof({w.old}) + ">" + hexof({w.now}) + " ";
+    EXPECT_EQ(first, "7000:40>99 7001:41>99 7002:42>11 ");
+
+    // Again from the same bytes, and a fault after the writes.
+    b.poke(0, before);
+    b.poke(1, {0xFE});
+    b.m().pc = 0;
+    const Bytes faulting = b.memory(0, IMAGESIZE);
+    ASSERT_TRUE(b.m().step().has_value());
+    EXPECT_TRUE(b.memory(0, IMAGESIZE) == faulting) << hexof(b.memory(7000, 2));
+}
+
 // Each machine calls its own hook: two machines stepping side by side never
 // see each other's steps.
 TEST(Hooks, BelongToOneMachine) {

@@ -212,14 +212,16 @@ public:
     // first entry has the value from before the step). A step that wrote more
     // bytes than the log holds also had the whole image copied when the log
     // filled up: then the image as it was before the step is that copy with
-    // the entries put back over it, last one first.
+    // the first `beforecopy` entries put back over it, last one first (the
+    // entries after them were logged after the copy).
     struct UndoLog {
         const Saved* entries;  // `count` of them, in room for JOURNALSIZE
         int count;
         bool filledup;                  // the log filled up: see imagewhenfull
         const uint8_t* imagewhenfull;   // the copy (IMAGESIZE bytes) when filledup
+        int beforecopy;                 // entries logged before the copy, when filledup
     };
-    UndoLog undolog() const { return UndoLog{journal, journaled, imagecopied, imagecopy}; }
+    UndoLog undolog() const { return UndoLog{journal, journaled, imagecopied, imagecopy, journaledatcopy}; }
 
     // The bytes the last step wrote, each once, in the order it first wrote
     // them, with the value before the step and the value now; at most `room`
@@ -283,6 +285,7 @@ public:
     int journaled = 0;
     bool imagecopied = false;
     uint8_t imagecopy[IMAGESIZE];
+    int journaledatcopy = 0;  // entries in the log when the image was copied
 
 private:
     int16_t wherethemembefore = 0;  // wherethemem before the running step, for its undo

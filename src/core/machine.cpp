@@ -51,7 +51,9 @@ void JVM::restore(const State& from) {
 }
 
 void JVM::savewhole() {
-    if (!imagecopied) std::memcpy(imagecopy, loadedfile, IMAGESIZE);
+    if (imagecopied) return;
+    std::memcpy(imagecopy, loadedfile, IMAGESIZE);
+    journaledatcopy = journaled;
     imagecopied = true;
 }
 
@@ -108,7 +110,7 @@ int changedbytes(const JVM& machine, Written* out, int room) {
     const uint8_t* const image = machine.loadedfile;
     uint8_t before[IMAGESIZE];
     std::memcpy(before, log.imagewhenfull, IMAGESIZE);
-    for (int i = log.count - 1; i >= 0; --i) before[log.entries[i].address] = log.entries[i].old;
+    for (int i = log.beforecopy - 1; i >= 0; --i) before[log.entries[i].address] = log.entries[i].old;
     int n = 0;
     for (int a = 0; a < IMAGESIZE; ++a) {
         if (before[a] == image[a]) continue;
@@ -123,8 +125,8 @@ int changedbytes(const JVM& machine, Written* out, int room) {
 // threads at once share nothing; the machines of one thread take turns. Made
 // at a thread's first call: a session that never asks (the design's view
 // alone) does not carry 60 KB of them in every thread's storage.
-thread_local std::unique_ptr<uint32_t[]> mark;
-thread_local uint32_t call = 0;
+thread_local std::unique_ptr<uint32_t[]> writtenmarks;  // one for each image byte
+thread_local uint32_t writtencall = 0;  // the number of the current call
 
 }  // namespace
 
@@ -134,13 +136,13 @@ int JVM::written(Written* out, int room) const {
     if (log.filledup) return changedbytes(*this, out, room);
     // Each byte once, with the old value its first entry logged: a byte the
     // call has met carries this call's mark, so one pass finds the repeats.
-    if (!mark) mark.reset(new uint32_t[IMAGESIZE]());
-    if (++call == 0) {  // the marks wrapped: none may look like this call's
-        std::memset(mark.get(), 0, IMAGESIZE * sizeof(uint32_t));
-        call = 1;
+    if (!writtenmarks) writtenmarks.reset(new uint32_t[IMAGESIZE]());
+    if (++writtencall == 0) {  // the marks wrapped: none may look like this call's
+        std::memset(writtenmarks.get(), 0, IMAGESIZE * sizeof(uint32_t));
+        writtencall = 1;
     }
-    const uint32_t now = call;
-    uint32_t* const marks = mark.get();
+    const uint32_t now = writtencall;
+    uint32_t* const marks = writtenmarks.get();
     // The image pointer in a local: read through `this`, it is reloaded after
     // every store into `out`, which may alias anything.
     const uint8_t* const image = loadedfile;
@@ -170,7 +172,12 @@ bool JVM::unchanged() const {
 void JVM::undostep(const Fault& f) {
     const bool fetched = last.pcbefore >= 0 && last.pcbefore < IMAGESIZE;
     const char* mnemonic = fetched ? opcodes[last.opcode].report : "";
-    if (imagecopied) std::memcpy(loadedfile, imagecopy, IMAGESIZE);
+    // After a copy of the whole image, the copy and the entries before it
+    // bring back the image; entries after it hold values from within the step.
+    if (imagecopied) {
+        std::memcpy(loadedfile, imagecopy, IMAGESIZE);
+        journaled = journaledatcopy;
+    }
     while (journaled > 0) {
         --journaled;
         loadedfile[journal[journaled].address] = journal[journaled].old;
