@@ -60,11 +60,13 @@ namespace {
 
 std::string scratch;  // the scratch directory, absolute
 
-struct State {
+// What the hook saw after a step: the machine's state, and the memory
+// window, which is not part of it but which a faulting step must not move
+// either.
+struct Seen {
     bool valid = false;
-    int16_t pc = 0, sp = 0, wherethemem = 0;
-    uint8_t wide = 0;
-    uint8_t image[IMAGESIZE];
+    JVM::State state;
+    int16_t wherethemem = 0;
 };
 
 // Images that a machine can load from the scratch directory: name and the
@@ -75,7 +77,7 @@ struct Loadable {
 };
 Loadable loadables[4] = {{"a", {}}, {"b", {}}, {"l", {}}, {"r", {}}};
 
-State before;             // the state after the last step the hook saw
+Seen before;              // the state after the last step the hook saw
 bool maybenew = true;     // a y or Y was handed out since: a new machine may run
 bool movedwindow = false; // a G or g was handed out since: wherethemem may differ
 const char noreport[] = "(no report)";
@@ -89,16 +91,16 @@ void removescratch();
                  m.lastreport.mnemonic ? m.lastreport.mnemonic : "(null)",
                  m.lastreport.message ? m.lastreport.message : "(null)");
     if (before.valid)
-        std::fprintf(stderr, "  previous state: pc %d sp %d wide %d wherethemem %d\n", before.pc,
-                     before.sp, before.wide, before.wherethemem);
+        std::fprintf(stderr, "  previous state: pc %d sp %d wide %d wherethemem %d\n", before.state.pc,
+                     before.state.sp, before.state.wide, before.wherethemem);
     removescratch();
     std::abort();
 }
 
-bool sameas(const JVM& m, const State& s) {
-    return m.pc == s.pc && m.sp == s.sp && m.wide == s.wide &&
+bool sameas(const JVM& m, const Seen& s) {
+    return m.pc == s.state.pc && m.sp == s.state.sp && m.wide == s.state.wide &&
            (movedwindow || m.wherethemem == s.wherethemem) &&
-           std::memcmp(m.loadedfile, s.image, IMAGESIZE) == 0;
+           std::memcmp(m.loadedfile, s.state.image, IMAGESIZE) == 0;
 }
 
 bool freshlyloaded(const JVM& m) {
@@ -168,7 +170,7 @@ void check(JVM& m, const StepRecord& record, void*) {
 
     // Which states could the machine have been in before this step? The one
     // the last step left, unless a new machine may have been loaded since.
-    const bool same = before.valid && before.pc == address;
+    const bool same = before.valid && before.state.pc == address;
     const bool fresh = (maybenew || !before.valid) && address == 0;
     if (!same && !fresh) violation("pc before the step is not where the last step left it", m, address);
 
@@ -202,7 +204,7 @@ void check(JVM& m, const StepRecord& record, void*) {
         auto reports = [&](int candidate) {
             return m.lastreport.mnemonic && std::strcmp(m.lastreport.mnemonic, opcodes[candidate].report) == 0;
         };
-        if (same && reports(before.image[address])) ran = before.image[address];
+        if (same && reports(before.state.image[address])) ran = before.state.image[address];
         if (ran < 0 && fresh)
             for (const Loadable& l : loadables)
                 if (reports(l.image[address])) ran = l.image[address];
@@ -210,7 +212,7 @@ void check(JVM& m, const StepRecord& record, void*) {
         const int opcode = ran;
         // Before a fresh machine's first step wide is 0; otherwise it is what
         // the last step left. Only when both are possible is it unknown.
-        int widebefore = same && fresh ? (before.wide ? -1 : 0) : same ? before.wide : 0;
+        int widebefore = same && fresh ? (before.state.wide ? -1 : 0) : same ? before.state.wide : 0;
         Operands o = opcodes[opcode].operands;
         if (widebefore >= 0) {
             if (!isjump(static_cast<uint8_t>(opcode)) &&
@@ -226,24 +228,18 @@ void check(JVM& m, const StepRecord& record, void*) {
     checkscreen(m, address);
 
     before.valid = true;
-    before.pc = m.pc;
-    before.sp = m.sp;
-    before.wide = m.wide;
+    m.save(before.state);
     before.wherethemem = m.wherethemem;
-    std::memcpy(before.image, m.loadedfile, IMAGESIZE);
     maybenew = false;
     movedwindow = false;
     m.lastreport.mnemonic = noreport;
 }
 
 // The step again from `start`, byte by byte, against what `m` shows now.
-void samebytewise(const JVM& m, const StepRecord& r, const State& start) {
+void samebytewise(const JVM& m, const StepRecord& r, const Seen& start) {
     static JVM reference;
     static TextScreen aside;
-    std::memcpy(reference.loadedfile, start.image, IMAGESIZE);
-    reference.pc = start.pc;
-    reference.sp = start.sp;
-    reference.wide = start.wide;
+    reference.restore(start.state);
     reference.wherethemem = start.wherethemem;
     reference.bytewise = true;
     TextScreen* shown = console::active;
@@ -270,8 +266,8 @@ void samebytewise(const JVM& m, const StepRecord& r, const State& start) {
 
 void onstep(JVM& m, const StepRecord& r, void*) {
     // Only where the state before the step is known for certain.
-    static State start;
-    const bool known = before.valid && before.pc == r.address && !maybenew;
+    static Seen start;
+    const bool known = before.valid && before.state.pc == r.address && !maybenew;
     if (known) start = before;
     check(m, r, nullptr);
     if (known) samebytewise(m, r, start);

@@ -18,10 +18,8 @@
 
 namespace {
 
-struct State {
-    uint8_t image[IMAGESIZE];
-    int pc, sp, wide;
-};
+// The model steps a copy of the machine's state.
+using State = JVM::State;
 
 struct Effect {
     bool modelled = true;
@@ -302,10 +300,7 @@ struct Generator {
 
 State capture(const JVM& machine) {
     State s;
-    std::memcpy(s.image, machine.loadedfile, IMAGESIZE);
-    s.pc = machine.pc;
-    s.sp = machine.sp;
-    s.wide = machine.wide;
+    machine.save(s);
     return s;
 }
 
@@ -423,7 +418,7 @@ TEST(Differential, EveryStepOfGeneratedProgramsMatchesTheModel) {
                 Bytes code;
                 for (int i = 0; i < 8 && pc >= 0 && pc + i < IMAGESIZE; ++i) code.push_back(before.image[pc + i]);
                 ADD_FAILURE() << "program " << program << ", step " << step << " at pc " << pc << " (bytes "
-                              << hexof(code) << "), sp " << before.sp << ", wide " << before.wide << ": "
+                              << hexof(code) << "), sp " << before.sp << ", wide " << int(before.wide) << ": "
                               << difference;
                 return;
             }

@@ -175,6 +175,85 @@ TEST(StepRecord, MoreWrittenBytesThanTheLogHolds) {
     EXPECT_TRUE(writes(b.m()).empty());
 }
 
+// The undo log as the history reads it: every write in order, a byte written
+// twice once for each write; and for a step that wrote more than the log
+// holds, the copy from when it filled up, which with the entries put back
+// over it (last one first) is the image from before the step.
+TEST(StepRecord, TheUndoLogOfAStep) {
+    Rig b;
+    b.code(hex("FF FE"));
+    b.poke(6000, {0x10});
+    b.m().alljobs[0xFF] = [](JVM& m) {
+        *m.at(6000, 1) = 0x20;
+        *m.at(6000, 1) = 0x30;
+        const uint8_t two[2] = {0xAA, 0xBB};
+        m.pusher(2, two);
+        m.messenger("TWICE", nullptr, "", 1);
+    };
+    b.step();
+    JVM::UndoLog log = b.m().undolog();
+    EXPECT_FALSE(log.filledup);
+    ASSERT_EQ(log.count, 4);
+    std::string entries;
+    for (int i = 0; i < log.count; ++i)
+        entries += std::to_string(log.entries[i].address) + ":" + hexof({log.entries[i].old}) + " ";
+    EXPECT_EQ(entries, "6000:10 6000:20 14999:00 14998:00 ");
+    EXPECT_EQ(describe(writes(b.m())), "6000:10>30 14999:00>BB 14998:00>AA");
+
+    // 300 bytes where the log holds fewer.
+    b.m().alljobs[0xFE] = [](JVM& m) {
+        uint8_t* p = m.at(7000, 300);
+        for (int i = 0; i < 300; ++i) p[i] = static_cast<uint8_t>(i);
+        m.messenger("MANY", nullptr, "", 1);
+    };
+    for (int i = 0; i < 300; ++i) b.poke(7000 + i, {static_cast<uint8_t>(0xC0 ^ i)});
+    const Bytes before = b.memory(0, IMAGESIZE);
+    b.step();
+    log = b.m().undolog();
+    ASSERT_TRUE(log.filledup);
+    ASSERT_NE(log.imagewhenfull, nullptr);
+    EXPECT_LE(log.count, JVM::JOURNALSIZE);
+    Bytes rebuilt(log.imagewhenfull, log.imagewhenfull + IMAGESIZE);
+    for (int i = log.count - 1; i >= 0; --i) rebuilt[log.entries[i].address] = log.entries[i].old;
+    EXPECT_TRUE(rebuilt == before);
+    EXPECT_FALSE(b.memory(0, IMAGESIZE) == before);
+}
+
+// Writes that fit into the log again after it filled up (a small write after
+// a large one) come after the whole-image copy: the step is still undone
+// to the bytes from before it, and lists the values from before it.
+TEST(StepRecord, SmallWritesAfterTheLogFilledUp) {
+    Rig b;
+    b.code(hex("FF"));
+    for (int i = 0; i < 10; ++i) b.poke(7000 + i, {static_cast<uint8_t>(0x40 + i)});
+    b.m().alljobs[0xFF] = [](JVM& m) {
+        uint8_t* many = m.at(6000, JVM::JOURNALSIZE - 6);  // fits
+        for (int i = 0; i < JVM::JOURNALSIZE - 6; ++i) many[i] = 0xEE;
+        uint8_t* ten = m.at(7000, 10);  // does not: the image is copied
+        for (int i = 0; i < 10; ++i) ten[i] = 0x11;
+        uint8_t* two = m.at(7000, 2);   // fits again
+        two[0] = two[1] = 0x99;
+        if (m.peek(1) == 0xFE) m.at(IMAGESIZE, 1);  // faults after writing
+        m.messenger("MANY", nullptr, "", 1);
+    };
+    const Bytes before = b.memory(0, IMAGESIZE);
+    b.step();
+    ASSERT_TRUE(b.m().undolog().filledup);
+    std::string first;
+    for (const Written& w : writes(b.m()))
+        if (w.address >= 7000 && w.address <= 7002)
+            first += std::to_string(w.address) + ":" + hexof({w.old}) + ">" + hexof({w.now}) + " ";
+    EXPECT_EQ(first, "7000:40>99 7001:41>99 7002:42>11 ");
+
+    // Again from the same bytes, and a fault after the writes.
+    b.poke(0, before);
+    b.poke(1, {0xFE});
+    b.m().pc = 0;
+    const Bytes faulting = b.memory(0, IMAGESIZE);
+    ASSERT_TRUE(b.m().step().has_value());
+    EXPECT_TRUE(b.memory(0, IMAGESIZE) == faulting) << hexof(b.memory(7000, 2));
+}
+
 // Each machine calls its own hook: two machines stepping side by side never
 // see each other's steps.
 TEST(Hooks, BelongToOneMachine) {

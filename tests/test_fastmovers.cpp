@@ -17,12 +17,6 @@
 
 namespace {
 
-struct State {
-    int16_t pc, sp, wherethemem;
-    uint8_t wide;
-    std::vector<uint8_t> image;
-};
-
 // Everything a step leaves that someone can see, as text, so that a mismatch
 // says where.
 std::string outcome(const JVM& m, const std::optional<Fault>& fault) {
@@ -49,18 +43,10 @@ std::string outcome(const JVM& m, const std::optional<Fault>& fault) {
     return s;
 }
 
-void put(JVM& m, const State& s) {
-    std::memcpy(m.loadedfile, s.image.data(), IMAGESIZE);
-    m.pc = s.pc;
-    m.sp = s.sp;
-    m.wide = s.wide;
-    m.wherethemem = s.wherethemem;
-}
-
 // One step both ways; a failure names the opcode and the state.
-void same(JVM& fast, JVM& slow, const State& s, const std::string& what) {
-    put(fast, s);
-    put(slow, s);
+void same(JVM& fast, JVM& slow, const JVM::State& s, const std::string& what) {
+    fast.restore(s);
+    slow.restore(s);
     fast.bytewise = false;
     slow.bytewise = true;
     const std::optional<Fault> f1 = fast.step();
@@ -86,9 +72,11 @@ protected:
         console::install(nullptr, nullptr);
     }
 
-    State randomstate(uint8_t opcode, int sp) {
-        State s{static_cast<int16_t>(random() % 64), static_cast<int16_t>(sp), 0, static_cast<uint8_t>(random() % 2),
-                std::vector<uint8_t>(IMAGESIZE)};
+    JVM::State randomstate(uint8_t opcode, int sp) {
+        JVM::State s;
+        s.pc = static_cast<int16_t>(random() % 64);
+        s.sp = static_cast<int16_t>(sp);
+        s.wide = static_cast<uint8_t>(random() % 2);
         for (uint8_t& b : s.image) b = static_cast<uint8_t>(random());
         s.image[static_cast<size_t>(s.pc)] = opcode;
         return s;
@@ -119,7 +107,7 @@ TEST_F(FastMovers, LoadsAndStoresOverlappingTheStack) {
             // at sp + delta, modulo 65536, under wide (and for LDC_W, LDC2_W).
             for (int base : {LOCALBASE, POOLBASE}) {
                 const int sp = 9000 + static_cast<int>(random() % 5000);
-                State s = randomstate(opcode, sp);
+                JVM::State s = randomstate(opcode, sp);
                 const int index = (sp + delta - base) & 0xFFFF;
                 s.wide = 1;
                 s.image[static_cast<size_t>(s.pc) + 1] = static_cast<uint8_t>(index >> 8);

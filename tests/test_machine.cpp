@@ -1,4 +1,5 @@
-// The machine: byte movers, the handler table, the atomic step and its faults.
+// The machine: byte movers, the handler table, the atomic step and its faults,
+// and the machine's state as it is saved and restored.
 #include <gtest/gtest.h>
 
 #include "handlers.h"
@@ -241,4 +242,80 @@ TEST(Step, UndoOfAStepThatWritesManyBytes) {
     b.step();
     EXPECT_EQ(Bytes(b.m().loadedfile, b.m().loadedfile + IMAGESIZE), before);
     EXPECT_EQ(b.m().sp, 15000);
+}
+
+// The state is the image, pc, sp and wide: a machine restored to a saved state
+// takes exactly the steps the saved one took from there, and the memory
+// window, which is not part of it, stays where it was put.
+TEST(State, ARestoredMachineTakesTheSameSteps) {
+    // wide iload 00 04; iconst_2; istore 08; then the same again from the
+    // state after WIDE, which only wide tells apart from a plain iload 00.
+    Rig b;
+    b.code(hex("C4 15 00 04 05 36 08"));
+    b.poke(LOCALBASE + 4, hex("11 22 33 44"));
+    b.step();  // wide
+    ASSERT_EQ(b.m().wide, 1);
+    JVM::State saved;
+    b.m().save(saved);
+    b.steps(3);
+    JVM::State after;
+    b.m().save(after);
+    EXPECT_EQ(after.pc, 7);
+    EXPECT_EQ(after.sp, 14996);
+    EXPECT_EQ(after.wide, 0);
+    EXPECT_EQ(hexof(b.memory(LOCALBASE + 8, 4)), "00 00 00 02");
+    EXPECT_FALSE(after == saved);
+
+    b.m().wherethemem = 208;
+    const int lastaddress = b.m().last.address;
+    b.m().restore(saved);
+    JVM::State back;
+    b.m().save(back);
+    EXPECT_TRUE(back == saved);
+    EXPECT_EQ(b.m().pc, 1);
+    EXPECT_EQ(b.m().sp, IMAGESIZE);
+    EXPECT_EQ(b.m().wide, 1);
+    EXPECT_EQ(hexof(b.memory(LOCALBASE + 8, 4)), "00 00 00 00");
+    EXPECT_EQ(b.m().wherethemem, 208);              // the window stays
+    EXPECT_EQ(b.m().last.address, lastaddress);     // the record is the last step's
+
+    // Another machine put into the same state goes the same way.
+    Rig other;
+    other.m().restore(saved);
+    for (Rig* r : {&b, &other}) r->steps(3);
+    JVM::State first, second;
+    b.m().save(first);
+    other.m().save(second);
+    EXPECT_TRUE(first == after);
+    EXPECT_TRUE(second == after);
+}
+
+// Two states are the same only when every byte and every register is.
+TEST(State, EqualMeansEveryByteAndRegister) {
+    Rig b;
+    b.code(hex("05 06 60"));
+    JVM::State base;
+    b.m().save(base);
+    const struct {
+        const char* what;
+        void (*change)(JVM::State&);
+    } changes[] = {
+        {"the first byte", [](JVM::State& s) { s.image[0] ^= 1; }},
+        {"the last byte", [](JVM::State& s) { s.image[IMAGESIZE - 1] ^= 0x80; }},
+        {"pc", [](JVM::State& s) { ++s.pc; }},
+        {"sp", [](JVM::State& s) { --s.sp; }},
+        {"wide", [](JVM::State& s) { s.wide = 1; }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        JVM::State changed = base;
+        EXPECT_TRUE(changed == base);
+        c.change(changed);
+        EXPECT_FALSE(changed == base);
+        // restore takes every part of it
+        b.m().restore(changed);
+        JVM::State now;
+        b.m().save(now);
+        EXPECT_TRUE(now == changed);
+    }
 }

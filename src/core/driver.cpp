@@ -198,7 +198,7 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
         mystream = nullptr;
         loadfailure.clear();  // the names that did not open before this one no longer matter
         if (this->hooks.imageloaded) *this->hooks.imageloaded = true;
-        setinstructions();
+        startimage();
         drawloaded();
         console::showcursor(false);
         if (this->hooks.onloaded) this->hooks.onloaded(*this, this->hooks.context);

@@ -1,5 +1,7 @@
 // The machine: registers, the 15000-byte memory image, the byte movers every
 // instruction handler uses, the 256-entry handler table and the single step.
+// The movers' inline bodies and the undo log they keep are in movers.h,
+// included at the end of this file.
 //
 // Memory image (byte offsets, all values big-endian, most significant byte at
 // the lowest address, which on the stack is the top):
@@ -23,21 +25,20 @@
 // Each step leaves a StepRecord in `last`: where it ran, the registers before
 // and after, the bytes it popped and printed, and its fault. The bytes it
 // pushed are the top of the stack after it (pushed()), and the bytes it wrote
-// are the undo log itself (written()), so recording costs the step nothing
-// beyond what its atomicity already needs.
+// are the undo log itself (undolog(), written()), so recording costs the step
+// nothing beyond what its atomicity already needs.
+//
+// The machine's state (JVM::State) is what the steps after now depend on:
+// the image, pc, sp and wide. Whoever keeps a machine's state to bring it
+// back (the history's checkpoints, the threaded trace's chunks, tests) keeps
+// a State, with save() and restore().
 #pragma once
 
-#include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "opcodes.h"
 #include "screen.h"
@@ -116,6 +117,29 @@ public:
     FILE* mystream;
     uint8_t* loadedfile;
     pointofunc* alljobs;
+    // Set: pusher and poper always move byte by byte (to check the whole-value
+    // way against them). Beside the registers, which every mover reads with it.
+    bool bytewise = false;
+
+    // The machine's state: the image and the registers, everything a step
+    // reads and writes, so that from the same State a machine always takes
+    // the same steps. wherethemem is not part of it: it is where the memory
+    // panel starts, a setting of the view that only G, the debugger's window
+    // keys and a load change and that no step reads but to draw; a state
+    // brought back (a step back, a trace's chunk) leaves the window where the
+    // user put it. The step's own undo puts it back all the same, so that a
+    // faulting step changes nothing at all.
+    struct State {
+        uint8_t image[IMAGESIZE];
+        int16_t pc, sp;
+        uint8_t wide;
+        friend bool operator==(const State&, const State&) = default;
+    };
+    // The state now, into `into`; and the machine put into `from` (image and
+    // registers only: the record and the undo log of the last step, the
+    // memory window and the hooks stay as they are).
+    void save(State& into) const;
+    void restore(const State& from);
 
     // The whole life of one machine: frame, open (with prompts), load, key
     // loop. When no image could be loaded, `loadfailure` says why.
@@ -127,28 +151,27 @@ public:
     JVM(const JVM&) = delete;
     JVM& operator=(const JVM&) = delete;
 
-    // Byte movers. pusher and poper move a whole value at once when it lies
-    // inside the image, cannot fault and (for a push) has room in the undo
-    // log and does not come from the bytes it lands on; anything else goes
-    // through pusherbytewise and poperbytewise, which move one byte at a time
-    // and so find the fault at the very byte where it happens. Both ways leave
-    // the same bytes, registers, undo log and step record. They are defined
-    // below the class, so that a handler's constant count makes them a few
-    // loads and stores.
+    // Load and prepare an image without the driver (tests, trace, benchmarks):
+    // a copy of `image`, then startimage().
+    void loadimage(const uint8_t* image);
+    // The image in loadedfile becomes the start of a run, as both loads leave
+    // it: pc 0, an empty stack, wide clear, the memory panel from 0, no step
+    // taken yet, the handler table filled afresh.
+    void startimage();
+
+    // Byte movers (bodies in movers.h). pusher: for i from howlong-1 down to
+    // 0, sp decreases by 1 and what[i] goes to the byte at sp, so a value
+    // big-endian in `what` is big-endian on the stack. poper: the exact
+    // inverse, for i from 0 up, the byte at sp comes off into what[i] and sp
+    // increases by 1. A push below byte 0 and a pop past byte 14999 fault.
+    // whosnext: the byte at pc, and pc one further when `go`; a pc outside
+    // the image faults. between copies bytes, revbetw copies them reversed
+    // (image order to host numbers and back).
     void pusher(int howlong, const void* what);
     void poper(int howlong, void* what);
     uint8_t whosnext(int go);
     static void between(int howlong, const void* fromwhere, void* towhere);
     static void revbetw(int howlong, const void* fromwhere, void* towhere);
-
-    // The movers one byte at a time: for i from howlong-1 down to 0, sp
-    // decreases by 1 and the byte goes to sp (push); for i from 0 up, the byte
-    // at sp comes off and sp increases by 1 (pop).
-    [[gnu::cold]] void pusherbytewise(int howlong, const void* what);
-    [[gnu::cold]] void poperbytewise(int howlong, void* what);
-    // Set: pusher and poper always move byte by byte (to check the whole-value
-    // way against them).
-    bool bytewise = false;
 
     // The image bytes address .. address+howlong-1, to write (at) or only to
     // read (atread). The address is taken modulo 65536 first (addresses are
@@ -176,6 +199,29 @@ public:
 
     // The record of the last step.
     StepRecord last;
+
+    // An undo-log entry: the address of a byte a step wrote and its value
+    // before that write. `unused` fills it to 4 bytes, so that one store
+    // writes it (see movers.h).
+    struct Saved { uint16_t address; uint8_t old; uint8_t unused; };
+    static constexpr int JOURNALSIZE = 256;
+
+    // The undo log of the last step, to read (written(), the history), valid
+    // until the next step starts: the old value of every byte it wrote, in
+    // the order it wrote them, a byte written twice once for each write (its
+    // first entry has the value from before the step). A step that wrote more
+    // bytes than the log holds also had the whole image copied when the log
+    // filled up: then the image as it was before the step is that copy with
+    // the first `beforecopy` entries put back over it, last one first (the
+    // entries after them were logged after the copy).
+    struct UndoLog {
+        const Saved* entries;  // `count` of them, in room for JOURNALSIZE
+        int count;
+        bool filledup;                  // the log filled up: see imagewhenfull
+        const uint8_t* imagewhenfull;   // the copy (IMAGESIZE bytes) when filledup
+        int beforecopy;                 // entries logged before the copy, when filledup
+    };
+    UndoLog undolog() const { return UndoLog{journal, journaled, imagecopied, imagecopy, journaledatcopy}; }
 
     // The bytes the last step wrote, each once, in the order it first wrote
     // them, with the value before the step and the value now; at most `room`
@@ -221,23 +267,25 @@ public:
         return address >= 0 && address < IMAGESIZE && loadedfile ? loadedfile[address] : -1;
     }
 
-    // Load and prepare an image without the driver (tests, trace, benchmarks).
-    void loadimage(const uint8_t* image);
+    // Draws the screen of a freshly loaded image: the empty report with the
+    // register line and the stack panel, and the memory panel.
+    void drawloaded();
 
-    // Undo log of the running step: the old value of every byte it wrote. A
-    // step that writes more bytes than the log holds (no handler comes near
-    // it) has the whole image copied when the log fills up.
-    // `unused` fills the entry to 4 bytes, so that one store writes it.
-    struct Saved { uint16_t address; uint8_t old; uint8_t unused; };
-    static constexpr int JOURNALSIZE = 256;
+    // ---- The movers' own (movers.h, machine.cpp). Public so that tests and
+    // benchmarks can set up the edges they measure; nothing else writes them.
+
+    // The movers one byte at a time, out of line: every push or pop that the
+    // whole-value way does not take (see movers.h).
+    [[gnu::cold]] void pusherbytewise(int howlong, const void* what);
+    [[gnu::cold]] void poperbytewise(int howlong, void* what);
+    // The undo log of the running step (read it through undolog()). A step
+    // that writes more bytes than the log holds (no handler comes near it)
+    // has the whole image copied when the log fills up.
     Saved journal[JOURNALSIZE];
     int journaled = 0;
     bool imagecopied = false;
     uint8_t imagecopy[IMAGESIZE];
-
-    // Draws the screen of a freshly loaded image: the empty report with the
-    // register line and the stack panel, and the memory panel.
-    void drawloaded();
+    int journaledatcopy = 0;  // entries in the log when the image was copied
 
 private:
     int16_t wherethemembefore = 0;  // wherethemem before the running step, for its undo
@@ -246,7 +294,7 @@ private:
     void reportfault(const char* mnemonic, const Fault& f);
     void drawreport(const char* mycommand, const short* index, const char* message, int size,
                     int messagecolor);
-    void save(int address, int howlong);
+    void logwrite(int address, int howlong);  // logs the old values of bytes about to be written
     void logpush(int base, int howlong);
     // The step proper; false when it was undone (its fault is in `last`).
     bool stepok();
@@ -255,11 +303,32 @@ private:
     [[noreturn, gnu::cold]] static void outside(int first);
 };
 
-// The undo log's entries are stored as one little-endian 4-byte word each
-// (address, old value, a zero byte), so their layout must be that word's.
-static_assert(sizeof(JVM::Saved) == 4 && offsetof(JVM::Saved, old) == 2 &&
-                  std::endian::native == std::endian::little,
-              "an undo-log entry is the 4-byte word address | old << 16");
+// Opens an image file as the driver does: only a regular file, for update, or
+// for reading when it may be read but not written (it is never written either
+// way); on failure `why` holds the reason.
+FILE* openimagefile(const char* path, std::string& why);
+
+// For a file that did not load as an image but is plainly something else (a
+// class file, by its magic CA FE BA BE, or text: assembly or Java source), what
+// it is and the command that makes an image of it; empty otherwise. `bytes`
+// are the file's first `count` bytes; `brief`: to follow the quoted name on
+// the status row ("is a class file, ...").
+std::string notimagehint(const std::string& name, const uint8_t* bytes, size_t count, bool brief);
+
+// A file name for a message: control characters would garble the terminal or
+// standard error, so they show as '?'.
+std::string printablename(const char* path);
+
+// An integer division by zero in a handler: the step is undone and reported.
+[[noreturn, gnu::cold]] void divisionbyzero();
+
+// Screen routines that are not the machine's (display.cpp).
+void preint();
+void wherepath(char* const path);
+void getint(int& what);
+uint8_t sure();
+
+// ---- Inline bodies of the report and the step.
 
 // The report of a step: kept in lastreport, and drawn only while drawing is
 // on. Inline, so that a quiet step (every replayed and every run step) pays
@@ -275,14 +344,13 @@ inline void JVM::messenger(const char* mycommand, const short* index, const char
 // One register read on its own. The compiler would read pc and sp together in
 // one 4-byte load; right after a handler has stored them separately the
 // processor cannot forward those two stores to it and waits until they have
-// reached the cache, which costs the step several nanoseconds.
+// reached the cache.
 inline int16_t freshregister(const int16_t& reg) { return *static_cast<const volatile int16_t*>(&reg); }
 
 // The step, inline in its callers (the key loop, a run, a replay, the trace)
-// with the undo of a fault out of line: the call and the registers it saved
-// were a tenth of a step. Nothing but the machine itself is held across the
-// handler's call: what the undo needs is in the record and in
-// wherethemembefore.
+// with the undo of a fault out of line. Nothing but the machine itself is
+// held across the handler's call: what the undo needs is in the record and
+// in wherethemembefore.
 inline bool JVM::stepok() {
     wherethemembefore = wherethemem;
     const int16_t pcbefore = freshregister(pc);
@@ -324,164 +392,4 @@ inline std::optional<Fault> JVM::step() {
     return last.fault;
 }
 
-// ---- The movers, inline: see the class.
-
-inline uint8_t JVM::whosnext(int go) {
-    if (pc < 0 || pc >= IMAGESIZE) throw Fault{Fault::pcoutside, 0};
-    const uint8_t byte = loadedfile[pc];
-    if (go) ++pc;
-    return byte;
-}
-
-inline void JVM::between(int howlong, const void* fromwhere, void* towhere) {
-    const uint8_t* from = static_cast<const uint8_t*>(fromwhere);
-    uint8_t* to = static_cast<uint8_t*>(towhere);
-    for (int i = 0; i < howlong; ++i) to[i] = from[i];
-}
-
-inline void JVM::revbetw(int howlong, const void* fromwhere, void* towhere) {
-    const uint8_t* from = static_cast<const uint8_t*>(fromwhere);
-    uint8_t* to = static_cast<uint8_t*>(towhere);
-    for (int i = 0; i < howlong; ++i) to[howlong - 1 - i] = from[i];
-}
-
-// Two runs of howlong (> 0) bytes from a and from b share a byte: b - a lies
-// in -(howlong - 1) .. howlong - 1, one unsigned comparison once shifted.
-inline bool overlapping(uintptr_t a, uintptr_t b, int howlong) {
-    const uintptr_t n = static_cast<uintptr_t>(howlong);
-    return b - a + (n - 1) < 2 * n - 1;
-}
-
-inline void JVM::pusher(int howlong, const void* what) {
-    const int top = sp - howlong;  // sp after the push
-    const uintptr_t from = reinterpret_cast<uintptr_t>(what);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(loadedfile) + static_cast<uintptr_t>(top);
-    // The byte-at-a-time push copies the last byte first; where the source
-    // overlaps the bytes it lands on, that order decides what ends up there,
-    // so such a push keeps it.
-    if (bytewise || howlong <= 0 || top < 0 || sp > IMAGESIZE || journaled + howlong > JOURNALSIZE ||
-        overlapping(from, to, howlong)) {
-        pusherbytewise(howlong, what);
-        return;
-    }
-    const int base = sp;
-    uint8_t* const image = loadedfile;
-    logpush(base, howlong);
-    std::memcpy(image + top, what, static_cast<size_t>(howlong));  // no overlap: tested above
-    sp = static_cast<int16_t>(top);
-    last.pushcount += howlong;
-}
-
-// The undo log of a push of howlong bytes below `base` (room tested by the
-// caller), in the order the byte-at-a-time push writes: from base - 1 down.
-// The image pointer is held in a local and each entry goes in as one 4-byte
-// word: stored field by field through the entries, which may alias
-// anything, they made the compiler reload it and sp for every byte.
-inline void JVM::logpush(int base, int howlong) {
-    const uint8_t* const image = loadedfile;
-    uint8_t* log = reinterpret_cast<uint8_t*>(journal + journaled);
-    int i = 0;
-#ifdef __SSE2__
-    // Four entries a store: the four old bytes below base - 4i in one load,
-    // widened to a word each, turned to run downwards, moved up to bits 16..23
-    // and joined with their addresses. A push of 4 or 8 bytes (every int,
-    // float, long and double) is one or two of these instead of 4 or 8
-    // loads, shifts and stores.
-    const __m128i down = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= howlong; i += 4) {
-        uint32_t four;
-        std::memcpy(&four, image + base - 4 - i, 4);
-        __m128i old = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
-        old = _mm_shuffle_epi32(old, _MM_SHUFFLE(0, 1, 2, 3));
-        const __m128i address = _mm_sub_epi32(_mm_set1_epi32(base - 1 - i), down);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(log + 4 * i), _mm_or_si128(address, _mm_slli_epi32(old, 16)));
-    }
-#endif
-    // The rest one entry a store, down to the push's lowest byte.
-    log += 4 * i;
-    for (int address = base - 1 - i; address >= base - howlong; --address, log += 4) {
-        const uint32_t entry = static_cast<uint32_t>(address) | uint32_t{image[address]} << 16;  // Saved{address, old, 0}
-        std::memcpy(log, &entry, 4);
-    }
-    journaled += howlong;
-}
-
-inline void JVM::poper(int howlong, void* what) {
-    const int first = sp;
-    const uintptr_t to = reinterpret_cast<uintptr_t>(what);
-    const uintptr_t from = reinterpret_cast<uintptr_t>(loadedfile) + static_cast<uintptr_t>(first);
-    // A pop straight into the image (a store into a local variable) writes
-    // each byte before it reads the next; where the two ranges overlap, that
-    // order decides the result, so such a pop keeps it.
-    if (bytewise || howlong <= 0 || first < 0 || first + howlong > IMAGESIZE || overlapping(from, to, howlong)) {
-        poperbytewise(howlong, what);
-        return;
-    }
-    std::memcpy(what, loadedfile + first, static_cast<size_t>(howlong));  // no overlap: tested above
-    // Kept while there is room: a pop of up to 16 bytes copies them whole,
-    // into the room past the kept ones where they do not all fit.
-    const int kept = last.popcount;
-    if (kept < StepRecord::KEPT) {
-        const int n = howlong <= 16 ? howlong : std::min(howlong, StepRecord::KEPT - kept);
-        std::memcpy(last.popped + kept, loadedfile + first, static_cast<size_t>(n));
-    }
-    last.popcount = kept + howlong;
-    sp = static_cast<int16_t>(first + howlong);
-}
-
-inline void JVM::save(int address, int howlong) {
-    if (journaled + howlong > JOURNALSIZE) {
-        // The log is full: the image as it is now, with the log before it,
-        // still brings back the image as it was before the step.
-        savewhole();
-        return;
-    }
-    // One 4-byte store an entry, the image pointer in a local: see pusher.
-    const uint8_t* const image = loadedfile;
-    uint8_t* log = reinterpret_cast<uint8_t*>(journal + journaled);
-    for (int i = 0; i < howlong; ++i) {
-        const uint32_t where = static_cast<uint32_t>(address + i);
-        const uint32_t entry = where | uint32_t{image[where]} << 16;  // Saved{address, old, 0}
-        std::memcpy(log + 4 * i, &entry, 4);
-    }
-    journaled += howlong;
-}
-
-inline const uint8_t* JVM::atread(int address, int howlong) {
-    const int first = address & 0xFFFF;
-    if (first + howlong > IMAGESIZE) outside(first);
-    return loadedfile + first;
-}
-
-inline uint8_t* JVM::at(int address, int howlong) {
-    const int first = address & 0xFFFF;
-    if (first + howlong > IMAGESIZE) outside(first);
-    save(first, howlong);
-    return loadedfile + first;
-}
-
-// Opens an image file as the driver does: only a regular file, for update, or
-// for reading when it may be read but not written (it is never written either
-// way); on failure `why` holds the reason.
-FILE* openimagefile(const char* path, std::string& why);
-
-// For a file that did not load as an image but is plainly something else (a
-// class file, by its magic CA FE BA BE, or text: assembly or Java source), what
-// it is and the command that makes an image of it; empty otherwise. `bytes`
-// are the file's first `count` bytes; `brief`: to follow the quoted name on
-// the status row ("is a class file, ...").
-std::string notimagehint(const std::string& name, const uint8_t* bytes, size_t count, bool brief);
-
-// A file name for a message: control characters would garble the terminal or
-// standard error, so they show as '?'.
-std::string printablename(const char* path);
-
-// An integer division by zero in a handler: the step is undone and reported.
-[[noreturn, gnu::cold]] void divisionbyzero();
-
-// Screen routines that are not the machine's (display.cpp).
-void preint();
-void wherepath(char* const path);
-void getint(int& what);
-uint8_t sure();
+#include "movers.h"

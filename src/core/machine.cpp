@@ -1,6 +1,8 @@
-// The machine proper: byte movers, checked image access with its undo log,
-// the handler table, the single step and its record. See jvm.h for the image
-// layout, the handler contract and the atomic step.
+// The machine proper: its construction and loads, save and restore of its
+// state, the movers' byte-at-a-time ways and the undo log's readers, the
+// handler table and the undo of a faulting step. See jvm.h for the image
+// layout, the handler contract and the atomic step, movers.h for the inline
+// movers.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,17 +22,38 @@ JVM::JVM()
 
 void JVM::loadimage(const uint8_t* image) {
     std::memcpy(loadedfile, image, IMAGESIZE);
+    startimage();
+}
+
+void JVM::startimage() {
     sp = IMAGESIZE;
     pc = 0;
     wide = 0;
     wherethemem = 0;
     last = StepRecord{};
     journaled = 0;
+    imagecopied = false;
     setinstructions();
 }
 
+void JVM::save(State& into) const {
+    std::memcpy(into.image, loadedfile, IMAGESIZE);
+    into.pc = pc;
+    into.sp = sp;
+    into.wide = wide;
+}
+
+void JVM::restore(const State& from) {
+    std::memcpy(loadedfile, from.image, IMAGESIZE);
+    pc = from.pc;
+    sp = from.sp;
+    wide = from.wide;
+}
+
 void JVM::savewhole() {
-    if (!imagecopied) std::memcpy(imagecopy, loadedfile, IMAGESIZE);
+    if (imagecopied) return;
+    std::memcpy(imagecopy, loadedfile, IMAGESIZE);
+    journaledatcopy = journaled;
     imagecopied = true;
 }
 
@@ -43,7 +66,7 @@ void JVM::pusherbytewise(int howlong, const void* what) {
     for (int i = howlong - 1; i >= 0; --i) {
         if (sp <= 0) throw Fault{Fault::overflow, 0};
         --sp;
-        save(sp, 1);
+        logwrite(sp, 1);
         loadedfile[sp] = from[i];
         ++last.pushcount;
     }
@@ -80,16 +103,18 @@ void JVM::finalize() {
 namespace {
 
 // The bytes a step changed when it wrote more than the undo log holds: the
-// copy holds the image as it was before the log filled, the log what came
+// copy holds the image as it was when the log filled, the log what came
 // before that. Rare, so the image as it was is built on this call's stack.
 int changedbytes(const JVM& machine, Written* out, int room) {
+    const JVM::UndoLog log = machine.undolog();
+    const uint8_t* const image = machine.loadedfile;
     uint8_t before[IMAGESIZE];
-    std::memcpy(before, machine.imagecopy, IMAGESIZE);
-    for (int i = machine.journaled - 1; i >= 0; --i) before[machine.journal[i].address] = machine.journal[i].old;
+    std::memcpy(before, log.imagewhenfull, IMAGESIZE);
+    for (int i = log.beforecopy - 1; i >= 0; --i) before[log.entries[i].address] = log.entries[i].old;
     int n = 0;
     for (int a = 0; a < IMAGESIZE; ++a) {
-        if (before[a] == machine.loadedfile[a]) continue;
-        if (n < room) out[n] = Written{static_cast<uint16_t>(a), before[a], machine.loadedfile[a]};
+        if (before[a] == image[a]) continue;
+        if (n < room) out[n] = Written{static_cast<uint16_t>(a), before[a], image[a]};
         ++n;
     }
     return n;
@@ -100,38 +125,43 @@ int changedbytes(const JVM& machine, Written* out, int room) {
 // threads at once share nothing; the machines of one thread take turns. Made
 // at a thread's first call: a session that never asks (the design's view
 // alone) does not carry 60 KB of them in every thread's storage.
-thread_local std::unique_ptr<uint32_t[]> mark;
-thread_local uint32_t call = 0;
+thread_local std::unique_ptr<uint32_t[]> writtenmarks;  // one for each image byte
+thread_local uint32_t writtencall = 0;  // the number of the current call
 
 }  // namespace
 
 int JVM::written(Written* out, int room) const {
-    if (last.fault) return 0;
-    if (imagecopied) return changedbytes(*this, out, room);
+    if (last.fault) [[unlikely]] return 0;
+    const UndoLog log = undolog();
+    if (log.filledup) return changedbytes(*this, out, room);
     // Each byte once, with the old value its first entry logged: a byte the
     // call has met carries this call's mark, so one pass finds the repeats.
-    if (!mark) mark.reset(new uint32_t[IMAGESIZE]());
-    if (++call == 0) {  // the marks wrapped: none may look like this call's
-        std::memset(mark.get(), 0, IMAGESIZE * sizeof(uint32_t));
-        call = 1;
+    if (!writtenmarks) writtenmarks.reset(new uint32_t[IMAGESIZE]());
+    if (++writtencall == 0) {  // the marks wrapped: none may look like this call's
+        std::memset(writtenmarks.get(), 0, IMAGESIZE * sizeof(uint32_t));
+        writtencall = 1;
     }
-    const uint32_t now = call;
-    uint32_t* const marks = mark.get();
+    const uint32_t now = writtencall;
+    uint32_t* const marks = writtenmarks.get();
+    // The image pointer in a local: read through `this`, it is reloaded after
+    // every store into `out`, which may alias anything.
+    const uint8_t* const image = loadedfile;
     int n = 0;
-    for (int i = 0; i < journaled; ++i) {
-        const uint16_t address = journal[i].address;
+    for (int i = 0; i < log.count; ++i) {
+        const uint16_t address = log.entries[i].address;
         if (marks[address] == now) continue;
         marks[address] = now;
-        if (n < room) out[n] = Written{address, journal[i].old, loadedfile[address]};
+        if (n < room) out[n] = Written{address, log.entries[i].old, image[address]};
         ++n;
     }
     return n;
 }
 
 bool JVM::unchanged() const {
-    if (imagecopied) return written(nullptr, 0) == 0;
-    for (int i = 0; i < journaled; ++i)
-        if (loadedfile[journal[i].address] != journal[i].old) return false;
+    const UndoLog log = undolog();
+    if (log.filledup) return written(nullptr, 0) == 0;
+    for (int i = 0; i < log.count; ++i)
+        if (loadedfile[log.entries[i].address] != log.entries[i].old) return false;
     return true;
 }
 
@@ -142,7 +172,12 @@ bool JVM::unchanged() const {
 void JVM::undostep(const Fault& f) {
     const bool fetched = last.pcbefore >= 0 && last.pcbefore < IMAGESIZE;
     const char* mnemonic = fetched ? opcodes[last.opcode].report : "";
-    if (imagecopied) std::memcpy(loadedfile, imagecopy, IMAGESIZE);
+    // After a copy of the whole image, the copy and the entries before it
+    // bring back the image; entries after it hold values from within the step.
+    if (imagecopied) {
+        std::memcpy(loadedfile, imagecopy, IMAGESIZE);
+        journaled = journaledatcopy;
+    }
     while (journaled > 0) {
         --journaled;
         loadedfile[journal[journaled].address] = journal[journaled].old;

@@ -30,7 +30,7 @@ void History::prepare() {
 void History::start(const JVM& machine) {
     for (auto& [step, state] : checkpoints) spare.push_back(std::move(state));
     checkpoints.clear();
-    every = 1024;
+    checkpointspacing = 1024;
     now = latest = 0;
     droplog();
     checkpoint(machine);
@@ -43,27 +43,24 @@ void History::droplog() {
 }
 
 void History::checkpoint(const JVM& machine) {
-    std::unique_ptr<State> state;
+    std::unique_ptr<JVM::State> state;
     if (!spare.empty()) {
         state = std::move(spare.back());
         spare.pop_back();
     } else {
-        state = std::make_unique<State>();
+        state = std::make_unique<JVM::State>();
     }
-    state->pc = machine.pc;
-    state->sp = machine.sp;
-    state->wide = machine.wide;
-    std::memcpy(state->image, machine.loadedfile, IMAGESIZE);
+    machine.save(*state);
     checkpoints[now] = std::move(state);
-    if (checkpoints.size() * sizeof(State) > budget - logbudget()) thin();
+    if (checkpoints.size() * sizeof(JVM::State) > budget - logbudget()) thin();
 }
 
 // Every other checkpoint goes: those that are not on the doubled spacing.
 // Step 0 is on every spacing, so it always stays.
 void History::thin() {
-    every *= 2;
+    checkpointspacing *= 2;
     for (auto it = checkpoints.begin(); it != checkpoints.end();) {
-        if (it->first % every != 0) {
+        if (it->first % checkpointspacing != 0) {
             it = checkpoints.erase(it);
         } else {
             ++it;
@@ -139,11 +136,7 @@ void History::restore(JVM& machine, uint64_t step) {
     // nearer, forward.
     const uint64_t from = checkpointbefore(step > MARGIN ? step - MARGIN : 0);
     if (step < now || from > now) {
-        const State& state = *checkpoints.at(from);
-        std::memcpy(machine.loadedfile, state.image, IMAGESIZE);
-        machine.pc = state.pc;
-        machine.sp = state.sp;
-        machine.wide = state.wide;
+        machine.restore(*checkpoints.at(from));
         now = from;
         droplog();
     }
@@ -156,5 +149,5 @@ void History::restore(JVM& machine, uint64_t step) {
 
 size_t History::memory() const {
     const size_t log = halves[0].data ? 2 * (halfsize + JVM::JOURNALSIZE * sizeof(JVM::Saved) + sizeof(Tail) + 16) : 0;
-    return checkpoints.size() * sizeof(State) + log;
+    return checkpoints.size() * sizeof(JVM::State) + log;
 }

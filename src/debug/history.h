@@ -3,8 +3,8 @@
 //
 // The machine is deterministic: from a loaded image, step n is always the
 // same. So the history does not keep every state. It keeps
-//   - checkpoints: the whole state (image, pc, sp, wide) after step 0 and
-//     after every multiple of `spacing` steps that has been reached; when
+//   - checkpoints: the machine's state (JVM::State: image, pc, sp, wide)
+//     after step 0 and after every multiple of `spacing` steps reached; when
 //     they outgrow their share of the memory budget the spacing doubles and
 //     every other one goes, so that any step is at most `spacing` replayed
 //     steps away from one (thinning, never forgetting);
@@ -55,7 +55,7 @@ public:
 
     // Memory held by checkpoints and the undo log, in bytes.
     size_t memory() const;
-    uint64_t spacing() const { return every; }
+    uint64_t spacing() const { return checkpointspacing; }
     size_t checkpointcount() const { return checkpoints.size(); }
 
     // The last checkpoint at or before `step`.
@@ -81,11 +81,6 @@ public:
     Scan scanback(JVM& machine, Stop&& stop, Interrupted&& interrupted);
 
 private:
-    struct State {
-        int16_t pc, sp;
-        uint8_t wide;
-        uint8_t image[IMAGESIZE];
-    };
     // A logged step in a half of the log: the machine's own undo-log entries
     // of the step (JVM::Saved, 4 bytes each), then this tail, so that the
     // log is walked back from its end.
@@ -105,9 +100,9 @@ private:
     };
 
     size_t budget;
-    uint64_t every = 1024;
-    std::map<uint64_t, std::unique_ptr<State>> checkpoints;
-    std::vector<std::unique_ptr<State>> spare;  // freed checkpoints, for reuse
+    uint64_t checkpointspacing = 1024;  // steps from one checkpoint to the next
+    std::map<uint64_t, std::unique_ptr<JVM::State>> checkpoints;
+    std::vector<std::unique_ptr<JVM::State>> spare;  // freed checkpoints, for reuse
 
     // The undo log in two halves: the current one holds steps logbase+1 ..
     // now, the older one the steps just before them. When the current half
@@ -143,21 +138,25 @@ private:
 // Inline, with what is rare out of line: a run records every step, and the
 // call with the registers it saves cost as much as the record itself.
 inline void History::record(const JVM& machine) {
-    if (machine.imagecopied) {
+    if (machine.undolog().filledup) {
         recordwhole(machine);
         return;
     }
     const StepRecord& last = machine.last;
     if (logused > halfsize) prepare();
     // The machine's own undo-log entries, copied as they are, and the tail.
-    const size_t count = static_cast<size_t>(machine.journaled);
+    // (The view is taken after prepare(): taken before, what it holds would
+    // be kept in registers across that call.)
+    const JVM::UndoLog log = machine.undolog();
+    const size_t count = static_cast<size_t>(log.count);
     uint8_t* out = logdata + logused;
     // A step logs a few entries: copied four at a time in 16-byte moves
     // rather than through a call to memcpy. The last move may copy entries
-    // past the step's (the machine's log holds a multiple of four); the tail
-    // and the next record overwrite them, and the half has room for them.
+    // past the step's (the machine's log has room for a multiple of four);
+    // the tail and the next record overwrite them, and the half has room for
+    // them.
     static_assert(sizeof(JVM::Saved) == 4 && JVM::JOURNALSIZE % 4 == 0, "undo-log entries are 4 bytes, in fours");
-    const uint8_t* in = reinterpret_cast<const uint8_t*>(machine.journal);
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(log.entries);
     for (size_t i = 0; i < count; i += 4) {
         uint8_t four[16];
         std::memcpy(four, in + 4 * i, 16);
@@ -171,7 +170,7 @@ inline void History::record(const JVM& machine) {
     if (now > latest) latest = now;
     // The spacing is a power of two (1024, doubled by each thinning), so the
     // test needs no division.
-    if ((now & (every - 1)) == 0) checkpointhere(machine);
+    if ((now & (checkpointspacing - 1)) == 0) checkpointhere(machine);
 }
 
 // While one lives, the machine's steps draw nothing (unless `draw`) and call

@@ -6,7 +6,7 @@
 //
 // A line needs only the state of one step, and a machine stepped without a
 // hook is far faster than the line: so a scout machine runs ahead without
-// hook and without drawing and keeps the whole state (image and registers) at
+// hook and without drawing and keeps the machine's state (JVM::State) at
 // the start of every chunk of steps; workers, each with a machine and a
 // collecting trace of its own, trace a chunk at a time from its state into a
 // buffer; and the calling thread writes the buffers out. What this relies on:
@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -54,11 +53,10 @@ public:
                   unsigned workercount)
         : trace(trace), steps(steps), chunksteps(threads.chunk ? threads.chunk : 1),
           ring(threads.inflight ? threads.inflight : workercount + 2) {
-        scout.loadimage(loaded.loadedfile);
-        scout.pc = loaded.pc;
-        scout.sp = loaded.sp;
-        scout.wide = loaded.wide;
-        scout.wherethemem = loaded.wherethemem;
+        // The scout starts from the state of the session's machine, passed
+        // through the first slot (run() fills that slot again from the scout).
+        loaded.save(ring[0].state);
+        scout.restore(ring[0].state);
         for (unsigned i = 0; i < workercount; ++i) workers.push_back(std::make_unique<Worker>(format));
     }
 
@@ -66,26 +64,11 @@ public:
     int run();
 
 private:
-    // A slot of the ring: the state a chunk starts from (everything a step of
-    // a machine reads), and once traced its lines.
+    // A slot of the ring: the state a chunk starts from (the machine's state
+    // is everything a step reads; a headless trace never draws the memory
+    // window), and once traced its lines.
     struct Chunk {
-        uint8_t image[IMAGESIZE];
-        int16_t pc = 0, sp = 0, wherethemem = 0;
-        uint8_t wide = 0;
-        void takefrom(const JVM& m) {
-            std::memcpy(image, m.loadedfile, IMAGESIZE);
-            pc = m.pc;
-            sp = m.sp;
-            wide = m.wide;
-            wherethemem = m.wherethemem;
-        }
-        void putinto(JVM& m) const {
-            std::memcpy(m.loadedfile, image, IMAGESIZE);
-            m.pc = pc;
-            m.sp = sp;
-            m.wide = wide;
-            m.wherethemem = wherethemem;
-        }
+        JVM::State state;
         uint64_t first = 0;  // steps before the chunk's first
         uint64_t count = 0;  // steps in it
         Trace::Block lines;
@@ -132,7 +115,7 @@ private:
 
 void ParallelTrace::tracechunk(Worker& worker, Chunk& chunk) {
     JVM& machine = worker.machine;
-    chunk.putinto(machine);
+    machine.restore(chunk.state);
     worker.trace.setsteps(chunk.first);
     worker.trace.swap(chunk.lines);  // the trace takes the slot's buffer, emptied
     chunk.ends = false;
@@ -196,7 +179,7 @@ int ParallelTrace::run() {
         // The scout runs ahead while there are free slots.
         while (!scoutended && scouted - written < ring.size()) {
             Chunk& chunk = ring[scouted % ring.size()];
-            chunk.takefrom(scout);
+            scout.save(chunk.state);
             chunk.first = steps - unscouted;
             chunk.count = std::min(chunksteps, unscouted);
             chunk.done = false;
