@@ -108,23 +108,21 @@ void StepWithRedraw(benchmark::State& state, const Single* single) {
 
 void AtomicStep(benchmark::State& state, const Single* single) {
     Machine machine(single);
-    console::drawing = false;
+    machine.m.drawing = false;
     for (auto _ : state) {
         if (single) machine.reset(single);
         machine.m.step();
     }
-    console::drawing = true;
     benchmark::DoNotOptimize(machine.m.loadedfile[IMAGESIZE - 1]);
 }
 
 void BareStep(benchmark::State& state, const Single* single) {
     Machine machine(single);
-    console::drawing = false;
+    machine.m.drawing = false;
     for (auto _ : state) {
         if (single) machine.reset(single);
         machine.bare();
     }
-    console::drawing = true;
     benchmark::DoNotOptimize(machine.m.loadedfile[IMAGESIZE - 1]);
 }
 
@@ -301,7 +299,7 @@ void historyfigures() {
     constexpr uint64_t STEPS = 100000000;
     using clock = std::chrono::steady_clock;
     Machine machine(nullptr);
-    console::drawing = false;
+    machine.m.drawing = false;
     JVM& m = machine.m;
     History history;
     history.start(m);
@@ -346,7 +344,6 @@ void historyfigures() {
     t = clock::now();
     history.restore(m, oncheckpoint - 1);
     const double backworst = seconds(clock::now() - t);
-    console::drawing = true;
 
     const double memory = static_cast<double>(history.memory()) / (1 << 20);
     const double worstjump = *std::max_element(jumps.begin(), jumps.end());

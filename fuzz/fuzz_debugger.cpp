@@ -64,17 +64,14 @@ void writefile(const char* name, const uint8_t* bytes, size_t size) {
 void checkreplay(const JVM& m) {
     const uint64_t step = debugger->history().now;
     static JVM* fresh = nullptr;
-    if (!fresh) fresh = new JVM();
-    const bool drawing = console::drawing;
-    console::drawing = false;
+    if (!fresh) {
+        fresh = new JVM();
+        fresh->drawing = false;
+    }
     // The image the machine was loaded from: "a", or "b" (the same) after O.
     fresh->loadimage(image);
     for (uint64_t i = 0; i < step; ++i)
-        if (fresh->step()) {
-            console::drawing = drawing;
-            violation("a replayed step of the history faulted", m, step);
-        }
-    console::drawing = drawing;
+        if (fresh->step()) violation("a replayed step of the history faulted", m, step);
     if (fresh->pc != m.pc || fresh->sp != m.sp || fresh->wide != m.wide ||
         std::memcmp(fresh->loadedfile, m.loadedfile, IMAGESIZE) != 0)
         violation("the machine is not what its step count gives", m, step);

@@ -149,7 +149,7 @@ bool showsnumber(const TextScreen& s, int x, int y, int value) {
 }
 
 void checkscreen(const JVM& m, int address) {
-    if (!console::drawing) return;
+    if (!m.drawing) return;
     const TextScreen& s = console::screen();
     if (!showsnumber(s, 6, 5, m.pc) || !showsnumber(s, 70, 5, m.sp))
         violation("the register line does not show pc and sp", m, address);

@@ -65,10 +65,9 @@ protected:
 
     void SetUp() override {
         console::install(&screen, nullptr);
-        console::drawing = false;  // the report is compared through lastreport
+        fast.drawing = slow.drawing = false;  // the report is compared through lastreport
     }
     void TearDown() override {
-        console::drawing = true;
         console::install(nullptr, nullptr);
     }
 

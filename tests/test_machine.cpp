@@ -2,6 +2,8 @@
 // and the machine's state as it is saved and restored.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "handlers.h"
 #include "opcodes.h"
 #include "testlib.h"
@@ -318,4 +320,35 @@ TEST(State, EqualMeansEveryByteAndRegister) {
         b.m().save(now);
         EXPECT_TRUE(now == changed);
     }
+}
+
+// Drawing is a switch of each machine: one that draws nothing (a replay, a
+// trace's worker) steps beside one that draws, in the same thread or
+// another, and neither changes what the other does.
+TEST(Step, DrawingBelongsToEachMachine) {
+    Rig shown;
+    shown.code({0x84, 0x00, 0x01, 0xA7, 0x00, 0x00});  // iinc 0 1; goto 0
+    uint8_t image[IMAGESIZE] = {0x84, 0x00, 0x01, 0xA7, 0x00, 0x00};
+    JVM quiet;
+    quiet.loadimage(image);
+    quiet.drawing = false;
+
+    const uint64_t before = shown.screen.version;
+    for (int i = 0; i < 10; ++i) quiet.step();
+    EXPECT_EQ(shown.screen.version, before) << "a machine that does not draw drew";
+    EXPECT_EQ(quiet.pc, 0);
+    shown.step();
+    EXPECT_NE(shown.screen.version, before) << "the machine that draws did not";
+    EXPECT_NE(shown.row(1).find("IINC"), std::string::npos);
+
+    // The same with the quiet machine stepping in another thread meanwhile.
+    std::thread other([&quiet] {
+        for (int i = 0; i < 100000; ++i) quiet.step();
+    });
+    for (int i = 0; i < 200; ++i) shown.step();
+    other.join();
+    EXPECT_TRUE(shown.m().drawing);
+    EXPECT_FALSE(quiet.drawing);
+    EXPECT_EQ(shown.text(6, 5, 5), "3    ");  // step 201, an IINC: pc 3
+    EXPECT_EQ(quiet.loadedfile[LOCALBASE + 3], static_cast<uint8_t>((100010 / 2) & 0xFF));
 }

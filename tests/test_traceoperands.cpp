@@ -60,18 +60,18 @@ void run(const Form& f, std::string& traced, std::string& shown) {
         trace.stoponfault = false;
         b.m().hooks = trace.hooks();
         if (f.wide) {
-            console::drawing = true;
+            b.m().drawing = true;
             b.step();
         }
-        console::drawing = true;  // the headless trace turned it off after the last step
+        b.m().drawing = true;  // the headless trace turned it off after the last step
         trace.flush();
         out.clear();  // only the IINC's line
         b.step();
-        EXPECT_FALSE(console::drawing) << "a headless trace leaves the screen undrawn";
+        EXPECT_FALSE(b.m().drawing) << "a headless trace leaves the screen undrawn";
         trace.flush();
         b.m().hooks = MachineHooks{};
     }
-    console::drawing = true;
+    b.m().drawing = true;
     traced = tracedlist(out);
     shown = shownlist(b);
 }

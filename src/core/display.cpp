@@ -140,7 +140,7 @@ void JVM::drawloaded() {
 
 void JVM::drawreport(const char* mycommand, const short* index, const char* message, int size,
                      int messagecolor) {
-    if (!console::drawing) return;
+    if (!drawing) return;
     char text[96];
     console::textcolor(15);
     console::gotoxy(1, place::report::FIRSTROW);
@@ -201,7 +201,7 @@ void JVM::drawreport(const char* mycommand, const short* index, const char* mess
 }
 
 void JVM::drawtable(int where) {
-    if (!console::drawing) return;
+    if (!drawing) return;
     using namespace place;
     char text[64];
     for (int k = 0; k < memory::ROWS; ++k) {

@@ -95,7 +95,7 @@ void JVM_INVOKEINTERFACE(JVM& myrefrence) {
     myrefrence.last.printed = true;
     JVM::between(4, bytes, myrefrence.last.shown);
     myrefrence.messenger("INVOKEKINTERFACE", nullptr, "Pop four byte from the top of the stack and show it.", 1);
-    if (!console::drawing) return;  // the report is not drawn either
+    if (!myrefrence.drawing) return;  // the report is not drawn either
 
     char text[13];
     for (int i = 0; i < 4; ++i) {

@@ -161,7 +161,7 @@ void JVM_IINC(JVM& myrefrence) {
     JVM::revbetw(4, &value, variable);
 
     myrefrence.messenger("IINC", nullptr, "Go to local variables + index and add const to that int.", 1);
-    if (!console::drawing) return;  // the report is not drawn either
+    if (!myrefrence.drawing) return;  // the report is not drawn either
 
     // Both operands as unsigned 16-bit values, one after the other, as
     // messenger shows an operand list.

@@ -120,6 +120,12 @@ public:
     // Set: pusher and poper always move byte by byte (to check the whole-value
     // way against them). Beside the registers, which every mover reads with it.
     bool bytewise = false;
+    // While false, the machine's report and panels are not drawn at all (the
+    // report is still recorded): a replay, a run nobody watches step by step,
+    // a trace, a benchmark of the step alone. It is the machine's own, so that
+    // machines stepping in other threads (a trace's workers) never read or
+    // write a switch of this one.
+    bool drawing = true;
 
     // The machine's state: the image and the registers, everything a step
     // reads and writes, so that from the same State a machine always takes
@@ -338,7 +344,7 @@ inline void JVM::messenger(const char* mycommand, const short* index, const char
     lastreport.message = message;
     lastreport.count = index ? (size < 8 ? size : 8) : 0;
     for (int i = 0; i < lastreport.count; ++i) lastreport.operands[i] = index[i];
-    if (console::drawing) drawreport(mycommand, index, message, size, 15);
+    if (drawing) drawreport(mycommand, index, message, size, 15);
 }
 
 // One register read on its own. The compiler would read pc and sp together in
@@ -380,7 +386,7 @@ inline bool JVM::stepok() {
     last.spafter = spafter;
     last.wideafter = wide;
     // drawtable draws nothing while drawing is off; a quiet step does not call it.
-    if (console::drawing) drawtable(wherethemem);
+    if (drawing) drawtable(wherethemem);
     if (hooks.onstep) hooks.onstep(*this, last, hooks.context);
     return true;
 }

@@ -87,10 +87,6 @@ enum : int {
 
 namespace console {
 
-// While false, the machine's report and panels are not drawn at all (the
-// report is still recorded): for measuring a step without its redraw.
-inline bool drawing = true;
-
 // The screen and key source that the console functions use. A test, the
 // scripted mode and the terminal backend each install their own.
 void install(TextScreen* screen, KeySource keys, KeySource poll = nullptr);

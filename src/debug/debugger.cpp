@@ -34,7 +34,7 @@ void Debugger::loadedhook(JVM& machine, void* self) {
     debugger.machinehistory.start(machine);
     debugger.screenshowsstep = false;
     debugger.screenshowsfault = false;
-    if (console::drawing) {
+    if (machine.drawing) {
         const TextScreen& screen = console::screen();
         for (int i = 0; i < 2; ++i) {
             debugger.loadedresiduech[i] = screen.charat(RESIDUECOLUMNS[i], place::registers::ROW);
@@ -52,6 +52,9 @@ void Debugger::loadedhook(JVM& machine, void* self) {
 // stays silent).
 void Debugger::openfailedhook(JVM&, const std::string& name, const std::string& why, void* self) {
     Debugger& debugger = *static_cast<Debugger*>(self);
+    // The machine the debugger knew is gone: this one is being made and has
+    // not loaded an image yet.
+    debugger.machine = nullptr;
     if (!debugger.extended) return;
     debugger.statusmessage = name.empty() ? "Cannot open: " + why : "Cannot open '" + name + "': " + why;
     debugger.statusshown = true;

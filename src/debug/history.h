@@ -181,12 +181,12 @@ struct Hookless {
     bool drawing;
     decltype(MachineHooks::onstep) onstep;
     explicit Hookless(JVM& m, bool draw = false)
-        : machine(m), drawing(console::drawing), onstep(m.hooks.onstep) {
-        console::drawing = draw;
+        : machine(m), drawing(m.drawing), onstep(m.hooks.onstep) {
+        machine.drawing = draw;
         machine.hooks.onstep = nullptr;
     }
     ~Hookless() {
-        console::drawing = drawing;
+        machine.drawing = drawing;
         machine.hooks.onstep = onstep;
     }
     Hookless(const Hookless&) = delete;

@@ -22,7 +22,7 @@ void Debugger::showstep(uint64_t step) {
     // (sp never leaves 0..15000), and the step after such a pc faults, so in
     // a run of Enters the cell shows loading's blank unless the step shown
     // is itself the one that drew there, which its redraw does again.
-    if (console::drawing) {
+    if (machine->drawing) {
         TextScreen& screen = console::screen();
         for (int i = 0; i < 2; ++i) {
             const int cell = (place::registers::ROW - 1) * TextScreen::COLS + RESIDUECOLUMNS[i] - 1;
@@ -121,9 +121,9 @@ public:
         if (now - shown < std::chrono::milliseconds(33)) return false;
         shown = now;
         const double seconds = std::chrono::duration<double>(now - begun).count();
-        console::drawing = true;
+        debugger.machine->drawing = true;
         debugger.drawstatusline(text(seconds));
-        console::drawing = false;
+        debugger.machine->drawing = false;
         return console::pollkey() >= 0;
     }
 

@@ -2,7 +2,7 @@
 // routines: the marks of breakpoints and watches in the memory panel, the
 // extended view, and the status row (row 23) with the step, the counts and
 // the last message; and which of rows 22 and 23 an 80x24 terminal shows.
-// Nothing here draws while console::drawing is off (a run nobody watches).
+// Nothing here draws while the machine's drawing is off (a run nobody watches).
 #include <cctype>
 #include <cstring>
 
@@ -57,7 +57,7 @@ void Debugger::drawoverlay() {
 
 // The bytes of breakpoints and watches in the memory panel, in their colours.
 void Debugger::drawmarks() {
-    if (!console::drawing || (breakpoints.empty() && watches.empty())) return;
+    if (!machine || !machine->drawing || (breakpoints.empty() && watches.empty())) return;
     TextScreen& screen = console::screen();
     const int where = machine->wherethemem;
     for (int offset = 0; offset < place::memory::BYTES; ++offset) {
@@ -72,7 +72,7 @@ void Debugger::drawmarks() {
 }
 
 void Debugger::drawstatusline(const std::string& text) {
-    if (!console::drawing) return;
+    if (machine && !machine->drawing) return;
     console::textcolor(STATUSCOLOUR);
     console::gotoxy(1, STATUSROW);
     std::string line = fitstatus(text, TextScreen::COLS);

@@ -527,7 +527,7 @@ struct Trace::Line {
     line.operandslength = 0;
     if (report.count > 0) line.operandslength = reportedoperands(report, line.operands);
     else if (headless) line.operandslength = iincoperands(machine, step, written, writes, line.operands);
-    else if (console::drawing) line.operandslength = shownoperands(console::screen(), line.operands);
+    else if (machine.drawing) line.operandslength = shownoperands(console::screen(), line.operands);
 
     // The narration reads the written bytes in the order the step wrote them.
     line.narrationlength = static_cast<size_t>(narrate(machine, written, writes, line.narration));
@@ -658,8 +658,7 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     used += static_cast<size_t>(out - start);
     ++traced;
 
-    // Only written when it changes: traces in other threads read it.
-    if (headless && console::drawing) console::drawing = false;
+    if (headless) machine.drawing = false;
     if (line.fault && stoponfault) throw EndOfInput{3};
     if (machine.halted()) {
         char* const end = buffer.get() + used;
@@ -686,8 +685,6 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
         --left;
         return 13;
     });
-    const bool drawing = console::drawing;
-    console::drawing = true;
     int status;
     {
         Trace trace(format, fd);
@@ -707,7 +704,6 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
             status = 1;
         }
     }
-    console::drawing = drawing;
     console::install(nullptr, nullptr);
     // The run ended at the file-name prompt: the first name did not open.
     if (prompted && run.loadfailure.empty())

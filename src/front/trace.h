@@ -65,7 +65,7 @@ public:
     // Nobody looks at the screen: it is not drawn after the first step, since
     // the report and the panels cost far more than the trace line, and IINC's
     // operand list, which only the screen shows, is made from the instruction
-    // instead. Sets console::drawing after every step; off by default (the
+    // instead. Turns the machine's drawing off after every step; off by default (the
     // list is then read off row 1 while the screen is drawn).
     bool headless = false;
 

@@ -17,10 +17,9 @@
 //   nothing with each other or with the session. From the same state a
 //   machine always takes the same steps, so a chunk traced from the scout's
 //   state is the stretch of the trace one thread would have made.
-// - Drawing is off before the workers start (console::drawing, the one global
-//   a step reads, is only written while it is on, and a headless trace makes
-//   IINC's operand list from the instruction), and no worker looks at the
-//   screen model.
+// - No machine here draws (each machine's drawing is off: a headless trace
+//   makes IINC's operand list from the instruction), and no worker looks at
+//   the screen model.
 // - The output is in order: chunks are handed to the workers in order and
 //   written out in order, each only once it is traced; a chunk in which the
 //   trace ends (the line after a halt, the stop after a fault, an error) is
@@ -57,6 +56,7 @@ public:
         // through the first slot (run() fills that slot again from the scout).
         loaded.save(ring[0].state);
         scout.restore(ring[0].state);
+        scout.drawing = false;
         for (unsigned i = 0; i < workercount; ++i) workers.push_back(std::make_unique<Worker>(format));
     }
 
@@ -86,6 +86,7 @@ private:
             trace.headless = true;
             trace.collecting = true;
             machine.hooks = trace.hooks();
+            machine.drawing = false;
             Trace::Block empty;
             trace.swap(empty);  // buffers come from the pools (it was never touched)
         }
@@ -246,7 +247,7 @@ unsigned traceworkers(uint64_t steps, const TraceThreads& threads) {
 
 void tracewiththreads(JVM& loaded, void* threadedtrace) {
     const ThreadedTrace& t = *static_cast<const ThreadedTrace*>(threadedtrace);
-    console::drawing = false;  // for good: workers read it
+    loaded.drawing = false;
     int status;
     {
         ParallelTrace parallel(loaded, *t.trace, t.format, t.steps, t.threads, t.workers);

@@ -25,5 +25,5 @@ unsigned traceworkers(uint64_t steps, const TraceThreads& threads);
 
 // The onloaded hook of a long trace (context: a ThreadedTrace): traces every
 // step from the loaded machine with the workers and ends the session with
-// the trace's exit status (EndOfInput). console::drawing is off from here on.
+// the trace's exit status (EndOfInput). The session's machine draws nothing from here on.
 void tracewiththreads(JVM& loaded, void* threadedtrace);

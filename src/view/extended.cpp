@@ -194,7 +194,7 @@ void ExtendedView::takeback(TextScreen& screen) {
 }
 
 void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep) {
-    if (!console::drawing || !machine.loadedfile) return;
+    if (!machine.drawing || !machine.loadedfile) return;
     takeback(screen);
     if (afterstep) markbytes(*this, screen, machine);
     nextinstruction(*this, screen, machine);

@@ -45,7 +45,7 @@ public:
     // and narration are drawn); false for a freshly loaded image, which has
     // none. May be called again at any time (after a memory-window move, or
     // after the history brought back a step): it first takes back what it
-    // drew before. Draws nothing while console::drawing is off.
+    // drew before. Draws nothing while the machine's drawing is off.
     void draw(const JVM& machine, TextScreen& screen, bool afterstep);
 
     // Takes the view off the screen: every cell it painted shows again what
