@@ -29,6 +29,8 @@
 
 namespace {
 
+// The text names the image's size as a number: the build fails if it changes.
+static_assert(IMAGESIZE == 15000, "the usage text says 15000-byte images");
 const char usage[] =
     "usage: jvmstep [--extended] IMAGE\n"
     "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--extended] [--run-limit N] IMAGE\n"

@@ -224,7 +224,7 @@ void Debugger::openprompt() {
             machine->openpath = true;
             return;
         }
-        why = "it holds " + std::to_string(bytesread) + " bytes; an image needs 15000";
+        why = "it holds " + std::to_string(bytesread) + " bytes; an image needs " + std::to_string(IMAGESIZE);
         // What the file plainly is instead, and how to make an image of it.
         const std::string hint = notimagehint(shownname, filebytes, bytesread, true);
         if (!hint.empty()) {
