@@ -718,7 +718,7 @@ private:
                     }
                     putbig(bytes, n->bits(), l.fields[i].size);
                     if (l.fields[i].use == Use::address) {
-                        const char* how = s.opcode == 0xA8                     ? "calls"
+                        const char* how = s.opcode == OP_JSR                    ? "calls"
                                           : kind == Operands::branch           ? "jumps to"
                                           : i == 0                             ? "jumps by default to"
                                                                                : "jumps on its key to";
