@@ -130,6 +130,74 @@ TEST(AsmLanguage, EveryMnemonicOfTheOpcodeTableAssemblesToItsOpcode) {
     }
 }
 
+// The constants that code names opcodes by are the table's rows.
+TEST(AsmLanguage, TheNamedOpcodesAreTheRowsOfTheTable) {
+    const struct {
+        uint8_t opcode;
+        const char* name;
+    } named[] = {
+        {OP_ICONST_0, "iconst_0"}, {OP_ICONST_5, "iconst_5"}, {OP_BIPUSH, "bipush"},
+        {OP_LDC, "ldc"}, {OP_LDC2_W, "ldc2_w"}, {OP_ILOAD, "iload"},
+        {OP_ILOAD_0, "iload_0"}, {OP_ISTORE, "istore"}, {OP_ISTORE_0, "istore_0"},
+        {OP_IINC, "iinc"}, {OP_I2B, "i2b"}, {OP_LCMP, "lcmp"},
+        {OP_FCMPG, "fcmpg"}, {OP_DCMPG, "dcmpg"}, {OP_IFEQ, "ifeq"},
+        {OP_IF_ICMPEQ, "if_icmpeq"}, {OP_GOTO, "goto"}, {OP_JSR, "jsr"},
+        {OP_TABLESWITCH, "tableswitch"}, {OP_RETURN, "return"}, {OP_INVOKEVIRTUAL, "invokevirtual"},
+        {OP_PRINT, "invokeinterface"}, {OP_MONITORENTER, "monitorenter"}, {OP_WIDE, "wide"},
+    };
+    for (const auto& n : named) EXPECT_STREQ(opcodes[n.opcode].name, n.name) << int(n.opcode);
+    // The ranges that code walks from a named first opcode.
+    EXPECT_STREQ(opcodes[OP_ILOAD + 3].name, "dload");
+    EXPECT_STREQ(opcodes[OP_ILOAD_0 + 15].name, "dload_3");
+    EXPECT_STREQ(opcodes[OP_ISTORE + 3].name, "dstore");
+    EXPECT_STREQ(opcodes[OP_ISTORE_0 + 15].name, "dstore_3");
+    EXPECT_STREQ(opcodes[OP_IFEQ + 5].name, "ifle");
+    EXPECT_STREQ(opcodes[OP_IF_ICMPEQ + 5].name, "if_icmple");
+}
+
+// Every operand field takes exactly what the table's layout says its bytes
+// hold (a signed field also its unsigned values), plain and widened: the
+// largest and smallest values assemble into the field's bytes, one beyond
+// either is refused with the field's range.
+TEST(AsmLanguage, EveryFieldTakesWhatItsBytesHold) {
+    for (int op = 0; op < 256; ++op) {
+        if (!opcodes[op].name) continue;
+        for (bool wide : {false, true}) {
+            if (wide && !opcodes[op].widens) continue;
+            const OperandLayout layout = operandlayout(uint8_t(op), wide);
+            for (int f = 0; f < layout.count; ++f) {
+                const OperandField& field = layout.fields[f];
+                const int64_t hi = (int64_t(1) << (8 * field.bytes)) - 1;
+                const int64_t lo = field.signedvalue ? -(int64_t(1) << (8 * field.bytes - 1)) : 0;
+                auto source = [&](int64_t value) {
+                    std::string text = std::string(wide ? "wide " : "") + opcodes[op].name;
+                    for (int k = 0; k < layout.count; ++k) text += " " + std::to_string(k == f ? value : 0);
+                    return text;
+                };
+                for (int64_t value : {lo, hi}) {
+                    SCOPED_TRACE(source(value));
+                    Bytes got = image(source(value));
+                    int at = wide ? 2 : 1;
+                    for (int k = 0; k < f; ++k) at += layout.fields[k].skip + layout.fields[k].bytes;
+                    at += field.skip;
+                    uint64_t stored = 0;
+                    for (int b = 0; b < field.bytes; ++b) stored = stored << 8 | got[size_t(at + b)];
+                    EXPECT_EQ(stored, uint64_t(value) & uint64_t(hi));
+                    EXPECT_EQ(got[size_t((wide ? 2 : 1) + operandbytes(uint8_t(op), wide))], 0);
+                }
+                for (int64_t value : {lo - 1, hi + 1}) {
+                    SCOPED_TRACE(source(value));
+                    Assembly a = assemble(source(value));
+                    ASSERT_EQ(a.errors.size(), 1u);
+                    const std::string range = "from " + std::to_string(field.signedvalue ? lo : 0) + " to " +
+                                              std::to_string(hi) + ", got " + std::to_string(value);
+                    EXPECT_NE(a.errors[0].message.find(range), std::string::npos) << a.errors[0].message;
+                }
+            }
+        }
+    }
+}
+
 TEST(AsmLanguage, LabelsStandForAddressesOrOffsetsFromTheirArea) {
     Bytes b = image(
         "start:  goto end          ; forward: the address 11\n"
