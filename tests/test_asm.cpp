@@ -712,3 +712,60 @@ TEST(AsmProgram, RefusesWhatItCannotDo) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: jvmstep-asm SOURCE -o IMAGE\n", 0), 0u);
 }
+
+// One reading of the command line serves the assembler and the translation:
+// a wrong --method or --arg is named whatever else is given, a translation
+// takes only -o besides its own options, and --help and --version are the
+// assembler's options.
+TEST(AsmProgram, OneCommandLineForTheAssemblerAndTheTranslation) {
+    TempDir dir;
+    std::string text = "nop\n";
+    std::string src = dir.file("p.jsm", Bytes(text.begin(), text.end()));
+    const std::string cls = std::string(JVMSTEP_SOURCE_DIR) + "/fuzz/corpus/java/Sum.class";
+    const std::string out = dir.path + "/out";
+    const std::string usage = "usage: jvmstep-asm SOURCE -o IMAGE\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the first line of standard error; the usage follows when the status is 2
+        std::string out;  // the start of standard output
+    } cases[] = {
+        {{"--help", "--method"}, 2, "jvmstep-asm: --method needs the name of a method", ""},
+        {{"--method=", cls}, 2, "jvmstep-asm: --method needs the name of a method", ""},
+        {{"--method", "a", "--method", "b", cls}, 2, "jvmstep-asm: --method given twice", ""},
+        {{"--arg", "x", "--help"}, 2, "jvmstep-asm: --arg needs N=VALUE, as in --arg 0=10", ""},
+        {{src, "-o", out, "-o", "--arg"}, 2, "jvmstep-asm: --arg needs N=VALUE", ""},
+        {{cls, "--source", "--dis"}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
+        {{"--frob", "--source", cls}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
+        {{cls, "-o", out, "-o", out, "--source"}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
+        {{"--source", cls, src}, 2, "jvmstep-asm: give exactly one class file", ""},
+        {{cls}, 2, "jvmstep-asm: -o IMAGE is missing", ""},
+        {{cls, "-o", ""}, 2, "jvmstep-asm: -o needs the name of the file to write", ""},
+        {{src, "-o", ""}, 2, "jvmstep-asm: -o needs the name of the image to write", ""},
+        {{src, "-o", out, "-o", out}, 2, "jvmstep-asm: -o given twice", ""},
+        {{src, "--frob", "--help"}, 2, "jvmstep-asm: unknown option --frob", ""},
+        {{"--help", "--frob"}, 0, "", usage},
+        {{cls, "--help"}, 0, "", usage},
+        {{"--version", cls}, 0, "", "jvmstep-asm 1.0\n"},
+        {{"--dis", cls, "-o", out}, 2, "jvmstep-asm: --dis prints to standard output and takes no -o", ""},
+        {{src, "--source"}, 1, "jvmstep-asm: '" + src + "' is not a class file (it does not begin with CA FE BA BE)", ""},
+        {{"--", cls, "--source"}, 2, "jvmstep-asm: give exactly one source file", ""},  // after --, a name
+        {{"--source", "--", cls}, 0, "", "; Sum."},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += " '" + a + "'";
+        SCOPED_TRACE(shown);
+        Outcome run = asmtool(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err);
+        if (c.status == 2) {
+            EXPECT_EQ(run.err.substr(c.err.size() + 1, usage.size()), usage);
+        }
+        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+        if (c.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
