@@ -522,7 +522,7 @@ TEST(AsmRoundTrip, ThousandsOfRandomImages) {
     // Opcodes with an operand layout worth hitting often.
     std::vector<uint8_t> interesting;
     for (int op = 0; op < 256; ++op)
-        if (opcodes[op].operands != Operands::none || op == 0xC4) interesting.push_back(uint8_t(op));
+        if (opcodes[op].operands != Operands::none || op == OP_WIDE) interesting.push_back(uint8_t(op));
     for (int round = 0; round < 3000; ++round) {
         Bytes b(IMAGESIZE, 0);
         switch (round % 3) {
@@ -548,7 +548,7 @@ TEST(AsmRoundTrip, ThousandsOfRandomImages) {
                     int pick = int(random() % 10);
                     uint8_t op = pick < 5 ? interesting[random() % interesting.size()] : pick < 9 ? byte() : 0;
                     int size = pick == 9 ? int(random() % 40) : 1 + operandbytes(op, false);
-                    if (op == 0xC4 && random() % 2) {  // a wide before a widenable opcode
+                    if (op == OP_WIDE && random() % 2) {  // a wide before a widenable opcode
                         b[size_t(a)] = 0xC4;
                         op = random() % 2 ? 0x84 : uint8_t(0x15 + random() % 5);
                         ++a;

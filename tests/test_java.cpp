@@ -96,11 +96,11 @@ MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
     for (; r.steps < limit; ++r.steps) {
         int pc = m.pc;
         const uint8_t* b = m.loadedfile;
-        if (b[pc] == 0xA7 && (b[pc + 1] << 8 | b[pc + 2]) == pc) {
+        if (b[pc] == OP_GOTO && (b[pc + 1] << 8 | b[pc + 2]) == pc) {
             r.halted = true;
             break;
         }
-        if (b[pc] == 0xB9) {
+        if (b[pc] == OP_PRINT) {
             auto site = sites.find(pc);
             EXPECT_NE(site, sites.end()) << "a print at " << pc << " that the translation did not make";
             if (site == sites.end()) break;
@@ -231,7 +231,7 @@ TEST(Java, TheResultOfAMethodStaysOnTheStack) {
     ASSERT_TRUE(t.ok()) << t.error;
     JVM m;
     m.loadimage(t.image.data());
-    for (int i = 0; i < 100000 && !(m.loadedfile[m.pc] == 0xA7 && (m.loadedfile[m.pc + 1] << 8 | m.loadedfile[m.pc + 2]) == m.pc); ++i)
+    for (int i = 0; i < 100000 && !(m.loadedfile[m.pc] == OP_GOTO && (m.loadedfile[m.pc + 1] << 8 | m.loadedfile[m.pc + 2]) == m.pc); ++i)
         m.step();
     ASSERT_EQ(m.sp, IMAGESIZE - 4);
     EXPECT_EQ(hexof(Bytes(m.loadedfile + m.sp, m.loadedfile + IMAGESIZE)), hexof(be32(21)));
@@ -403,7 +403,7 @@ TEST(Java, TheDifferencesOnPurpose) {
     EXPECT_EQ(run.printed[0].bits, uint32_t(-1294967296));
     EXPECT_EQ(run.printed[1].bits, uint32_t(1294967296));
     EXPECT_TRUE(run.fault);
-    EXPECT_EQ(t.image[run.faultpc], 0x6C);  // idiv
+    EXPECT_STREQ(opcodes[t.image[run.faultpc]].name, "idiv");
 }
 
 // The translation's table of the class file's opcodes against javap: every
