@@ -130,6 +130,74 @@ TEST(AsmLanguage, EveryMnemonicOfTheOpcodeTableAssemblesToItsOpcode) {
     }
 }
 
+// The constants that code names opcodes by are the table's rows.
+TEST(AsmLanguage, TheNamedOpcodesAreTheRowsOfTheTable) {
+    const struct {
+        uint8_t opcode;
+        const char* name;
+    } named[] = {
+        {OP_ICONST_0, "iconst_0"}, {OP_ICONST_5, "iconst_5"}, {OP_BIPUSH, "bipush"},
+        {OP_LDC, "ldc"}, {OP_LDC2_W, "ldc2_w"}, {OP_ILOAD, "iload"},
+        {OP_ILOAD_0, "iload_0"}, {OP_ISTORE, "istore"}, {OP_ISTORE_0, "istore_0"},
+        {OP_IINC, "iinc"}, {OP_I2B, "i2b"}, {OP_LCMP, "lcmp"},
+        {OP_FCMPG, "fcmpg"}, {OP_DCMPG, "dcmpg"}, {OP_IFEQ, "ifeq"},
+        {OP_IF_ICMPEQ, "if_icmpeq"}, {OP_GOTO, "goto"}, {OP_JSR, "jsr"},
+        {OP_TABLESWITCH, "tableswitch"}, {OP_RETURN, "return"}, {OP_INVOKEVIRTUAL, "invokevirtual"},
+        {OP_PRINT, "invokeinterface"}, {OP_MONITORENTER, "monitorenter"}, {OP_WIDE, "wide"},
+    };
+    for (const auto& n : named) EXPECT_STREQ(opcodes[n.opcode].name, n.name) << int(n.opcode);
+    // The ranges that code walks from a named first opcode.
+    EXPECT_STREQ(opcodes[OP_ILOAD + 3].name, "dload");
+    EXPECT_STREQ(opcodes[OP_ILOAD_0 + 15].name, "dload_3");
+    EXPECT_STREQ(opcodes[OP_ISTORE + 3].name, "dstore");
+    EXPECT_STREQ(opcodes[OP_ISTORE_0 + 15].name, "dstore_3");
+    EXPECT_STREQ(opcodes[OP_IFEQ + 5].name, "ifle");
+    EXPECT_STREQ(opcodes[OP_IF_ICMPEQ + 5].name, "if_icmple");
+}
+
+// Every operand field takes exactly what the table's layout says its bytes
+// hold (a signed field also its unsigned values), plain and widened: the
+// largest and smallest values assemble into the field's bytes, one beyond
+// either is refused with the field's range.
+TEST(AsmLanguage, EveryFieldTakesWhatItsBytesHold) {
+    for (int op = 0; op < 256; ++op) {
+        if (!opcodes[op].name) continue;
+        for (bool wide : {false, true}) {
+            if (wide && !opcodes[op].widens) continue;
+            const OperandLayout layout = operandlayout(uint8_t(op), wide);
+            for (int f = 0; f < layout.count; ++f) {
+                const OperandField& field = layout.fields[f];
+                const int64_t hi = (int64_t(1) << (8 * field.bytes)) - 1;
+                const int64_t lo = field.signedvalue ? -(int64_t(1) << (8 * field.bytes - 1)) : 0;
+                auto source = [&](int64_t value) {
+                    std::string text = std::string(wide ? "wide " : "") + opcodes[op].name;
+                    for (int k = 0; k < layout.count; ++k) text += " " + std::to_string(k == f ? value : 0);
+                    return text;
+                };
+                for (int64_t value : {lo, hi}) {
+                    SCOPED_TRACE(source(value));
+                    Bytes got = image(source(value));
+                    int at = wide ? 2 : 1;
+                    for (int k = 0; k < f; ++k) at += layout.fields[k].skip + layout.fields[k].bytes;
+                    at += field.skip;
+                    uint64_t stored = 0;
+                    for (int b = 0; b < field.bytes; ++b) stored = stored << 8 | got[size_t(at + b)];
+                    EXPECT_EQ(stored, uint64_t(value) & uint64_t(hi));
+                    EXPECT_EQ(got[size_t((wide ? 2 : 1) + operandbytes(uint8_t(op), wide))], 0);
+                }
+                for (int64_t value : {lo - 1, hi + 1}) {
+                    SCOPED_TRACE(source(value));
+                    Assembly a = assemble(source(value));
+                    ASSERT_EQ(a.errors.size(), 1u);
+                    const std::string range = "from " + std::to_string(field.signedvalue ? lo : 0) + " to " +
+                                              std::to_string(hi) + ", got " + std::to_string(value);
+                    EXPECT_NE(a.errors[0].message.find(range), std::string::npos) << a.errors[0].message;
+                }
+            }
+        }
+    }
+}
+
 TEST(AsmLanguage, LabelsStandForAddressesOrOffsetsFromTheirArea) {
     Bytes b = image(
         "start:  goto end          ; forward: the address 11\n"
@@ -454,7 +522,7 @@ TEST(AsmRoundTrip, ThousandsOfRandomImages) {
     // Opcodes with an operand layout worth hitting often.
     std::vector<uint8_t> interesting;
     for (int op = 0; op < 256; ++op)
-        if (opcodes[op].operands != Operands::none || op == 0xC4) interesting.push_back(uint8_t(op));
+        if (opcodes[op].operands != Operands::none || op == OP_WIDE) interesting.push_back(uint8_t(op));
     for (int round = 0; round < 3000; ++round) {
         Bytes b(IMAGESIZE, 0);
         switch (round % 3) {
@@ -480,7 +548,7 @@ TEST(AsmRoundTrip, ThousandsOfRandomImages) {
                     int pick = int(random() % 10);
                     uint8_t op = pick < 5 ? interesting[random() % interesting.size()] : pick < 9 ? byte() : 0;
                     int size = pick == 9 ? int(random() % 40) : 1 + operandbytes(op, false);
-                    if (op == 0xC4 && random() % 2) {  // a wide before a widenable opcode
+                    if (op == OP_WIDE && random() % 2) {  // a wide before a widenable opcode
                         b[size_t(a)] = 0xC4;
                         op = random() % 2 ? 0x84 : uint8_t(0x15 + random() % 5);
                         ++a;
@@ -643,4 +711,61 @@ TEST(AsmProgram, RefusesWhatItCannotDo) {
     Outcome help = asmtool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: jvmstep-asm SOURCE -o IMAGE\n", 0), 0u);
+}
+
+// One reading of the command line serves the assembler and the translation:
+// a wrong --method or --arg is named whatever else is given, a translation
+// takes only -o besides its own options, and --help and --version are the
+// assembler's options.
+TEST(AsmProgram, OneCommandLineForTheAssemblerAndTheTranslation) {
+    TempDir dir;
+    std::string text = "nop\n";
+    std::string src = dir.file("p.jsm", Bytes(text.begin(), text.end()));
+    const std::string cls = std::string(JVMSTEP_SOURCE_DIR) + "/fuzz/corpus/java/Sum.class";
+    const std::string out = dir.path + "/out";
+    const std::string usage = "usage: jvmstep-asm SOURCE -o IMAGE\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the first line of standard error; the usage follows when the status is 2
+        std::string out;  // the start of standard output
+    } cases[] = {
+        {{"--help", "--method"}, 2, "jvmstep-asm: --method needs the name of a method", ""},
+        {{"--method=", cls}, 2, "jvmstep-asm: --method needs the name of a method", ""},
+        {{"--method", "a", "--method", "b", cls}, 2, "jvmstep-asm: --method given twice", ""},
+        {{"--arg", "x", "--help"}, 2, "jvmstep-asm: --arg needs N=VALUE, as in --arg 0=10", ""},
+        {{src, "-o", out, "-o", "--arg"}, 2, "jvmstep-asm: --arg needs N=VALUE", ""},
+        {{cls, "--source", "--dis"}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
+        {{"--frob", "--source", cls}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
+        {{cls, "-o", out, "-o", out, "--source"}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
+        {{"--source", cls, src}, 2, "jvmstep-asm: give exactly one class file", ""},
+        {{cls}, 2, "jvmstep-asm: -o IMAGE is missing", ""},
+        {{cls, "-o", ""}, 2, "jvmstep-asm: -o needs the name of the file to write", ""},
+        {{src, "-o", ""}, 2, "jvmstep-asm: -o needs the name of the image to write", ""},
+        {{src, "-o", out, "-o", out}, 2, "jvmstep-asm: -o given twice", ""},
+        {{src, "--frob", "--help"}, 2, "jvmstep-asm: unknown option --frob", ""},
+        {{"--help", "--frob"}, 0, "", usage},
+        {{cls, "--help"}, 0, "", usage},
+        {{"--version", cls}, 0, "", "jvmstep-asm 1.0\n"},
+        {{"--dis", cls, "-o", out}, 2, "jvmstep-asm: --dis prints to standard output and takes no -o", ""},
+        {{src, "--source"}, 1, "jvmstep-asm: '" + src + "' is not a class file (it does not begin with CA FE BA BE)", ""},
+        {{"--", cls, "--source"}, 2, "jvmstep-asm: give exactly one source file", ""},  // after --, a name
+        {{"--source", "--", cls}, 0, "", "; Sum."},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += " '" + a + "'";
+        SCOPED_TRACE(shown);
+        Outcome run = asmtool(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err);
+        if (c.status == 2) {
+            EXPECT_EQ(run.err.substr(c.err.size() + 1, usage.size()), usage);
+        }
+        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+        if (c.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
 }

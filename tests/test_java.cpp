@@ -20,11 +20,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <random>
 #include <sstream>
 
 #include "classfile.h"
+#include "javalowering.h"
 #include "javatranslate.h"
+#include "opcodes.h"
 #include "jvm.h"
 #include "testlib.h"
 
@@ -93,11 +96,11 @@ MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
     for (; r.steps < limit; ++r.steps) {
         int pc = m.pc;
         const uint8_t* b = m.loadedfile;
-        if (b[pc] == 0xA7 && (b[pc + 1] << 8 | b[pc + 2]) == pc) {
+        if (b[pc] == OP_GOTO && (b[pc + 1] << 8 | b[pc + 2]) == pc) {
             r.halted = true;
             break;
         }
-        if (b[pc] == 0xB9) {
+        if (b[pc] == OP_PRINT) {
             auto site = sites.find(pc);
             EXPECT_NE(site, sites.end()) << "a print at " << pc << " that the translation did not make";
             if (site == sites.end()) break;
@@ -228,7 +231,7 @@ TEST(Java, TheResultOfAMethodStaysOnTheStack) {
     ASSERT_TRUE(t.ok()) << t.error;
     JVM m;
     m.loadimage(t.image.data());
-    for (int i = 0; i < 100000 && !(m.loadedfile[m.pc] == 0xA7 && (m.loadedfile[m.pc + 1] << 8 | m.loadedfile[m.pc + 2]) == m.pc); ++i)
+    for (int i = 0; i < 100000 && !(m.loadedfile[m.pc] == OP_GOTO && (m.loadedfile[m.pc + 1] << 8 | m.loadedfile[m.pc + 2]) == m.pc); ++i)
         m.step();
     ASSERT_EQ(m.sp, IMAGESIZE - 4);
     EXPECT_EQ(hexof(Bytes(m.loadedfile + m.sp, m.loadedfile + IMAGESIZE)), hexof(be32(21)));
@@ -400,7 +403,86 @@ TEST(Java, TheDifferencesOnPurpose) {
     EXPECT_EQ(run.printed[0].bits, uint32_t(-1294967296));
     EXPECT_EQ(run.printed[1].bits, uint32_t(1294967296));
     EXPECT_TRUE(run.fault);
-    EXPECT_EQ(t.image[run.faultpc], 0x6C);  // idiv
+    EXPECT_STREQ(opcodes[t.image[run.faultpc]].name, "idiv");
+}
+
+// The translation's table of the class file's opcodes against javap: every
+// instruction javap lists in the corpus, the examples and a program of wide
+// locals and switches has the row of its mnemonic, and a row of fixed length
+// is as long as javap's offsets say (a widened instruction, javap's NAME_w,
+// is 4 bytes, 6 for iinc). The rows are the machine table's mnemonics.
+TEST(Java, TheOpcodeRowsAreTheClassFilesInstructions) {
+    using javatranslation::javaopcodes;
+    using javatranslation::JavaLength;
+    using javatranslation::JAVAOPCODES;
+    std::map<std::string, int> byname;
+    for (int op = 0; op < JAVAOPCODES; ++op) {
+        EXPECT_STREQ(javaopcodes[op].name, opcodes[op].name) << op;
+        EXPECT_TRUE(byname.emplace(javaopcodes[op].name, op).second) << javaopcodes[op].name;
+        EXPECT_EQ(javaopcodes[op].length == JavaLength::wide, op == OP_WIDE) << op;
+    }
+    NEED_JDK();
+    TempDir dir;
+    // one javac for all of them: it is the slow part
+    std::vector<std::string> javacargs = {"-encoding", "UTF-8", "-d", dir.path}, classes;
+    for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
+        for (const auto& e : fs::directory_iterator(d))
+            if (e.path().extension() == ".java") {
+                javacargs.push_back(e.path().string());
+                classes.push_back(dir.path + "/" + e.path().stem().string() + ".class");
+            }
+    Outcome compiled = runcommand(JAVAC, javacargs);
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    classes.push_back(javacsource(dir, "Widths",
+                                  "public class Widths {\n  static long f(int a, long b, float c, double d) {\n"
+                                  "    long l0 = 0, l1 = 0, l2 = 0, l3 = 0, l4 = 0, l5 = 0, l6 = 0, l7 = 0, l8 = 0, l9 = 0;\n"
+                                  "    long m0 = 0, m1 = 0, m2 = 0, m3 = 0, m4 = 0, m5 = 0, m6 = 0, m7 = 0, m8 = 0, m9 = 0;\n"
+                                  "    long[] p = new long[300];\n    int x = a;\n"
+                                  "    for (int i = 0; i < 3; i += 1000) x += i;\n"
+                                  "    switch (x) { case 1: x = 2; break; case 2: x = 5; break; case 3: x = 9; break; }\n"
+                                  "    switch (x) { case 100: x = 2; break; case -7000: x = 5; break; }\n"
+                                  "    float y = c * 2; double z = d / 3; long w = b >>> 3;\n"
+                                  "    return x + (long) y + (long) z + w + l0 + m9 + p.length;\n  }\n}\n"));
+    const std::regex instruction(R"(^\s*(\d+): ([a-z][a-z0-9_]*))");
+    int checked = 0, widened = 0;
+    for (const std::string& cls : classes) {
+        Outcome javap = runcommand("/usr/bin/javap", {"-c", "-p", cls});
+        ASSERT_EQ(javap.status, 0) << javap.err;
+        std::istringstream lines(javap.out);
+        std::string line, previous;
+        int previousat = -1;
+        auto check = [&](int length) {
+            if (previousat < 0) return;
+            SCOPED_TRACE(cls + ": " + std::to_string(previousat) + ": " + previous);
+            auto row = byname.find(previous);
+            if (row == byname.end()) {
+                // javap's name of a widened instruction
+                ASSERT_EQ(previous.substr(previous.size() - 2), "_w");
+                auto inner = byname.find(previous.substr(0, previous.size() - 2));
+                ASSERT_NE(inner, byname.end());
+                EXPECT_TRUE(javaopcodes[inner->second].widens);
+                EXPECT_EQ(length, inner->second == OP_IINC ? 6 : 4);
+                ++widened;
+                return;
+            }
+            const auto& r = javaopcodes[row->second];
+            if (r.length == JavaLength::fixed) {
+                EXPECT_EQ(length, 1 + r.operands);
+            }
+            ++checked;
+        };
+        std::smatch match;
+        while (std::getline(lines, line)) {
+            if (line.find("Code:") != std::string::npos) previousat = -1;
+            if (!std::regex_search(line, match, instruction)) continue;
+            int at = std::stoi(match[1]);
+            if (previousat >= 0 && at > previousat) check(at - previousat);
+            previous = match[2];
+            previousat = at;
+        }
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_GT(widened, 0);
 }
 
 // A class file cut anywhere, or with bytes changed, is an error or a

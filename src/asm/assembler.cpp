@@ -6,7 +6,9 @@
 // checks each against its field, and writes the bytes, refusing any byte past
 // 14999 and any byte that an earlier statement already wrote.
 //
-// Operand layouts come from the opcode table (opcodes.h), which gives this
+// Operand layouts come from the opcode table (operandlayout() in opcodes.h:
+// each field's width, sign and skipped bytes); the assembler adds only what
+// the language calls each field and how a label stands in it. They are this
 // machine's layouts: branch and jsr targets are 2-byte absolute addresses, the
 // switches have short fixed blocks whose skipped bytes are written as 0, and
 // opcodes that the machine does not implement take no operands. The widened
@@ -77,53 +79,72 @@ struct Field {
     Range range;
     int size;          // bytes, big-endian
     Use use;
+    int skip = 0;      // bytes written as 0 before it (the switches' skipped byte)
 };
 
 constexpr Range BYTE{-128, 255};
 constexpr Range SHORT{-32768, 65535};
 constexpr Range INDEX1{0, 255};
 constexpr Range INDEX2{0, 65535};
-constexpr Range ADDRESS{0, 65535};
 constexpr Range INT{-2147483648LL, 4294967295ULL};
 constexpr Range LONG{INT64_MIN, UINT64_MAX};
 
-// The operand fields of an instruction, in the order they are written (the
-// skipped bytes of the switches, always 0, are not fields).
+// The operand fields of an instruction, in the order they are written, and
+// the bytes written as 0 after the last one.
 struct Layout {
     Field fields[3];
     int count;
     const char* names;  // what the operands are, for a wrong count
+    int after;
 };
 
-Layout layout(int opcode, bool wide) {
-    switch (opcodes[opcode].operands) {
-        case Operands::none: return {{}, 0, ""};
-        case Operands::byte: return {{{"a value", BYTE, 1, Use::number}}, 1, "VALUE"};
-        case Operands::short2: return {{{"a value", SHORT, 2, Use::number}}, 1, "VALUE"};
-        case Operands::pool1: return {{{"an index", INDEX1, 1, Use::pool}}, 1, "INDEX"};
-        case Operands::pool2: return {{{"an index", INDEX2, 2, Use::pool}}, 1, "INDEX"};
-        case Operands::local:
-            return {{{"an index", wide ? INDEX2 : INDEX1, wide ? 2 : 1, Use::local}}, 1, "INDEX"};
-        case Operands::iinc:
-            return {{{"an index", wide ? INDEX2 : INDEX1, wide ? 2 : 1, Use::local},
-                     {"a constant", wide ? SHORT : BYTE, wide ? 2 : 1, Use::number}},
-                    2,
-                    "INDEX CONST"};
-        case Operands::branch: return {{{"an address", ADDRESS, 2, Use::address}}, 1, "ADDRESS"};
+// What the language calls the operands of each kind of layout, and how a
+// label stands in each field; their widths come from the opcode table.
+struct OperandWords {
+    const char* names;
+    struct {
+        const char* noun;
+        Use use;
+    } fields[3];
+};
+
+OperandWords operandwords(Operands kind) {
+    switch (kind) {
+        case Operands::none: return {"", {}};
+        case Operands::byte:
+        case Operands::short2: return {"VALUE", {{"a value", Use::number}}};
+        case Operands::pool1:
+        case Operands::pool2: return {"INDEX", {{"an index", Use::pool}}};
+        case Operands::local: return {"INDEX", {{"an index", Use::local}}};
+        case Operands::iinc: return {"INDEX CONST", {{"an index", Use::local}, {"a constant", Use::number}}};
+        case Operands::branch: return {"ADDRESS", {{"an address", Use::address}}};
         case Operands::tableswitch:
-            return {{{"a default address", ADDRESS, 2, Use::address},
-                     {"a low value", SHORT, 2, Use::number},
-                     {"a high value", SHORT, 2, Use::number}},
-                    3,
-                    "DEFAULT LOW HIGH"};
+            return {"DEFAULT LOW HIGH",
+                    {{"a default address", Use::address}, {"a low value", Use::number}, {"a high value", Use::number}}};
         case Operands::lookupswitch:
-            return {{{"a default address", ADDRESS, 2, Use::address},
-                     {"a key", SHORT, 2, Use::number},
-                     {"a target address", ADDRESS, 2, Use::address}},
-                    3,
-                    "DEFAULT KEY TARGET"};
+            return {"DEFAULT KEY TARGET",
+                    {{"a default address", Use::address}, {"a key", Use::number}, {"a target address", Use::address}}};
     }
-    return {{}, 0, ""};
+    return {"", {}};
+}
+
+// A field takes every value its bytes can hold: a signed one also takes the
+// unsigned values of its bytes (bipush 255 is bipush -1), so that a byte can
+// be written either way.
+Range fieldrange(const OperandField& field) {
+    if (field.signedvalue) return field.bytes == 1 ? BYTE : SHORT;
+    return field.bytes == 1 ? INDEX1 : INDEX2;
+}
+
+Layout layout(int opcode, bool wide) {
+    const OperandLayout table = operandlayout(static_cast<uint8_t>(opcode), wide);
+    const OperandWords words = operandwords(opcodes[opcode].operands);
+    Layout result{{}, table.count, words.names, table.after};
+    for (int i = 0; i < table.count; ++i) {
+        const OperandField& field = table.fields[i];
+        result.fields[i] = {words.fields[i].noun, fieldrange(field), field.bytes, words.fields[i].use, field.skip};
+    }
+    return result;
 }
 
 // The opcode of a mnemonic, or -1: an open-addressing hash table over the
@@ -316,7 +337,7 @@ public:
             result.errors.push_back(*refusal);
             return std::move(result);
         }
-        owner.assign(IMAGESIZE, 0);
+        writtenby.assign(IMAGESIZE, 0);
         int lineno = 0;
         size_t start = 0;
         while (start <= source.size()) {
@@ -344,10 +365,10 @@ private:
     Assembly result;
     std::vector<Statement> statements;
     std::vector<Token> operandlist; // the operands of every statement, in order
-    std::vector<uint8_t> bytes;     // the bytes of the statement being written
+    std::vector<uint8_t> statementbytes;  // the bytes of the statement being written
     std::map<std::string, Label, std::less<>> labels;
-    std::vector<int> owner;  // the line that wrote each byte, 0 for none
-    int counter[3] = {0, LOCALBASE, POOLBASE};
+    std::vector<int> writtenby;  // the line that wrote each byte, 0 for none
+    int nextaddress[3] = {0, LOCALBASE, POOLBASE};  // where each area (.code, .locals, .pool) goes on
     int area = 0;
     int pendingwide = -1;  // the address right after a lone wide, in `widearea`
     int widearea = 0;
@@ -450,7 +471,7 @@ private:
                       std::to_string(it->second.line) + ")");
             return;
         }
-        labels.emplace(std::string(t.text), Label{counter[area], line});
+        labels.emplace(std::string(t.text), Label{nextaddress[area], line});
     }
 
     static std::string countmessage(std::string_view name, int expected, size_t got, const char* names) {
@@ -475,7 +496,7 @@ private:
             pendingwide = -1;
             return;
         }
-        Statement s(Statement::instruction, line, head, head.text, counter[area], 1);
+        Statement s(Statement::instruction, line, head, head.text, nextaddress[area], 1);
         s.opcode = opcode;
         if (opcode == OP_WIDE && !operands.empty()) {
             // "wide iload 300": the prefix and the widened instruction on one line.
@@ -500,14 +521,14 @@ private:
             s.prefixed = true;
             s.wide = true;
             s.size = 2;
-        } else if (opcodes[opcode].widens && pendingwide == counter[area] && widearea == area) {
+        } else if (opcodes[opcode].widens && pendingwide == nextaddress[area] && widearea == area) {
             s.wide = true;
         }
         pendingwide = -1;
-        Layout l = layout(s.opcode, s.wide);
+        Layout fields = layout(s.opcode, s.wide);
         s.size += operandbytes(static_cast<uint8_t>(s.opcode), s.wide);
         advance(s.size);
-        if (!checkcount(s.name, l.count, operands, l.names, line, end)) return;
+        if (!checkcount(s.name, fields.count, operands, fields.names, line, end)) return;
         if (s.opcode == OP_WIDE) {
             pendingwide = s.address + 1;
             widearea = area;
@@ -515,7 +536,7 @@ private:
         keep(s, operands);
     }
 
-    void advance(int size) { counter[area] += size; }
+    void advance(int size) { nextaddress[area] += size; }
 
     // "unknown mnemonic iadd2 (did you mean iadd?)"; a name in capitals is
     // told that mnemonics are lower case.
@@ -570,7 +591,7 @@ private:
         if (name == ".org") {
             if (!checkcount(name, 1, operands, "ADDRESS", line, end)) return;
             Field f{"an address", {0, IMAGESIZE - 1}, 0, Use::number};
-            if (auto n = evaluate(operands[0], f, name, line)) counter[area] = static_cast<int>(n->magnitude);
+            if (auto n = evaluate(operands[0], f, name, line)) nextaddress[area] = static_cast<int>(n->magnitude);
             return;
         }
         if (name == ".fill") {
@@ -578,7 +599,7 @@ private:
             Field f{"a count", {0, IMAGESIZE}, 0, Use::number};
             auto n = evaluate(operands[0], f, name, line);
             if (!n) return;
-            Statement s(Statement::fill, line, head, name, counter[area], static_cast<int>(n->magnitude));
+            Statement s(Statement::fill, line, head, name, nextaddress[area], static_cast<int>(n->magnitude));
             advance(s.size);
             keep(s, operands);
             return;
@@ -594,7 +615,7 @@ private:
                 return;
             }
             int width = d.width > 0 ? d.width : d.width == 0 ? 4 : 8;
-            Statement s(Statement::data, line, head, name, counter[area],
+            Statement s(Statement::data, line, head, name, nextaddress[area],
                         width * static_cast<int>(operands.size()));
             s.width = d.width;
             advance(s.size);
@@ -700,41 +721,41 @@ private:
                       " is the last");
             return;
         }
-        bytes.clear();
+        statementbytes.clear();
         const Token* operands = operandlist.data() + s.first;
         bool good = true;
         switch (s.kind) {
             case Statement::instruction: {
-                if (s.prefixed) bytes.push_back(OP_WIDE);
-                bytes.push_back(static_cast<uint8_t>(s.opcode));
+                if (s.prefixed) statementbytes.push_back(OP_WIDE);
+                statementbytes.push_back(static_cast<uint8_t>(s.opcode));
                 Operands kind = opcodes[s.opcode].operands;
-                if (kind == Operands::tableswitch || kind == Operands::lookupswitch) bytes.push_back(0);
-                Layout l = layout(s.opcode, s.wide);
-                for (int i = 0; i < l.count; ++i) {
-                    auto n = evaluate(operands[i], l.fields[i], s.name, s.line);
+                Layout fields = layout(s.opcode, s.wide);
+                for (int i = 0; i < fields.count; ++i) {
+                    statementbytes.insert(statementbytes.end(), static_cast<size_t>(fields.fields[i].skip), 0);
+                    auto n = evaluate(operands[i], fields.fields[i], s.name, s.line);
                     if (!n) {
                         good = false;
                         continue;
                     }
-                    putbig(bytes, n->bits(), l.fields[i].size);
-                    if (l.fields[i].use == Use::address) {
-                        const char* how = s.opcode == 0xA8                     ? "calls"
+                    putbig(statementbytes, n->bits(), fields.fields[i].size);
+                    if (fields.fields[i].use == Use::address) {
+                        const char* how = s.opcode == OP_JSR                    ? "calls"
                                           : kind == Operands::branch           ? "jumps to"
                                           : i == 0                             ? "jumps by default to"
                                                                                : "jumps on its key to";
                         checktarget(s, operands[i], how, n->magnitude);
                     }
                 }
-                if (kind == Operands::lookupswitch) bytes.push_back(0);
+                statementbytes.insert(statementbytes.end(), static_cast<size_t>(fields.after), 0);
                 break;
             }
             case Statement::data:
                 for (size_t i = 0; i < s.count; ++i) {
                     const Token& t = operands[i];
                     if (s.width == 0) {
-                        good = floating<float>(t, s.name, s.line, bytes) && good;
+                        good = floating<float>(t, s.name, s.line, statementbytes) && good;
                     } else if (s.width < 0) {
-                        good = floating<double>(t, s.name, s.line, bytes) && good;
+                        good = floating<double>(t, s.name, s.line, statementbytes) && good;
                     } else {
                         Range r = s.width == 1 ? BYTE : s.width == 2 ? SHORT : s.width == 4 ? INT : LONG;
                         auto n = evaluate(t, {"a value", r, s.width, Use::address}, s.name, s.line);
@@ -742,20 +763,20 @@ private:
                             good = false;
                             continue;
                         }
-                        putbig(bytes, n->bits(), s.width);
+                        putbig(statementbytes, n->bits(), s.width);
                     }
                 }
                 break;
             case Statement::fill: {
                 auto n = evaluate(operands[1], {"a byte", BYTE, 1, Use::number}, s.name, s.line);
                 if (!n) return;
-                bytes.assign(static_cast<size_t>(s.size), static_cast<uint8_t>(n->bits()));
+                statementbytes.assign(static_cast<size_t>(s.size), static_cast<uint8_t>(n->bits()));
                 break;
             }
         }
         if (!good) return;
         for (int i = 0; i < s.size; ++i) {
-            int line = owner[static_cast<size_t>(s.address + i)];
+            int line = writtenby[static_cast<size_t>(s.address + i)];
             if (line) {
                 error(s.line, s.head.column,
                       "address " + std::to_string(s.address + i) + " is already written (line " +
@@ -764,8 +785,8 @@ private:
             }
         }
         for (int i = 0; i < s.size; ++i) {
-            result.image[static_cast<size_t>(s.address + i)] = bytes[static_cast<size_t>(i)];
-            owner[static_cast<size_t>(s.address + i)] = s.line;
+            result.image[static_cast<size_t>(s.address + i)] = statementbytes[static_cast<size_t>(i)];
+            writtenby[static_cast<size_t>(s.address + i)] = s.line;
         }
     }
 };

@@ -19,15 +19,11 @@
 #include <vector>
 
 #include "classfile.h"
+#include "commandline.h"
 #include "imagefile.h"
 #include "javatranslate.h"
 
 namespace {
-
-int wrong(const std::string& message, const char* usage) {
-    std::fprintf(stderr, "jvmstep-asm: %s\n%s", message.c_str(), usage);
-    return 2;
-}
 
 bool plainjavaname(const std::string& name) {
     return name.size() > 5 && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
@@ -53,68 +49,29 @@ bool endswith(const std::string& s, const char* tail) {
 
 }  // namespace
 
-bool javacommand(int argc, char** argv, const char* usage, int& status) {
-    std::vector<std::string> positional;
-    std::string output, method;
-    bool haveoutput = false, source = false, javaoption = false, optionsdone = false, other = false,
-         havemethod = false;
-    JavaOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsdone || arg.size() < 2 || arg[0] != '-') {
-            positional.push_back(arg);
-        } else if (arg == "--") {
-            optionsdone = true;
-        } else if (arg == "--source") {
-            source = javaoption = true;
-        } else if (arg == "--method" || arg.rfind("--method=", 0) == 0) {
-            javaoption = true;
-            if (havemethod) { status = wrong("--method given twice", usage); return true; }
-            if (arg == "--method") {
-                if (i + 1 >= argc) { status = wrong("--method needs the name of a method", usage); return true; }
-                method = argv[++i];
-            } else {
-                method = arg.substr(9);
-            }
-            if (method.empty()) { status = wrong("--method needs the name of a method", usage); return true; }
-            havemethod = true;
-        } else if (arg == "--arg" || arg.rfind("--arg=", 0) == 0) {
-            javaoption = true;
-            std::string value;
-            if (arg == "--arg") {
-                if (i + 1 >= argc) { status = wrong("--arg needs N=VALUE", usage); return true; }
-                value = argv[++i];
-            } else {
-                value = arg.substr(6);
-            }
-            size_t eq = value.find('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
-                status = wrong("--arg needs N=VALUE, as in --arg 0=10", usage);
-                return true;
-            }
-            options.args.push_back({value.substr(0, eq), value.substr(eq + 1)});
-        } else if (arg == "-o") {
-            if (haveoutput || i + 1 >= argc) { other = true; continue; }  // the assembler's own messages
-            output = argv[++i];
-            haveoutput = true;
-        } else {
-            other = true;
-        }
-    }
+bool javacommand(const CommandLine& command, int& status) {
+    const std::string& output = command.output;
+    const bool haveoutput = command.hasoutput, source = command.source;
     // A class file is told by its magic number, or by its name: a file named
     // .class that is not one is refused rather than assembled as source.
     std::string bytes, error;
     uint64_t filesize = 0;
-    bool isclass = false, named = false, readable = false;
-    if (positional.size() == 1 && !other) {
-        named = endswith(positional[0], ".class");
-        readable = readstart(positional[0], 4, bytes, filesize, error);
+    bool isclass = false, namedclass = false, readable = false;
+    if (command.inputs.size() == 1 && !command.notfortranslation) {
+        namedclass = endswith(command.inputs[0], ".class");
+        readable = readstart(command.inputs[0], 4, bytes, filesize, error);
         isclass = readable && isclassfile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
-    if (!javaoption && !isclass && !named) return false;
-    if (other) { status = wrong("--method, --source and --arg take a class file, -o and nothing else", usage); return true; }
-    if (positional.size() != 1) { status = wrong("give exactly one class file", usage); return true; }
-    const std::string& input = positional[0];
+    if (!command.javaoption && !isclass && !namedclass) return false;
+    if (command.notfortranslation) {
+        status = wrongusage("--method, --source and --arg take a class file, -o and nothing else");
+        return true;
+    }
+    if (command.inputs.size() != 1) {
+        status = wrongusage("give exactly one class file");
+        return true;
+    }
+    const std::string& input = command.inputs[0];
     if (isclass && !readwhole(input, CLASSLIMIT, "a class file", bytes, error)) readable = false;
     if (!readable) {
         std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", input.c_str(), error.c_str());
@@ -130,10 +87,18 @@ bool javacommand(int argc, char** argv, const char* usage, int& status) {
         status = 1;
         return true;
     }
-    if (!source && !haveoutput) { status = wrong("-o IMAGE is missing", usage); return true; }
-    if (haveoutput && output.empty()) { status = wrong("-o needs the name of the file to write", usage); return true; }
+    if (!source && !haveoutput) {
+        status = wrongusage("-o IMAGE is missing");
+        return true;
+    }
+    if (haveoutput && output.empty()) {
+        status = wrongusage("-o needs the name of the file to write");
+        return true;
+    }
 
-    options.method = method;
+    JavaOptions options;
+    options.method = command.method;
+    options.args = command.args;
     options.classname = std::filesystem::path(input).filename().string();
     options.javasource = sourcebeside(input, bytes);
     JavaTranslation t = translatejava(

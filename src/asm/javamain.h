@@ -2,9 +2,11 @@
 // (javatranslate.h) into an image, or into assembler source with --source.
 #pragma once
 
+#include "commandline.h"
+
 // When the command line asks for a translation (a --method, --source or --arg
 // option, or an input that is a class file), carries it out and returns true
 // with the exit status in `status`: 0 done, 1 refused or a file problem (then
-// nothing is written), 2 wrong parameters (with `usage` on standard error).
+// nothing is written), 2 wrong parameters (with the usage on standard error).
 // Returns false for every other command line, which is then the assembler's.
-bool javacommand(int argc, char** argv, const char* usage, int& status);
+bool javacommand(const CommandLine& command, int& status);

@@ -7,6 +7,7 @@
 //                                  file (javamain.h)
 //   jvmstep-asm --help | --version
 //
+// The command line is read by commandline.cpp, for the translation too.
 // Inputs are read only as far as they can be used (imagefile.h has the
 // limits). Exit status: 0 on success, 1 when the source has errors or a file
 // cannot be read or written (nothing is written then), 2 for wrong parameters.
@@ -19,46 +20,13 @@
 #include <vector>
 
 #include "assembler.h"
+#include "commandline.h"
 #include "disassembler.h"
 #include "imagefile.h"
 #include "javamain.h"
 #include "jvm.h"
 
 namespace {
-
-const char usage[] =
-    "usage: jvmstep-asm SOURCE -o IMAGE\n"
-    "       jvmstep-asm --dis IMAGE\n"
-    "       jvmstep-asm CLASS -o IMAGE [--method NAME] [--arg N=VALUE]...\n"
-    "       jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...\n"
-    "       jvmstep-asm --help | --version\n"
-    "\n"
-    "Assembles SOURCE into IMAGE, a memory image of exactly 15000 bytes for jvmstep\n"
-    "(bytes the source does not write are 0), or with --dis prints the source of an\n"
-    "image, which assembles back to the same bytes.\n"
-    "\n"
-    "Given a class file written by javac, translates one static method (main, the\n"
-    "only static method, or --method NAME or NAME(TYPE)) into an image, or with\n"
-    "--source into assembler source with the Java lines as comments (to standard\n"
-    "output without -o). --arg N=VALUE starts parameter N (from 0) with VALUE;\n"
-    "parameters not given start 0.\n"
-    "\n"
-    "Exit status: 0 on success, 1 when the source has errors or a file cannot be read\n"
-    "or written (then nothing is written), 2 for wrong parameters.\n";
-
-int wrong(const char* message) {
-    std::fprintf(stderr, "jvmstep-asm: %s\n%s", message, usage);
-    return 2;
-}
-
-// --help and --version: what they print must arrive, or the status says so.
-int show(const char* text) {
-    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "jvmstep-asm: standard output: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
-}
 
 int assemblefile(const std::string& source, const std::string& output) {
     std::string text, error;
@@ -111,40 +79,24 @@ int disassemblefile(const std::string& path) {
 }
 
 int run(int argc, char** argv) {
-    if (int status; javacommand(argc, argv, usage, status)) return status;
-    std::vector<std::string> positional;
-    std::string output;
-    bool haveoutput = false, dis = false, optionsdone = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsdone || arg.size() < 2 || arg[0] != '-') {
-            positional.push_back(arg);
-        } else if (arg == "--") {
-            optionsdone = true;
-        } else if (arg == "--help" || arg == "-h") {
-            return show(usage);
-        } else if (arg == "--version") {
-            return show("jvmstep-asm 1.0\n");
-        } else if (arg == "--dis") {
-            dis = true;
-        } else if (arg == "-o") {
-            if (haveoutput) return wrong("-o given twice");
-            if (i + 1 >= argc) return wrong("-o needs the name of the image to write");
-            output = argv[++i];
-            haveoutput = true;
-        } else {
-            return wrong(("unknown option " + arg).c_str());
-        }
+    const CommandLine command = readcommandline(argc, argv);
+    if (!command.javaerror.empty()) return wrongusage(command.javaerror);
+    if (int status; javacommand(command, status)) return status;
+    switch (command.stop) {
+        case CommandLine::Stop::none: break;
+        case CommandLine::Stop::help: return show(usage);
+        case CommandLine::Stop::version: return show("jvmstep-asm " JVMSTEP_VERSION "\n");
+        case CommandLine::Stop::wrong: return wrongusage(command.stopmessage);
     }
-    if (dis) {
-        if (haveoutput) return wrong("--dis prints to standard output and takes no -o");
-        if (positional.size() != 1) return wrong("--dis takes exactly one image");
-        return disassemblefile(positional[0]);
+    if (command.disassemble) {
+        if (command.hasoutput) return wrongusage("--dis prints to standard output and takes no -o");
+        if (command.inputs.size() != 1) return wrongusage("--dis takes exactly one image");
+        return disassemblefile(command.inputs[0]);
     }
-    if (positional.size() != 1) return wrong("give exactly one source file");
-    if (!haveoutput) return wrong("-o IMAGE is missing");
-    if (output.empty()) return wrong("-o needs the name of the image to write");
-    return assemblefile(positional[0], output);
+    if (command.inputs.size() != 1) return wrongusage("give exactly one source file");
+    if (!command.hasoutput) return wrongusage("-o IMAGE is missing");
+    if (command.output.empty()) return wrongusage("-o needs the name of the image to write");
+    return assemblefile(command.inputs[0], command.output);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 //
 // LCMP, FCMP and DCMP pop value2 (the top) and then value1 and push the int
 // 1, 0 or -1 for value1 >, =, < value2. A NaN is unordered: the "g" opcodes
-// (0x96, 0x98) push 1 for it and the "l" opcodes (0x95, 0x97) -1; each pair
+// (fcmpg, dcmpg) push 1 for it and the "l" opcodes (fcmpl, dcmpl) -1; each pair
 // shares one handler, which tells them apart by the opcode the machine
 // fetched for the step.
 //
@@ -90,11 +90,11 @@ void JVM_LCMP(JVM& myrefrence) {
 }
 
 void JVM_FCMP(JVM& myrefrence) {
-    floatcompare<float>(myrefrence, 0x96, "FCMP", "Compare two floats from the top of the stack.");
+    floatcompare<float>(myrefrence, OP_FCMPG, "FCMP", "Compare two floats from the top of the stack.");
 }
 
 void JVM_DCMP(JVM& myrefrence) {
-    floatcompare<double>(myrefrence, 0x98, "DCMP", "Compare two doubles from the top of the stack.");
+    floatcompare<double>(myrefrence, OP_DCMPG, "DCMP", "Compare two doubles from the top of the stack.");
 }
 
 void JVM_IF_EQ(JVM& myrefrence) {

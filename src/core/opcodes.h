@@ -42,11 +42,35 @@ struct OpcodeInfo {
 
 extern const OpcodeInfo opcodes[256];
 
-// The few opcodes that other code names on their own: their rows are the
-// table's like every other (a test checks that the names agree).
-constexpr uint8_t OP_GOTO = 0xA7;   // goto
-constexpr uint8_t OP_PRINT = 0xB9;  // invokeinterface, the print instruction
-constexpr uint8_t OP_WIDE = 0xC4;   // wide
+// The opcodes that other code names on their own, by the table's mnemonic in
+// capitals: their rows are the table's like every other (a test checks that
+// each name agrees with its row). Code that names an opcode uses these, never
+// a number; code that takes a range of opcodes (iload to dload) names its
+// first and relies on the table's order.
+constexpr uint8_t OP_ICONST_0 = 0x03;       // iconst_0, the first of iconst_0 .. iconst_5
+constexpr uint8_t OP_ICONST_5 = 0x08;       // iconst_5
+constexpr uint8_t OP_BIPUSH = 0x10;         // bipush
+constexpr uint8_t OP_LDC = 0x12;            // ldc
+constexpr uint8_t OP_LDC2_W = 0x14;         // ldc2_w
+constexpr uint8_t OP_ILOAD = 0x15;          // iload, then lload, fload, dload
+constexpr uint8_t OP_ILOAD_0 = 0x1A;        // iload_0, the first of the 16 loads of locals 0 to 3
+constexpr uint8_t OP_ISTORE = 0x36;         // istore, then lstore, fstore, dstore
+constexpr uint8_t OP_ISTORE_0 = 0x3B;       // istore_0, the first of the 16 stores to locals 0 to 3
+constexpr uint8_t OP_IINC = 0x84;           // iinc
+constexpr uint8_t OP_I2B = 0x91;            // i2b
+constexpr uint8_t OP_LCMP = 0x94;           // lcmp, the first of the five compares
+constexpr uint8_t OP_FCMPG = 0x96;          // fcmpg
+constexpr uint8_t OP_DCMPG = 0x98;          // dcmpg, the last of the five compares
+constexpr uint8_t OP_IFEQ = 0x99;           // ifeq, the first of the six single-value branches
+constexpr uint8_t OP_IF_ICMPEQ = 0x9F;      // if_icmpeq, the first of the six int compare branches
+constexpr uint8_t OP_GOTO = 0xA7;           // goto
+constexpr uint8_t OP_JSR = 0xA8;            // jsr
+constexpr uint8_t OP_TABLESWITCH = 0xAA;    // tableswitch
+constexpr uint8_t OP_RETURN = 0xB1;         // return
+constexpr uint8_t OP_INVOKEVIRTUAL = 0xB6;  // invokevirtual
+constexpr uint8_t OP_PRINT = 0xB9;          // invokeinterface, the print instruction
+constexpr uint8_t OP_MONITORENTER = 0xC2;   // monitorenter
+constexpr uint8_t OP_WIDE = 0xC4;           // wide
 
 // One operand value of an instruction as the code stream holds it, high byte
 // first.

@@ -1,0 +1,227 @@
+// Inside the Java translation (javatranslate.h): the translator's state, the
+// table of the class file's opcodes (javatable.cpp) and the functions that
+// lower one Java instruction into machine instructions (javalower.cpp).
+//
+// Conventions: a Java opcode's row is the one place that says how long the
+// instruction is, where it may go next and which function lowers it; a new
+// Java construct is a row (or a changed row) and its lowering function. A
+// lowering function appends output lines through the Translator's emit
+// helpers, which count the code as it grows, and refuses what this machine
+// cannot mean the same way by throwing a Refusal (Translator::refuse), which
+// becomes the translation's error. Every read of the bytecode is inside the
+// instruction, which decoding has checked lies inside the code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classfile.h"
+#include "javatranslate.h"
+
+namespace javatranslation {
+
+struct Refusal {
+    std::string text;
+};
+
+// One line of the translation as it is written out.
+struct OutputLine {
+    enum Kind { blank, comment, label, instruction } kind;
+    std::string text;     // comment text, label name or mnemonic (with "wide " in front)
+    std::string operand;  // an instruction's operand(s)
+    std::string note;     // a comment beside the instruction
+    int size = 0;
+    int poolconstant = -1;  // ldc whose index comes from the pool layout
+    bool print = false;
+    PrintSite site{};
+};
+
+// A constant of the pool area.
+struct PoolConstant {
+    uint64_t bits;
+    int size;  // 4 or 8
+    std::string note;
+    int offset = 0;  // from POOLBASE, once laid out
+};
+
+struct Param {
+    char type;  // I J F D C S B Z, or L for any reference
+    int slot;
+};
+
+// One Java instruction as a lowering function sees it. A widened one (after
+// wide) is lowered by the row of the instruction wide precedes.
+struct JavaInstruction {
+    int pc;           // of the instruction (of the wide for a widened one)
+    int op;           // its opcode (the widened one's, after wide)
+    const char* name; // its javap mnemonic
+    bool widened;
+    int index;        // the local index of a load, store, iinc or ret (1 or 2 bytes)
+    int constant;     // iinc's constant (1 or 2 bytes)
+};
+
+class Translator;
+using Lowering = void (*)(Translator&, const JavaInstruction&);
+
+// How long a Java instruction is: fixed operand bytes, or a rule of its own.
+enum class JavaLength : uint8_t { fixed, tableswitch, lookupswitch, wide };
+
+// Where an instruction goes next: on (falls through), a branch with a 2- or
+// 4-byte offset that also falls through, a jump with such an offset that
+// does not, a switch (its targets in its table), or a stop (returns, athrow).
+enum class Flow : uint8_t { on, branch, branchfar, jump, jumpfar, switches, stop };
+
+struct JavaOpcode {
+    const char* name;    // javap's mnemonic
+    JavaLength length;
+    int operands;        // operand bytes after the opcode, for a fixed length
+    Flow flow;
+    bool widens;         // wide may come before it
+    Lowering lower;
+};
+
+// Rows 0x00 to 0xCA, in order: every opcode javac may write, and the reserved
+// breakpoint opcode; bytes above are no instruction.
+constexpr int JAVAOPCODES = 0xCB;
+extern const JavaOpcode javaopcodes[JAVAOPCODES];
+
+// Text from a class file or a source file, made safe for a one-line comment
+// or message (see javatranslate.cpp).
+std::string quotable(std::string_view s, size_t limit = 200);
+std::string hex(uint64_t v, int digits);
+std::string floattext(float f);
+std::string doubletext(double d);
+
+class Translator {
+public:
+    Translator(const classfile::ClassFile& cf, const classfile::Method& m, const JavaOptions& options);
+    JavaTranslation run();
+
+    const classfile::ClassFile& cf;
+    const classfile::Method& m;
+    std::span<const uint8_t> code;
+
+    // What the translation of the previous instruction leaves known.
+    int prevop = -1;
+    std::optional<int64_t> prevconst;  // it pushed this int constant
+    bool prevpushedout = false;        // it was the getstatic of System.out
+    int pendingprints = 0;             // getstatics of System.out not yet matched by their print
+    std::optional<std::vector<uint16_t>> pendingstring;  // a string constant its print prints
+
+    // What the instruction being lowered leaves known (set by its lowering).
+    std::optional<int64_t> pushedconst;
+    bool pushedout = false;
+
+    std::vector<int> length;  // of the instruction that starts at each pc; 0 elsewhere
+    std::set<int> targets;    // branch and switch targets
+    int scratchoffset = 0;    // the local offset of the translation's own 4-byte variable
+
+    // ---- messages
+    [[noreturn]] void refuse(int pc, const std::string& instruction, const std::string& what) const;
+    [[noreturn]] void malformed(int pc, const std::string& why) const;
+    [[noreturn]] void fail(const std::string& why) const;
+
+    // ---- reading the bytecode
+    int u1(int at) const { return code[at]; }
+    int s1(int at) const { return int8_t(code[at]); }
+    int u2(int at) const { return code[at] << 8 | code[at + 1]; }
+    int s2(int at) const { return int16_t(u2(at)); }
+    int32_t s4(int at) const {
+        return int32_t(uint32_t(code[at]) << 24 | uint32_t(code[at + 1]) << 16 | uint32_t(code[at + 2]) << 8 |
+                       code[at + 3]);
+    }
+    std::string javaname(int op) const;
+
+    // ---- emitting
+    void emit(const std::string& name, const std::string& operand = "", const std::string& note = "");
+    void emitlocal(const std::string& name, int offset, const std::string& note);
+    void emitconstant(uint64_t bits, int size, const std::string& constnote, const std::string& note);
+    void emitprint(char kind, int half, bool newline, const std::string& note);
+    void comment(std::string text);
+    // The instruction that pushes a 4-byte int (this machine's bipush pushes 2).
+    void pushint(int64_t v, const std::string& note);
+    std::string label(int pc) const { return std::string("L") + std::to_string(pc); }
+    // A local variable's offset, checked against the method's own slots.
+    int local(int slot, int width) const;
+    // The last instruction emitted (there is one).
+    OutputLine& lastline() { return out.back(); }
+
+private:
+    const JavaOptions& options;
+    std::string filename;
+    std::vector<std::string_view> sourcelines;  // into options.javasource
+    std::vector<int> linestart;  // the Java line that begins at each offset; 0 for none, -1 for line 0
+    int codebytes = 0;           // what the instructions emitted so far take
+    int lastpc = 0;
+    int curpc = 0;
+
+    std::vector<Param> params;
+    std::vector<OutputLine> out;
+    std::vector<PoolConstant> pool;
+    std::string argumentlines;  // the .locals lines that --arg gives
+
+    int lineof(int pc) const;
+    std::string where(int pc) const;
+    std::string sourcetext(int line) const;
+
+    void prepare();
+    void setparam(int n, const std::string& text);
+    void decode();
+    int decodeswitch(int pc, int op, std::vector<std::pair<int, int64_t>>& branches);
+    int decodewide(int pc);
+    bool fallsthrough(int pc) const;
+    void grow(int size);
+    int constant(uint64_t bits, int size, const std::string& note);
+    void translate(int pc);
+
+    void layoutpool();
+    int placeinstructions(JavaTranslation& t);
+    std::string writesource() const;
+    void reassemble(std::string source, JavaTranslation& t) const;
+};
+
+// ---- the lowering functions (javalower.cpp), one for each kind of row
+void lowerasis(Translator&, const JavaInstruction&);
+void lowerconstant(Translator&, const JavaInstruction&);
+void lowerpush(Translator&, const JavaInstruction&);
+void lowerldc(Translator&, const JavaInstruction&);
+void lowerload(Translator&, const JavaInstruction&);
+void lowerloadn(Translator&, const JavaInstruction&);
+void lowerstore(Translator&, const JavaInstruction&);
+void lowerstoren(Translator&, const JavaInstruction&);
+void lowerpop(Translator&, const JavaInstruction&);
+void lowerpop2(Translator&, const JavaInstruction&);
+void lowerdup(Translator&, const JavaInstruction&);
+void lowershuffle(Translator&, const JavaInstruction&);
+void lowerintshift(Translator&, const JavaInstruction&);
+void lowerlongshift(Translator&, const JavaInstruction&);
+void lowerintushr(Translator&, const JavaInstruction&);
+void lowerlongushr(Translator&, const JavaInstruction&);
+void loweriinc(Translator&, const JavaInstruction&);
+void lowersignednarrow(Translator&, const JavaInstruction&);
+void loweri2c(Translator&, const JavaInstruction&);
+void lowerifzero(Translator&, const JavaInstruction&);
+void lowerificmp(Translator&, const JavaInstruction&);
+void lowergoto(Translator&, const JavaInstruction&);
+void lowerswitch(Translator&, const JavaInstruction&);
+void lowerreturn(Translator&, const JavaInstruction&);
+void lowergetstatic(Translator&, const JavaInstruction&);
+void lowerinvokevirtual(Translator&, const JavaInstruction&);
+void lowerwide(Translator&, const JavaInstruction&);
+// Refusals, by what the instruction belongs to.
+void refusereference(Translator&, const JavaInstruction&);
+void refusearray(Translator&, const JavaInstruction&);
+void refusefield(Translator&, const JavaInstruction&);
+void refusecall(Translator&, const JavaInstruction&);
+void refuseinvokedynamic(Translator&, const JavaInstruction&);
+void refuseexception(Translator&, const JavaInstruction&);
+void refusemonitor(Translator&, const JavaInstruction&);
+void refusesubroutine(Translator&, const JavaInstruction&);
+void refuseimplementation(Translator&, const JavaInstruction&);
+
+}  // namespace javatranslation
