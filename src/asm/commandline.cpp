@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "jvm.h"
+
+// The text names the image's size as a number: the build fails if it changes.
+static_assert(IMAGESIZE == 15000, "the usage text says images of exactly 15000 bytes");
 const char usage[] =
     "usage: jvmstep-asm SOURCE -o IMAGE\n"
     "       jvmstep-asm --dis IMAGE\n"

@@ -78,7 +78,8 @@ public:
 
     std::string run() {
         out.reserve(1 << 16);
-        out += "; A jvmstep memory image, disassembled: assemble it to get the same 15000 bytes.\n";
+        out += "; A jvmstep memory image, disassembled: assemble it to get the same " + std::to_string(IMAGESIZE) +
+               " bytes.\n";
         decode();
         for (const Item& item : items) collecttargets(item);
         if (!items.empty()) out += "        .code\n";
