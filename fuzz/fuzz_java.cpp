@@ -11,6 +11,7 @@
 #include "classfile.h"
 #include "javatranslate.h"
 #include "jvm.h"
+#include "opcodes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t.ok()) {
         if (t.image.size() != size_t(IMAGESIZE) || t.assembly.empty()) std::abort();
         for (const PrintSite& p : t.prints)
-            if (p.address < 0 || p.address >= LOCALBASE || t.image[p.address] != 0xB9) std::abort();
+            if (p.address < 0 || p.address >= LOCALBASE || t.image[p.address] != OP_PRINT) std::abort();
     } else if (!t.image.empty() || t.error.empty()) {
         std::abort();
     }

@@ -114,7 +114,7 @@ bool freshlyloaded(const JVM& m) {
 bool isjump(uint8_t opcode) {
     Operands o = opcodes[opcode].operands;
     return o == Operands::branch || o == Operands::tableswitch || o == Operands::lookupswitch ||
-           opcode == 0xA9;  // RET takes its target from the stack
+           opcode == OP_RET;  // RET takes its target from the stack
 }
 
 void expectedfault(const Fault& f, char* text, size_t size) {
@@ -220,7 +220,7 @@ void check(JVM& m, const StepRecord& record, void*) {
                 violation("pc did not move past the instruction's operands", m, address);
             if ((o == Operands::local || o == Operands::iinc) && m.wide != 0)
                 violation("an index instruction left wide set", m, address);
-            if (o != Operands::local && o != Operands::iinc && opcode != 0xC4 && m.wide != widebefore)
+            if (o != Operands::local && o != Operands::iinc && opcode != OP_WIDE && m.wide != widebefore)
                 violation("an instruction without an index changed wide", m, address);
         }
     }

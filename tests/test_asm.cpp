@@ -141,7 +141,7 @@ TEST(AsmLanguage, TheNamedOpcodesAreTheRowsOfTheTable) {
         {OP_ILOAD_0, "iload_0"}, {OP_ISTORE, "istore"}, {OP_ISTORE_0, "istore_0"},
         {OP_IINC, "iinc"}, {OP_I2B, "i2b"}, {OP_LCMP, "lcmp"},
         {OP_FCMPG, "fcmpg"}, {OP_DCMPG, "dcmpg"}, {OP_IFEQ, "ifeq"},
-        {OP_IF_ICMPEQ, "if_icmpeq"}, {OP_GOTO, "goto"}, {OP_JSR, "jsr"},
+        {OP_IF_ICMPEQ, "if_icmpeq"}, {OP_GOTO, "goto"}, {OP_JSR, "jsr"}, {OP_RET, "ret"},
         {OP_TABLESWITCH, "tableswitch"}, {OP_RETURN, "return"}, {OP_INVOKEVIRTUAL, "invokevirtual"},
         {OP_PRINT, "invokeinterface"}, {OP_MONITORENTER, "monitorenter"}, {OP_WIDE, "wide"},
     };

@@ -65,6 +65,7 @@ constexpr uint8_t OP_IFEQ = 0x99;           // ifeq, the first of the six single
 constexpr uint8_t OP_IF_ICMPEQ = 0x9F;      // if_icmpeq, the first of the six int compare branches
 constexpr uint8_t OP_GOTO = 0xA7;           // goto
 constexpr uint8_t OP_JSR = 0xA8;            // jsr
+constexpr uint8_t OP_RET = 0xA9;            // ret
 constexpr uint8_t OP_TABLESWITCH = 0xAA;    // tableswitch
 constexpr uint8_t OP_RETURN = 0xB1;         // return
 constexpr uint8_t OP_INVOKEVIRTUAL = 0xB6;  // invokevirtual
