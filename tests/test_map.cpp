@@ -69,6 +69,7 @@ TEST(MapReader, BrokenMapsAreRefusedWithTheirReason) {
         {mapwith("").substr(0, 30), "not JSON"},
         {mapwith("") + "x", "not JSON"},
         {"[1, 2]", "the map: must be an object, got an array"},
+        {mapwith(R"("files": ["A.java"], "lines": [[0, 1e400, 0, 1]])"), "not JSON: number overflow parsing '1e400'"},
         {R"({"version": 1, "image": "0000000000000000"})", "has no \"format\""},
         {R"({"format": "other", "version": 1, "image": "0"})", "format: is not \"jvmstep-map\""},
         {R"({"format": "jvmstep-map", "version": 2, "image": "0"})", "version 2; this jvmstep reads version 1"},
@@ -208,7 +209,8 @@ TEST(MapReader, GoodMapReadsIntoTheLookups) {
 
 TEST(MapFile, OnlyRegularFilesOfBoundedSizeAreRead) {
     TempDir dir;
-    const std::string good = dir.file("good.map", Bytes(mapwith("").begin(), mapwith("").end()));
+    const std::string header = mapwith("");
+    const std::string good = dir.file("good.map", Bytes(header.begin(), header.end()));
     LoadedMap read = loadmap(good, false, zeros.data(), IMAGESIZE);
     EXPECT_TRUE(read.info.has_value());
     EXPECT_EQ(read.warning, "");
@@ -217,6 +219,9 @@ TEST(MapFile, OnlyRegularFilesOfBoundedSizeAreRead) {
     LoadedMap none = loadmap(dir.path + "/none.map", false, zeros.data(), IMAGESIZE);
     EXPECT_FALSE(none.info.has_value());
     EXPECT_EQ(none.warning, "");
+    // A name too long to be a file, beside an image whose name is as long
+    // as a name can be: none there either.
+    EXPECT_EQ(loadmap(dir.path + "/" + std::string(300, 'x') + ".map", false, zeros.data(), IMAGESIZE).warning, "");
     LoadedMap named = loadmap(dir.path + "/none.map", true, zeros.data(), IMAGESIZE);
     EXPECT_FALSE(named.info.has_value());
     EXPECT_EQ(named.warning, "ignoring '" + dir.path + "/none.map': No such file or directory");

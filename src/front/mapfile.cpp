@@ -389,7 +389,8 @@ void Reader::exceptions(DebugInfo& out) const {
     unique(out.exceptions, "exceptions");
 }
 
-// The parser's own message without its prefix: "[json.exception.parse_error.101] parse error at ...".
+// The parser's own message without its prefix: "[json.exception.parse_error.101] parse error at ...",
+// "[json.exception.out_of_range.406] number overflow parsing '1e400'".
 std::string parsemessage(const char* what) {
     std::string text = what;
     if (text.rfind("[json.exception.", 0) == 0) {
@@ -428,7 +429,7 @@ bool parsemap(std::string_view text, const std::string& hash, int imagesize, Deb
         json root;
         try {
             root = json::parse(text.begin(), text.end(), limit);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {  // a syntax error, a number beyond a double
             why = parsemessage(e.what());
             return false;
         }
@@ -458,7 +459,9 @@ LoadedMap loadmap(const std::string& path, bool given, const uint8_t* image, int
         const std::string warning = "ignoring '" + printablename(path.c_str()) + "': ";
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            if (errno != ENOENT || given) result.warning = warning + std::strerror(errno);
+            // No file of that name can be there: no map beside the image.
+            const bool none = errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
+            if (!none || given) result.warning = warning + std::strerror(errno);
             return result;
         }
         struct stat st;
