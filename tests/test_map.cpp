@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "debuginfo.h"
@@ -268,11 +269,23 @@ TEST(MapFile, SessionWarnsOnceAndOnTheExtendedStatusRow) {
     ASSERT_TRUE(screen.parse(extended.out));
     EXPECT_EQ(screen.text[22].rfind("Ignoring '", 0), 0u) << screen.text[22];
 
-    Outcome classic = runjvmstep({"--keys", "", "--screen=json", image});
-    Outcome nomap = runjvmstep({"--keys", "", "--screen=json", "--map", dir.file("ok.map", Bytes(text.begin(), text.end())), image});
-    EXPECT_EQ(classic.out, nomap.out);  // the classic screen: as if there were no map
+    Outcome classic = runjvmstep({"--keys", "\\r", "--screen=json", image});
     EXPECT_NE(classic.err.find(warning), std::string::npos);
-    EXPECT_NE(nomap.err.find("made for another image"), std::string::npos);
+    // --map names another map instead of the one beside the image.
+    Outcome named = runjvmstep({"--keys", "", "--screen=json", "--map", dir.file("ok.map", Bytes(text.begin(), text.end())), image});
+    EXPECT_NE(named.err.find("ignoring '" + dir.path + "/ok.map': it was made for another image"), std::string::npos) << named.err;
+    std::remove(map.c_str());
+    Outcome nomap = runjvmstep({"--keys", "\\r", "--screen=json", image});
+    EXPECT_EQ(nomap.err, "");
+    EXPECT_EQ(classic.out, nomap.out);  // the classic screen: as if there were no map
+
+    // An image opened with O has its own map beside it.
+    const std::string second = dir.image({0xA7, 0x00, 0x00});
+    const std::string secondmap = second.substr(0, second.size() - 4) + ".map";
+    dir.file(secondmap.substr(dir.path.size() + 1), Bytes{'['});
+    Outcome opened = runjvmstep({"--keys", "oy" + second + "\\r", "--screen=json", image});
+    EXPECT_EQ(opened.err.find("jvmstep: ignoring '" + secondmap + "': not JSON"), 0u) << opened.err;
+    dir.file(map.substr(dir.path.size() + 1), Bytes(text.begin(), text.end()));
 
     // A good map: not a word.
     Bytes img(IMAGESIZE, 0);

@@ -124,6 +124,49 @@ TEST(ProgramText, EachTypeAsJavaPrintsIt) {
     EXPECT_EQ(out, "00 00 00 37\nDE AD BE EF\n");
 }
 
+// The stack lines: the innermost frame, then each caller that a method's
+// return-address local leads to, once a method; a frame without a line is
+// "(Unknown Source)".
+TEST(ProgramText, JavaStackLines) {
+    DebugInfo map;
+    map.files = {"R.java"};
+    map.lines = {{{0, 9}, 0, 4}, {{20, 29}, 0, 12}};
+    map.methods = {{"R", "main", "([Ljava/lang/String;)V", 0, {0, 19}, std::nullopt, -1},
+                   {"R", "down", "(I)I", 20, {20, 39}, DebugInfo::Range{5008, 5015}, 5008},
+                   {"p.Q", "leaf", "()V", 40, {40, 49}, std::nullopt, 5020}};
+    const DebugInfo::ExceptionSite site{0, "java.lang.StackOverflowError", std::nullopt};
+    Bytes image(IMAGESIZE, 0);
+    const struct {
+        int address;
+        int downreturn, leafreturn;  // what the return-address locals hold
+        std::string stack;
+    } cases[] = {
+        {5, 0, 0, "\tat R.main(R.java:4)\n"},
+        // down called from main (the call's last byte at 7): two frames.
+        {25, 8, 0, "\tat R.down(R.java:12)\n\tat R.main(R.java:4)\n"},
+        // leaf from down from main; leaf has no line.
+        {45, 8, 31, "\tat p.Q.leaf(Unknown Source)\n\tat R.down(Unknown Source)\n\tat R.main(R.java:4)\n"},
+        // down called itself: its caller's return address is not in the
+        // local any more; the walk stops after the recursive call.
+        {25, 28, 0, "\tat R.down(R.java:12)\n\tat R.down(R.java:12)\n"},
+        // A return address into no method ends the walk.
+        {25, 14000, 0, "\tat R.down(R.java:12)\n"},
+        // A site in no method: only the exception.
+        {60, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        image[5008] = static_cast<uint8_t>(c.downreturn >> 8);
+        image[5009] = static_cast<uint8_t>(c.downreturn);
+        image[5020] = static_cast<uint8_t>(c.leafreturn >> 8);
+        image[5021] = static_cast<uint8_t>(c.leafreturn);
+        EXPECT_EQ(javaexception(map, site, c.address, image.data()),
+                  "Exception in thread \"main\" java.lang.StackOverflowError\n" + c.stack)
+            << c.address;
+    }
+    const DebugInfo::ExceptionSite empty{0, "java.lang.Error", std::string()};
+    EXPECT_EQ(javaexception(map, empty, 60, image.data()), "Exception in thread \"main\" java.lang.Error: \n");
+}
+
 const char printing[] = R"(
         sipush 55
         invokeinterface         ; print(55)
