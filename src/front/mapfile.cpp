@@ -69,7 +69,7 @@ bool printable(const std::string& text) {
     return true;
 }
 
-const std::string& string(const json& value, const std::string& where, size_t maxbytes, bool shown = true) {
+const std::string& stringvalue(const json& value, const std::string& where, size_t maxbytes, bool shown = true) {
     if (!value.is_string()) bad(where, "must be a string, got " + describe(value));
     const std::string& text = value.get_ref<const std::string&>();
     if (text.size() > maxbytes) bad(where, "is longer than " + std::to_string(maxbytes) + " bytes");
@@ -218,7 +218,7 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
     if (version != mapfile::VERSION)
         bad("", "it is of version " + std::to_string(version) + "; this jvmstep reads version " +
                     std::to_string(mapfile::VERSION));
-    const std::string& image = string(required(root, "image", "the map"), "image", 64);
+    const std::string& image = stringvalue(required(root, "image", "the map"), "image", 64);
     if (image.size() != 16 || image.find_first_not_of("0123456789abcdef") != std::string::npos)
         bad("image", "is not a hash of 16 lower-case hex digits");
     if (image != hash) bad("", "it was made for another image (its hash is " + image + ", this image's is " + hash + ")");
@@ -235,7 +235,7 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
 
 void Reader::files(DebugInfo& out) const {
     const json& entries = list("files");
-    for (size_t i = 0; i < entries.size(); ++i) out.files.push_back(string(entries[i], at("files", i), mapfile::MAXNAME));
+    for (size_t i = 0; i < entries.size(); ++i) out.files.push_back(stringvalue(entries[i], at("files", i), mapfile::MAXNAME));
 }
 
 void Reader::lines(DebugInfo& out) const {
@@ -260,10 +260,10 @@ void Reader::methods(DebugInfo& out) const {
         const std::string where = at("methods", i);
         const json& e = object(entries[i], where);
         DebugInfo::Method m;
-        m.classname = string(required(e, "class", where), where + ".class", mapfile::MAXNAME);
+        m.classname = stringvalue(required(e, "class", where), where + ".class", mapfile::MAXNAME);
         if (!isclassname(m.classname)) bad(where + ".class", "is not a Java class name");
-        m.name = string(required(e, "name", where), where + ".name", mapfile::MAXNAME);
-        m.descriptor = string(required(e, "descriptor", where), where + ".descriptor", mapfile::MAXNAME);
+        m.name = stringvalue(required(e, "name", where), where + ".name", mapfile::MAXNAME);
+        m.descriptor = stringvalue(required(e, "descriptor", where), where + ".descriptor", mapfile::MAXNAME);
         if (!ismethoddescriptor(m.descriptor)) bad(where + ".descriptor", "is not a method descriptor");
         m.code = range(required(e, "code", where), where + ".code");
         m.entry = address(required(e, "entry", where), where + ".entry");
@@ -285,8 +285,8 @@ void Reader::locals(DebugInfo& out) const {
         const std::string where = at("locals", i);
         const json& e = object(entries[i], where);
         DebugInfo::Local l;
-        l.name = string(required(e, "name", where), where + ".name", mapfile::MAXNAME);
-        l.type = string(required(e, "type", where), where + ".type", mapfile::MAXNAME);
+        l.name = stringvalue(required(e, "name", where), where + ".name", mapfile::MAXNAME);
+        l.type = stringvalue(required(e, "type", where), where + ".type", mapfile::MAXNAME);
         if (!isfieldtype(l.type)) bad(where + ".type", "is not a Java type descriptor");
         const int bytes = l.type == "J" || l.type == "D" ? 8 : 4;
         l.address = static_cast<int>(number(required(e, "address", where), where + ".address", 0, size - bytes));
@@ -302,7 +302,7 @@ void Reader::prints(DebugInfo& out) const {
         const json& e = object(entries[i], where);
         DebugInfo::PrintSite p;
         p.address = address(required(e, "address", where), where + ".address");
-        const std::string& type = string(required(e, "type", where), where + ".type", 8);
+        const std::string& type = stringvalue(required(e, "type", where), where + ".type", 8);
         if (type.size() != 1 || !std::strchr("IJFDCZV", type[0]))
             bad(where + ".type", "must be one of I, J, F, D, C, Z or V");
         p.type = type[0];
@@ -310,7 +310,7 @@ void Reader::prints(DebugInfo& out) const {
         const json* half = member(e, "half");
         if (wide) {
             if (!half) bad(where, "prints an 8-byte value and has no \"half\"");
-            const std::string& h = string(*half, where + ".half", 8);
+            const std::string& h = stringvalue(*half, where + ".half", 8);
             if (h == "high") p.half = DebugInfo::Half::high;
             else if (h == "low") p.half = DebugInfo::Half::low;
             else bad(where + ".half", "must be \"high\" or \"low\"");
@@ -345,7 +345,7 @@ void Reader::strings(DebugInfo& out) const {
         s.address = address(required(e, "address", where), where + ".address");
         s.length = static_cast<int>(number(required(e, "length", where), where + ".length", 0, size / 2));
         if (s.address + 2 * s.length > size) bad(where, "runs past the end of the image");
-        s.text = string(required(e, "text", where), where + ".text", mapfile::MAXTEXT, false);
+        s.text = stringvalue(required(e, "text", where), where + ".text", mapfile::MAXTEXT, false);
         if (utf16units(s.text) != static_cast<size_t>(s.length))
             bad(where + ".text", "is not " + std::to_string(s.length) + " UTF-16 units long");
         out.strings.push_back(std::move(s));
@@ -361,8 +361,8 @@ void Reader::added(DebugInfo& out) const {
         const json& e = object(entries[i], where);
         DebugInfo::Added a;
         a.code = range(required(e, "code", where), where + ".code");
-        a.name = string(required(e, "name", where), where + ".name", mapfile::MAXNAME);
-        const std::string& kind = string(required(e, "kind", where), where + ".kind", 16);
+        a.name = stringvalue(required(e, "name", where), where + ".name", mapfile::MAXNAME);
+        const std::string& kind = stringvalue(required(e, "kind", where), where + ".kind", 16);
         if (kind == "routine") a.kind = DebugInfo::AddedKind::routine;
         else if (kind == "check") a.kind = DebugInfo::AddedKind::check;
         else bad(where + ".kind", "must be \"routine\" or \"check\"");
@@ -378,11 +378,11 @@ void Reader::exceptions(DebugInfo& out) const {
         const json& e = object(entries[i], where);
         DebugInfo::ExceptionSite x;
         x.address = address(required(e, "address", where), where + ".address");
-        x.classname = string(required(e, "class", where), where + ".class", mapfile::MAXNAME);
+        x.classname = stringvalue(required(e, "class", where), where + ".class", mapfile::MAXNAME);
         if (!isclassname(x.classname)) bad(where + ".class", "is not a Java class name");
         const json* message = member(e, "message");
         if (message && !message->is_null())
-            x.message = string(*message, where + ".message", mapfile::MAXNAME, false);
+            x.message = stringvalue(*message, where + ".message", mapfile::MAXNAME, false);
         if (x.message && !printable(*x.message)) bad(where + ".message", "holds a control character");
         out.exceptions.push_back(std::move(x));
     }
