@@ -22,12 +22,13 @@ set -euo pipefail
 #                                    library dependencies, and cpack runs file to find
 #                                    the programs among the package's files
 #   util-linux                       setpriv: a test runs the program as another user
+#   nlohmann-json3-dev               the JSON parser (header-only) that reads debug maps
 # Everything else the scripts and tests call (coreutils' timeout, test and stty,
 # grep, sed, mawk, diffutils, gzip, dpkg-deb, apt-cache, the terminfo entries
 # of ncurses-base) is part of every Debian system.
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev
+packages=(cmake ninja-build g++ pkg-config libncurses-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
           openjdk-17-jdk-headless clang libclang-rt-dev tmux man-db dpkg-dev file util-linux)
-[ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+[ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"
   exit 0

@@ -4,13 +4,15 @@
 //   jvmstep IMAGE                                interactive, in a terminal
 //   jvmstep --keys KEYS [--screen[=text|json|html|svg]] IMAGE   scripted, no terminal
 //   jvmstep --trace[=json] [--steps N] IMAGE    N Enters, one trace line per step
+//   jvmstep --output [--map FILE] [--run-limit N] IMAGE   what the program prints
 //   jvmstep --help | --version
 //
 // Options go before IMAGE; "--" ends them. Everything the program says outside
 // the screen goes to standard error; standard output carries only the screen
-// dump or the trace.
+// dump, the trace or the program's output.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,8 @@
 #include "debugger.h"
 #include "dump.h"
 #include "jvm.h"
+#include "mapfile.h"
+#include "output.h"
 #include "picture.h"
 #include "screen.h"
 #include "session.h"
@@ -32,9 +36,10 @@ namespace {
 // The text names the image's size as a number: the build fails if it changes.
 static_assert(IMAGESIZE == 15000, "the usage text says 15000-byte images");
 const char usage[] =
-    "usage: jvmstep [--extended] IMAGE\n"
-    "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--extended] [--run-limit N] IMAGE\n"
+    "usage: jvmstep [--extended] [--map FILE] IMAGE\n"
+    "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--extended] [--run-limit N] [--map FILE] IMAGE\n"
     "       jvmstep --trace[=json] [--steps N] IMAGE\n"
+    "       jvmstep --output [--map FILE] [--run-limit N] IMAGE\n"
     "       jvmstep --help | --version\n"
     "\n"
     "Steps through the JVM bytecode of a 15000-byte memory image: Enter runs the\n"
@@ -50,7 +55,13 @@ const char usage[] =
     "                   (\\x00 for an arrow or function key), \\\\ a backslash, and\n"
     "                   \\[Up] \\[Down] \\[PgUp] \\[PgDn] \\[Home] \\[End] \\[Left] \\[Right]\n"
     "                   \\[F1] .. \\[F12] the keys without a character\n"
-    "  --run-limit N    with --keys: a run (R, U, J) stops after N steps (10000000)\n"
+    "  --run-limit N    with --keys: a run (R, U, J) stops after N steps (10000000);\n"
+    "                   with --output: the program is stopped after N steps (1000000000)\n"
+    "  --map FILE       the debug map of the image (default: the image's name with .map\n"
+    "                   for .img, beside it); a map that does not fit is ignored\n"
+    "  --output         run the program to its end without a screen and write what it\n"
+    "                   printed: with a map, as Java prints each value; without one,\n"
+    "                   each value the print instruction shows as four hex bytes a line\n"
     "  --screen[=text]  when the run ends, write the screen as 25 lines of 80 characters\n"
     "  --screen=json    ... or as JSON: text, attributes, cursor and its visibility\n"
     "  --screen=html    ... or as an HTML page (blinking text blinks)\n"
@@ -72,7 +83,9 @@ const char usage[] =
     "Exit status: 0 after Esc and y, when the keys (or the Enters of --trace) run\n"
     "out or when a traced program halts, 1 when no image could be loaded (also\n"
     "when the keys ran out before one was) or the output could not be written,\n"
-    "2 for wrong parameters, 3 when a traced step faulted (the trace stops there).\n";
+    "2 for wrong parameters, 3 when a traced step faulted (the trace stops there).\n"
+    "With --output: 0 when the program halted, 1 when it ended with a Java exception\n"
+    "(or the output could not be written), 3 after any other fault, 4 at the run limit.\n";
 
 const char usageline[] =
     "usage: jvmstep [OPTION]... IMAGE\n"
@@ -89,6 +102,8 @@ struct Options {
     bool extended = false;
     bool runlimitgiven = false;
     uint64_t runlimit = 10000000;
+    bool output = false;
+    std::string map;  // --map FILE
     std::vector<std::string> positional;
 };
 
@@ -160,6 +175,28 @@ int refuse(const Options& options, const char* message, bool showusage = false) 
     return checkoutput(2);
 }
 
+// The debug maps of the images a run loads: each is read when its image has
+// loaded; what is wrong with one goes to standard error once the run is over
+// (the terminal is then restored), and to the status row of the extended view.
+struct MapWarnings {
+    std::string given;  // --map FILE: the map of the first image loaded
+    bool first = true;
+    std::string lines;  // for standard error
+};
+
+std::string mapwarning(const JVM& machine, void* context) {
+    MapWarnings& warnings = *static_cast<MapWarnings*>(context);
+    const bool given = warnings.first && !warnings.given.empty();
+    warnings.first = false;
+    const LoadedMap map =
+        loadmap(given ? warnings.given : mapnamefor(machine.loadedpath), given, machine.loadedfile, IMAGESIZE);
+    if (map.warning.empty()) return "";
+    warnings.lines += "jvmstep: " + map.warning + "\n";
+    std::string row = map.warning;
+    row[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(row[0])));
+    return row;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +238,11 @@ int main(int argc, char** argv) {
             if (!optionvalue("--steps", argc, argv, i, count)) return fail("--steps needs the number of steps");
             if (!parsesteps(count, options.steps)) return fail("--steps needs a whole number of steps");
             options.stepsgiven = true;
+        } else if (arg == "--output") {
+            options.output = true;
+        } else if (arg == "--map" || arg.rfind("--map=", 0) == 0) {
+            if (!optionvalue("--map", argc, argv, i, options.map)) return fail("--map needs the map's file name");
+            if (options.map.empty()) return fail("--map needs the map's file name");
         } else if (arg == "--extended") {
             options.extended = true;
         } else if (arg == "--run-limit" || arg.rfind("--run-limit=", 0) == 0) {
@@ -217,7 +259,11 @@ int main(int argc, char** argv) {
     if (!options.screen.empty() && !options.scripted) return fail("--screen goes with --keys");
     if (options.trace && options.scripted) return fail("--trace presses Enter itself; it does not take --keys");
     if (options.stepsgiven && !options.trace) return fail("--steps goes with --trace");
-    if (options.runlimitgiven && !options.scripted) return fail("--run-limit goes with --keys");
+    if (options.output && (options.scripted || options.trace))
+        return fail("--output runs the program itself; it takes neither --keys nor --trace");
+    if (options.runlimitgiven && !options.scripted && !options.output)
+        return fail("--run-limit goes with --keys or --output");
+    if (!options.map.empty() && options.trace) return fail("--map does not go with --trace");
 
     if (options.positional.size() != 1) return refuse(options, "Error in parameters!!", true);
     const std::string& image = options.positional[0];
@@ -237,7 +283,17 @@ int main(int argc, char** argv) {
     Debugger debugger;
     debugger.extended = options.extended;
     debugger.runlimit = options.runlimit;
-    if (options.trace) {
+    MapWarnings mapwarnings;
+    mapwarnings.given = options.map;
+    debugger.mapwarning = &mapwarning;
+    debugger.mapcontext = &mapwarnings;
+    if (options.output) {
+        OutputOptions output;
+        output.map = options.map;
+        if (options.runlimitgiven) output.runlimit = options.runlimit;
+        std::fflush(stdout);  // the program's text goes to the descriptor itself
+        status = runoutput(path, output, run);
+    } else if (options.trace) {
         std::fflush(stdout);  // the trace writes to the descriptor itself
         status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run);
     } else if (options.scripted) {
@@ -263,5 +319,6 @@ int main(int argc, char** argv) {
         status = runinteractive(path, run);
     }
     if (!run.loadfailure.empty()) std::fprintf(stderr, "%s\n", run.loadfailure.c_str());
+    std::fputs(mapwarnings.lines.c_str(), stderr);
     return status;
 }

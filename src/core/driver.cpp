@@ -176,6 +176,7 @@ JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
         console::cputs(path);
         // The name for a failure line, before the buffer's first byte is reset.
         const std::string name = printablename(path);
+        loadedpath = path;
         path[0] = 0;
 
         loadedfile = new (std::nothrow) uint8_t[IMAGESIZE];

@@ -268,6 +268,10 @@ public:
     // screen is restored.
     std::string loadfailure;
 
+    // The name of the image file this machine loaded, as it was opened (empty
+    // before a load and for loadimage()): what finds the debug map beside it.
+    std::string loadedpath;
+
     // The byte at an address, or -1 outside the image. Never faults.
     int peek(int address) const {
         return address >= 0 && address < IMAGESIZE && loadedfile ? loadedfile[address] : -1;

@@ -42,6 +42,11 @@ void Debugger::loadedhook(JVM& machine, void* self) {
         }
     }
     if (debugger.statusshown) debugger.statusmessage = "New image loaded";
+    const std::string map = debugger.mapwarning ? debugger.mapwarning(machine, debugger.mapcontext) : "";
+    if (!map.empty() && debugger.extended) {
+        debugger.statusmessage = map;
+        debugger.statusholdsrow = true;
+    }
     if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty())
         debugger.drawoverlay();
     debugger.tellsharedrow();

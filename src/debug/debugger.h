@@ -43,6 +43,10 @@ public:
     bool interactive = false;       // a key stops a run; no run limit
     uint64_t runlimit = 10000000;   // steps a scripted run takes at most
     size_t budget = History::DEFAULTBUDGET;
+    // Asked once each image is loaded: what to say of its debug map (why it
+    // is ignored), shown on the status row in the extended view; empty: nothing.
+    std::string (*mapwarning)(const JVM& machine, void* context) = nullptr;
+    void* mapcontext = nullptr;
 
     // An 80x24 terminal shows one of rows 22 and 23 between rows 21 and 24:
     // the narration in the extended view, the status row otherwise. After a

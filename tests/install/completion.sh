@@ -37,7 +37,7 @@ expect 'sub/x.img' _jvmstep jvmstep sub/
 expect 'odd name' _jvmstep jvmstep od
 expect 'a.img|odd name|sub|with space.img' _jvmstep jvmstep --keys '\r' --screen ''
 expect '--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--steps' _jvmstep jvmstep --s
-expect '--|--extended|--help|--keys|--run-limit|--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--steps|--trace|--trace=json|--version' \
+expect '--|--extended|--help|--keys|--map|--output|--run-limit|--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--steps|--trace|--trace=json|--version' \
     _jvmstep jvmstep -
 expect 'html|json|svg|text' _jvmstep jvmstep --screen =
 expect 'json' _jvmstep jvmstep --screen = j
@@ -46,6 +46,8 @@ expect '--screen=json' _jvmstep jvmstep --screen=j  # where '=' does not break w
 expect '' _jvmstep jvmstep --keys ''
 expect '' _jvmstep jvmstep --steps ''
 expect '' _jvmstep jvmstep --run-limit ''
+expect 'odd name|sub' _jvmstep jvmstep --output --map ''  # maps (*.map) and directories
+expect '--output' _jvmstep jvmstep --o
 expect 'a.img|odd name|sub|with space.img' _jvmstep jvmstep -- ''
 
 expect 'C.class|b.jsm|odd name|sub' _jvmstep_asm jvmstep-asm ''

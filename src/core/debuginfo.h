@@ -1,0 +1,98 @@
+// What a debug map says about an image, as plain data: the source files and
+// lines, the methods, the local variables, the print sites, the string
+// constants, the code the translation added and the exception sites. The map
+// file (docs/map-format.md) is read into this by the front layer
+// (mapfile.h), which checks every entry first: addresses inside the image,
+// indexes inside their lists, the lists sorted by address and without
+// overlaps, as the look-ups here rely on.
+//
+// Every address is a byte offset into the image; a range is inclusive at
+// both ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DebugInfo {
+    struct Range {
+        int first = 0, last = 0;
+        bool holds(int address) const { return address >= first && address <= last; }
+    };
+
+    // The source line of the instructions whose bytes lie in `code`.
+    struct Line {
+        Range code;
+        int file = 0;  // index into files
+        int line = 0;  // 1 and up
+    };
+
+    struct Method {
+        std::string classname;   // Java's binary name, with dots: "Sum"
+        std::string name;        // "main"
+        std::string descriptor;  // "([Ljava/lang/String;)V"
+        int entry = 0;
+        Range code;
+        std::optional<Range> locals;  // the bytes its local variables take
+        int returnaddress = -1;       // the 2-byte local holding where it returns to; -1: none
+    };
+
+    struct Local {
+        std::string name;
+        std::string type;  // a field descriptor: "I", "J", "[I", "Ljava/lang/String;"
+        int address = 0;
+        Range live;        // the code where the variable holds its value
+    };
+
+    // What the print instruction at `address` prints, or, for type 'V', the
+    // newline that a bare println() writes when the instruction there runs.
+    enum class Half : uint8_t { whole, high, low };
+    struct PrintSite {
+        int address = 0;
+        char type = 'I';  // 'I', 'J', 'F', 'D', 'C', 'Z', or 'V' for a bare newline
+        Half half = Half::whole;  // of an 8-byte value (J, D): which four bytes this is
+        bool newline = false;     // it ends a println
+    };
+
+    // A string constant: `length` UTF-16 units of 2 bytes each, big-endian,
+    // from `address`.
+    struct StringConstant {
+        int address = 0;
+        int length = 0;
+        std::string text;  // UTF-8
+    };
+
+    // Code that the translation added on its own.
+    enum class AddedKind : uint8_t { routine, check };
+    struct Added {
+        Range code;
+        std::string name;
+        AddedKind kind = AddedKind::routine;
+    };
+
+    // Where the program stops as a Java exception would: a step at `address`
+    // that faults, or a halt there.
+    struct ExceptionSite {
+        int address = 0;
+        std::string classname;               // "java.lang.ArithmeticException"
+        std::optional<std::string> message;  // "/ by zero"; none: Java's null message
+    };
+
+    std::string image;  // the hash of the image it was made for
+    std::vector<std::string> files;
+    std::vector<Line> lines;               // by address, no two overlapping
+    std::vector<Method> methods;           // by code address, no two overlapping
+    std::vector<Local> locals;             // as the map lists them
+    std::vector<PrintSite> prints;         // by address, one a site
+    std::vector<StringConstant> strings;   // by address
+    std::vector<Added> added;              // by code address, no two overlapping
+    std::vector<ExceptionSite> exceptions; // by address, one a site
+
+    // The look-ups: null when nothing in the map holds the address.
+    const Line* lineat(int address) const;
+    const Method* methodat(int address) const;
+    const PrintSite* printat(int address) const;
+    const ExceptionSite* exceptionat(int address) const;
+    const Added* addedat(int address) const;
+};
