@@ -20,7 +20,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$VERSION" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | head -1 | grep -q 'JVM bytecode' || fail "Description: $(field Description | head -1)"
+# Read whole before it is looked at: with pipefail, a reader that stops early
+# (head, grep -q) would fail the pipeline by the writer's SIGPIPE.
+description=$(field Description)
+[[ "${description%%$'\n'*}" == *'JVM bytecode'* ]] || fail "Description: ${description%%$'\n'*}"
 depends=$(field Depends)
 for runtime in libncursesw6 libtinfo6 libc6 'libstdc++6'; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$runtime\b" || fail "Depends does not name $runtime: $depends"

@@ -25,7 +25,8 @@ done
 [ "$("$top/bin/jvmstep" --version)" = "jvmstep $VERSION" ] || fail "the installed jvmstep does not tell its version"
 [ "$("$top/bin/jvmstep-asm" --version)" = "jvmstep-asm $VERSION" ] || fail "the installed jvmstep-asm does not tell its version"
 for page in jvmstep jvmstep-asm; do
-    gzip -dc "$top/share/man/man1/$page.1.gz" | grep -q "^\.TH .* \"jvmstep $VERSION\" " ||
+    title=$(gzip -dc "$top/share/man/man1/$page.1.gz" | grep "^\.TH ")
+    [[ "$title" == *" \"jvmstep $VERSION\" "* ]] ||
         fail "the manual page $page.1 does not name version $VERSION"
 done
 examples=$top/share/jvmstep/examples
