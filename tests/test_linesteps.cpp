@@ -306,6 +306,15 @@ TEST(LineSteps, RecursiveCallsAreCalls) {
         // N over the whole recursion from main.
         {"n", "n", 16, 8, "Line 5 of Sum.java"},
     });
+    // f on one line: S into the recursive call stops on that line all the
+    // same, in the new frame; N runs over it and leaves f.
+    std::string oneline = recursivesource;
+    for (const char* tag : {"f:10", "f:11", "f:12"}) oneline.replace(oneline.find(tag), 4, "f:9");
+    Files single(oneline.c_str());
+    checklinesteps(single.image, {
+        {"ns", "s", 7, 14, "Line 9 of Sum.java, in f"},
+        {"ns", "n", 16, 8, "Returned to main, line 5"},
+    });
 }
 
 TEST(LineSteps, CodeWithoutALineAndLinesInTwoRanges) {
