@@ -6,6 +6,7 @@
 // address or says why it cannot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -491,4 +492,22 @@ TEST(LineSteps, TheProgramReadsTheMapForTheDebugger) {
     EXPECT_NE(given.out.find("| Line 9 of Util.java, in twice"), std::string::npos) << given.out;
     Outcome none = runjvmstep({"--keys", "s", "--screen", bare.image});
     EXPECT_NE(none.out.find("| No debug map: one instruction stepped"), std::string::npos) << none.out;
+}
+
+// With only the classic keys, a map changes nothing on the screen (but for
+// row 25, which names each image's own directory).
+TEST(LineSteps, TheClassicScreenWithAMapIsTheScreenWithout) {
+    Files sum(sumsource);
+    Files bare(sumsource, false);
+    const size_t cells = 24 * TextScreen::COLS;
+    for (const char* keys : {"", "\\r\\r\\r\\r\\r", "\\r\\rg16\\r\\r\\r", "\\r\\e", "\\r\\roy"}) {
+        SCOPED_TRACE(keys);
+        DebugRun mapped(sum.image, keys), plain(bare.image, keys);
+        EXPECT_TRUE(std::equal(mapped.screen.ch, mapped.screen.ch + cells, plain.screen.ch));
+        EXPECT_TRUE(std::equal(mapped.screen.attr, mapped.screen.attr + cells, plain.screen.attr));
+        EXPECT_EQ(mapped.screen.pos, plain.screen.pos);
+        EXPECT_EQ(mapped.row(23), std::string(80, ' '));
+        EXPECT_NE(mapped.debugger.map(), nullptr);
+        EXPECT_EQ(plain.debugger.map(), nullptr);
+    }
 }
