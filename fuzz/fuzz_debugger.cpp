@@ -9,7 +9,9 @@
 // and a run of machines starts on it with the debugger hung in, a run limit
 // of 3000 steps and a history budget of a few checkpoints, so that runs,
 // going back and thinning all happen within short inputs. The extended view
-// is on when the first key byte is odd.
+// is on when the first key byte is odd. When its bit 1 is set the debugger
+// has a debug map made from the image (madeup()), so that the line steps
+// (N, S, F) and K at a FILE:LINE have lines, gaps and methods to go by.
 //
 // Before the debugger takes each key, the machine must be exactly what the
 // image gives after as many steps as the history says it is at: a fresh
@@ -18,14 +20,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "debuginfo.h"
 #include "debugger.h"
 #include "history.h"
+#include "imagehash.h"
 #include "input.h"
 #include "jvm.h"
 #include "screen.h"
@@ -77,6 +83,40 @@ void checkreplay(const JVM& m) {
         violation("the machine is not what its step count gives", m, step);
 }
 
+bool withmap = false;
+
+// A map as a translation could write it, from the image: the code area in
+// lines of 1 to 5 bytes, their numbers (1 to 8) and files ("a.java",
+// "b.java") taken from the bytes there, with a gap (code without a line)
+// where a byte is 7 modulo 8; methods of 64 bytes. Sorted and without
+// overlaps, as the map's reader leaves every map.
+DebugInfo madeup() {
+    DebugInfo info;
+    info.image = imagehash(image, IMAGESIZE);
+    info.files = {"a.java", "b.java"};
+    const int width = 1 + image[0] % 5;
+    for (int first = 0; first + width <= LOCALBASE; first += width) {
+        if (image[first] % 8 == 7) continue;
+        info.lines.push_back({{first, first + width - 1}, (image[first] >> 3) & 1, 1 + image[first] % 8});
+    }
+    for (int first = 0; first < LOCALBASE; first += 64) {
+        DebugInfo::Method method;
+        method.classname = "C";
+        method.name = "m" + std::to_string(first / 64);
+        method.descriptor = "()V";
+        method.entry = first;
+        method.code = {first, std::min(first + 63, LOCALBASE - 1)};
+        method.returnaddress = first ? LOCALBASE + 2 * (first / 64) : -1;
+        info.methods.push_back(method);
+    }
+    return info;
+}
+
+std::string readmap(const JVM&, void*, std::optional<DebugInfo>& map) {
+    if (withmap) map = madeup();
+    return "";
+}
+
 bool onkey(JVM& machine, int key, void* context) {
     if (debugger->current() == &machine) checkreplay(machine);
     return debuggerkey(machine, key, context);
@@ -125,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d.runlimit = 3000;
     d.budget = 6 * sizeof(uint8_t[IMAGESIZE + 16]) + (1 << 12);
     d.extended = keycount > 0 && (keys[0] & 1);
+    withmap = keycount > 0 && (keys[0] & 2);
+    d.readmap = &readmap;
     debugger = &d;
     Run run;
     run.hooks = d.hooks();

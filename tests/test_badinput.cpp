@@ -378,8 +378,8 @@ TEST(BadInput, KeysThatAreNotKeysOfTheProgram) {
     };
     const Screen still = screen("");
     // Neither a key of the key loop, nor a key of the debugger (Backspace,
-    // Delete, B, H, J, K, R, U, W, X, ?), nor an answer to its question.
-    const std::string junk = "\\x00\\x01acdefilmpqstvzACDEFILMPQSTVZ0123456789 \\t\\x80\\xe0\\xff!~";
+    // Delete, B, F, H, J, K, N, R, S, U, W, X, ?), nor an answer to its question.
+    const std::string junk = "\\x00\\x01acdeilmpqtvzACDEILMPQTVZ0123456789 \\t\\x80\\xe0\\xff!~";
     // In the key loop: nothing happens at all.
     {
         Screen s = screen(junk);

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debugger.h"
@@ -176,20 +178,23 @@ int refuse(const Options& options, const char* message, bool showusage = false) 
 }
 
 // The debug maps of the images a run loads: each is read when its image has
-// loaded; what is wrong with one goes to standard error once the run is over
-// (the terminal is then restored), and to the status row of the extended view.
+// loaded and handed to the debugger (its lines and methods for the line
+// steps and K); what is wrong with one goes to standard error once the run is
+// over (the terminal is then restored), and to the status row of the
+// extended view.
 struct MapWarnings {
     std::string given;  // --map FILE: the map of the first image loaded
     bool first = true;
     std::string lines;  // for standard error
 };
 
-std::string mapwarning(const JVM& machine, void* context) {
+std::string readmap(const JVM& machine, void* context, std::optional<DebugInfo>& info) {
     MapWarnings& warnings = *static_cast<MapWarnings*>(context);
     const bool given = warnings.first && !warnings.given.empty();
     warnings.first = false;
-    const LoadedMap map =
+    LoadedMap map =
         loadmap(given ? warnings.given : mapnamefor(machine.loadedpath), given, machine.loadedfile, IMAGESIZE);
+    info = std::move(map.info);
     if (map.warning.empty()) return "";
     warnings.lines += "jvmstep: " + map.warning + "\n";
     std::string row = map.warning;
@@ -285,7 +290,7 @@ int main(int argc, char** argv) {
     debugger.runlimit = options.runlimit;
     MapWarnings mapwarnings;
     mapwarnings.given = options.map;
-    debugger.mapwarning = &mapwarning;
+    debugger.readmap = &readmap;
     debugger.mapcontext = &mapwarnings;
     if (options.output) {
         OutputOptions output;

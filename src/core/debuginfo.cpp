@@ -1,5 +1,6 @@
-// The look-ups of a debug map: binary searches over its lists, which the
-// reader has sorted by address and checked for overlaps.
+// The look-ups of a debug map: by address, binary searches over its lists,
+// which the reader has sorted by address and checked for overlaps; by file
+// name and line number (a breakpoint set at a line), plain scans.
 #include "debuginfo.h"
 
 #include <algorithm>
@@ -33,4 +34,18 @@ const DebugInfo::Added* DebugInfo::addedat(int address) const { return inrange(a
 const DebugInfo::PrintSite* DebugInfo::printat(int address) const { return ataddress(prints, address); }
 const DebugInfo::ExceptionSite* DebugInfo::exceptionat(int address) const {
     return ataddress(exceptions, address);
+}
+
+int DebugInfo::fileindex(const std::string& name) const {
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int DebugInfo::firstaddress(int file, int line) const {
+    // The ranges are sorted by address: the first that belongs to the line
+    // is its lowest.
+    for (const Line& entry : lines)
+        if (entry.file == file && entry.line == line) return entry.code.first;
+    return -1;
 }

@@ -95,4 +95,10 @@ struct DebugInfo {
     const PrintSite* printat(int address) const;
     const ExceptionSite* exceptionat(int address) const;
     const Added* addedat(int address) const;
+    // The index of the source file named `name` in files, or -1.
+    int fileindex(const std::string& name) const;
+    // The lowest address that `lines` gives line `line` of files[file]: where
+    // that line's code starts (a line's code may lie in several ranges, a
+    // loop's condition after its body); -1 when the line has no code.
+    int firstaddress(int file, int line) const;
 };

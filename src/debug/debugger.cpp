@@ -42,7 +42,10 @@ void Debugger::loadedhook(JVM& machine, void* self) {
         }
     }
     if (debugger.statusshown) debugger.statusmessage = "New image loaded";
-    const std::string map = debugger.mapwarning ? debugger.mapwarning(machine, debugger.mapcontext) : "";
+    // Each image has its own map, or none.
+    debugger.debuginfo.reset();
+    const std::string map =
+        debugger.readmap ? debugger.readmap(machine, debugger.mapcontext, debugger.debuginfo) : "";
     if (!map.empty() && debugger.extended) {
         debugger.statusmessage = map;
         debugger.statusholdsrow = true;
@@ -121,6 +124,15 @@ bool Debugger::runbackkey() {
     return true;
 }
 
+// N, S and F: runs that say where they stopped.
+template <Debugger::LineStep kind>
+bool Debugger::linestepkey() {
+    statusshown = true;
+    linestep(kind);
+    statusholdsrow = true;
+    return true;
+}
+
 // The arrows, Page Up, Page Down and Home move the memory window without
 // bringing up the status row.
 template <int by>
@@ -164,10 +176,14 @@ const Debugger::Key Debugger::keytable[] = {
     {{8, 127, 'B'}, &Debugger::answering<&Debugger::stepback>, "  Backspace, Delete or B   step back one step", false},
     {{'R'}, &Debugger::runkey, "  R              run forward to a breakpoint, a watch, a fault or a halt", false},
     {{'U'}, &Debugger::runbackkey, "  U              run backward to the same stops, or to step 0", false},
+    {{'N'}, &Debugger::linestepkey<Debugger::LineStep::over>,
+     "  N, S, F        next source line: over calls, into them; F: until it returns", false},
+    {{'S'}, &Debugger::linestepkey<Debugger::LineStep::into>, nullptr, false},
+    {{'F'}, &Debugger::linestepkey<Debugger::LineStep::out>, nullptr, false},
     {{'J'}, &Debugger::answering<&Debugger::gotostep>,
      "  J              go to a step of the history (a later one runs forward)", false},
     {{'K'}, &Debugger::answering<&Debugger::breakpointprompt>,
-     "  K              set or clear a breakpoint (nothing typed: at pc)", false},
+     "  K              breakpoint on or off: ADDRESS, FILE:LINE or :LINE (empty: pc)", false},
     {{'W'}, &Debugger::answering<&Debugger::watchprompt>,
      "  W              set or clear a watch: ADDRESS or ADDRESS,COUNT (4 bytes)", false},
     {{'X'}, &Debugger::answering<&Debugger::toggleview>, "  X              the extended view on or off", false},

@@ -1,8 +1,9 @@
 // The debugger: the keys the classic key loop leaves unused, hung into every
 // machine of a run through its hooks. It keeps each machine's history (so any
 // step can be taken back or gone to), runs forward and backward to a stop,
-// holds the breakpoints and watches, draws the status row (row 23) and the
-// help screen, and moves the memory window with the arrow keys.
+// steps by source lines with the image's debug map, holds the breakpoints
+// and watches, draws the status row (row 23) and the help screen, and moves
+// the memory window with the arrow keys.
 //
 // As long as only the classic keys (Enter, G, O, Esc) are pressed the screen
 // is exactly the classic one: the debugger then draws nothing and takes no key
@@ -15,6 +16,13 @@
 // start of the history (running back), a key (interactive runs; the key is
 // dropped) and, in scripted runs, the run limit.
 //
+// The line steps are runs too, with a goal of their own: N until the source
+// line changes in this method or a caller (a call runs until control is back
+// here on another line, or in a caller), S until the source line changes
+// anywhere, F until the method returns (the RET that leaves it; calls and
+// returns are counted as JSRs and RETs). Without a map N and S step one
+// instruction, and F runs until a RET has run.
+//
 // When a run stops, the screen is exactly what its last step showed when it
 // was taken with Enter: the machine is brought to the step before it, and the
 // step runs again with the screen drawn.
@@ -23,10 +31,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "debuginfo.h"
 #include "extended.h"
 #include "history.h"
 #include "jvm.h"
@@ -43,9 +53,12 @@ public:
     bool interactive = false;       // a key stops a run; no run limit
     uint64_t runlimit = 10000000;   // steps a scripted run takes at most
     size_t budget = History::DEFAULTBUDGET;
-    // Asked once each image is loaded: what to say of its debug map (why it
-    // is ignored), shown on the status row in the extended view; empty: nothing.
-    std::string (*mapwarning)(const JVM& machine, void* context) = nullptr;
+    // Asked once each image is loaded: its debug map, put into `map` when one
+    // was read, and what to say of it (why it is ignored), shown on the
+    // status row in the extended view; empty: nothing. The map gives the line
+    // steps their lines and methods and K its FILE:LINE; without one (no
+    // hook, or nothing put into `map`) they work on instructions alone.
+    std::string (*readmap)(const JVM& machine, void* context, std::optional<DebugInfo>& map) = nullptr;
     void* mapcontext = nullptr;
 
     // An 80x24 terminal shows one of rows 22 and 23 between rows 21 and 24:
@@ -68,6 +81,8 @@ public:
     // that machine runs its key loop.
     const JVM* current() const { return machine; }
     const std::string& reason() const { return statusmessage; }
+    // The debug map of the image loaded last, or null.
+    const DebugInfo* map() const { return debuginfo ? &*debuginfo : nullptr; }
 
     // The debugger's keys: for a key, or keys that do the same, the key
     // codes, the handler and the line of the help screen that names them.
@@ -91,6 +106,7 @@ private:
 
     JVM* machine = nullptr;
     History machinehistory;
+    std::optional<DebugInfo> debuginfo;  // the map of the machine's image
     bool statusshown = false;       // a debugger key has brought up the status row
     bool screenshowsstep = false;   // the screen shows a step (not the freshly loaded image)
     bool screenshowsfault = false;  // the screen shows a fault: the machine is still at the step before it
@@ -124,6 +140,9 @@ private:
     bool answering();
     bool runkey();
     bool runbackkey();
+    enum class LineStep : uint8_t { over, into, out };  // N, S, F
+    template <LineStep kind>
+    bool linestepkey();
     template <int by>
     bool windowkey();
     bool memorykey();
@@ -134,11 +153,30 @@ private:
     void rebuildmarks();
 
     // runs.cpp: moving in the history.
-    enum class Stop { none, fault, breakpoint, watch, halt, start, key, limit, target };
+    enum class Stop {
+        none, fault, breakpoint, watch, halt, start, key, limit, target,
+        line,      // a line step reached another line in its method or a caller
+        entered,   // S reached a line in a method it called
+        returned,  // control went back to a caller
+    };
     class RunProgress;  // a run's step count on the status row, and the key that stops it
+    // What a line step runs to, asked after each of its steps.
+    struct LineGoal {
+        LineStep kind;
+        const DebugInfo* map;  // null: no map
+        int file = -1, line = 0;  // the line it began on; line 0: none
+        int depth = 0;            // JSRs less RETs run since it began
+        Stop reached(const JVM& jvm);
+    };
+    struct NoGoal {
+        Stop reached(const JVM&) { return Stop::none; }
+    };
     void showstep(uint64_t step);      // the machine at `step`, with its screen
     void stepback();
     void runforward(uint64_t target);  // forward, until a stop or step `target`
+    template <class Goal>
+    void runforward(uint64_t target, Goal& goal);  // ... or until the goal is reached
+    void linestep(LineStep kind);
     void runbackward();
     Stop stopafter(const JVM& jvm) const;  // after a step that did not fault
     bool watchchanged(const JVM& jvm, Watch* which) const;
@@ -165,9 +203,13 @@ private:
     // (digits, Enter ends); in the extended view Backspace edits, Esc
     // cancels and the text stays inside the field. `extra`: the keys taken
     // besides digits ("-" for a sign, "," for a count after the address; a
-    // comma once only).
+    // comma once only; null: every printable character, for a FILE:LINE).
     enum class Entry { typed, empty, cancelled };
     Entry prompt(const char* label, std::string& typed, const char* extra);
+    // K's FILE:LINE or :LINE (the file of the line at pc, or the map's first
+    // file): the first address of that line's code and in `why` the line as
+    // the answer names it ("line 7 of Sum.java"), or false with why not.
+    bool lineaddress(const std::string& typed, int& address, std::string& why) const;
 };
 
 // A number as the prompts take it: decimal digits, wrapping as a 16-bit

@@ -1,10 +1,12 @@
 // The debugger's prompts in the place of G's "Where:" (row 15 from
-// column 22): K's breakpoint, W's watch and J's step, G's and O's editable
+// column 22): K's breakpoint (an address, or a source line through the
+// debug map), W's watch and J's step, G's and O's editable
 // prompts in the extended view, and the numbers they take. In the classic
 // view a prompt keeps the address prompt's rules (digits echoed, other keys
 // ignored, Enter ends); in the extended view it is the line editor of
 // prompt.h (Backspace, Esc, a field the text stays inside).
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -55,7 +57,7 @@ Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const ch
     if (extended) {
         // The extended view's line editor: Backspace, Esc, a field it stays in.
         char buffer[64] = "";
-        const bool accepted = askline(label, buffer, sizeof buffer, true, extra);
+        const bool accepted = askline(label, buffer, sizeof buffer, extra != nullptr, extra ? extra : "");
         machine->drawtable(machine->wherethemem);
         if (!accepted) return Entry::cancelled;
         typed = buffer;
@@ -76,8 +78,9 @@ Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const ch
         const int key = console::getkeycode();
         if (key == 13) break;
         const bool digit = key >= '0' && key <= '9';
-        const bool other = key > 0 && key < 256 && std::strchr(extra, key) &&
-                           (key != ',' || typed.find(',') == std::string::npos);
+        const bool other = extra ? key > 0 && key < 256 && std::strchr(extra, key) &&
+                                       (key != ',' || typed.find(',') == std::string::npos)
+                                 : key >= ' ' && key < 127;
         if (!digit && !other) continue;
         if (typed.size() >= 64) continue;
         typed += static_cast<char>(key);
@@ -88,28 +91,82 @@ Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const ch
     return typed.empty() ? Entry::empty : Entry::typed;
 }
 
+bool Debugger::lineaddress(const std::string& typed, int& address, std::string& why) const {
+    const size_t colon = typed.rfind(':');
+    const std::string name = typed.substr(0, colon);
+    const std::string number = typed.substr(colon + 1);
+    int64_t line = 0;
+    if (!wholenumber(number, line) || line < 1 || line > INT32_MAX) {
+        why = "lines are 1 to " + std::to_string(INT32_MAX);
+        return false;
+    }
+    if (!debuginfo) {
+        why = "no debug map";
+        return false;
+    }
+    int file = -1;
+    if (name.empty()) {
+        // ":LINE": the file that pc is in, or the map's first.
+        const DebugInfo::Line* here = debuginfo->lineat(machine->pc);
+        file = here ? here->file : debuginfo->files.empty() ? -1 : 0;
+        if (file < 0) {
+            why = "the map names no source file";
+            return false;
+        }
+    } else {
+        file = debuginfo->fileindex(name);
+        if (file < 0) {
+            why = "the map has no file " + name;
+            return false;
+        }
+    }
+    const std::string named = "line " + std::to_string(line) + " of " + debuginfo->files[static_cast<size_t>(file)];
+    address = debuginfo->firstaddress(file, static_cast<int>(line));
+    if (address < 0) {
+        why = named + " has no code";
+        return false;
+    }
+    why = named;
+    return true;
+}
+
 void Debugger::breakpointprompt() {
     std::string typed;
-    const Entry entry = prompt("Break at:", typed, "-");
+    // Any printable character: an address, or a FILE:LINE.
+    const Entry entry = prompt("Break at:", typed, nullptr);
     if (entry == Entry::cancelled) {
         drawoverlay();
         return;
     }
     int64_t value = machine->pc;  // nothing typed: at pc
-    bool isnumber = true;
-    if (entry == Entry::typed) isnumber = wholenumber(typed, value);
-    if (!isnumber || value < 0 || value >= IMAGESIZE) {
-        const std::string shownaddress = entry == Entry::typed ? typed : std::to_string(value);
-        statusmessage = "No breakpoint at " + shownaddress + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
+    std::string where;            // the line typed, as the answer names it
+    bool found = true;
+    if (entry == Entry::typed && typed.find(':') != std::string::npos) {
+        int address = 0;
+        std::string why;
+        found = lineaddress(typed, address, why);
+        if (!found) statusmessage = "No breakpoint at " + typed + ": " + why;
+        value = address;
+        where = " (" + why + ")";
     } else {
+        bool isnumber = true;
+        if (entry == Entry::typed) isnumber = wholenumber(typed, value);
+        found = isnumber && value >= 0 && value < IMAGESIZE;
+        if (!found) {
+            const std::string shownaddress = entry == Entry::typed ? typed : std::to_string(value);
+            statusmessage = "No breakpoint at " + shownaddress + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
+        }
+    }
+    if (found) {
+        // Breakpoints are addresses, however they were given.
         const int address = static_cast<int>(value);
         auto it = std::find(breakpoints.begin(), breakpoints.end(), address);
         if (it != breakpoints.end()) {
             breakpoints.erase(it);
-            statusmessage = "Breakpoint at " + std::to_string(address) + " cleared";
+            statusmessage = "Breakpoint at " + std::to_string(address) + where + " cleared";
         } else {
             breakpoints.push_back(address);
-            statusmessage = "Breakpoint set at " + std::to_string(address);
+            statusmessage = "Breakpoint set at " + std::to_string(address) + where;
         }
         rebuildmarks();
     }

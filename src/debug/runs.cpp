@@ -1,6 +1,7 @@
 // Moving in the history: a step back, a step brought back with its screen,
-// and the runs forward (R, and J beyond what has been reached) and backward
-// (U), which stop where debugger.h says. A run backward is the history's own
+// and the runs forward (R, J beyond what has been reached, and the line steps
+// N, S and F, which also stop at their goal) and backward (U), which stop
+// where debugger.h says. A run backward is the history's own
 // scan (History::scanback) with the debugger's stops as its predicate; R and
 // U show their progress and look for the key that stops them through one
 // RunProgress.
@@ -11,6 +12,7 @@
 #include <chrono>
 
 #include "debugger.h"
+#include "opcodes.h"
 #include "places.h"
 #include "screen.h"
 
@@ -102,6 +104,24 @@ std::string Debugger::stopreason(Stop stop, const JVM& jvm) const {
         case Stop::key: return "Stopped by a key";
         case Stop::limit: return "Stopped at the run limit of " + std::to_string(runlimit) + " steps";
         case Stop::target: return "At step " + std::to_string(machinehistory.now);
+        case Stop::line:
+        case Stop::entered: {
+            const DebugInfo::Line* line = debuginfo ? debuginfo->lineat(jvm.pc) : nullptr;
+            if (!line) break;
+            std::string text = "Line " + std::to_string(line->line) + " of " + debuginfo->files[line->file];
+            const DebugInfo::Method* method = debuginfo->methodat(jvm.pc);
+            if (stop == Stop::entered && method) text += ", in " + method->name;
+            return text;
+        }
+        case Stop::returned: {
+            // "Returned to main, line 9"; without a method, the address.
+            const DebugInfo::Method* method = debuginfo ? debuginfo->methodat(jvm.pc) : nullptr;
+            const DebugInfo::Line* line = debuginfo ? debuginfo->lineat(jvm.pc) : nullptr;
+            std::string text = "Returned to " + (method ? method->name : std::to_string(jvm.pc));
+            if (line) text += ", line " + std::to_string(line->line);
+            else if (method) text += " at " + std::to_string(jvm.pc);
+            return text;
+        }
         case Stop::none: break;
     }
     return "";
@@ -136,6 +156,14 @@ private:
 
 // Forward from here until a stop, or until step `target`.
 void Debugger::runforward(uint64_t target) {
+    NoGoal none;
+    runforward(target, none);
+}
+
+// ... or until the goal says it is reached. A run without a goal (R, J)
+// asks one that is never reached, which costs it nothing.
+template <class Goal>
+void Debugger::runforward(uint64_t target, Goal& goal) {
     JVM& jvm = *machine;
     Stop stop = Stop::none;
     std::string why;
@@ -153,6 +181,8 @@ void Debugger::runforward(uint64_t target) {
             machinehistory.record(jvm);
             ++taken;
             stop = stopafter(jvm);
+            if (stop != Stop::none) break;
+            stop = goal.reached(jvm);
             if (stop != Stop::none) break;
             if (machinehistory.now >= target) {
                 stop = Stop::target;
@@ -231,4 +261,49 @@ void Debugger::runbackward() {
     else if (scan.end == History::Scan::End::interrupted) why = stopreason(interruption, jvm);
     statusmessage = why;
     showstep(scan.step);
+}
+
+// After each step of a line step that did not fault: whether it has reached
+// its goal. Calls and returns are JSRs and RETs: `depth` counts how many
+// calls deep control is from where the step began (below 0: back in a
+// caller), so a recursive call of the same method is a call all the same.
+// Code without a line (what the translation added, a runtime routine) is
+// run through as part of the line that called or jumped into it.
+Debugger::Stop Debugger::LineGoal::reached(const JVM& jvm) {
+    if (jvm.last.opcode == OP_JSR) ++depth;
+    else if (jvm.last.opcode == OP_RET) --depth;
+    if (kind == LineStep::out) {
+        // Without a map nothing says which RET leaves the method: the next one.
+        if (!map) return jvm.last.opcode == OP_RET ? Stop::returned : Stop::none;
+        return depth < 0 ? Stop::returned : Stop::none;
+    }
+    if (kind == LineStep::over && depth > 0) return Stop::none;
+    if (kind == LineStep::over && depth < 0) return Stop::returned;
+    const DebugInfo::Line* now = map->lineat(jvm.pc);
+    if (!now) return Stop::none;
+    const bool sameline = now->file == file && now->line == line;
+    // S stops on the first line of a method it called, or of a caller it went
+    // back to, even when that line has the number it began on.
+    if (depth > 0) return Stop::entered;
+    if (depth < 0) return Stop::returned;
+    return sameline ? Stop::none : Stop::line;
+}
+
+void Debugger::linestep(LineStep kind) {
+    const DebugInfo* map = debuginfo ? &*debuginfo : nullptr;
+    if (kind != LineStep::out && (!map || map->lines.empty())) {
+        // No lines to step by: one instruction, exactly as Enter takes it.
+        const bool faulted = machine->step().has_value();
+        statusmessage = faulted ? stopreason(Stop::fault, *machine)
+                        : map   ? "No source lines in the map: one instruction stepped"
+                                : "No debug map: one instruction stepped";
+        drawstatus();
+        return;
+    }
+    LineGoal goal{kind, map};
+    if (const DebugInfo::Line* from = map ? map->lineat(machine->pc) : nullptr) {
+        goal.file = from->file;
+        goal.line = from->line;
+    }
+    runforward(UINT64_MAX, goal);
 }
