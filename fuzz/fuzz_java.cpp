@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t.ok()) {
         if (t.image.size() != size_t(IMAGESIZE) || t.assembly.empty()) std::abort();
         for (const PrintSite& p : t.prints)
-            if (p.address < 0 || p.address >= LOCALBASE || t.image[p.address] != OP_PRINT) std::abort();
+            if (p.address < 0 || p.address >= LOCALBASE || t.image[p.address] != (p.kind == 'V' ? 0x00 : OP_PRINT))
+                std::abort();
     } else if (!t.image.empty() || t.error.empty()) {
         std::abort();
     }

@@ -627,7 +627,7 @@ TEST(AsmProgram, WritesExactlyTheImageAndDisassemblesItBack) {
     std::string again = dir.file("again.jsm", Bytes(listed.out.begin(), listed.out.end()));
     EXPECT_EQ(asmtool({"-o", dir.path + "/again.img", again}).status, 0);
     EXPECT_EQ(readtext(dir.path + "/again.img"), readtext(out));
-    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"again.img", "again.jsm", "prog.img", "prog.jsm"}));
+    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"again.img", "again.jsm", "again.map", "prog.img", "prog.jsm", "prog.map"}));
 }
 
 TEST(AsmProgram, AnErrorWritesNothingAndLeavesAnOldImageAlone) {
@@ -677,7 +677,7 @@ TEST(AsmProgram, ALinkAtTheOutputIsFollowedAndKept) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readtext(target).size(), size_t(IMAGESIZE));
     EXPECT_EQ(readtext(target).substr(0, 2), std::string("\x04\x00", 2));
-    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"p.img", "p.jsm", "target"}));  // no temporary left
+    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"p.img", "p.jsm", "p.map", "target"}));  // no temporary left
 }
 
 TEST(AsmProgram, RefusesWhatItCannotDo) {

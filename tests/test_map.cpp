@@ -114,7 +114,7 @@ TEST(MapReader, BrokenMapsAreRefusedWithTheirReason) {
         {mapwith(R"("prints": [{"address": 3, "type": "I"}, {"address": 3, "type": "C"}])"), "prints: two entries for address 3"},
         {mapwith(R"("strings": [{"address": 14990, "length": 6, "text": "abcdef"}])"), "strings[0]: runs past the end of the image"},
         {mapwith(R"("strings": [{"address": 10000, "length": 2, "text": "abc"}])"), "strings[0].text: is not 2 UTF-16 units long"},
-        {mapwith(R"("added": [{"code": [0, 9], "name": "sqrt", "kind": "library"}])"), "added[0].kind: must be \"routine\" or \"check\""},
+        {mapwith(R"("added": [{"code": [0, 9], "name": "sqrt", "kind": "library"}])"), "added[0].kind: must be \"routine\", \"check\" or \"inline\""},
         {mapwith(R"("exceptions": [{"address": 3, "class": "java.lang.", "message": "/ by zero"}])"), "exceptions[0].class: is not a Java class name"},
         {mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "a\nb"}])"), "exceptions[0].message: holds a control character"},
         {mapwith(R"("exceptions": [{"address": 3, "class": "X"}, {"address": 3, "class": "Y"}])"), "exceptions: two entries for address 3"},
