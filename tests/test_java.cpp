@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <random>
 #include <sstream>
 
@@ -29,6 +30,7 @@
 #include "javatranslate.h"
 #include "opcodes.h"
 #include "jvm.h"
+#include "mapfile.h"
 #include "testlib.h"
 
 namespace {
@@ -191,7 +193,97 @@ JavaTranslation translatefile(const std::string& classpath, JavaOptions options 
     return translatejava(bytes, options);
 }
 
+// Programs of the corpus that java ends with an exception.
+const std::set<std::string> THROWING = {"DivideByZero", "LongRemainderByZero"};
+
+// Every program of the corpus and the examples: its source, and for a method
+// other than main the --arg values it is translated with and the call java
+// runs it by.
+struct JavaProgram {
+    fs::path source;
+    std::string method;
+    std::vector<std::string> args;  // N=VALUE
+    std::string call;               // "Gcd.gcd(1071, 462)"
+};
+
+std::vector<JavaProgram> everyprogram() {
+    std::vector<JavaProgram> programs;
+    for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
+        for (const auto& e : fs::directory_iterator(d))
+            if (e.path().extension() == ".java") programs.push_back({e.path(), "", {}, ""});
+    std::sort(programs.begin(), programs.end(), [](auto& a, auto& b) { return a.source < b.source; });
+    for (JavaProgram& p : programs)
+        if (p.source.stem() == "Gcd") p = {p.source, "gcd", {"0=1071", "1=462"}, "Gcd.gcd(1071, 462)"};
+    return programs;
+}
+
 }  // namespace
+
+// Each program compiled with javac, with and without -g, translated by
+// jvmstep-asm into an image and its map, and run by jvmstep --output: what it
+// writes is what java writes, byte for byte; where java throws, the first
+// line on standard error and the exit status are java's too. The map is one
+// jvmstep reads, and holds local variables exactly when javac wrote them.
+TEST(Java, OutputWithTheMapIsWhatJavaWrites) {
+    NEED_JDK();
+    int programs = 0, throwing = 0;
+    for (const JavaProgram& program : everyprogram()) {
+        const std::string name = program.source.stem().string();
+        for (bool debug : {true, false}) {
+            SCOPED_TRACE(name + (debug ? " with -g" : " without -g"));
+            TempDir dir;
+            std::vector<std::string> flags = {"-encoding", "UTF-8", "-d", dir.path, program.source.string()};
+            if (debug) flags.insert(flags.begin(), "-g");
+            Outcome compiled = runcommand(JAVAC, flags);
+            ASSERT_EQ(compiled.status, 0) << compiled.err;
+            std::string runs = name;
+            if (!program.call.empty()) {
+                runs = name + "Driver";
+                std::ofstream(dir.path + "/" + runs + ".java")
+                    << "public class " << runs << " { public static void main(String[] a) { " << program.call
+                    << "; } }\n";
+                Outcome driver = runcommand(JAVAC, {"-cp", dir.path, "-d", dir.path, dir.path + "/" + runs + ".java"});
+                ASSERT_EQ(driver.status, 0) << driver.err;
+            }
+            Outcome java = runcommand(JAVA, {"-cp", dir.path, runs});
+            EXPECT_EQ(java.status != 0, THROWING.count(name) > 0) << java.err;
+
+            const std::string cls = dir.path + "/" + name + ".class", img = dir.path + "/" + name + ".img";
+            std::vector<std::string> asmargs = {cls, "-o", img};
+            if (!program.method.empty()) asmargs.insert(asmargs.end(), {"--method", program.method});
+            for (const std::string& a : program.args) asmargs.insert(asmargs.end(), {"--arg", a});
+            Outcome translated = runcommand(JVMSTEP_ASM, asmargs);
+            ASSERT_EQ(translated.status, 0) << translated.err;
+
+            Bytes image = readbytes(img);
+            ASSERT_EQ(image.size(), size_t(IMAGESIZE));
+            LoadedMap map = loadmap(dir.path + "/" + name + ".map", true, image.data(), IMAGESIZE);
+            ASSERT_TRUE(map.info) << map.warning;
+            EXPECT_EQ(map.info->files, std::vector<std::string>{name + ".java"});
+            EXPECT_FALSE(map.info->lines.empty());
+            ASSERT_EQ(map.info->methods.size(), 1u);
+            EXPECT_EQ(map.info->methods[0].name, program.method.empty() ? "main" : program.method);
+            EXPECT_EQ(!map.info->locals.empty(), debug);
+            for (const DebugInfo::Local& l : map.info->locals) {
+                EXPECT_GE(l.address, LOCALBASE);
+                EXPECT_TRUE(map.info->methods[0].code.holds(l.live.first) && map.info->methods[0].code.holds(l.live.last))
+                    << l.name;
+            }
+
+            Outcome output = runjvmstep({"--output", img});
+            EXPECT_EQ(output.out, java.out);
+            EXPECT_EQ(output.status, java.status) << output.err;
+            if (java.status != 0) {
+                ++throwing;
+                EXPECT_EQ(output.err.substr(0, output.err.find('\n')), java.err.substr(0, java.err.find('\n')));
+                EXPECT_EQ(map.info->exceptions.empty(), false);
+            }
+        }
+        ++programs;
+    }
+    EXPECT_GE(programs, 17) << "the corpus is in " << CORPUS;
+    EXPECT_EQ(throwing, 2 * int(THROWING.size()));
+}
 
 // The corpus, and the examples that have a main.
 TEST(Java, EveryProgramPrintsWhatJavaPrints) {
@@ -200,7 +292,8 @@ TEST(Java, EveryProgramPrintsWhatJavaPrints) {
     std::vector<fs::path> sources;
     for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
         for (const auto& e : fs::directory_iterator(d))
-            if (e.path().extension() == ".java" && e.path().stem() != "Gcd") sources.push_back(e.path());
+            if (e.path().extension() == ".java" && e.path().stem() != "Gcd" && !THROWING.count(e.path().stem().string()))
+                sources.push_back(e.path());
     for (const fs::path& path : sources) {
         ++programs;
         std::string name = path.stem().string();
