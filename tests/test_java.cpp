@@ -29,8 +29,10 @@
 #include "javalowering.h"
 #include "javatranslate.h"
 #include "opcodes.h"
+#include "imagehash.h"
 #include "jvm.h"
 #include "mapfile.h"
+#include "mapwriter.h"
 #include "testlib.h"
 
 namespace {
@@ -757,4 +759,77 @@ TEST(Java, ASourceThatIsNotUtf8IsQuotedSafely) {
     EXPECT_NE(t.assembly.find("; Latin.java:33: System.out.println(a1); // caf\xC3\xA9 ?\n"), std::string::npos);
     Outcome o = runcommand(JVMSTEP_ASM, {dir.path + "/Latin.class", "-o", dir.path + "/latin.img"});
     EXPECT_EQ(o.status, 0) << o.err.substr(0, 300);
+}
+
+// What the map of a translation says about a small program, checked against
+// its image: print sites on print instructions (a string's characters as
+// chars, println()'s newline on a nop), every division an exception site on
+// its machine instruction, the added code, the variables by slot and each
+// instruction's Java line.
+TEST(Java, TheMapNamesWhatTheTranslationMade) {
+    NEED_JDK();
+    TempDir dir;
+    const std::string cls = javacsource(dir, "Mapped",
+                                        "public class Mapped {\n"                          // 1
+                                        "    public static void main(String[] args) {\n"  // 2
+                                        "        int n = 3;\n"                            // 3
+                                        "        long w = 1L << n;\n"                     // 4
+                                        "        System.out.println(\"ab\");\n"           // 5
+                                        "        System.out.println();\n"                 // 6
+                                        "        switch (n) { case 1: n = 7; break; case 3: n = 9; break; }\n"  // 7
+                                        "        System.out.println(w / n + n % 2);\n"    // 8
+                                        "    }\n"
+                                        "}\n");
+    JavaTranslation t = translatefile(cls);
+    ASSERT_TRUE(t.ok()) << t.error;
+    const DebugInfo& map = t.map;
+    // the writer's text is what jvmstep reads back
+    DebugInfo read;
+    std::string why;
+    ASSERT_TRUE(parsemap(writemap(map, t.image.data()), imagehash(t.image.data(), IMAGESIZE), IMAGESIZE, read, why)) << why;
+    EXPECT_EQ(read.prints.size(), map.prints.size());
+
+    std::string kinds;
+    for (const DebugInfo::PrintSite& p : read.prints) {
+        EXPECT_EQ(t.image[p.address], p.type == 'V' ? 0x00 : OP_PRINT) << p.address;
+        kinds += p.type;
+        kinds += p.newline ? "n" : p.half == DebugInfo::Half::high ? "h" : "";
+    }
+    EXPECT_EQ(kinds, "CCnVnJhJn");
+    int printinstructions = 0;
+    for (const DebugInfo::Line& l : read.lines)
+        for (int a = l.code.first; a <= l.code.last; ++a) printinstructions += t.image[a] == OP_PRINT;
+    EXPECT_EQ(printinstructions, 4);
+
+    std::set<int> divisions;
+    for (const DebugInfo::ExceptionSite& x : read.exceptions) {
+        EXPECT_EQ(x.classname, "java.lang.ArithmeticException");
+        EXPECT_EQ(x.message, std::optional<std::string>("/ by zero"));
+        divisions.insert(t.image[x.address]);
+        ASSERT_NE(read.lineat(x.address), nullptr);
+        EXPECT_EQ(read.lineat(x.address)->line, 8);
+    }
+    EXPECT_EQ(divisions, (std::set<int>{0x6D, 0x70}));  // ldiv, irem
+
+    std::set<std::string> added;
+    for (const DebugInfo::Added& a : read.added) added.insert(a.name);
+    EXPECT_TRUE(added.count("lookupswitch as a compare chain") || added.count("tableswitch as a compare chain"));
+    EXPECT_TRUE(added.count("the shift count masked and made one byte"));
+    EXPECT_TRUE(added.count("a character of the string pushed"));
+
+    std::map<std::string, std::pair<std::string, int>> locals;
+    for (const DebugInfo::Local& l : read.locals) locals[l.name] = {l.type, l.address};
+    EXPECT_EQ(locals, (std::map<std::string, std::pair<std::string, int>>{
+                          {"args", {"[Ljava/lang/String;", LOCALBASE}}, {"n", {"I", LOCALBASE + 4}},
+                          {"w", {"J", LOCALBASE + 8}}}));
+    ASSERT_EQ(read.methods.size(), 1u);
+    EXPECT_EQ(read.methods[0].classname, "Mapped");
+    EXPECT_EQ(read.methods[0].descriptor, "([Ljava/lang/String;)V");
+    EXPECT_EQ(read.methods[0].returnaddress, -1);
+    // the lines in the order of the code, each Java line of the method there
+    std::vector<int> order;
+    for (const DebugInfo::Line& l : read.lines)
+        if (order.empty() || order.back() != l.line) order.push_back(l.line);
+    EXPECT_EQ(std::set<int>(order.begin(), order.end()), (std::set<int>{3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(order.front(), 3);
 }
