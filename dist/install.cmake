@@ -2,8 +2,8 @@
 # makes of it (included from the top-level CMakeLists.txt):
 #   bin/jvmstep, bin/jvmstep-asm
 #   share/man/man1/jvmstep.1.gz, jvmstep-asm.1.gz   (compressed, as Debian does)
-#   share/jvmstep/examples/*.jsm, *.img             (sources and built images)
-#   share/jvmstep/examples/java/*.java, *.img       (Java sources; images where javac was found)
+#   share/jvmstep/examples/*.jsm, *.img, *.map      (sources, built images and their maps)
+#   share/jvmstep/examples/java/*.java, *.img, *.map (Java sources; images where javac was found)
 #   share/bash-completion/completions/jvmstep, jvmstep-asm
 #   share/vim/vimfiles/syntax/jsm.vim, ftdetect/jsm.vim
 # The manual pages get the project's version (@VERSION@ in their title line)
@@ -30,9 +30,9 @@ if(TARGET jvmstep-asm)
   install(TARGETS jvmstep-asm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/jvmstep/examples
           FILES_MATCHING PATTERN "*.jsm" PATTERN "*.java")
-  # The images the build assembled from them.
+  # The images the build assembled from them, and their debug maps.
   install(DIRECTORY ${CMAKE_BINARY_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/jvmstep/examples
-          FILES_MATCHING PATTERN "*.img")
+          FILES_MATCHING PATTERN "*.img" PATTERN "*.map")
 endif()
 install(FILES ${JVMSTEP_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${JVMSTEP_DIST}/bash-completion/jvmstep ${JVMSTEP_DIST}/bash-completion/jvmstep-asm

@@ -6,7 +6,8 @@
 //     and a message; warnings likewise; every formatted message is valid
 //     UTF-8 without a control character, whatever the source held; an image
 //     must come back unchanged through the disassembler and the assembler
-//     again;
+//     again, and its debug map must be one jvmstep reads, with each
+//     instruction's line;
 //   - as an image (its bytes from address 0, zeros after them): disassembling
 //     it and assembling the text must give back exactly the same image.
 // ASan and UBSan check every access on the way. A violation aborts with a
@@ -21,7 +22,10 @@
 
 #include "assembler.h"
 #include "disassembler.h"
+#include "imagehash.h"
 #include "jvm.h"
+#include "mapfile.h"
+#include "mapwriter.h"
 
 namespace {
 
@@ -92,6 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result.ok()) {
         if (result.image.size() != static_cast<size_t>(IMAGESIZE)) violation("an assembled image is not 15000 bytes");
         roundtrip(result.image.data(), "an assembled image does not come back through the disassembler");
+        // its debug map is one jvmstep reads, with a line for every instruction
+        const std::string map = writemap(assemblymap(result, "x.jsm"), result.image.data());
+        DebugInfo info;
+        std::string why;
+        if (!parsemap(map, imagehash(result.image.data(), IMAGESIZE), IMAGESIZE, info, why))
+            violation("jvmstep refuses the map of an assembled image", why + "\n" + map.substr(0, 1500));
+        for (const Assembly::Placed& p : result.placed) {
+            const DebugInfo::Line* l = info.lineat(p.address);
+            if (!l || l->line != p.line || !info.lineat(p.address + p.size - 1) ||
+                info.lineat(p.address + p.size - 1)->line != p.line)
+                violation("the map gives an instruction another line", std::to_string(p.address));
+        }
     } else {
         for (const AsmError& e : result.errors) {
             check(e, "an error outside the source or without a message");

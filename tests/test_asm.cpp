@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "assembler.h"
+#include "debuginfo.h"
+#include "mapfile.h"
 #include "disassembler.h"
 #include "opcodes.h"
 #include "testlib.h"
@@ -627,7 +629,7 @@ TEST(AsmProgram, WritesExactlyTheImageAndDisassemblesItBack) {
     std::string again = dir.file("again.jsm", Bytes(listed.out.begin(), listed.out.end()));
     EXPECT_EQ(asmtool({"-o", dir.path + "/again.img", again}).status, 0);
     EXPECT_EQ(readtext(dir.path + "/again.img"), readtext(out));
-    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"again.img", "again.jsm", "prog.img", "prog.jsm"}));
+    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"again.img", "again.jsm", "again.map", "prog.img", "prog.jsm", "prog.map"}));
 }
 
 TEST(AsmProgram, AnErrorWritesNothingAndLeavesAnOldImageAlone) {
@@ -677,7 +679,7 @@ TEST(AsmProgram, ALinkAtTheOutputIsFollowedAndKept) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readtext(target).size(), size_t(IMAGESIZE));
     EXPECT_EQ(readtext(target).substr(0, 2), std::string("\x04\x00", 2));
-    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"p.img", "p.jsm", "target"}));  // no temporary left
+    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"p.img", "p.jsm", "p.map", "target"}));  // no temporary left
 }
 
 TEST(AsmProgram, RefusesWhatItCannotDo) {
@@ -768,4 +770,96 @@ TEST(AsmProgram, OneCommandLineForTheAssemblerAndTheTranslation) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// The map written beside an image of assembly source is one jvmstep reads:
+// the source file by its name, each instruction's line (a lone wide and the
+// instruction it widens on lines of their own), and the labels of every area.
+TEST(AsmProgram, TheMapOfSourceNamesItsLinesAndLabels) {
+    TempDir dir;
+    const std::string source =
+        "; a loop\n"            // 1
+        "start:  iconst_0\n"    // 2: address 0
+        "\n"                    // 3
+        "loop:   iinc 4 1\n"    // 4: 1..3
+        "        wide\n"        // 5: 4
+        "        iload 300\n"   // 6: 5..7
+        "        goto loop\n"   // 7: 8..10
+        "        .locals\n"     // 8
+        "count:  .int 0\n"      // 9
+        "        .pool\n"
+        "k:      .long 7\n";
+    std::string src = dir.file("loop.jsm", Bytes(source.begin(), source.end()));
+    const std::string img = dir.path + "/loop.img";
+    Outcome made = asmtool({src, "-o", img});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string bytes = readtext(img);
+    ASSERT_EQ(bytes.size(), size_t(IMAGESIZE));
+    Bytes image(bytes.begin(), bytes.end());
+    LoadedMap map = loadmap(dir.path + "/loop.map", true, image.data(), IMAGESIZE);
+    ASSERT_TRUE(map.info) << map.warning;
+    EXPECT_EQ(map.info->files, std::vector<std::string>{"loop.jsm"});
+    const struct {
+        int address, line;
+    } lines[] = {{0, 2}, {1, 4}, {3, 4}, {4, 5}, {5, 6}, {7, 6}, {8, 7}, {10, 7}};
+    for (const auto& c : lines) {
+        const DebugInfo::Line* l = map.info->lineat(c.address);
+        ASSERT_NE(l, nullptr) << c.address;
+        EXPECT_EQ(l->line, c.line) << c.address;
+        EXPECT_EQ(l->file, 0);
+    }
+    for (int address : {11, LOCALBASE, POOLBASE}) EXPECT_EQ(map.info->lineat(address), nullptr) << address;
+    std::vector<std::pair<std::string, int>> labels;
+    for (const DebugInfo::Label& l : map.info->labels) labels.push_back({l.name, l.address});
+    EXPECT_EQ(labels, (std::vector<std::pair<std::string, int>>{
+                          {"start", 0}, {"loop", 1}, {"count", LOCALBASE}, {"k", POOLBASE}}));
+    EXPECT_TRUE(map.info->prints.empty());
+    EXPECT_TRUE(map.info->methods.empty());
+    EXPECT_TRUE(map.info->exceptions.empty());
+    // jvmstep reads it beside the image and says nothing about it
+    Outcome run = runjvmstep({"--keys", "\\e", img});
+    EXPECT_EQ(run.err.find("ignoring"), std::string::npos) << run.err;
+}
+
+// Where the map goes, and when there is none.
+TEST(AsmProgram, TheMapGoesBesideTheImage) {
+    const std::string sum = std::string(JVMSTEP_SOURCE_DIR) + "/fuzz/corpus/java/Sum.class";
+    const struct {
+        const char* input;  // "jsm" for a source, "class" for Sum.class
+        std::vector<std::string> args;
+        std::vector<std::string> files;  // what the directory holds afterwards
+    } cases[] = {
+        {"jsm", {"-o", "a.img"}, {"a.img", "a.map", "p.jsm"}},
+        {"jsm", {"-o", "prog"}, {"p.jsm", "prog", "prog.map"}},
+        {"jsm", {"-o", "x.bin"}, {"p.jsm", "x.bin", "x.bin.map"}},
+        {"jsm", {"-o", ".img"}, {".img", ".map", "p.jsm"}},  // as jvmstep looks for it
+        {"jsm", {"--no-map", "-o", "a.img"}, {"a.img", "p.jsm"}},
+        {"jsm", {"-o", "/dev/null"}, {"p.jsm"}},
+        {"class", {"-o", "s.img"}, {"s.img", "s.map"}},
+        {"class", {"-o", "s.img", "--no-map"}, {"s.img"}},
+        {"class", {"--source", "-o", "s.img"}, {"s.img"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args;
+        if (std::string(c.input) == "jsm") args.push_back(dir.file("p.jsm", hex("69 63 6F 6E 73 74 5F 31 0A")));
+        else args.push_back(sum);
+        for (const std::string& a : c.args) args.push_back(a[0] == '-' || a[0] == '/' ? a : dir.path + "/" + a);
+        SCOPED_TRACE(args.back());
+        Outcome run = asmtool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(names(dir.path), c.files);
+        // where jvmstep looks for the map of the image written
+        const std::string image = args[std::find(args.begin(), args.end(), "-o") - args.begin() + 1];
+        const bool mapped = c.files.size() == (std::string(c.input) == "jsm" ? 3 : 2);
+        EXPECT_EQ(std::filesystem::exists(mapnamefor(image)), mapped) << mapnamefor(image);
+    }
+    // A map that would replace the source is refused before anything is written.
+    TempDir dir;
+    std::string src = dir.file("p.map", hex("69 63 6F 6E 73 74 5F 31 0A"));
+    Outcome over = asmtool({src, "-o", dir.path + "/p.img"});
+    EXPECT_EQ(over.status, 1);
+    EXPECT_NE(over.err.find("would replace the source"), std::string::npos) << over.err;
+    EXPECT_EQ(names(dir.path), std::vector<std::string>{"p.map"});
+    EXPECT_EQ(readtext(src), "iconst_1\n");
 }

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <random>
 #include <sstream>
 
@@ -28,7 +29,10 @@
 #include "javalowering.h"
 #include "javatranslate.h"
 #include "opcodes.h"
+#include "imagehash.h"
 #include "jvm.h"
+#include "mapfile.h"
+#include "mapwriter.h"
 #include "testlib.h"
 
 namespace {
@@ -191,7 +195,97 @@ JavaTranslation translatefile(const std::string& classpath, JavaOptions options 
     return translatejava(bytes, options);
 }
 
+// Programs of the corpus that java ends with an exception.
+const std::set<std::string> THROWING = {"DivideByZero", "LongRemainderByZero"};
+
+// Every program of the corpus and the examples: its source, and for a method
+// other than main the --arg values it is translated with and the call java
+// runs it by.
+struct JavaProgram {
+    fs::path source;
+    std::string method;
+    std::vector<std::string> args;  // N=VALUE
+    std::string call;               // "Gcd.gcd(1071, 462)"
+};
+
+std::vector<JavaProgram> everyprogram() {
+    std::vector<JavaProgram> programs;
+    for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
+        for (const auto& e : fs::directory_iterator(d))
+            if (e.path().extension() == ".java") programs.push_back({e.path(), "", {}, ""});
+    std::sort(programs.begin(), programs.end(), [](auto& a, auto& b) { return a.source < b.source; });
+    for (JavaProgram& p : programs)
+        if (p.source.stem() == "Gcd") p = {p.source, "gcd", {"0=1071", "1=462"}, "Gcd.gcd(1071, 462)"};
+    return programs;
+}
+
 }  // namespace
+
+// Each program compiled with javac, with and without -g, translated by
+// jvmstep-asm into an image and its map, and run by jvmstep --output: what it
+// writes is what java writes, byte for byte; where java throws, the first
+// line on standard error and the exit status are java's too. The map is one
+// jvmstep reads, and holds local variables exactly when javac wrote them.
+TEST(Java, OutputWithTheMapIsWhatJavaWrites) {
+    NEED_JDK();
+    int programs = 0, throwing = 0;
+    for (const JavaProgram& program : everyprogram()) {
+        const std::string name = program.source.stem().string();
+        for (bool debug : {true, false}) {
+            SCOPED_TRACE(name + (debug ? " with -g" : " without -g"));
+            TempDir dir;
+            std::vector<std::string> flags = {"-encoding", "UTF-8", "-d", dir.path, program.source.string()};
+            if (debug) flags.insert(flags.begin(), "-g");
+            Outcome compiled = runcommand(JAVAC, flags);
+            ASSERT_EQ(compiled.status, 0) << compiled.err;
+            std::string runs = name;
+            if (!program.call.empty()) {
+                runs = name + "Driver";
+                std::ofstream(dir.path + "/" + runs + ".java")
+                    << "public class " << runs << " { public static void main(String[] a) { " << program.call
+                    << "; } }\n";
+                Outcome driver = runcommand(JAVAC, {"-cp", dir.path, "-d", dir.path, dir.path + "/" + runs + ".java"});
+                ASSERT_EQ(driver.status, 0) << driver.err;
+            }
+            Outcome java = runcommand(JAVA, {"-cp", dir.path, runs});
+            EXPECT_EQ(java.status != 0, THROWING.count(name) > 0) << java.err;
+
+            const std::string cls = dir.path + "/" + name + ".class", img = dir.path + "/" + name + ".img";
+            std::vector<std::string> asmargs = {cls, "-o", img};
+            if (!program.method.empty()) asmargs.insert(asmargs.end(), {"--method", program.method});
+            for (const std::string& a : program.args) asmargs.insert(asmargs.end(), {"--arg", a});
+            Outcome translated = runcommand(JVMSTEP_ASM, asmargs);
+            ASSERT_EQ(translated.status, 0) << translated.err;
+
+            Bytes image = readbytes(img);
+            ASSERT_EQ(image.size(), size_t(IMAGESIZE));
+            LoadedMap map = loadmap(dir.path + "/" + name + ".map", true, image.data(), IMAGESIZE);
+            ASSERT_TRUE(map.info) << map.warning;
+            EXPECT_EQ(map.info->files, std::vector<std::string>{name + ".java"});
+            EXPECT_FALSE(map.info->lines.empty());
+            ASSERT_EQ(map.info->methods.size(), 1u);
+            EXPECT_EQ(map.info->methods[0].name, program.method.empty() ? "main" : program.method);
+            EXPECT_EQ(!map.info->locals.empty(), debug);
+            for (const DebugInfo::Local& l : map.info->locals) {
+                EXPECT_GE(l.address, LOCALBASE);
+                EXPECT_TRUE(map.info->methods[0].code.holds(l.live.first) && map.info->methods[0].code.holds(l.live.last))
+                    << l.name;
+            }
+
+            Outcome output = runjvmstep({"--output", img});
+            EXPECT_EQ(output.out, java.out);
+            EXPECT_EQ(output.status, java.status) << output.err;
+            if (java.status != 0) {
+                ++throwing;
+                EXPECT_EQ(output.err.substr(0, output.err.find('\n')), java.err.substr(0, java.err.find('\n')));
+                EXPECT_EQ(map.info->exceptions.empty(), false);
+            }
+        }
+        ++programs;
+    }
+    EXPECT_GE(programs, 17) << "the corpus is in " << CORPUS;
+    EXPECT_EQ(throwing, 2 * int(THROWING.size()));
+}
 
 // The corpus, and the examples that have a main.
 TEST(Java, EveryProgramPrintsWhatJavaPrints) {
@@ -200,7 +294,8 @@ TEST(Java, EveryProgramPrintsWhatJavaPrints) {
     std::vector<fs::path> sources;
     for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
         for (const auto& e : fs::directory_iterator(d))
-            if (e.path().extension() == ".java" && e.path().stem() != "Gcd") sources.push_back(e.path());
+            if (e.path().extension() == ".java" && e.path().stem() != "Gcd" && !THROWING.count(e.path().stem().string()))
+                sources.push_back(e.path());
     for (const fs::path& path : sources) {
         ++programs;
         std::string name = path.stem().string();
@@ -664,4 +759,77 @@ TEST(Java, ASourceThatIsNotUtf8IsQuotedSafely) {
     EXPECT_NE(t.assembly.find("; Latin.java:33: System.out.println(a1); // caf\xC3\xA9 ?\n"), std::string::npos);
     Outcome o = runcommand(JVMSTEP_ASM, {dir.path + "/Latin.class", "-o", dir.path + "/latin.img"});
     EXPECT_EQ(o.status, 0) << o.err.substr(0, 300);
+}
+
+// What the map of a translation says about a small program, checked against
+// its image: print sites on print instructions (a string's characters as
+// chars, println()'s newline on a nop), every division an exception site on
+// its machine instruction, the added code, the variables by slot and each
+// instruction's Java line.
+TEST(Java, TheMapNamesWhatTheTranslationMade) {
+    NEED_JDK();
+    TempDir dir;
+    const std::string cls = javacsource(dir, "Mapped",
+                                        "public class Mapped {\n"                          // 1
+                                        "    public static void main(String[] args) {\n"  // 2
+                                        "        int n = 3;\n"                            // 3
+                                        "        long w = 1L << n;\n"                     // 4
+                                        "        System.out.println(\"ab\");\n"           // 5
+                                        "        System.out.println();\n"                 // 6
+                                        "        switch (n) { case 1: n = 7; break; case 3: n = 9; break; }\n"  // 7
+                                        "        System.out.println(w / n + n % 2);\n"    // 8
+                                        "    }\n"
+                                        "}\n");
+    JavaTranslation t = translatefile(cls);
+    ASSERT_TRUE(t.ok()) << t.error;
+    const DebugInfo& map = t.map;
+    // the writer's text is what jvmstep reads back
+    DebugInfo read;
+    std::string why;
+    ASSERT_TRUE(parsemap(writemap(map, t.image.data()), imagehash(t.image.data(), IMAGESIZE), IMAGESIZE, read, why)) << why;
+    EXPECT_EQ(read.prints.size(), map.prints.size());
+
+    std::string kinds;
+    for (const DebugInfo::PrintSite& p : read.prints) {
+        EXPECT_EQ(t.image[p.address], p.type == 'V' ? 0x00 : OP_PRINT) << p.address;
+        kinds += p.type;
+        kinds += p.newline ? "n" : p.half == DebugInfo::Half::high ? "h" : "";
+    }
+    EXPECT_EQ(kinds, "CCnVnJhJn");
+    int printinstructions = 0;
+    for (const DebugInfo::Line& l : read.lines)
+        for (int a = l.code.first; a <= l.code.last; ++a) printinstructions += t.image[a] == OP_PRINT;
+    EXPECT_EQ(printinstructions, 4);
+
+    std::set<int> divisions;
+    for (const DebugInfo::ExceptionSite& x : read.exceptions) {
+        EXPECT_EQ(x.classname, "java.lang.ArithmeticException");
+        EXPECT_EQ(x.message, std::optional<std::string>("/ by zero"));
+        divisions.insert(t.image[x.address]);
+        ASSERT_NE(read.lineat(x.address), nullptr);
+        EXPECT_EQ(read.lineat(x.address)->line, 8);
+    }
+    EXPECT_EQ(divisions, (std::set<int>{0x6D, 0x70}));  // ldiv, irem
+
+    std::set<std::string> added;
+    for (const DebugInfo::Added& a : read.added) added.insert(a.name);
+    EXPECT_TRUE(added.count("lookupswitch as a compare chain") || added.count("tableswitch as a compare chain"));
+    EXPECT_TRUE(added.count("the shift count masked and made one byte"));
+    EXPECT_TRUE(added.count("a character of the string pushed"));
+
+    std::map<std::string, std::pair<std::string, int>> locals;
+    for (const DebugInfo::Local& l : read.locals) locals[l.name] = {l.type, l.address};
+    EXPECT_EQ(locals, (std::map<std::string, std::pair<std::string, int>>{
+                          {"args", {"[Ljava/lang/String;", LOCALBASE}}, {"n", {"I", LOCALBASE + 4}},
+                          {"w", {"J", LOCALBASE + 8}}}));
+    ASSERT_EQ(read.methods.size(), 1u);
+    EXPECT_EQ(read.methods[0].classname, "Mapped");
+    EXPECT_EQ(read.methods[0].descriptor, "([Ljava/lang/String;)V");
+    EXPECT_EQ(read.methods[0].returnaddress, -1);
+    // the lines in the order of the code, each Java line of the method there
+    std::vector<int> order;
+    for (const DebugInfo::Line& l : read.lines)
+        if (order.empty() || order.back() != l.line) order.push_back(l.line);
+    EXPECT_EQ(std::set<int>(order.begin(), order.end()), (std::set<int>{3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(order.front(), 3);
 }

@@ -114,10 +114,15 @@ TEST(MapReader, BrokenMapsAreRefusedWithTheirReason) {
         {mapwith(R"("prints": [{"address": 3, "type": "I"}, {"address": 3, "type": "C"}])"), "prints: two entries for address 3"},
         {mapwith(R"("strings": [{"address": 14990, "length": 6, "text": "abcdef"}])"), "strings[0]: runs past the end of the image"},
         {mapwith(R"("strings": [{"address": 10000, "length": 2, "text": "abc"}])"), "strings[0].text: is not 2 UTF-16 units long"},
-        {mapwith(R"("added": [{"code": [0, 9], "name": "sqrt", "kind": "library"}])"), "added[0].kind: must be \"routine\" or \"check\""},
+        {mapwith(R"("added": [{"code": [0, 9], "name": "sqrt", "kind": "library"}])"), "added[0].kind: must be \"routine\", \"check\" or \"inline\""},
         {mapwith(R"("exceptions": [{"address": 3, "class": "java.lang.", "message": "/ by zero"}])"), "exceptions[0].class: is not a Java class name"},
         {mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "a\nb"}])"), "exceptions[0].message: holds a control character"},
         {mapwith(R"("exceptions": [{"address": 3, "class": "X"}, {"address": 3, "class": "Y"}])"), "exceptions: two entries for address 3"},
+        {mapwith(R"("labels": [{"name": "loop", "address": 15000}])"), "labels[0].address: must be 0 to 14999, got 15000"},
+        {mapwith(R"("labels": [{"name": "", "address": 3}])"), "labels[0].name: must not be empty"},
+        {mapwith(R"("labels": [{"name": "a\u001bb", "address": 3}])"), "labels[0].name: holds a control character"},
+        {mapwith(R"("labels": [{"address": 3}])"), "labels[0]: has no \"name\""},
+        {mapwith(R"("labels": {"loop": 3})"), "labels: must be an array, got an object"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.text);
@@ -206,6 +211,21 @@ TEST(MapReader, GoodMapReadsIntoTheLookups) {
     ASSERT_NE(m.exceptionat(40), nullptr);
     EXPECT_FALSE(m.exceptionat(40)->message.has_value());
     EXPECT_EQ(m.exceptionat(15), nullptr);
+}
+
+// The labels of assembly source, by address (several may share one), and
+// code added in line.
+TEST(MapReader, LabelsAndInlineCodeAreRead) {
+    const Parsed p = parse(mapwith(R"(
+        "labels": [{"name": "loop", "address": 4}, {"name": "start", "address": 0}, {"name": "top", "address": 4},
+                   {"name": "count", "address": 5000}],
+        "added": [{"code": [5, 7], "name": "the shift count masked", "kind": "inline"}])"));
+    ASSERT_TRUE(p.ok) << p.why;
+    std::vector<std::pair<std::string, int>> labels;
+    for (const DebugInfo::Label& l : p.info.labels) labels.push_back({l.name, l.address});
+    EXPECT_EQ(labels, (std::vector<std::pair<std::string, int>>{{"start", 0}, {"loop", 4}, {"top", 4}, {"count", 5000}}));
+    ASSERT_NE(p.info.addedat(6), nullptr);
+    EXPECT_EQ(p.info.addedat(6)->kind, DebugInfo::AddedKind::inline_);
 }
 
 TEST(MapFile, OnlyRegularFilesOfBoundedSizeAreRead) {

@@ -356,7 +356,11 @@ public:
         };
         std::stable_sort(result.errors.begin(), result.errors.end(), order);
         std::stable_sort(result.warnings.begin(), result.warnings.end(), order);
-        if (!result.ok()) result.image.assign(IMAGESIZE, 0);
+        if (!result.ok()) {
+            result.image.assign(IMAGESIZE, 0);
+        } else {
+            for (const auto& [name, label] : labels) result.labels.push_back({name, label.address});
+        }
         return std::move(result);
     }
 
@@ -788,6 +792,7 @@ private:
             result.image[static_cast<size_t>(s.address + i)] = statementbytes[static_cast<size_t>(i)];
             writtenby[static_cast<size_t>(s.address + i)] = s.line;
         }
+        if (s.kind == Statement::instruction) result.placed.push_back({s.address, s.size, s.line});
     }
 };
 

@@ -35,7 +35,17 @@ struct AsmError {
 };
 
 struct Assembly {
+    // Where an instruction of the source went (for the debug map).
+    struct Placed {
+        int address, size, line;
+    };
+    struct Named {
+        std::string name;
+        int address;
+    };
     std::vector<uint8_t> image;      // IMAGESIZE bytes; only meaningful when ok()
+    std::vector<Placed> placed;      // every instruction, in the order of the source
+    std::vector<Named> labels;       // every label, by name
     std::vector<AsmError> errors;    // in the order of the source
     std::vector<AsmError> warnings;  // in the order of the source; the image stands
     int instructions = 0;            // how many instructions the source holds

@@ -200,6 +200,18 @@ void readcode(Cursor c, const ClassFile& cf, Method& m) {
                 m.lines.push_back(e);
             }
             if (a.pos != a.end) bad("a LineNumberTable is longer than its entries");
+        } else if (name == "LocalVariableTable") {
+            unsigned n = a.u2("a LocalVariableTable");
+            for (unsigned j = 0; j < n; ++j) {
+                LocalEntry e;
+                e.startpc = a.u2("a LocalVariableTable");
+                e.length = a.u2("a LocalVariableTable");
+                e.name = utf8(cf, a.u2("a LocalVariableTable"), "a local variable's name");
+                e.descriptor = utf8(cf, a.u2("a LocalVariableTable"), "a local variable's type");
+                e.slot = a.u2("a LocalVariableTable");
+                m.localvariables.push_back(e);
+            }
+            if (a.pos != a.end) bad("a LocalVariableTable is longer than its entries");
         }
     }
     if (c.pos != c.end) bad("the Code attribute of " + shown(m.name) + " is longer than its contents");

@@ -1,6 +1,6 @@
 // A reader for the class files that javac writes (the JVM's class-file
 // format): magic, version, the constant pool with every tag, the methods with
-// their Code, LineNumberTable and exception table, and the SourceFile
+// their Code, LineNumberTable, LocalVariableTable and exception table, and the SourceFile
 // attribute. Fields and every other attribute are checked for their lengths
 // and skipped.
 //
@@ -44,6 +44,14 @@ struct LineEntry {
     uint16_t line;
 };
 
+// A LocalVariableTable entry (javac -g): the variable in `slot` holds its
+// value in the code from startpc for `length` bytes.
+struct LocalEntry {
+    uint16_t startpc, length;
+    std::string_view name, descriptor;
+    uint16_t slot;
+};
+
 struct Handler {
     uint16_t startpc, endpc, handlerpc, catchtype;
 };
@@ -56,6 +64,7 @@ struct Method {
     std::span<const uint8_t> code;
     std::vector<Handler> handlers;
     std::vector<LineEntry> lines;  // in the order of the file
+    std::vector<LocalEntry> localvariables;  // in the order of the file; empty without -g
 };
 
 constexpr uint16_t ACC_STATIC = 0x0008;

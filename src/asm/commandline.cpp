@@ -18,7 +18,9 @@ const char usage[] =
     "\n"
     "Assembles SOURCE into IMAGE, a memory image of exactly 15000 bytes for jvmstep\n"
     "(bytes the source does not write are 0), or with --dis prints the source of an\n"
-    "image, which assembles back to the same bytes.\n"
+    "image, which assembles back to the same bytes. Beside IMAGE goes its debug map\n"
+    "(IMAGE with .map for .img: the source lines, labels, Java types and names that\n"
+    "jvmstep reads); --no-map leaves it out.\n"
     "\n"
     "Given a class file written by javac, translates one static method (main, the\n"
     "only static method, or --method NAME or NAME(TYPE)) into an image, or with\n"
@@ -69,6 +71,8 @@ CommandLine readcommandline(int argc, char** argv) {
         } else if (arg == "--dis") {
             command.disassemble = true;
             command.notfortranslation = true;
+        } else if (arg == "--no-map") {
+            command.nomap = true;
         } else if (arg == "-o") {
             if (command.hasoutput || i + 1 >= argc) {
                 // the next argument is not taken: it is an input of a translation

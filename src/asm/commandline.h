@@ -21,6 +21,7 @@ struct CommandLine {
     std::string output;               // -o
     bool hasoutput = false;
     bool disassemble = false;         // --dis
+    bool nomap = false;               // --no-map: no debug map beside the image
 
     // The translation's options.
     bool source = false;  // --source

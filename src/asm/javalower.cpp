@@ -44,6 +44,7 @@ void loadstore(Translator& t, const char* name, int slot, int width, const std::
 
 // The count must be one byte, and Java uses only its low 5 or 6 bits.
 void shiftcount(Translator& t, int mask, const std::string& note) {
+    Translator::Adding added(t, "the shift count masked and made one byte");
     if (t.prevconst && *t.prevconst >= 0 && *t.prevconst <= mask) {
         t.emit("i2b", "", note + " (count " + std::to_string(*t.prevconst) + " made one byte)");
     } else {
@@ -61,7 +62,11 @@ void branch(Translator& t, const std::string& name, int to, const std::string& n
 
 // ---- as they stand: the machine's instruction means what Java's does
 
-void lowerasis(Translator& t, const JavaInstruction& ins) { t.emit(ins.name, "", ins.name); }
+void lowerasis(Translator& t, const JavaInstruction& ins) {
+    t.emit(ins.name, "", ins.name);
+    // An integer division by zero faults here, where Java throws.
+    if (ins.op == JAVA_IDIV || ins.op == JAVA_IREM || ins.op == JAVA_LDIV || ins.op == JAVA_LREM) t.lastline().divides = true;
+}
 
 void lowerconstant(Translator& t, const JavaInstruction& ins) {
     t.emit(ins.name, "", ins.name);
@@ -167,6 +172,7 @@ void lowerpop(Translator& t, const JavaInstruction& ins) {
 void lowerpop2(Translator& t, const JavaInstruction& ins) {
     if (t.prevpushedout) t.refuse(ins.pc, ins.name, "stack operations on the System.out reference are");
     t.emit("pop2", "", "pop2 (8 bytes: twice the 4-byte pop2 here)");
+    Translator::Adding added(t, "the second half of pop2");
     t.emit("pop2");
 }
 
@@ -196,6 +202,7 @@ void lowerlongshift(Translator& t, const JavaInstruction& ins) {
 }
 
 void lowerintushr(Translator& t, const JavaInstruction&) {
+    Translator::Adding added(t, "iushr as a sign-copying shift and a mask");
     if (t.prevconst && *t.prevconst >= 0 && *t.prevconst <= 31) {
         int c = int(*t.prevconst);
         t.emit("i2b", "", "iushr by " + std::to_string(c) + ": the machine's shift right copies the sign,");
@@ -227,6 +234,7 @@ void lowerintushr(Translator& t, const JavaInstruction&) {
 }
 
 void lowerlongushr(Translator& t, const JavaInstruction&) {
+    Translator::Adding added(t, "lushr as a sign-copying shift and a mask");
     if (t.prevconst && *t.prevconst >= 0 && *t.prevconst <= 63) {
         int c = int(*t.prevconst);
         t.emit("i2b", "", "lushr by " + std::to_string(c) + ": the machine's shift right copies the sign,");
@@ -264,6 +272,7 @@ void lowerlongushr(Translator& t, const JavaInstruction&) {
 // i2b and i2s: shifted up and back down, so that the sign spreads.
 void lowersignednarrow(Translator& t, const JavaInstruction& ins) {
     bool tobyte = ins.op == OP_I2B;
+    Translator::Adding added(t, tobyte ? "i2b as two shifts" : "i2s as two shifts");
     std::string bits = tobyte ? "24" : "16";
     t.emit("sipush", bits,
            std::string(ins.name) + " (shifted up and back down: the sign of the " + (tobyte ? "byte" : "short") +
@@ -276,6 +285,7 @@ void lowersignednarrow(Translator& t, const JavaInstruction& ins) {
 }
 
 void loweri2c(Translator& t, const JavaInstruction&) {
+    Translator::Adding added(t, "i2c as a mask");
     t.emitconstant(0xFFFF, 4, "65535", "i2c (the low 16 bits)");
     t.emit("iand");
 }
@@ -290,7 +300,10 @@ void lowerifzero(Translator& t, const JavaInstruction& ins) {
     if (aftercompare) {
         branch(t, jname, to, jname + " " + std::to_string(to));
     } else {
-        t.emit("iconst_0", "", jname + " " + std::to_string(to) + " (a compare with 0)");
+        {
+            Translator::Adding added(t, "the 0 a single-value branch compares with");
+            t.emit("iconst_0", "", jname + " " + std::to_string(to) + " (a compare with 0)");
+        }
         branch(t, opcodes[OP_IF_ICMPEQ + (ins.op - OP_IFEQ)].name, to);
     }
 }
@@ -323,6 +336,7 @@ void lowerswitch(Translator& t, const JavaInstruction& ins) {
     std::string note = istable ? "tableswitch " + std::to_string(cases.empty() ? 0 : cases.front().first) + " to " +
                                      std::to_string(cases.empty() ? 0 : cases.back().first)
                                : "lookupswitch, " + std::to_string(cases.size()) + " cases";
+    Translator::Adding added(t, istable ? "tableswitch as a compare chain" : "lookupswitch as a compare chain");
     t.emitlocal("istore", t.scratchoffset,
                 note + ": the key kept at " + std::to_string(t.scratchoffset) + ", then compared case by case");
     for (auto [key, to] : cases) {
@@ -367,16 +381,22 @@ void lowerinvokevirtual(Translator& t, const JavaInstruction& ins) {
     std::string note = "invokevirtual PrintStream." + std::string(name) + quotable(type);
     char kind = type.size() == 4 && type[0] == '(' && type[2] == ')' && type[3] == 'V' ? type[1] : 0;
     if (type == "()V") {
-        t.comment(note + ": the newline has no print here");
+        t.emitnewline(note + ": a nop, where the newline is printed");
     } else if (type == "(Ljava/lang/String;)V") {
         if (!t.pendingstring) t.refuse(pc, shown, "printing strings other than constants is");
         const std::vector<uint16_t>& units = *t.pendingstring;
-        if (units.empty()) t.comment(note + ": an empty string prints nothing");
+        if (units.empty()) {
+            if (newline) t.emitnewline(note + ": an empty string; a nop, where the newline is printed");
+            else t.comment(note + ": an empty string prints nothing");
+        }
         for (size_t i = 0; i < units.size(); ++i) {
             uint16_t u = units[i];
             std::string c = u >= 0x20 && u < 0x7F && u != '\'' && u != '\\' ? std::string("'") + char(u) + "'"
                                                                             : std::to_string(u);
-            t.pushint(u, i == 0 ? note + ": one print for each character" : "");
+            {
+                Translator::Adding added(t, "a character of the string pushed");
+                t.pushint(u, i == 0 ? note + ": one print for each character" : "");
+            }
             OutputLine& push = t.lastline();
             if (!push.note.empty()) push.note += ' ';
             push.note += "(" + c + ")";

@@ -39,6 +39,13 @@ struct OutputLine {
     int poolconstant = -1;  // ldc whose index comes from the pool layout
     bool print = false;
     PrintSite site{};
+    // For the debug map: the Java instruction it comes from (-1: none), the
+    // name of the added code it belongs to, whether it is an integer
+    // division that stops as Java's ArithmeticException, and its address.
+    int javapc = -1;
+    const char* added = nullptr;
+    bool divides = false;
+    int address = 0;
 };
 
 // A constant of the pool area.
@@ -88,6 +95,9 @@ struct JavaOpcode {
 // Rows 0x00 to 0xCA, in order: every opcode javac may write, and the reserved
 // breakpoint opcode; bytes above are no instruction.
 constexpr int JAVAOPCODES = 0xCB;
+// The class file's integer divisions and remainders, which Java's
+// ArithmeticException stops at a zero divisor.
+constexpr int JAVA_IDIV = 0x6C, JAVA_LDIV = 0x6D, JAVA_IREM = 0x70, JAVA_LREM = 0x71;
 extern const JavaOpcode javaopcodes[JAVAOPCODES];
 
 // Text from a class file or a source file, made safe for a one-line comment
@@ -142,6 +152,22 @@ public:
     void emitlocal(const std::string& name, int offset, const std::string& note);
     void emitconstant(uint64_t bits, int size, const std::string& constnote, const std::string& note);
     void emitprint(char kind, int half, bool newline, const std::string& note);
+    // The newline of println() or println(""): a nop whose print site prints it.
+    void emitnewline(const std::string& note);
+
+    // What emit marks the instructions with: the Java instruction being
+    // lowered, and the added code being emitted (null: the Java
+    // instruction's own). An Adding names the code emitted while it lives.
+    int emittingpc = -1;
+    const char* adding = nullptr;
+    struct Adding {
+        Translator& t;
+        const char* before;
+        Adding(Translator& t, const char* name) : t(t), before(t.adding) { t.adding = name; }
+        ~Adding() { t.adding = before; }
+        Adding(const Adding&) = delete;
+        Adding& operator=(const Adding&) = delete;
+    };
     void comment(std::string text);
     // The instruction that pushes a 4-byte int (this machine's bipush pushes 2).
     void pushint(int64_t v, const std::string& note);
@@ -183,6 +209,7 @@ private:
     int placeinstructions(JavaTranslation& t);
     std::string writesource() const;
     void reassemble(std::string source, JavaTranslation& t) const;
+    void makemap(JavaTranslation& t, int codesize) const;
 };
 
 // ---- the lowering functions (javalower.cpp), one for each kind of row

@@ -1,6 +1,7 @@
 // jvmstep-asm's Java command line; see javamain.h.
 //
-//   jvmstep-asm CLASS -o IMAGE [--method NAME] [--arg N=VALUE]...
+//   jvmstep-asm CLASS -o IMAGE [--no-map] [--method NAME] [--arg N=VALUE]...
+//                                  (the debug map goes beside IMAGE)
 //   jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...
 //
 // The .java file beside the class is read for the source lines shown as
@@ -22,6 +23,7 @@
 #include "commandline.h"
 #include "imagefile.h"
 #include "javatranslate.h"
+#include "mapwriter.h"
 
 namespace {
 
@@ -124,8 +126,19 @@ bool javacommand(const CommandLine& command, int& status) {
         status = 1;
         return true;
     }
+    const bool withmap = !source && !command.nomap;
+    if (withmap && samefile(input, mapbeside(output))) {
+        std::fprintf(stderr, "jvmstep-asm: the map '%s' would replace the class file\n", mapbeside(output).c_str());
+        status = 1;
+        return true;
+    }
     if (!writesafely(output, data, size, error)) {
         std::fprintf(stderr, "jvmstep-asm: cannot write '%s': %s\n", output.c_str(), error.c_str());
+        status = 1;
+        return true;
+    }
+    if (withmap && !writemapbeside(output, input, t.map, t.image.data(), error)) {
+        std::fprintf(stderr, "jvmstep-asm: %s\n", error.c_str());
         status = 1;
         return true;
     }

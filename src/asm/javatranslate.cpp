@@ -17,6 +17,8 @@
 // becomes the JavaTranslation's error.
 #include "javatranslate.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -28,6 +30,7 @@
 
 #include "assembler.h"
 #include "classfile.h"
+#include "mapwriter.h"
 #include "javalowering.h"
 #include "jvm.h"
 #include "opcodes.h"
@@ -193,7 +196,9 @@ JavaTranslation Translator::run() {
         prepare();
         decode();
         for (int pc = 0; pc < int(code.size()); pc += length[pc]) translate(pc);
+        emittingpc = -1;
         if (fallsthrough(lastpc)) {
+            Adding halt(*this, "the halt at the method's end");
             out.push_back(outputline(OutputLine::blank, ""));
             comment("the code ends here: the program halts");
             std::string end = "Lend";
@@ -206,6 +211,7 @@ JavaTranslation Translator::run() {
             fail("method " + quotable(m.name) + " takes " + std::to_string(codesize) +
                  " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
         reassemble(writesource(), t);
+        makemap(t, codesize);
     } catch (const Refusal& r) {
         t = JavaTranslation{};
         t.error = r.text;
@@ -448,6 +454,8 @@ void Translator::emit(const std::string& name, const std::string& operand, const
     o.operand = operand;
     o.note = note;
     o.size = (wide ? 2 : 1) + operandbytes(uint8_t(op), wide);
+    o.javapc = emittingpc;
+    o.added = adding;
     grow(o.size);
     out.push_back(o);
 }
@@ -487,6 +495,8 @@ void Translator::emitconstant(uint64_t bits, int size, const std::string& constn
     o.note = note;
     o.poolconstant = constant(bits, size, constnote);
     o.size = size == 8 ? 3 : 2;  // ldc may grow to ldc_w once the pool is laid out
+    o.javapc = emittingpc;
+    o.added = adding;
     grow(o.size);
     out.push_back(o);
 }
@@ -503,10 +513,17 @@ void Translator::emitprint(char kind, int half, bool newline, const std::string&
     out.back().site = {0, kind, half, newline};
 }
 
+void Translator::emitnewline(const std::string& note) {
+    emit("nop", "", note);
+    out.back().print = true;
+    out.back().site = {0, 'V', 0, true};
+}
+
 // ---- one Java instruction: its line, its label, and its row's lowering
 
 void Translator::translate(int pc) {
     curpc = pc;
+    emittingpc = pc;
     const int op = code[pc];
     const JavaOpcode& row = javaopcodes[op];
     const bool target = targets.count(pc) > 0;
@@ -566,6 +583,7 @@ int Translator::placeinstructions(JavaTranslation& t) {
             o.size = 3;
         }
         if (o.poolconstant >= 0) o.operand = "K" + std::to_string(o.poolconstant);
+        o.address = address;
         if (o.print) {
             o.site.address = address;
             t.prints.push_back(o.site);
@@ -633,9 +651,83 @@ void Translator::reassemble(std::string source, JavaTranslation& t) const {
         throw Refusal{"internal error: the translation does not assemble: line " + std::to_string(a.errors[0].line) +
                       ": " + a.errors[0].message};
     for (const PrintSite& p : t.prints)
-        if (a.image[p.address] != OP_PRINT) throw Refusal{"internal error: a print instruction is misplaced"};
+        if (a.image[p.address] != (p.kind == 'V' ? machineopcode("nop") : OP_PRINT)) throw Refusal{"internal error: a print instruction is misplaced"};
     t.assembly = std::move(source);
     t.image = std::move(a.image);
+}
+
+// The debug map: the Java line of every instruction, the method and its
+// local variables, the print sites, the added code and the divisions.
+void Translator::makemap(JavaTranslation& t, int codesize) const {
+    DebugInfo& map = t.map;
+    map.files.push_back(filename);
+    std::vector<std::array<int, 3>> placed;
+    // The address of each Java instruction: of the first instruction emitted
+    // for it or, when it emits none, after it; past the code, the code's end.
+    std::vector<int> at(code.size() + 1, -1);
+    for (const OutputLine& o : out) {
+        if (o.kind != OutputLine::instruction) continue;
+        if (o.javapc >= 0) {
+            if (at[size_t(o.javapc)] < 0) at[size_t(o.javapc)] = o.address;
+            if (int line = lineof(o.javapc); line > 0) placed.push_back({o.address, o.size, line});
+        }
+    }
+    int endofjava = codesize;
+    for (const OutputLine& o : out)
+        if (o.kind == OutputLine::instruction && o.javapc < 0) {
+            endofjava = o.address;
+            break;
+        }
+    at[code.size()] = endofjava;
+    for (size_t pc = code.size(); pc-- > 0;)
+        if (at[pc] < 0) at[pc] = at[pc + 1];
+    map.lines = mergelines(std::move(placed));
+
+    std::string classname(cf.thisclass);
+    for (char& c : classname)
+        if (c == '/') c = '.';
+    DebugInfo::Method method;
+    method.classname = classname;
+    method.name = m.name;
+    method.descriptor = m.descriptor;
+    method.entry = 0;
+    method.code = {0, std::max(codesize, 1) - 1};
+    method.locals = DebugInfo::Range{LOCALBASE, LOCALBASE + scratchoffset + 3};
+    map.methods.push_back(method);
+
+    for (const LocalEntry& v : m.localvariables) {
+        int start = v.startpc, end = v.startpc + v.length;
+        if (start >= int(code.size()) || end > int(code.size()) || v.slot >= m.maxlocals) continue;
+        DebugInfo::Local local;
+        local.name = v.name;
+        local.type = v.descriptor;
+        local.address = LOCALBASE + 4 * v.slot;
+        local.live = {at[size_t(start)], at[size_t(end)] - 1};
+        if (local.live.last < local.live.first) continue;
+        map.locals.push_back(local);
+    }
+
+    for (const PrintSite& p : t.prints) {
+        DebugInfo::PrintSite site;
+        site.address = p.address;
+        site.type = p.kind == 'S' ? 'C' : p.kind;
+        site.half = p.half == 1 ? DebugInfo::Half::high : p.half == 2 ? DebugInfo::Half::low : DebugInfo::Half::whole;
+        site.newline = p.newline;
+        map.prints.push_back(site);
+    }
+
+    const OutputLine* previous = nullptr;
+    for (const OutputLine& o : out) {
+        if (o.kind != OutputLine::instruction) continue;
+        if (o.added) {
+            bool same = previous && previous->added == o.added && previous->javapc == o.javapc &&
+                        !map.added.empty() && map.added.back().code.last + 1 == o.address;
+            if (same) map.added.back().code.last = o.address + o.size - 1;
+            else map.added.push_back({{o.address, o.address + o.size - 1}, o.added, DebugInfo::AddedKind::inline_});
+        }
+        if (o.divides) map.exceptions.push_back({o.address, "java.lang.ArithmeticException", std::string("/ by zero")});
+        previous = &o;
+    }
 }
 
 }  // namespace javatranslation

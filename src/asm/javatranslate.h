@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "debuginfo.h"
+
 struct JavaOptions {
     std::string method;  // "" for main, or the only static method
     // --arg N=VALUE: parameter N (counted from 0) starts with VALUE.
@@ -31,7 +33,8 @@ struct JavaOptions {
 // want to read what it prints as Java values.
 struct PrintSite {
     int address;   // of the invokeinterface byte
-    char kind;     // the Java type printed: I C Z J F D, or S for a character of a string
+    char kind;     // the Java type printed: I C Z J F D, S for a character of a string, or
+                   // V for the newline of println() (at a nop)
     int half;      // 0, or for J and D: 1 for the high half, 2 for the low half
     bool newline;  // the last print of a println
 };
@@ -41,6 +44,7 @@ struct JavaTranslation {
     std::string assembly;  // the translated program as assembler source
     std::vector<uint8_t> image;
     std::vector<PrintSite> prints;
+    DebugInfo map;  // the debug map of the image (its hash is the writer's)
     bool ok() const { return error.empty(); }
 };
 

@@ -1,7 +1,8 @@
 // jvmstep-asm: assembles source into a 15000-byte memory image for jvmstep,
 // and disassembles an image back into source.
 //
-//   jvmstep-asm SOURCE -o IMAGE    assemble; errors as FILE:LINE:COLUMN: text
+//   jvmstep-asm SOURCE -o IMAGE    assemble; errors as FILE:LINE:COLUMN: text;
+//                                  the debug map beside IMAGE (mapwriter.h)
 //   jvmstep-asm --dis IMAGE        print the source of an image
 //   jvmstep-asm CLASS -o IMAGE     translate a static method of a javac class
 //                                  file (javamain.h)
@@ -25,10 +26,11 @@
 #include "imagefile.h"
 #include "javamain.h"
 #include "jvm.h"
+#include "mapwriter.h"
 
 namespace {
 
-int assemblefile(const std::string& source, const std::string& output) {
+int assemblefile(const std::string& source, const std::string& output, bool withmap) {
     std::string text, error;
     if (!readwhole(source, SOURCELIMIT, "a source", text, error)) {
         std::fprintf(stderr, "jvmstep-asm: cannot read '%s': %s\n", source.c_str(), error.c_str());
@@ -47,8 +49,17 @@ int assemblefile(const std::string& source, const std::string& output) {
         std::fprintf(stderr, "jvmstep-asm: the image '%s' would replace the source\n", output.c_str());
         return 1;
     }
+    if (withmap && samefile(source, mapbeside(output))) {
+        std::fprintf(stderr, "jvmstep-asm: the map '%s' would replace the source\n", mapbeside(output).c_str());
+        return 1;
+    }
     if (!writesafely(output, assembly.image.data(), assembly.image.size(), error)) {
         std::fprintf(stderr, "jvmstep-asm: cannot write '%s': %s\n", output.c_str(), error.c_str());
+        return 1;
+    }
+    if (withmap &&
+        !writemapbeside(output, source, assemblymap(assembly, source), assembly.image.data(), error)) {
+        std::fprintf(stderr, "jvmstep-asm: %s\n", error.c_str());
         return 1;
     }
     return 0;
@@ -96,7 +107,7 @@ int run(int argc, char** argv) {
     if (command.inputs.size() != 1) return wrongusage("give exactly one source file");
     if (!command.hasoutput) return wrongusage("-o IMAGE is missing");
     if (command.output.empty()) return wrongusage("-o needs the name of the image to write");
-    return assemblefile(command.inputs[0], command.output);
+    return assemblefile(command.inputs[0], command.output, !command.nomap);
 }
 
 }  // namespace

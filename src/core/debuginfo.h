@@ -64,7 +64,7 @@ struct DebugInfo {
     };
 
     // Code that the translation added on its own.
-    enum class AddedKind : uint8_t { routine, check };
+    enum class AddedKind : uint8_t { routine, check, inline_ };
     struct Added {
         Range code;
         std::string name;
@@ -79,6 +79,12 @@ struct DebugInfo {
         std::optional<std::string> message;  // "/ by zero"; none: Java's null message
     };
 
+    // A label of assembly source: the address it names.
+    struct Label {
+        std::string name;
+        int address = 0;
+    };
+
     std::string image;  // the hash of the image it was made for
     std::vector<std::string> files;
     std::vector<Line> lines;               // by address, no two overlapping
@@ -88,6 +94,7 @@ struct DebugInfo {
     std::vector<StringConstant> strings;   // by address
     std::vector<Added> added;              // by code address, no two overlapping
     std::vector<ExceptionSite> exceptions; // by address, one a site
+    std::vector<Label> labels;             // by address
 
     // The look-ups: null when nothing in the map holds the address.
     const Line* lineat(int address) const;

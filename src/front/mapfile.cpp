@@ -182,6 +182,7 @@ private:
     void strings(DebugInfo& out) const;
     void added(DebugInfo& out) const;
     void exceptions(DebugInfo& out) const;
+    void labels(DebugInfo& out) const;
 };
 
 std::string at(const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
@@ -231,6 +232,7 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
     strings(out);
     added(out);
     exceptions(out);
+    labels(out);
 }
 
 void Reader::files(DebugInfo& out) const {
@@ -365,7 +367,8 @@ void Reader::added(DebugInfo& out) const {
         const std::string& kind = stringvalue(required(e, "kind", where), where + ".kind", 16);
         if (kind == "routine") a.kind = DebugInfo::AddedKind::routine;
         else if (kind == "check") a.kind = DebugInfo::AddedKind::check;
-        else bad(where + ".kind", "must be \"routine\" or \"check\"");
+        else if (kind == "inline") a.kind = DebugInfo::AddedKind::inline_;
+        else bad(where + ".kind", "must be \"routine\", \"check\" or \"inline\"");
         out.added.push_back(std::move(a));
     }
     disjoint(out.added, "added", [](const DebugInfo::Added& a) -> const DebugInfo::Range& { return a.code; });
@@ -387,6 +390,20 @@ void Reader::exceptions(DebugInfo& out) const {
         out.exceptions.push_back(std::move(x));
     }
     unique(out.exceptions, "exceptions");
+}
+
+void Reader::labels(DebugInfo& out) const {
+    const json& entries = list("labels");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string where = at("labels", i);
+        const json& e = object(entries[i], where);
+        DebugInfo::Label l;
+        l.name = stringvalue(required(e, "name", where), where + ".name", mapfile::MAXNAME);
+        l.address = address(required(e, "address", where), where + ".address");
+        out.labels.push_back(std::move(l));
+    }
+    std::stable_sort(out.labels.begin(), out.labels.end(),
+                     [](const auto& a, const auto& b) { return a.address < b.address; });
 }
 
 // The parser's own message without its prefix: "[json.exception.parse_error.101] parse error at ...",

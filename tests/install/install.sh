@@ -34,7 +34,14 @@ for source in "$examples"/*.jsm; do
     image=${source%.jsm}.img
     "$top/bin/jvmstep-asm" "$source" -o "$WORK/again.img" || fail "the installed $(basename "$source") does not assemble"
     cmp -s "$WORK/again.img" "$image" || fail "$(basename "$image") is not the image of $(basename "$source")"
+    cmp -s "$WORK/again.map" "${source%.jsm}.map" || fail "$(basename "${source%.jsm}.map") is not the map of $(basename "$source")"
 done
+# A translated Java example prints through its installed map as java would.
+if [ -f "$examples/java/Sum.img" ]; then
+    [ -f "$examples/java/Sum.map" ] || fail "the installed Sum.img has no map beside it"
+    out=$("$top/bin/jvmstep" --output "$examples/java/Sum.img" 2>&1) || fail "the installed Sum.img does not run: $out"
+    [ "$out" = 55 ] || fail "the installed Sum.img prints '$out' through its map, not java's 55"
+fi
 screen=$("$top/bin/jvmstep" --keys '\r' --screen "$examples/01-constants.img")
 echo "$screen" | sed -n 1p | grep -q 'ICONST_2' || fail "the installed first example does not step: $(echo "$screen" | head -3)"
 

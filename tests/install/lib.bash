@@ -41,7 +41,7 @@ manual() {
 
 # installedfiles: every file an install puts under its prefix, one a line,
 # sorted: the programs, the manual pages, the completion, the Vim files and
-# the examples (the Java ones' images where the build had javac).
+# the examples with their maps (the Java ones' images where the build had javac).
 installedfiles() {
     local list="bin/jvmstep
 bin/jvmstep-asm
@@ -54,11 +54,13 @@ share/vim/vimfiles/syntax/jsm.vim" source name
     for source in "$SRC"/examples/*.jsm; do
         name=$(basename "$source" .jsm)
         list+=$'\n'"share/jvmstep/examples/$name.img"$'\n'"share/jvmstep/examples/$name.jsm"
+        list+=$'\n'"share/jvmstep/examples/$name.map"
     done
     for source in "$SRC"/examples/java/*.java; do
         name=$(basename "$source" .java)
         list+=$'\n'"share/jvmstep/examples/java/$name.java"
-        [ -f "$BUILD/examples/java/$name.img" ] && list+=$'\n'"share/jvmstep/examples/java/$name.img"
+        [ -f "$BUILD/examples/java/$name.img" ] &&
+            list+=$'\n'"share/jvmstep/examples/java/$name.img"$'\n'"share/jvmstep/examples/java/$name.map"
     done
     echo "$list" | LC_ALL=C sort
 }

@@ -1,0 +1,241 @@
+// The debug map's writer; see mapwriter.h. The JSON is written by hand: the
+// format is small, its members come in a fixed order, and every string goes
+// through one escaping function.
+#include "mapwriter.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "assembler.h"
+
+#include "imagefile.h"
+#include "imagehash.h"
+#include "jvm.h"
+
+namespace {
+
+// The length of the UTF-8 sequence at s[i] (shortest form, no surrogates), or 0.
+size_t utf8at(const std::string& s, size_t i) {
+    auto c = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    auto cont = [&](size_t k) { return k < s.size() && (c(k) & 0xC0) == 0x80; };
+    unsigned char x = c(i);
+    if (x < 0x80) return 1;
+    if (x >= 0xC2 && x <= 0xDF) return cont(i + 1) ? 2 : 0;
+    if (x >= 0xE0 && x <= 0xEF) {
+        if (!cont(i + 1) || !cont(i + 2)) return 0;
+        if (x == 0xE0 && c(i + 1) < 0xA0) return 0;
+        if (x == 0xED && c(i + 1) >= 0xA0) return 0;
+        return 3;
+    }
+    if (x >= 0xF0 && x <= 0xF4) {
+        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+        if (x == 0xF0 && c(i + 1) < 0x90) return 0;
+        if (x == 0xF4 && c(i + 1) >= 0x90) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char u[8];
+            std::snprintf(u, sizeof u, "\\u%04x", c);
+            out += u;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string range(const DebugInfo::Range& r) {
+    return "[" + std::to_string(r.first) + ", " + std::to_string(r.last) + "]";
+}
+
+// A field descriptor from `at`; where it ends, or npos.
+size_t fieldtype(const std::string& d, size_t at) {
+    size_t dims = 0;
+    while (at < d.size() && d[at] == '[') {
+        ++at;
+        if (++dims > 255) return std::string::npos;
+    }
+    if (at >= d.size()) return std::string::npos;
+    if (d[at] && std::strchr("BCDFIJSZ", d[at])) return at + 1;
+    if (d[at] != 'L') return std::string::npos;
+    const size_t end = d.find(';', at);
+    if (end == std::string::npos || end == at + 1) return std::string::npos;
+    for (size_t i = at + 1; i < end; ++i)
+        if (d[i] == '.' || d[i] == '[' || d[i] == '(' || d[i] == ')') return std::string::npos;
+    return end + 1;
+}
+
+bool inimage(int address, int bytes) { return address >= 0 && address + bytes <= IMAGESIZE; }
+bool inimage(const DebugInfo::Range& r) { return inimage(r.first, 1) && inimage(r.last, 1) && r.last >= r.first; }
+
+}  // namespace
+
+bool mapname(const std::string& text) {
+    if (text.empty() || text.size() > 1024) return false;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = utf8at(text, i);
+        auto c = static_cast<unsigned char>(text[i]);
+        if (n == 0 || c < 0x20 || c == 0x7F || (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+bool mapclassname(const std::string& name) {
+    if (!mapname(name) || name.front() == '.' || name.back() == '.') return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '.') {
+            if (name[i + 1] == '.') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+                     c == '$' || c >= 0x80)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool mapfieldtype(const std::string& d) { return mapname(d) && fieldtype(d, 0) == d.size(); }
+
+bool mapmethoddescriptor(const std::string& d) {
+    if (!mapname(d) || d[0] != '(') return false;
+    size_t at = 1;
+    while (at < d.size() && d[at] != ')') {
+        at = fieldtype(d, at);
+        if (at == std::string::npos) return false;
+    }
+    if (at >= d.size()) return false;
+    ++at;
+    if (at + 1 == d.size() && d[at] == 'V') return true;
+    return fieldtype(d, at) == d.size();
+}
+
+std::string writemap(const DebugInfo& info, const uint8_t* image) {
+    std::string s = "{\n  \"format\": \"jvmstep-map\",\n  \"version\": 1,\n  \"image\": \"" +
+                    imagehash(image, IMAGESIZE) + "\"";
+    // One member a list, one entry a line.
+    auto list = [&](const char* name, auto& entries, auto write) {
+        std::string body;
+        for (const auto& e : entries) {
+            std::string one = write(e);
+            if (one.empty()) continue;
+            body += (body.empty() ? "\n    " : ",\n    ") + one;
+        }
+        s += ",\n  \"" + std::string(name) + "\": [" + body + (body.empty() ? "]" : "\n  ]");
+    };
+    list("files", info.files, [&](const std::string& f) { return quoted(mapname(f) ? f : "?"); });
+    list("lines", info.lines, [&](const DebugInfo::Line& l) -> std::string {
+        if (!inimage(l.code) || l.line < 1 || l.file < 0 || size_t(l.file) >= info.files.size()) return "";
+        return "[" + std::to_string(l.code.first) + ", " + std::to_string(l.code.last) + ", " +
+               std::to_string(l.file) + ", " + std::to_string(l.line) + "]";
+    });
+    list("methods", info.methods, [&](const DebugInfo::Method& m) -> std::string {
+        if (!mapclassname(m.classname) || !mapname(m.name) || !mapmethoddescriptor(m.descriptor) || !inimage(m.code) ||
+            !m.code.holds(m.entry))
+            return "";
+        return "{\"class\": " + quoted(m.classname) + ", \"name\": " + quoted(m.name) +
+               ", \"descriptor\": " + quoted(m.descriptor) + ", \"entry\": " + std::to_string(m.entry) +
+               ", \"code\": " + range(m.code) + ", \"locals\": " +
+               (m.locals && inimage(*m.locals) ? range(*m.locals) : "null") + ", \"return\": " +
+               (inimage(m.returnaddress, 2) ? std::to_string(m.returnaddress) : "null") + "}";
+    });
+    list("locals", info.locals, [&](const DebugInfo::Local& l) -> std::string {
+        int bytes = l.type == "J" || l.type == "D" ? 8 : 4;
+        if (!mapname(l.name) || !mapfieldtype(l.type) || !inimage(l.address, bytes) || !inimage(l.live)) return "";
+        return "{\"name\": " + quoted(l.name) + ", \"type\": " + quoted(l.type) + ", \"address\": " +
+               std::to_string(l.address) + ", \"live\": " + range(l.live) + "}";
+    });
+    list("prints", info.prints, [&](const DebugInfo::PrintSite& p) -> std::string {
+        if (!inimage(p.address, 1)) return "";
+        std::string e = "{\"address\": " + std::to_string(p.address) + ", \"type\": \"" + std::string(1, p.type) + "\"";
+        if (p.half != DebugInfo::Half::whole) e += std::string(", \"half\": ") + (p.half == DebugInfo::Half::high ? "\"high\"" : "\"low\"");
+        if (p.newline) e += ", \"newline\": true";
+        return e + "}";
+    });
+    list("strings", info.strings, [&](const DebugInfo::StringConstant& c) -> std::string {
+        if (!inimage(c.address, 2 * c.length)) return "";
+        return "{\"address\": " + std::to_string(c.address) + ", \"length\": " + std::to_string(c.length) +
+               ", \"text\": " + quoted(c.text) + "}";
+    });
+    list("added", info.added, [&](const DebugInfo::Added& a) -> std::string {
+        if (!inimage(a.code) || !mapname(a.name)) return "";
+        const char* kind = a.kind == DebugInfo::AddedKind::routine ? "routine"
+                           : a.kind == DebugInfo::AddedKind::check ? "check"
+                                                                   : "inline";
+        return "{\"code\": " + range(a.code) + ", \"name\": " + quoted(a.name) + ", \"kind\": \"" + kind + "\"}";
+    });
+    list("exceptions", info.exceptions, [&](const DebugInfo::ExceptionSite& x) -> std::string {
+        if (!inimage(x.address, 1) || !mapclassname(x.classname)) return "";
+        return "{\"address\": " + std::to_string(x.address) + ", \"class\": " + quoted(x.classname) +
+               ", \"message\": " + (x.message ? quoted(*x.message) : "null") + "}";
+    });
+    list("labels", info.labels, [&](const DebugInfo::Label& l) -> std::string {
+        if (!mapname(l.name) || !inimage(l.address, 1)) return "";
+        return "{\"name\": " + quoted(l.name) + ", \"address\": " + std::to_string(l.address) + "}";
+    });
+    return s + "\n}\n";
+}
+
+std::vector<DebugInfo::Line> mergelines(std::vector<std::array<int, 3>> placed) {
+    std::sort(placed.begin(), placed.end());
+    std::vector<DebugInfo::Line> lines;
+    for (const auto& [address, size, line] : placed) {
+        if (size <= 0 || line < 1) continue;
+        if (!lines.empty() && lines.back().line == line && lines.back().code.last + 1 == address)
+            lines.back().code.last = address + size - 1;
+        else
+            lines.push_back({{address, address + size - 1}, 0, line});
+    }
+    return lines;
+}
+
+DebugInfo assemblymap(const Assembly& assembly, const std::string& sourcepath) {
+    DebugInfo info;
+    size_t slash = sourcepath.rfind('/');
+    info.files.push_back(slash == std::string::npos ? sourcepath : sourcepath.substr(slash + 1));
+    std::vector<std::array<int, 3>> placed;
+    for (const Assembly::Placed& p : assembly.placed) placed.push_back({p.address, p.size, p.line});
+    info.lines = mergelines(std::move(placed));
+    for (const Assembly::Named& l : assembly.labels) info.labels.push_back({l.name, l.address});
+    std::stable_sort(info.labels.begin(), info.labels.end(),
+                     [](const auto& a, const auto& b) { return a.address < b.address; });
+    return info;
+}
+
+std::string mapbeside(const std::string& imagepath) {
+    const std::string suffix = ".img";
+    if (imagepath.size() > suffix.size() &&
+        imagepath.compare(imagepath.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return imagepath.substr(0, imagepath.size() - suffix.size()) + ".map";
+    return imagepath + ".map";
+}
+
+bool writemapbeside(const std::string& imagepath, const std::string& input, const DebugInfo& info,
+                    const uint8_t* image, std::string& error) {
+    struct stat st;
+    if (::stat(imagepath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const std::string name = mapbeside(imagepath);
+    if (samefile(input, name)) {
+        error = "the map '" + name + "' would replace the input";
+        return false;
+    }
+    const std::string text = writemap(info, image);
+    if (!writesafely(name, text.data(), text.size(), error)) {
+        error = "cannot write '" + name + "': " + error;
+        return false;
+    }
+    return true;
+}

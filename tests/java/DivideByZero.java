@@ -1,0 +1,13 @@
+// An int division whose divisor counts down to zero: java prints the
+// quotients so far, then throws ArithmeticException (exit status 1).
+public class DivideByZero {
+    public static void main(String[] args) {
+        int n = 100;
+        System.out.print("quotients:");
+        for (int d = 3; d >= 0; d--) {
+            System.out.print(' ');
+            System.out.print(n / d);
+        }
+        System.out.println();
+    }
+}
