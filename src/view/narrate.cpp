@@ -60,14 +60,15 @@ int cut(char* line, int length) {
 
 const char* narrationfamily(uint8_t opcode) { return familyname(resolved(opcode).form->family); }
 
-int narrate(const JVM& machine, char* out) {
+int narrate(const JVM& machine, char* out, const DebugInfo* map, const PrintSeen* earlier) {
     Written written[JVM::JOURNALSIZE];
     int writes = machine.written(written, JVM::JOURNALSIZE);
     if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
-    return narrate(machine, written, writes, out);
+    return narrate(machine, written, writes, out, map, earlier);
 }
 
-int narrate(const JVM& machine, const Written* written, int writes, char* out) {
+int narrate(const JVM& machine, const Written* written, int writes, char* out, const DebugInfo* map,
+            const PrintSeen* earlier) {
     out[0] = 0;
     if (!machine.loadedfile || emptyrecord(machine.last)) return 0;
     const Step step(machine, written, writes);
@@ -76,6 +77,14 @@ int narrate(const JVM& machine, const Written* written, int writes, char* out) {
     const bool fetchfault = record.fault && record.fault->kind == Fault::pcoutside && (record.address < 0 || record.address >= IMAGESIZE);
     if (!record.fault && form->family == Family::wide && record.wideafter == 0) form = &illegalwide;
     if (!record.fault && form->family == Family::jump && record.pcafter == record.address) form = &halt;
+    // A print site of the map: only a print that ran, or the NOP of a bare
+    // println, reads as the program's print.
+    const DebugInfo::PrintSite* site = nullptr;
+    if (map && !record.fault && (form->family == Family::print || form->family == Family::nop)) {
+        site = map->printat(record.address);
+        if (site && (form->family == Family::print ? !record.printed || site->type == 'V' : site->type != 'V'))
+            site = nullptr;
+    }
 
     char line[EXPANDROOM];
     // Three attempts: the full sentence with full values, the full sentence
@@ -90,6 +99,7 @@ int narrate(const JVM& machine, const Written* written, int writes, char* out) {
         else fields.settext(Field::mnemonic, step.info.report, step.resolution.reportlength);
         fields.settext(Field::standardname, step.info.name ? step.info.name : "", step.resolution.namelength);
         if (record.fault) return faultfields(step, fields, brief);
+        if (site) return printsitefields(step, fields, *map, *site, earlier);
         stepfields(step, fields, brief);
         return form->sentence;
     };
