@@ -3,7 +3,7 @@
 //
 //   jvmstep IMAGE                                interactive, in a terminal
 //   jvmstep --keys KEYS [--screen[=text|json|html|svg]] IMAGE   scripted, no terminal
-//   jvmstep --trace[=json] [--steps N] IMAGE    N Enters, one trace line per step
+//   jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE   N Enters, one trace line per step
 //   jvmstep --output [--map FILE] [--run-limit N] IMAGE   what the program prints
 //   jvmstep --help | --version
 //
