@@ -344,7 +344,7 @@ int operandlength(uint8_t opcode, bool wide) {
 // The bytes of the instruction the step ran, as they stood before it: in
 // `bytes`, or where they stand in the image untouched (*code, which is
 // otherwise null).
-int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes,
+[[gnu::always_inline]] inline int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes,
                      const uint8_t** code) {
     *code = nullptr;
     const int address = step.address;
@@ -459,7 +459,7 @@ void Trace::usemap(const DebugInfo* debugmap) {
 MachineHooks Trace::hooks() {
     MachineHooks h;
     h.context = this;
-    h.onstep = &Trace::hook;
+    h.onstep = map ? &Trace::hookmapped : &Trace::hook;
     if (onloaded) h.onloaded = &Trace::loaded;
     return h;
 }
@@ -520,7 +520,11 @@ bool Trace::writeall(const char* p, size_t n) {
 }
 
 void Trace::hook(JVM& machine, const StepRecord& step, void* self) {
-    static_cast<Trace*>(self)->record(machine, step);
+    static_cast<Trace*>(self)->record<false>(machine, step);
+}
+
+void Trace::hookmapped(JVM& machine, const StepRecord& step, void* self) {
+    static_cast<Trace*>(self)->record<true>(machine, step);
 }
 
 // What a step's line holds, in either form. The arrays are left as they are
@@ -554,7 +558,7 @@ struct Trace::Line {
     int printedbytes[4];
     char narration[NARRATIONMAX + 1];
     size_t narrationlength;
-    const std::string* mappart;  // with a debug map: the line's part from it (see usemap()), else null
+    const std::string* mappart;  // with a debug map: the line's part from it (see usemap()); else not set
 
     char* instructionhex(char* out) const { return code ? hexrun(out, code, count) : hexbytes(out, bytes, count); }
     char* stackhex(char* out) const { return top ? hexrun(out, top, depth) : hexbytes(out, stack, depth); }
@@ -563,6 +567,7 @@ struct Trace::Line {
 // gather() and the two writers are parts of record(), a line for every step:
 // they are put into its body, where the line's fields need not go through
 // memory between them.
+template <bool mapped>
 [[gnu::always_inline]] inline void Trace::gather(Line& line, JVM& machine, const StepRecord& step) {
     line.address = step.address;
     line.fault = step.fault.has_value();
@@ -586,9 +591,10 @@ struct Trace::Line {
     else if (machine.drawing) line.operandslength = shownoperands(console::screen(), line.operands);
 
     // The narration reads the written bytes in the order the step wrote them.
-    line.narrationlength = static_cast<size_t>(narrate(machine, written, writes, line.narration, map, &lastprint));
-    line.mappart = nullptr;
-    if (map) {
+    if constexpr (!mapped) {
+        line.narrationlength = static_cast<size_t>(narrate(machine, written, writes, line.narration));
+    } else {
+        line.narrationlength = static_cast<size_t>(narrate(machine, written, writes, line.narration, map, &lastprint));
         line.mappart = &mapparts[step.address >= 0 && step.address < IMAGESIZE ? mappart[static_cast<size_t>(step.address)] : 0];
         if (step.printed && !line.fault) {
             lastprint.address = step.address;
@@ -621,6 +627,7 @@ struct Trace::Line {
 
 // A text line, fields separated by two blanks and padded so that they line
 // up (see trace.h), without its newline.
+template <bool mapped>
 [[gnu::always_inline]] inline char* Trace::textline(char* const start, const Line& line) {
     char* out = start;
     out = rightdecimal(out, line.address, 6);
@@ -651,12 +658,13 @@ struct Trace::Line {
         out = put(out, "  printed=");
         out = hexbytes(out, line.printedbytes, 4);
     }
-    if (line.mappart) out = put(out, line.mappart->data(), line.mappart->size());
+    if constexpr (mapped) out = put(out, line.mappart->data(), line.mappart->size());
     out = put(out, "  # ", 4);
     return copyshort(out, line.narration, line.narrationlength);
 }
 
 // A JSON line, one object (see trace.h), without its newline.
+template <bool mapped>
 [[gnu::always_inline]] inline char* Trace::jsonline(char* out, const Line& line) {
     out = put(out, "{\"addr\": ");
     out = decimal(out, line.address);
@@ -687,7 +695,7 @@ struct Trace::Line {
     } else {
         out = put(out, "null");
     }
-    if (line.mappart) out = put(out, line.mappart->data(), line.mappart->size());
+    if constexpr (mapped) out = put(out, line.mappart->data(), line.mappart->size());
     out = put(out, ", \"narration\": ");
     out = jsonstring(out, line.narration, line.narrationlength);
     *out++ = '}';
@@ -710,17 +718,18 @@ char* Trace::haltline(char* out, int address) const {
     return out;
 }
 
+template <bool mapped>
 void Trace::record(JVM& machine, const StepRecord& step) {
     Line line;
-    gather(line, machine, step);
+    gather<mapped>(line, machine, step);
 
     // A trace that cannot be written ends the run.
     // Each byte of text takes at most 6 in a line; a fault's text stands twice.
-    const size_t need = LINEROOM + 6 * (line.mnemoniclength + 2 * line.descriptionlength) +
-                        (line.mappart ? line.mappart->size() : 0);
+    size_t need = LINEROOM + 6 * (line.mnemoniclength + 2 * line.descriptionlength);
+    if constexpr (mapped) need += line.mappart->size();
     if (used + need > size && !makeroom(need)) throw EndOfInput{1};
     char* const start = buffer.get() + used;
-    char* out = format == text ? textline(start, line) : jsonline(start, line);
+    char* out = format == text ? textline<mapped>(start, line) : jsonline<mapped>(start, line);
     *out++ = '\n';
     used += static_cast<size_t>(out - start);
     ++traced;
@@ -754,6 +763,7 @@ struct TraceLoading {
         if (!loaded.warning.empty()) std::fprintf(stderr, "jvmstep: %s\n", loaded.warning.c_str());
         t.map = std::move(loaded.info);
         t.trace->usemap(t.map ? &*t.map : nullptr);
+        if (t.map) machine.hooks.onstep = t.trace->hooks().onstep;
         t.threaded->map = t.trace->debugmap();
         if (t.threaded->workers) tracewiththreads(machine, t.threaded);
     }

@@ -67,7 +67,8 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // The hooks that make this trace the step hook of a machine.
+    // The hooks that make this trace the step hook of a machine (after
+    // usemap(), when it has a map).
     MachineHooks hooks();
 
     // Nobody looks at the screen: it is not drawn after the first step, since
@@ -132,13 +133,20 @@ public:
 
 private:
     static void hook(JVM& machine, const StepRecord& step, void* self);
+    static void hookmapped(JVM& machine, const StepRecord& step, void* self);  // with a map
     static void loaded(JVM& machine, void* self);
     // A step's line: what it holds is gathered once (Line), then written as
     // text or as JSON.
     struct Line;
+    // Made twice: without a map (the common trace, which pays nothing for
+    // the map's fields) and with one.
+    template <bool mapped>
     void record(JVM& machine, const StepRecord& step);
+    template <bool mapped>
     void gather(Line& line, JVM& machine, const StepRecord& step);
+    template <bool mapped>
     char* textline(char* start, const Line& line);
+    template <bool mapped>
     char* jsonline(char* out, const Line& line);
     char* haltline(char* out, int address) const;
     bool makeroom(size_t need);  // false: the buffer could not be written out

@@ -44,11 +44,15 @@ struct PrintSeen {
     int address = -1;  // where the print instruction ran; -1: none known
     uint8_t shown[4] = {0, 0, 0, 0};
 };
-int narrate(const JVM& machine, char* out, const DebugInfo* map = nullptr, const PrintSeen* earlier = nullptr);
+// Without a map a step narrates as if the map named no site: the trace
+// narrates every step, and the forms with a map are functions of their own.
+int narrate(const JVM& machine, char* out);
+int narrate(const JVM& machine, char* out, const DebugInfo* map, const PrintSeen* earlier = nullptr);
 // The same with the bytes the step wrote already at hand, as written() gives
 // them (each byte once, in any order; `writes` of them, at most what the
 // buffer holds): the trace lists them anyway, and asking twice costs it.
-int narrate(const JVM& machine, const Written* written, int writes, char* out, const DebugInfo* map = nullptr,
+int narrate(const JVM& machine, const Written* written, int writes, char* out);
+int narrate(const JVM& machine, const Written* written, int writes, char* out, const DebugInfo* map,
             const PrintSeen* earlier = nullptr);
 
 // The family of sentences that narrates an opcode, by name, for tests and
