@@ -11,7 +11,9 @@
 //   the rest     keys for the line editor, one byte each; 0xF0..0xFF stand
 //                for keys without a character code (codes above 255)
 // After every step:
-//   - the narration is printable ASCII and at most 80 columns;
+//   - the narration is printable ASCII and at most 80 columns, also with a
+//     debug map whose print sites (at every print instruction and NOP of the
+//     image, of a type the next byte picks) read the printed bytes;
 //   - the highlight colour stands on exactly the cells where the panels and
 //     the code bytes show a byte that written() lists;
 //   - taking the view back gives the screen that the standard routines drew.
@@ -71,6 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.hooks = MachineHooks{};
     preint();
     m.drawloaded();
+    // A print site at every print instruction and NOP, in address order.
+    DebugInfo map;
+    for (int a = 0; a < IMAGESIZE; ++a) {
+        if (image[a] != 0xB9 && image[a] != 0x00) continue;
+        static const char types[] = "IZCFJJDDV";
+        const int pick = image[(a + 1) % IMAGESIZE] % 9;
+        DebugInfo::PrintSite site{a, types[pick], DebugInfo::Half::whole, pick == 8};
+        if (pick >= 4 && pick <= 7) site.half = pick % 2 ? DebugInfo::Half::low : DebugInfo::Half::high;
+        map.prints.push_back(site);
+    }
+    PrintSeen lastprint;
     static TextScreen standard;
     for (int n = 0; n < steps; ++n) {
         m.step();
@@ -82,6 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < chars; ++i)
             if (line[i] < 32 || line[i] > 126) violation("narration not printable", m, line);
         if (m.last.fault == std::nullopt && chars == 0) violation("no narration for a step", m, line);
+        const int mapped = narrate(m, line, &map, &lastprint);
+        if (mapped < 0 || mapped > NARRATIONMAX || static_cast<int>(std::strlen(line)) != mapped ||
+            (m.last.fault == std::nullopt && mapped == 0))
+            violation("narration with a map empty or longer than 80 columns", m, line);
+        for (int i = 0; i < mapped; ++i)
+            if (line[i] < 32 || line[i] > 126) violation("narration with a map not printable", m, line);
+        if (m.last.printed) {
+            lastprint.address = m.last.address;
+            std::memcpy(lastprint.shown, m.last.shown, 4);
+        }
 
         drawextended(m, true);
         Written written[JVM::JOURNALSIZE];

@@ -405,7 +405,6 @@ TEST(Output, WriteErrorsAndOptions) {
         {"--output", "--keys", "", p.image},
         {"--output", "--trace", p.image},
         {"--output", "--run-limit", "0", p.image},
-        {"--trace", "--map", "x.map", p.image},
         {"--map", "", p.image},
         {"--output", "--map"},
     };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dump.h"
+#include "imagehash.h"
 #include "testlib.h"
 #include "trace.h"
 
@@ -644,4 +645,126 @@ TEST(Trace, TheExamplesShowWhatTheyWroteAndPrinted) {
     EXPECT_EQ(examples, 7);
     EXPECT_GE(prints, 4);  // 04-long, 05-float and 06-subroutine print
     EXPECT_GT(writes, 0);
+}
+
+// A program that prints a value of every type a print site can have, and
+// the debug map made for it by hand (its hash is the image's).
+//   0: sipush 55       3: print (I, println)   4: nop (a bare println)
+//   5: ldc2_w 0 (the double 1157.625)          8: print (D high)   9: print (D low)
+//  10: sipush 65      13: print (C)           14: iconst_1        15: print (Z)
+//  16: ldc 8 (the float 2.5)                  18: print (F)
+//  19: ldc2_w 16 (the long -5000000000)       22: print (J high)  23: print (J low)
+//  24: ldc2_w 0       27: print (no site)     28: print (D low, after no high half)
+//  29: goto 29
+struct MappedProgram {
+    TempDir dir;
+    std::string image, map;
+    MappedProgram() {
+        Bytes b = hex("11 00 37 B9 00 14 00 00 B9 B9 11 00 41 B9 04 B9 12 08 B9 14 00 10 B9 B9 14 00 00 B9 B9 A7 00 1D");
+        b.resize(IMAGESIZE, 0);
+        const Bytes pool = hex("40 92 16 80 00 00 00 00  40 20 00 00 00 00 00 00  FF FF FF FE D5 FA 0E 00");
+        std::copy(pool.begin(), pool.end(), b.begin() + POOLBASE);
+        image = dir.file("prog.img", b);
+        // Lines for 0..9 only, the method for 0..23 only.
+        const std::string text =
+            R"({"format": "jvmstep-map", "version": 1, "image": ")" + imagehash(b.data(), b.size()) +
+            R"(", "files": ["Print \"q\".java"], "lines": [[0, 3, 0, 3], [4, 4, 0, 4], [5, 9, 0, 5]],
+            "methods": [{"class": "Print", "name": "main", "descriptor": "([Ljava/lang/String;)V", "entry": 0,
+                         "code": [0, 23], "locals": null, "return": null}],
+            "prints": [{"address": 3, "type": "I", "newline": true}, {"address": 4, "type": "V", "newline": true},
+                       {"address": 8, "type": "D", "half": "high"}, {"address": 9, "type": "D", "half": "low"},
+                       {"address": 13, "type": "C"}, {"address": 15, "type": "Z"}, {"address": 18, "type": "F"},
+                       {"address": 22, "type": "J", "half": "high"}, {"address": 23, "type": "J", "half": "low"},
+                       {"address": 28, "type": "D", "half": "low"}]})";
+        map = dir.file("prog.map", Bytes(text.begin(), text.end()));
+    }
+};
+
+// With a map, each line names the source line and the method of its address
+// where the map has them, and a print site's narration says what was printed
+// as the site's type reads it; without one, every line is as before.
+TEST(Trace, TheMapNamesLinesMethodsAndPrintedValues) {
+    MappedProgram p;
+    const struct {
+        int address;
+        const char* source;  // "" where the map has none
+        const char* method;
+        const char* narration;
+    } cases[] = {
+        {0, "Print \"q\".java:3", "main", "SIPUSH pushed the int 55 (00 00 00 37)"},
+        {3, "Print \"q\".java:3", "main", "INVOKEKINTERFACE printed the int 55"},
+        {4, "Print \"q\".java:4", "main", "NOP printed a newline"},
+        {5, "Print \"q\".java:5", "main", "LDC2_W pushed the double 1157.625 from pool offset 0 (10000..10007)"},
+        {8, "Print \"q\".java:5", "main", "INVOKEKINTERFACE printed the first half of a double"},
+        {9, "Print \"q\".java:5", "main", "INVOKEKINTERFACE printed the double 1157.625"},
+        {10, "", "main", "SIPUSH pushed the int 65 (00 00 00 41)"},
+        {13, "", "main", "INVOKEKINTERFACE printed the char 'A'"},
+        {14, "", "main", "ICONST_1 pushed the int 1"},
+        {15, "", "main", "INVOKEKINTERFACE printed true"},
+        {16, "", "main", "LDC pushed the float 2.5 from pool offset 8 (10008..10011)"},
+        {18, "", "main", "INVOKEKINTERFACE printed the float 2.5"},
+        {19, "", "main", "LDC2_W pushed the long -5000000000 from pool offset 16 (10016..10023)"},
+        {22, "", "main", "INVOKEKINTERFACE printed the first half of a long"},
+        {23, "", "main", "INVOKEKINTERFACE printed the long -5000000000"},
+        {24, "", "", "LDC2_W pushed the double 1157.625 from pool offset 0 (10000..10007)"},
+        {27, "", "", "INVOKEKINTERFACE showed 40 92 16 80 (int 1083315840, float 4.5652466)"},
+        {28, "", "", "INVOKEKINTERFACE printed the second half of a double (00 00 00 00)"},
+        {29, "", "", "GOTO jumped to itself (29): the program stops here"},
+    };
+    const Outcome bare = runjvmstep({"--trace", "--map", p.dir.path + "/none.map", p.image});
+    const Outcome barejson = runjvmstep({"--trace=json", "--map", p.dir.path + "/none.map", p.image});
+    EXPECT_NE(bare.err.find("ignoring"), std::string::npos) << bare.err;
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given ? "--map" : "beside the image");
+        std::vector<std::string> args = {"--trace", p.image};
+        if (given) args = {"--trace", "--map", p.map, p.image};
+        const Outcome text = runjvmstep(args);
+        args[0] = "--trace=json";
+        const Outcome json = runjvmstep(args);
+        ASSERT_EQ(text.status, 0) << text.err;
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_EQ(text.err, "");
+        const std::vector<std::string> textlines = lines(text.out), jsonlines = lines(json.out);
+        const std::vector<std::string> barelines = lines(bare.out), barejsonlines = lines(barejson.out);
+        ASSERT_EQ(textlines.size(), std::size(cases) + 1);
+        ASSERT_EQ(jsonlines.size(), textlines.size());
+        ASSERT_EQ(barelines.size(), textlines.size());
+        ASSERT_EQ(barejsonlines.size(), textlines.size());
+        EXPECT_EQ(textlines.back(), barelines.back());  // the halt's line
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            const auto& c = cases[n];
+            SCOPED_TRACE(textlines[n]);
+            Json v, b;
+            ASSERT_TRUE(parsejson(jsonlines[n], v));
+            ASSERT_TRUE(parsejson(barejsonlines[n], b));
+            EXPECT_EQ(v.fields["addr"].value, c.address);
+            EXPECT_EQ(v.fields["narration"].text, c.narration);
+            if (*c.source) {
+                EXPECT_EQ(v.fields["source"].text, c.source);
+            } else {
+                EXPECT_EQ(v.fields["source"].kind, Json::null);
+            }
+            if (*c.method) {
+                EXPECT_EQ(v.fields["method"].text, c.method);
+            } else {
+                EXPECT_EQ(v.fields["method"].kind, Json::null);
+            }
+            // The same line as without the map but for the map's fields
+            // (before the narration) and the narration.
+            std::string part, jsonpart;
+            if (*c.source) part += std::string("  line=") + c.source;
+            if (*c.method) part += std::string("  method=") + c.method;
+            jsonpart = *c.source ? ", \"source\": \"Print \\\"q\\\".java:" + std::string(c.source).substr(15) + "\""
+                                 : ", \"source\": null";
+            jsonpart += *c.method ? ", \"method\": \"main\"" : ", \"method\": null";
+            const size_t hash = barelines[n].find("  # ");
+            ASSERT_NE(hash, std::string::npos);
+            EXPECT_EQ(textlines[n], barelines[n].substr(0, hash) + part + "  # " + c.narration);
+            const size_t narration = barejsonlines[n].find(", \"narration\": ");
+            ASSERT_NE(narration, std::string::npos);
+            EXPECT_EQ(jsonlines[n], barejsonlines[n].substr(0, narration) + jsonpart + ", \"narration\": \"" +
+                                        c.narration + "\"}");
+            EXPECT_EQ(v.fields.size(), b.fields.size() + 2);
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "imagehash.h"
 #include "session.h"
 #include "testlib.h"
 #include "trace.h"
@@ -56,7 +57,7 @@ std::string readall(int fd) {
 
 // runtrace on the file `name`, into a scratch file.
 Traced traceof(const TempDir& dir, const std::string& name, uint64_t steps, Trace::Format format,
-               const TraceThreads& t) {
+               const TraceThreads& t, const std::string& map = "") {
     const std::string outname = dir.path + "/trace.out";
     const int fd = ::open(outname.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     EXPECT_GE(fd, 0);
@@ -64,7 +65,7 @@ Traced traceof(const TempDir& dir, const std::string& name, uint64_t steps, Trac
     std::strncpy(path.data(), name.c_str(), PATHSIZE - 1);
     Run run;
     Traced r;
-    r.status = runtrace(path.data(), steps, format, fd, run, t);
+    r.status = runtrace(path.data(), steps, format, fd, run, t, map);
     r.out = readall(fd);
     r.loadfailure = run.loadfailure;
     ::close(fd);
@@ -136,6 +137,42 @@ TEST(TraceThreads, SmallProgramsAreTracedAsInOneThread) {
     expectsame(dir, loop, 300, threads(1, 1, 1));
     expectsame(dir, loop, 300, threads(4, 1000, 2));
     expectsame(dir, nops(299, hex("6C")), 1000, threads(2, 1, 1));
+}
+
+// With a debug map the lines name lines and methods, and the second half of
+// an 8-byte print reads the first half from the print before it: a chunk
+// that starts between the two halves narrates them as one thread does.
+TEST(TraceThreads, WithAMapAsInOneThread) {
+    TempDir dir;
+    // LDC2_W 0, the two halves printed, a NOP, GOTO 0: five steps a pass, so
+    // chunks of 2, 3 and 4 steps start at every step of it.
+    Bytes image = hex("14 00 00 B9 B9 00 A7 00 00");
+    image.resize(IMAGESIZE, 0);
+    const Bytes pool = hex("40 92 16 80 00 00 00 00");
+    std::copy(pool.begin(), pool.end(), image.begin() + POOLBASE);
+    const std::string name = dir.file("loop.img", image);
+    const std::string text = R"({"format": "jvmstep-map", "version": 1, "image": ")" + imagehash(image.data(), image.size()) +
+                             R"(", "files": ["Loop.java"], "lines": [[0, 2, 0, 3], [3, 4, 0, 4]],
+        "methods": [{"class": "Loop", "name": "main", "descriptor": "()V", "entry": 0, "code": [0, 5]}],
+        "prints": [{"address": 3, "type": "D", "half": "high"}, {"address": 4, "type": "D", "half": "low"}]})";
+    const std::string map = dir.file("other.map", Bytes(text.begin(), text.end()));
+    for (Trace::Format format : {Trace::text, Trace::json}) {
+        SCOPED_TRACE(format == Trace::text ? "text" : "json");
+        const Traced one = traceof(dir, name, 1000, format, onethread(), map);
+        EXPECT_EQ(one.status, 0);
+        // Every pass prints the whole double; no second half stands alone.
+        size_t wholes = 0;
+        for (size_t at = 0; (at = one.out.find("printed the double 1157.625", at)) != std::string::npos; ++at) ++wholes;
+        EXPECT_EQ(wholes, 200u);
+        EXPECT_EQ(one.out.find("second half"), std::string::npos);
+        EXPECT_NE(one.out.find(format == Trace::text ? "  line=Loop.java:4  method=main  # " : "\"source\": \"Loop.java:4\""),
+                  std::string::npos);
+        for (const TraceThreads& t : {threads(3, 2), threads(2, 3, 2), threads(4, 4), threads(1, 1, 1)}) {
+            const Traced many = traceof(dir, name, 1000, format, t, map);
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_TRUE(many.out == one.out) << "the traces differ";
+        }
+    }
 }
 
 // Random images: random bytes, and random code from the common opcodes with

@@ -322,6 +322,85 @@ TEST(Narration, FreshMachineAndRepeatedQuestions) {
     EXPECT_EQ(narration(b.m()), once);
 }
 
+// With the image's debug map, a print site says what the program printed,
+// as the site's type reads the bytes: Java's texts for floats and doubles,
+// the low bit of a boolean, the low 16 bits of a char; an 8-byte value is
+// whole at its second half when the print before it ran at its first half.
+// A print site whose step did not print, a fault there, and a step at no
+// site read as without a map.
+TEST(Narration, PrintSitesOfTheMapSayWhatWasPrinted) {
+    using H = DebugInfo::Half;
+    const Bytes d = bedouble(1157.625), small = bedouble(1.0e-5), big = be64(static_cast<uint64_t>(-5000000000LL));
+    auto half = [](const Bytes& b, int from) { return Bytes(b.begin() + from, b.begin() + from + 4); };
+    struct Case {
+        const char* what;
+        Bytes code;
+        std::vector<Bytes> pushes;
+        DebugInfo::PrintSite site;  // at address 0, or none (address -1)
+        std::vector<DebugInfo::PrintSite> others;
+        int earlier;                // the print before: its address, -1 for none known
+        Bytes earliershown;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"int", hex("B9"), {be32(static_cast<uint32_t>(-7))}, {0, 'I'}, {}, -1, {}, "INVOKEKINTERFACE printed the int -7"},
+        {"boolean true", hex("B9"), {be32(1)}, {0, 'Z'}, {}, -1, {}, "INVOKEKINTERFACE printed true"},
+        {"boolean: the low bit", hex("B9"), {be32(2)}, {0, 'Z'}, {}, -1, {}, "INVOKEKINTERFACE printed false"},
+        {"char", hex("B9"), {be32('A')}, {0, 'C'}, {}, -1, {}, "INVOKEKINTERFACE printed the char 'A'"},
+        {"char: the low 16 bits", hex("B9"), {be32(0x100E9)}, {0, 'C'}, {}, -1, {}, "INVOKEKINTERFACE printed the char 233"},
+        {"float as Java writes it", hex("B9"), {befloat(1.0e10f)}, {0, 'F'}, {}, -1, {},
+         "INVOKEKINTERFACE printed the float 1.0E10"},
+        {"float NaN", hex("B9"), {hex("7F C0 00 00")}, {0, 'F'}, {}, -1, {}, "INVOKEKINTERFACE printed the float NaN"},
+        {"first half of a double", hex("B9"), {half(d, 0)}, {0, 'D', H::high}, {}, -1, {},
+         "INVOKEKINTERFACE printed the first half of a double"},
+        {"first half of a long", hex("B9"), {half(big, 0)}, {0, 'J', H::high}, {}, -1, {},
+         "INVOKEKINTERFACE printed the first half of a long"},
+        {"double made whole", hex("B9"), {half(d, 4)}, {0, 'D', H::low}, {{20, 'D', H::high}}, 20, half(d, 0),
+         "INVOKEKINTERFACE printed the double 1157.625"},
+        {"small double as Java writes it", hex("B9"), {half(small, 4)}, {0, 'D', H::low}, {{20, 'D', H::high}}, 20,
+         half(small, 0), "INVOKEKINTERFACE printed the double 1.0E-5"},
+        {"long made whole", hex("B9"), {half(big, 4)}, {0, 'J', H::low}, {{20, 'J', H::high}}, 20, half(big, 0),
+         "INVOKEKINTERFACE printed the long -5000000000"},
+        {"second half, no print before", hex("B9"), {half(d, 4)}, {0, 'D', H::low}, {{20, 'D', H::high}}, -1, {},
+         "INVOKEKINTERFACE printed the second half of a double (00 00 00 00)"},
+        {"second half after a print at no site", hex("B9"), {half(d, 4)}, {0, 'D', H::low}, {{20, 'D', H::high}}, 21,
+         half(d, 0), "INVOKEKINTERFACE printed the second half of a double (00 00 00 00)"},
+        {"second half after a long's first half", hex("B9"), {half(d, 4)}, {0, 'D', H::low}, {{20, 'J', H::high}}, 20,
+         half(d, 0), "INVOKEKINTERFACE printed the second half of a double (00 00 00 00)"},
+        {"second half after a second half", hex("B9"), {be32(0x2A)}, {0, 'J', H::low}, {{20, 'J', H::low}}, 20,
+         half(big, 4), "INVOKEKINTERFACE printed the second half of a long (00 00 00 2A)"},
+        {"bare println", hex("00"), {}, {0, 'V', H::whole, true}, {}, -1, {}, "NOP printed a newline"},
+        {"bare println's site at a print", hex("B9"), {be32(5)}, {0, 'V', H::whole, true}, {}, -1, {},
+         "INVOKEKINTERFACE showed 00 00 00 05 (int 5, float 7e-45)"},
+        {"a print site where no print ran", hex("05"), {}, {0, 'I'}, {}, -1, {}, "ICONST_2 pushed the int 2"},
+        {"a fault at a print site", hex("B9"), {}, {0, 'I'}, {}, -1, {},
+         "INVOKEKINTERFACE needs 4 bytes on the stack and finds 0: nothing was changed"},
+        {"no site", hex("B9"), {be32(5)}, {-1, 'I'}, {{20, 'I'}}, -1, {},
+         "INVOKEKINTERFACE showed 00 00 00 05 (int 5, float 7e-45)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig b;
+        b.code(c.code);
+        for (const Bytes& value : c.pushes) b.push(value);
+        b.steps(1);
+        DebugInfo map;
+        if (c.site.address >= 0) map.prints.push_back(c.site);
+        for (const DebugInfo::PrintSite& other : c.others) map.prints.push_back(other);
+        PrintSeen earlier;
+        earlier.address = c.earlier;
+        if (!c.earliershown.empty()) std::memcpy(earlier.shown, c.earliershown.data(), 4);
+        char line[NARRATIONMAX + 1];
+        const int n = narrate(b.m(), line, &map, &earlier);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(line)));
+        EXPECT_EQ(std::string(line), c.expected);
+        // Without the map the step reads as it always has.
+        const int bare = narrate(b.m(), line, nullptr, &earlier);
+        EXPECT_EQ(bare, static_cast<int>(std::strlen(line)));
+        EXPECT_EQ(std::string(line), narration(b.m()));
+    }
+}
+
 // Every opcode, after and without WIDE, with operand bytes and stacks of
 // several kinds (empty, short, all ones, all zeros, mixed, full to the
 // bottom): one printable line of at most 80 columns, never empty, and every

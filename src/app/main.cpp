@@ -3,7 +3,7 @@
 //
 //   jvmstep IMAGE                                interactive, in a terminal
 //   jvmstep --keys KEYS [--screen[=text|json|html|svg]] IMAGE   scripted, no terminal
-//   jvmstep --trace[=json] [--steps N] IMAGE    N Enters, one trace line per step
+//   jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE   N Enters, one trace line per step
 //   jvmstep --output [--map FILE] [--run-limit N] IMAGE   what the program prints
 //   jvmstep --help | --version
 //
@@ -40,7 +40,7 @@ static_assert(IMAGESIZE == 15000, "the usage text says 15000-byte images");
 const char usage[] =
     "usage: jvmstep [--extended] [--map FILE] IMAGE\n"
     "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--extended] [--run-limit N] [--map FILE] IMAGE\n"
-    "       jvmstep --trace[=json] [--steps N] IMAGE\n"
+    "       jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE\n"
     "       jvmstep --output [--map FILE] [--run-limit N] IMAGE\n"
     "       jvmstep --help | --version\n"
     "\n"
@@ -74,10 +74,13 @@ const char usage[] =
     "                   operands, pc and sp after the step, up to 16 stack bytes from\n"
     "                   the top, and the description (or the fault text); then the\n"
     "                   bytes written (w=ADDRESS:OLD>NEW,...), the bytes the print\n"
-    "                   instruction showed (printed=...) and the step in words (# ...)\n"
+    "                   instruction showed (printed=...), with a map the source line\n"
+    "                   and method (line=FILE:LINE method=NAME), and the step in\n"
+    "                   words (# ...)\n"
     "  --trace=json     ... one JSON object per step: addr, bytes, mnemonic, operands,\n"
     "                   description, pc, sp, stack, fault (null or the fault text),\n"
-    "                   written ([[address, old, new], ...]), printed, narration\n"
+    "                   written ([[address, old, new], ...]), printed, with a map\n"
+    "                   source and method (null where it has none), narration\n"
     "  --steps N        the number of Enters for --trace (default 1000)\n"
     "  --help           this text\n"
     "  --version        the version\n"
@@ -268,7 +271,6 @@ int main(int argc, char** argv) {
         return fail("--output runs the program itself; it takes neither --keys nor --trace");
     if (options.runlimitgiven && !options.scripted && !options.output)
         return fail("--run-limit goes with --keys or --output");
-    if (!options.map.empty() && options.trace) return fail("--map does not go with --trace");
 
     if (options.positional.size() != 1) return refuse(options, "Error in parameters!!", true);
     const std::string& image = options.positional[0];
@@ -300,7 +302,7 @@ int main(int argc, char** argv) {
         status = runoutput(path, output, run);
     } else if (options.trace) {
         std::fflush(stdout);  // the trace writes to the descriptor itself
-        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run);
+        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run, TraceThreads{}, options.map);
     } else if (options.scripted) {
         TextScreen screen;
         console::install(&screen, scriptedkeys(parsekeys(options.keys)));

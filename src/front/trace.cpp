@@ -17,11 +17,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "disasm.h"
 #include "format.h"
+#include "mapfile.h"
 #include "narrate.h"
 #include "opcodes.h"
 #include "session.h"
@@ -341,7 +344,7 @@ int operandlength(uint8_t opcode, bool wide) {
 // The bytes of the instruction the step ran, as they stood before it: in
 // `bytes`, or where they stand in the image untouched (*code, which is
 // otherwise null).
-int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes,
+[[gnu::always_inline]] inline int instructionbytes(const JVM& machine, const StepRecord& step, const Written* written, int writes, int* bytes,
                      const uint8_t** code) {
     *code = nullptr;
     const int address = step.address;
@@ -362,6 +365,26 @@ int instructionbytes(const JVM& machine, const StepRecord& step, const Written* 
     const int count = opcode < 0 ? 1 : 1 + operandlength(static_cast<uint8_t>(opcode), step.widebefore != 0);
     for (int i = 0; i < count; ++i) bytes[i] = before(address + i);
     return count;
+}
+
+// Text of the debug map (UTF-8, without control characters, which the map's
+// reader refuses) as a JSON string.
+std::string jsontext(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += hexdigits[u >> 4];
+            out += hexdigits[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
 }
 
 Trace::Buffer allocate(size_t size) {
@@ -401,10 +424,42 @@ char* Trace::reporttext(char* out, const char* text, size_t n) {
 
 Trace::~Trace() { flush(); }
 
+void Trace::usemap(const DebugInfo* debugmap) {
+    map = debugmap;
+    mappart.clear();
+    mapparts.clear();
+    lastprint = PrintSeen{};
+    if (!map) return;
+    // Part 0 is an address of which the map knows nothing.
+    mapparts.push_back(format == text ? "" : ", \"source\": null, \"method\": null");
+    mappart.assign(IMAGESIZE, 0);
+    // Each pair of a line and a method once.
+    std::map<std::pair<const DebugInfo::Line*, const DebugInfo::Method*>, uint16_t> made = {{{nullptr, nullptr}, 0}};
+    for (int a = 0; a < IMAGESIZE; ++a) {
+        const DebugInfo::Line* line = map->lineat(a);
+        const DebugInfo::Method* method = map->methodat(a);
+        auto [at, added] = made.try_emplace({line, method}, static_cast<uint16_t>(mapparts.size()));
+        if (added) {
+            const std::string source =
+                line ? map->files[static_cast<size_t>(line->file)] + ":" + std::to_string(line->line) : "";
+            std::string part;
+            if (format == text) {
+                if (line) part += "  line=" + source;
+                if (method) part += "  method=" + method->name;
+            } else {
+                part = ", \"source\": " + (line ? jsontext(source) : "null");
+                part += ", \"method\": " + (method ? jsontext(method->name) : "null");
+            }
+            mapparts.push_back(std::move(part));
+        }
+        mappart[static_cast<size_t>(a)] = at->second;
+    }
+}
+
 MachineHooks Trace::hooks() {
     MachineHooks h;
     h.context = this;
-    h.onstep = &Trace::hook;
+    h.onstep = map ? &Trace::hookmapped : &Trace::hook;
     if (onloaded) h.onloaded = &Trace::loaded;
     return h;
 }
@@ -465,7 +520,11 @@ bool Trace::writeall(const char* p, size_t n) {
 }
 
 void Trace::hook(JVM& machine, const StepRecord& step, void* self) {
-    static_cast<Trace*>(self)->record(machine, step);
+    static_cast<Trace*>(self)->record<false>(machine, step);
+}
+
+void Trace::hookmapped(JVM& machine, const StepRecord& step, void* self) {
+    static_cast<Trace*>(self)->record<true>(machine, step);
 }
 
 // What a step's line holds, in either form. The arrays are left as they are
@@ -499,6 +558,7 @@ struct Trace::Line {
     int printedbytes[4];
     char narration[NARRATIONMAX + 1];
     size_t narrationlength;
+    const std::string* mappart;  // with a debug map: the line's part from it (see usemap()); else not set
 
     char* instructionhex(char* out) const { return code ? hexrun(out, code, count) : hexbytes(out, bytes, count); }
     char* stackhex(char* out) const { return top ? hexrun(out, top, depth) : hexbytes(out, stack, depth); }
@@ -507,7 +567,8 @@ struct Trace::Line {
 // gather() and the two writers are parts of record(), a line for every step:
 // they are put into its body, where the line's fields need not go through
 // memory between them.
-[[gnu::always_inline]] inline void Trace::gather(Line& line, JVM& machine, const StepRecord& step) const {
+template <bool mapped>
+[[gnu::always_inline]] inline void Trace::gather(Line& line, JVM& machine, const StepRecord& step) {
     line.address = step.address;
     line.fault = step.fault.has_value();
     // No instruction writes more than 24 bytes; the log holds far more.
@@ -530,7 +591,16 @@ struct Trace::Line {
     else if (machine.drawing) line.operandslength = shownoperands(console::screen(), line.operands);
 
     // The narration reads the written bytes in the order the step wrote them.
-    line.narrationlength = static_cast<size_t>(narrate(machine, written, writes, line.narration));
+    if constexpr (!mapped) {
+        line.narrationlength = static_cast<size_t>(narrate(machine, written, writes, line.narration));
+    } else {
+        line.narrationlength = static_cast<size_t>(narrate(machine, written, writes, line.narration, map, &lastprint));
+        line.mappart = &mapparts[step.address >= 0 && step.address < IMAGESIZE ? mappart[static_cast<size_t>(step.address)] : 0];
+        if (step.printed && !line.fault) {
+            lastprint.address = step.address;
+            std::memcpy(lastprint.shown, step.shown, 4);
+        }
+    }
     // In address order, which reads like the panels.
     // A push writes its bytes from the last one down, which is the worst
     // order for the insertion sort: a list that runs down is turned around.
@@ -557,6 +627,7 @@ struct Trace::Line {
 
 // A text line, fields separated by two blanks and padded so that they line
 // up (see trace.h), without its newline.
+template <bool mapped>
 [[gnu::always_inline]] inline char* Trace::textline(char* const start, const Line& line) {
     char* out = start;
     out = rightdecimal(out, line.address, 6);
@@ -587,11 +658,13 @@ struct Trace::Line {
         out = put(out, "  printed=");
         out = hexbytes(out, line.printedbytes, 4);
     }
+    if constexpr (mapped) out = put(out, line.mappart->data(), line.mappart->size());
     out = put(out, "  # ", 4);
     return copyshort(out, line.narration, line.narrationlength);
 }
 
 // A JSON line, one object (see trace.h), without its newline.
+template <bool mapped>
 [[gnu::always_inline]] inline char* Trace::jsonline(char* out, const Line& line) {
     out = put(out, "{\"addr\": ");
     out = decimal(out, line.address);
@@ -622,6 +695,7 @@ struct Trace::Line {
     } else {
         out = put(out, "null");
     }
+    if constexpr (mapped) out = put(out, line.mappart->data(), line.mappart->size());
     out = put(out, ", \"narration\": ");
     out = jsonstring(out, line.narration, line.narrationlength);
     *out++ = '}';
@@ -644,16 +718,18 @@ char* Trace::haltline(char* out, int address) const {
     return out;
 }
 
+template <bool mapped>
 void Trace::record(JVM& machine, const StepRecord& step) {
     Line line;
-    gather(line, machine, step);
+    gather<mapped>(line, machine, step);
 
     // A trace that cannot be written ends the run.
     // Each byte of text takes at most 6 in a line; a fault's text stands twice.
-    const size_t need = LINEROOM + 6 * (line.mnemoniclength + 2 * line.descriptionlength);
+    size_t need = LINEROOM + 6 * (line.mnemoniclength + 2 * line.descriptionlength);
+    if constexpr (mapped) need += line.mappart->size();
     if (used + need > size && !makeroom(need)) throw EndOfInput{1};
     char* const start = buffer.get() + used;
-    char* out = format == text ? textline(start, line) : jsonline(start, line);
+    char* out = format == text ? textline<mapped>(start, line) : jsonline<mapped>(start, line);
     *out++ = '\n';
     used += static_cast<size_t>(out - start);
     ++traced;
@@ -669,7 +745,34 @@ void Trace::record(JVM& machine, const StepRecord& step) {
     }
 }
 
-int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run, const TraceThreads& threads) {
+namespace {
+
+// What a trace does once its image has loaded: the image's map is read
+// (its hash is the loaded image's), and a long trace goes to the threads.
+struct TraceLoading {
+    Trace* trace;
+    ThreadedTrace* threaded;
+    const std::string* given;  // --map FILE, or empty
+    std::optional<DebugInfo> map;
+
+    static void loaded(JVM& machine, void* self) {
+        TraceLoading& t = *static_cast<TraceLoading*>(self);
+        const bool named = !t.given->empty();
+        LoadedMap loaded =
+            loadmap(named ? *t.given : mapnamefor(machine.loadedpath), named, machine.loadedfile, IMAGESIZE);
+        if (!loaded.warning.empty()) std::fprintf(stderr, "jvmstep: %s\n", loaded.warning.c_str());
+        t.map = std::move(loaded.info);
+        t.trace->usemap(t.map ? &*t.map : nullptr);
+        if (t.map) machine.hooks.onstep = t.trace->hooks().onstep;
+        t.threaded->map = t.trace->debugmap();
+        if (t.threaded->workers) tracewiththreads(machine, t.threaded);
+    }
+};
+
+}  // namespace
+
+int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run, const TraceThreads& threads,
+             const std::string& map) {
     TextScreen screen;
     uint64_t left = steps;
     bool prompted = false;
@@ -691,11 +794,10 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
         trace.headless = true;
         // A long trace is made by threads once the image is loaded; until
         // then (the prompts, a failure) everything is as for a short one.
-        ThreadedTrace threaded{&trace, format, steps, threads, traceworkers(steps, threads)};
-        if (threaded.workers) {
-            trace.onloaded = &tracewiththreads;
-            trace.loadedcontext = &threaded;
-        }
+        ThreadedTrace threaded{&trace, format, steps, threads, traceworkers(steps, threads), nullptr};
+        TraceLoading loading{&trace, &threaded, &map, std::nullopt};
+        trace.onloaded = &TraceLoading::loaded;
+        trace.loadedcontext = &loading;
         run.hooks = trace.hooks();
         status = runsession(path, run);
         run.hooks = MachineHooks{};

@@ -19,12 +19,17 @@
 //
 // Text lines, fields separated by two blanks and padded so that they line up:
 //   address  bytes  mnemonic <operands>  pc=N  sp=N  stack bytes  description
-//   w=ADDR:OLD>NEW,...  printed=B B B B  # narration
+//   w=ADDR:OLD>NEW,...  printed=B B B B  line=FILE:LINE  method=NAME  # narration
 // where w=- says that the step wrote nothing and printed= stands only after
-// the print instruction.
+// the print instruction; line= and method= stand only with a debug map
+// (usemap()), each when the map has the source line or the method whose code
+// holds the step's address.
 // JSON lines: {"addr": N, "bytes": "hex", "mnemonic": "...", "operands": "<...>",
 //   "description": "...", "pc": N, "sp": N, "stack": "hex", "fault": null|"...",
 //   "written": [[ADDR, OLD, NEW], ...], "printed": null|"B B B B", "narration": "..."}
+// and with a debug map "source": "FILE:LINE"|null, "method": "NAME"|null
+// before "narration". With a map the narration also says what a print site
+// printed (narrate.h), from the print step before it, which the trace keeps.
 // Bytes are two upper-case hex digits each, blank-separated; a byte outside
 // the image shows as "--", as on the screen. The operand list is empty when the
 // report shows none.
@@ -44,8 +49,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "debuginfo.h"
 #include "jvm.h"
+#include "narrate.h"
 #include "screen.h"
 
 class Trace {
@@ -59,7 +67,8 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // The hooks that make this trace the step hook of a machine.
+    // The hooks that make this trace the step hook of a machine (after
+    // usemap(), when it has a map).
     MachineHooks hooks();
 
     // Nobody looks at the screen: it is not drawn after the first step, since
@@ -81,6 +90,16 @@ public:
     // Writes out the buffer and then n bytes of lines made elsewhere, in the
     // same way as flush(); false once a write has failed.
     bool write(const char* lines, size_t n);
+
+    // The debug map of the traced image (null: none), read-only and kept by
+    // the caller for as long as the trace steps. Its lines and methods are
+    // looked up once here, for every address.
+    void usemap(const DebugInfo* map);
+    const DebugInfo* debugmap() const { return map; }
+    // The print instruction's step before the next one traced, for the
+    // narration of an 8-byte value's second half: kept from step to step,
+    // and given to a trace that starts in the middle of a run.
+    PrintSeen lastprint;
 
     uint64_t steps() const { return traced; }
     // The steps traced before this trace's first line (the halt's JSON line
@@ -114,19 +133,32 @@ public:
 
 private:
     static void hook(JVM& machine, const StepRecord& step, void* self);
+    static void hookmapped(JVM& machine, const StepRecord& step, void* self);  // with a map
     static void loaded(JVM& machine, void* self);
     // A step's line: what it holds is gathered once (Line), then written as
     // text or as JSON.
     struct Line;
+    // Made twice: without a map (the common trace, which pays nothing for
+    // the map's fields) and with one.
+    template <bool mapped>
     void record(JVM& machine, const StepRecord& step);
-    void gather(Line& line, JVM& machine, const StepRecord& step) const;
+    template <bool mapped>
+    void gather(Line& line, JVM& machine, const StepRecord& step);
+    template <bool mapped>
     char* textline(char* start, const Line& line);
+    template <bool mapped>
     char* jsonline(char* out, const Line& line);
     char* haltline(char* out, int address) const;
     bool makeroom(size_t need);  // false: the buffer could not be written out
     bool writeall(const char* p, size_t n);  // to fd or *into; false once a write failed
 
     Format format;
+    const DebugInfo* map = nullptr;
+    // With a map: for each image address the index of its part of the line
+    // in `mapparts` (line= and method=, or JSON's source and method), in the
+    // trace's format.
+    std::vector<uint16_t> mappart;
+    std::vector<std::string> mapparts;
     int fd;
     std::string* into;
     bool failed = false;
@@ -172,10 +204,13 @@ struct TraceThreads {
 };
 
 // --trace: runs the program on `path` (a buffer of PATHSIZE bytes) without a
-// terminal, pressing Enter `steps` times, and writes the trace to fd. Returns
+// terminal, pressing Enter `steps` times, and writes the trace to fd. The
+// image's debug map is `map` when given, else the one beside the image (a
+// map that cannot be used is ignored with a warning on standard error, and
+// the trace is the one without a map). Returns
 // the exit status: 0 when the Enters ran out, 3 after a fault, 1 when no image
 // could be loaded (run.loadfailure says why) or the trace could not be
 // written.
 struct Run;
 int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
-             const TraceThreads& threads = TraceThreads{});
+             const TraceThreads& threads = TraceThreads{}, const std::string& map = "");

@@ -17,6 +17,9 @@
 //   nothing with each other or with the session. From the same state a
 //   machine always takes the same steps, so a chunk traced from the scout's
 //   state is the stretch of the trace one thread would have made.
+// - A debug map is read-only data: the workers' traces share it, and the
+//   scout keeps the last print step before each chunk, which a trace keeps
+//   from line to line for its narration.
 // - No machine here draws (each machine's drawing is off: a headless trace
 //   makes IINC's operand list from the instruction), and no worker looks at
 //   the screen model.
@@ -30,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -49,15 +53,15 @@ namespace {
 class ParallelTrace {
 public:
     ParallelTrace(JVM& loaded, Trace& trace, Trace::Format format, uint64_t steps, const TraceThreads& threads,
-                  unsigned workercount)
+                  unsigned workercount, const DebugInfo* map)
         : trace(trace), steps(steps), chunksteps(threads.chunk ? threads.chunk : 1),
-          ring(threads.inflight ? threads.inflight : workercount + 2) {
+          ring(threads.inflight ? threads.inflight : workercount + 2), map(map) {
         // The scout starts from the state of the session's machine, passed
         // through the first slot (run() fills that slot again from the scout).
         loaded.save(ring[0].state);
         scout.restore(ring[0].state);
         scout.drawing = false;
-        for (unsigned i = 0; i < workercount; ++i) workers.push_back(std::make_unique<Worker>(format));
+        for (unsigned i = 0; i < workercount; ++i) workers.push_back(std::make_unique<Worker>(format, map));
     }
 
     // Traces all the steps and returns the exit status.
@@ -71,6 +75,9 @@ private:
         JVM::State state;
         uint64_t first = 0;  // steps before the chunk's first
         uint64_t count = 0;  // steps in it
+        // With a map: the print step before the chunk's first step, which
+        // the narration of its first prints may need (narrate.h).
+        PrintSeen lastprint;
         Trace::Block lines;
         size_t tracedby = 0;  // the worker that traced it
         bool done = false;    // traced: `lines` holds the lines
@@ -82,8 +89,9 @@ private:
     struct Worker {
         JVM machine;
         Trace trace;
-        explicit Worker(Trace::Format format) : trace(format, -1) {
+        Worker(Trace::Format format, const DebugInfo* map) : trace(format, -1) {
             trace.headless = true;
+            trace.usemap(map);
             trace.collecting = true;
             machine.hooks = trace.hooks();
             machine.drawing = false;
@@ -101,6 +109,8 @@ private:
     std::vector<Chunk> ring;
     JVM scout;
     std::vector<std::unique_ptr<Worker>> workers;
+    const DebugInfo* map;
+    PrintSeen scoutprint;  // the last print step the scout took
 
     std::mutex lock;
     std::condition_variable work;      // a chunk to trace, or the end
@@ -118,6 +128,7 @@ void ParallelTrace::tracechunk(Worker& worker, Chunk& chunk) {
     JVM& machine = worker.machine;
     machine.restore(chunk.state);
     worker.trace.setsteps(chunk.first);
+    worker.trace.lastprint = chunk.lastprint;
     worker.trace.swap(chunk.lines);  // the trace takes the slot's buffer, emptied
     chunk.ends = false;
     chunk.status = 0;
@@ -183,6 +194,7 @@ int ParallelTrace::run() {
             scout.save(chunk.state);
             chunk.first = steps - unscouted;
             chunk.count = std::min(chunksteps, unscouted);
+            chunk.lastprint = scoutprint;
             chunk.done = false;
             {
                 std::lock_guard<std::mutex> hold(lock);
@@ -193,8 +205,21 @@ int ParallelTrace::run() {
             scoutended = unscouted == 0;
             // A fault ends the trace after its line, and a halted machine
             // takes the same step for ever: the trace ends in this chunk.
-            for (uint64_t i = 0; i < chunk.count && !scoutended; ++i)
-                if (scout.step() || scout.halted()) scoutended = true;
+            if (!map) {
+                for (uint64_t i = 0; i < chunk.count && !scoutended; ++i)
+                    if (scout.step() || scout.halted()) scoutended = true;
+            } else {
+                // The trace keeps the last print step for its narration; so
+                // does the scout, for the chunks' traces.
+                const StepRecord& last = scout.last;
+                for (uint64_t i = 0; i < chunk.count && !scoutended; ++i) {
+                    if (scout.step() || scout.halted()) scoutended = true;
+                    else if (last.printed) {
+                        scoutprint.address = last.address;
+                        std::memcpy(scoutprint.shown, last.shown, 4);
+                    }
+                }
+            }
         }
         if (written == scouted) break;  // every step is written
         Chunk& chunk = ring[written % ring.size()];
@@ -250,7 +275,7 @@ void tracewiththreads(JVM& loaded, void* threadedtrace) {
     loaded.drawing = false;
     int status;
     {
-        ParallelTrace parallel(loaded, *t.trace, t.format, t.steps, t.threads, t.workers);
+        ParallelTrace parallel(loaded, *t.trace, t.format, t.steps, t.threads, t.workers, t.map);
         status = parallel.run();
     }
     throw EndOfInput{status};

@@ -17,6 +17,7 @@ struct ThreadedTrace {
     uint64_t steps;        // Enters of the whole run
     TraceThreads threads;
     unsigned workers;      // see traceworkers()
+    const DebugInfo* map;  // the image's debug map, read-only (null: none)
 };
 
 // How many workers a trace of `steps` steps gets; 0: it stays in the calling

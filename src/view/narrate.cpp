@@ -40,13 +40,13 @@ bool printable(const char* text, int n) {
     return true;
 }
 
-bool emptyrecord(const StepRecord& r) {
+[[gnu::always_inline]] inline bool emptyrecord(const StepRecord& r) {
     return !r.fault && r.address == 0 && r.pcbefore == 0 && r.pcafter == 0 && r.spbefore == 0 &&
            r.spafter == 0 && r.pushcount == 0 && r.popcount == 0;
 }
 
 // Cuts a line at the last blank that leaves room for "...".
-int cut(char* line, int length) {
+[[gnu::always_inline]] inline int cut(char* line, int length) {
     if (length <= NARRATIONMAX) return length;
     int end = NARRATIONMAX - 3;
     while (end > NARRATIONMAX / 2 && line[end] != ' ') --end;
@@ -56,14 +56,50 @@ int cut(char* line, int length) {
     return end + 3;
 }
 
+// The sentence of a print site: one short field, which always fits.
+int printsite(const Step& step, const DebugInfo& map, const DebugInfo::PrintSite& site, const PrintSeen* earlier,
+              char* out) {
+    Fields fields;
+    fields.settext(Field::mnemonic, step.info.report, step.resolution.reportlength);
+    const Sentence& sentence = compiled(printsitefields(step, fields, map, site, earlier));
+    char line[EXPANDROOM];
+    expand(sentence, fields, line);
+    const int length = cut(line, measure(sentence, fields));
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        out[i] = c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+    }
+    out[length] = 0;
+    return length;
+}
+
 }  // namespace
 
 const char* narrationfamily(uint8_t opcode) { return familyname(resolved(opcode).form->family); }
 
-int narrate(const JVM& machine, char* out) {
+int narrate(const JVM& machine, char* out) { return narrate(machine, out, nullptr); }
+
+int narrate(const JVM& machine, char* out, const DebugInfo* map, const PrintSeen* earlier) {
     Written written[JVM::JOURNALSIZE];
     int writes = machine.written(written, JVM::JOURNALSIZE);
     if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
+    return narrate(machine, written, writes, out, map, earlier);
+}
+
+int narrate(const JVM& machine, const Written* written, int writes, char* out, const DebugInfo* map,
+            const PrintSeen* earlier) {
+    // A print site of the map: only a print that ran, or the NOP of a bare
+    // println, reads as the program's print.
+    const StepRecord& record = machine.last;
+    if (map && machine.loadedfile && !emptyrecord(record) && !record.fault) {
+        const Family family = resolved(record.opcode).form->family;
+        const DebugInfo::PrintSite* site =
+            family == Family::print || family == Family::nop ? map->printat(record.address) : nullptr;
+        if (site && (family == Family::print ? record.printed && site->type != 'V' : site->type == 'V')) {
+            out[0] = 0;
+            return printsite(Step(machine, written, writes), *map, *site, earlier, out);
+        }
+    }
     return narrate(machine, written, writes, out);
 }
 

@@ -16,6 +16,7 @@
 // stack and writes an expression in the natural order, value1 first.
 #pragma once
 
+#include "debuginfo.h"
 #include "jvm.h"
 
 // Room for a narration: at most NARRATIONMAX characters and a zero.
@@ -24,11 +25,35 @@ constexpr int NARRATIONMAX = 80;
 // Writes the narration of machine.last into out (NARRATIONMAX + 1 bytes):
 // printable ASCII, never longer than NARRATIONMAX. Returns its length. An
 // empty record (a machine that has not stepped) gives an empty line.
+//
+// With the image's debug map, a step at one of its print sites says what the
+// program printed there, as the map's type reads it: "INVOKEKINTERFACE
+// printed the int 55", "... printed the char 'A'", "... printed true", "...
+// printed the double 1157.625" (floats and doubles as Java writes them). An
+// 8-byte value takes two prints, the high half first: its first print
+// "printed the first half of a double", its second the whole value, made of
+// the bytes both showed. The step itself does not hold the first half's
+// bytes, so the caller passes the print instruction's step before this one
+// (`earlier`, when it knows it): when that step ran at the high-half site of
+// the same type, the value is whole; otherwise (not known, or some other
+// print came between) the second print says what it is and shows its own
+// bytes: "printed the second half of a double (00 00 00 00)". The newline of
+// a bare println() (a site of type V, at a NOP) reads "NOP printed a newline".
+// Steps at no site, and faults, read as without a map.
+struct PrintSeen {
+    int address = -1;  // where the print instruction ran; -1: none known
+    uint8_t shown[4] = {0, 0, 0, 0};
+};
+// Without a map a step narrates as if the map named no site: the trace
+// narrates every step, and the forms with a map are functions of their own.
 int narrate(const JVM& machine, char* out);
+int narrate(const JVM& machine, char* out, const DebugInfo* map, const PrintSeen* earlier = nullptr);
 // The same with the bytes the step wrote already at hand, as written() gives
 // them (each byte once, in any order; `writes` of them, at most what the
 // buffer holds): the trace lists them anyway, and asking twice costs it.
 int narrate(const JVM& machine, const Written* written, int writes, char* out);
+int narrate(const JVM& machine, const Written* written, int writes, char* out, const DebugInfo* map,
+            const PrintSeen* earlier = nullptr);
 
 // The family of sentences that narrates an opcode, by name, for tests and
 // tools ("arithmetic", "load", ...); every opcode has one.

@@ -11,7 +11,7 @@ const char* const fieldnames[FIELDS] = {
     "", "mnemonic", "standardname", "opcode", "at", "pc", "value1", "value2", "result", "moved",
     "expression", "relation", "index", "addresses", "array", "bytes", "dropped", "count", "constant",
     "before", "target", "outcome", "untaken", "lowbyte", "choice", "copied", "destination", "widened",
-    "needed", "found", "asint", "asfloat",
+    "needed", "found", "asint", "asfloat", "printed",
 };
 
 // The field named by the n characters at name, or none.

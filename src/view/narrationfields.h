@@ -54,8 +54,9 @@ enum class Field : uint8_t {
     found,        // the bytes it found
     asint,        // the print instruction's bytes read as an int
     asfloat,      //   and as a float
+    printed,      // what a print site of the debug map printed ("the int 55")
 };
-constexpr int FIELDS = static_cast<int>(Field::asfloat) + 1;
+constexpr int FIELDS = static_cast<int>(Field::printed) + 1;
 static_assert(FIELDS <= 64, "a field's mark is one bit of a word");
 
 // The name of a field as templates write it.

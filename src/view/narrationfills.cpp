@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "format.h"
+#include "javanumber.h"
 #include "narrationvalues.h"
 #include "valuetext.h"
 
@@ -462,6 +463,47 @@ const char* faultfields(const Step& step, Fields& fields, bool brief) {
         }
     }
     return faultbrief;
+}
+
+// What the program printed at a print site, as the site's type reads the
+// four bytes the print showed (Java's print of a boolean looks at its low
+// bit, of a char at its low 16 bits, as --output does).
+const char* printsitefields(const Step& step, Fields& fields, const DebugInfo& map, const DebugInfo::PrintSite& site,
+                            const PrintSeen* earlier) {
+    if (site.type == 'V') return newlineform;
+    const uint8_t* shown = step.record.shown;
+    const uint32_t value = static_cast<uint32_t>(bigendian(shown, 4));
+    char* out = fields.begin();
+    switch (site.type) {
+        case 'I': out = decimal(put(out, "the int "), static_cast<int32_t>(value)); break;
+        case 'Z': out = puttext(out, value & 1 ? "true" : "false"); break;
+        case 'C': out = typedvalue(out, 'c', shown + 2, false); break;
+        case 'F': out = puttext(put(out, "the float "), javafloattext(std::bit_cast<float>(value)).c_str()); break;
+        case 'J':
+        case 'D': {
+            const bool islong = site.type == 'J';
+            if (site.half == DebugInfo::Half::high) {
+                out = puttext(out, islong ? "the first half of a long" : "the first half of a double");
+                break;
+            }
+            // The high half is what the print before this one showed, when
+            // it ran at a high half of the same type.
+            const DebugInfo::PrintSite* high = earlier && earlier->address >= 0 ? map.printat(earlier->address) : nullptr;
+            if (!high || high->type != site.type || high->half != DebugInfo::Half::high) {
+                out = puttext(out, islong ? "the second half of a long (" : "the second half of a double (");
+                out = hexbytes(out, shown, 4);
+                *out++ = ')';
+                break;
+            }
+            const uint64_t whole = bigendian(earlier->shown, 4) << 32 | value;
+            if (islong) out = longdecimal(put(out, "the long "), static_cast<int64_t>(whole));
+            else out = puttext(put(out, "the double "), javadoubletext(std::bit_cast<double>(whole)).c_str());
+            break;
+        }
+        default: break;
+    }
+    fields.done(Field::printed, out);
+    return printedform;
 }
 
 }  // namespace narrator

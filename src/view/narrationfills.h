@@ -3,6 +3,7 @@
 // bytes it wrote and the image as the step left it.
 #pragma once
 
+#include "debuginfo.h"
 #include "disasm.h"
 #include "jvm.h"
 #include "narrationfields.h"
@@ -71,5 +72,11 @@ void stepfields(const Step& step, Fields& fields, bool brief);
 // machine is as it was before the step, so the operands are still on the
 // stack where the instruction found them.
 const char* faultfields(const Step& step, Fields& fields, bool brief);
+
+// Fills the fields of a step at a print site of the debug map (a print
+// that ran, or the NOP of a bare println) and returns its sentence; earlier
+// is the print instruction's step before this one, or null (see narrate.h).
+const char* printsitefields(const Step& step, Fields& fields, const DebugInfo& map, const DebugInfo::PrintSite& site,
+                            const PrintSeen* earlier);
 
 }  // namespace narrator

@@ -116,6 +116,8 @@ const char* const operandsform = "{mnemonic} at {at} has operand bytes past the 
 const char* const addressform = "{mnemonic} needs {addresses}, outside memory: nothing was changed";
 const char* const divisionform = "{mnemonic} divides {value1} by zero: nothing was changed";
 const char* const faultbrief = "{mnemonic}: nothing was changed";
+const char* const printedform = "{mnemonic} printed {printed}";
+const char* const newlineform = "{mnemonic} printed a newline";
 
 static bool typeletter(char c) { return std::strchr("ilfdabcs", c) != nullptr && c != 0; }
 
@@ -159,14 +161,14 @@ const char* familyname(Family family) { return familynames[static_cast<int>(fami
 
 const char* const* alltemplates(int& count) {
     static const struct Templates {
-        const char* text[2 * (std::size(forms) + 4) + 7];
+        const char* text[2 * (std::size(forms) + 4) + 9];
         int count = 0;
         Templates() {
             for (const Form& f : forms) text[count++] = f.sentence, text[count++] = f.brief;
             for (const Form* f : {&notimplemented, &foreign, &halt, &illegalwide})
                 text[count++] = f->sentence, text[count++] = f->brief;
             for (const char* p : {underflowform, overflowform, fetchform, operandsform, addressform, divisionform,
-                                  faultbrief})
+                                  faultbrief, printedform, newlineform})
                 text[count++] = p;
         }
     } templates;

@@ -62,6 +62,11 @@ extern const char* const addressform;
 extern const char* const divisionform;
 extern const char* const faultbrief;
 
+// The sentences of a step at a print site of the debug map: what the
+// program printed, and the newline of a bare println().
+extern const char* const printedform;
+extern const char* const newlineform;
+
 // An opcode's form, with the types its values have.
 struct Resolved {
     const Form* form;
