@@ -630,7 +630,9 @@ TEST(Trace, TheExamplesShowWhatTheyWroteAndPrinted) {
             if (v.fields["mnemonic"].text == "INVOKEKINTERFACE") {
                 ASSERT_EQ(v.fields["printed"].kind, Json::string);
                 EXPECT_EQ(v.fields["printed"].text, stackbefore.substr(0, 11));
-                EXPECT_NE(textlines[n].find("  printed=" + v.fields["printed"].text + "  # "), std::string::npos);
+                // The examples' maps (lines only) add "line=" before the narration.
+                EXPECT_NE(textlines[n].find("  printed=" + v.fields["printed"].text + "  "), std::string::npos);
+                EXPECT_EQ(v.fields["source"].kind, Json::string);
                 EXPECT_NE(v.fields["narration"].text.find("showed " + v.fields["printed"].text), std::string::npos);
                 ++prints;
             } else {
