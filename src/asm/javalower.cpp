@@ -350,6 +350,12 @@ void lowerswitch(Translator& t, const JavaInstruction& ins) {
 
 // A return halts: a goto to itself, which leaves the result on the stack.
 void lowerreturn(Translator& t, const JavaInstruction& ins) {
+    if (t.calls) {
+        static const char kinds[] = "IJFDLV";
+        char kind = ins.op == OP_RETURN ? 'V' : kinds[ins.op - 0xAC];
+        t.callreturn(kind, ins.name);
+        return;
+    }
     t.emit("goto", t.label(ins.pc),
            std::string(ins.name) + (ins.op == OP_RETURN ? ": the program halts here"
                                                         : ": the program halts, its result on top of the stack"));
@@ -436,6 +442,17 @@ void refusefield(Translator& t, const JavaInstruction& ins) {
     std::string_view owner, name, type;
     t.cf.member(t.u2(ins.pc + 1), owner, name, type);
     t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name), "fields are");
+}
+
+void lowerinvokestatic(Translator& t, const JavaInstruction& ins) {
+    std::string_view owner, name, type;
+    if (!t.cf.member(t.u2(ins.pc + 1), owner, name, type)) t.malformed(ins.pc, "invokestatic of something that is no method");
+    const Translator::Plan* callee = owner == t.cf.thisclass ? t.planof(name, type) : nullptr;
+    if (!callee) {
+        t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),
+                 owner == t.cf.thisclass ? "calls of methods without code are" : "calls to other classes' methods are");
+    }
+    t.emit("jsr", callee->prefix + "entry", std::string(ins.name) + " " + quotable(name) + quotable(type));
 }
 
 void refusecall(Translator& t, const JavaInstruction& ins) {

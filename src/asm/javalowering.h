@@ -45,6 +45,9 @@ struct OutputLine {
     int javapc = -1;
     const char* added = nullptr;
     bool divides = false;
+    bool overflows = false;  // stops as Java's StackOverflowError
+    bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
+    int method = 0;          // the plan it belongs to
     int address = 0;
 };
 
@@ -97,6 +100,7 @@ struct JavaOpcode {
 constexpr int JAVAOPCODES = 0xCB;
 // The class file's integer divisions and remainders, which Java's
 // ArithmeticException stops at a zero divisor.
+constexpr int JAVA_INVOKESTATIC = 0xB8;
 constexpr int JAVA_IDIV = 0x6C, JAVA_LDIV = 0x6D, JAVA_IREM = 0x70, JAVA_LREM = 0x71;
 extern const JavaOpcode javaopcodes[JAVAOPCODES];
 
@@ -113,8 +117,36 @@ public:
     JavaTranslation run();
 
     const classfile::ClassFile& cf;
-    const classfile::Method& m;
+    const classfile::Method* m;  // the method being translated
     std::span<const uint8_t> code;
+
+    // With calls, every static method reachable from the entry is translated,
+    // each at its own label with its own block of locals (docs/java-calls.md).
+    struct Plan {
+        const classfile::Method* m;
+        std::vector<Param> params;
+        char result = 'V';
+        int base = 0;            // its block's offset in the locals area
+        bool recursive = false;  // on a cycle of the call graph
+        int cost = 0;            // stack bytes one recursive activation is counted as
+        std::string prefix;      // of its labels
+    };
+    bool calls = false;       // several methods, or one that calls itself
+    std::vector<Plan> plans;  // the entry first
+    int current = 0;          // the plan being translated
+    int base = 0;             // the current method's block
+    std::string prefix;       // the current method's labels
+    // The plan of a static method of this class, or null.
+    const Plan* planof(std::string_view name, std::string_view descriptor) const;
+    int returnaddressoffset() const { return base + 4 * m->maxlocals + 4; }
+    // Offsets of the translation's own shared variables, with calls.
+    static constexpr int DEPTHOFFSET = 0, TEMPRAOFFSET = 4, STAGEOFFSET = 8;
+    int stagebytes = 8;
+    void plancalls();
+    void select(int i);
+    void translatecalls();
+    void callprologue();
+    void callreturn(char kind, const std::string& note);
 
     // What the translation of the previous instruction leaves known.
     int prevop = -1;
@@ -171,7 +203,7 @@ public:
     void comment(std::string text);
     // The instruction that pushes a 4-byte int (this machine's bipush pushes 2).
     void pushint(int64_t v, const std::string& note);
-    std::string label(int pc) const { return std::string("L") + std::to_string(pc); }
+    std::string label(int pc) const { return prefix + "L" + std::to_string(pc); }
     // A local variable's offset, checked against the method's own slots.
     int local(int slot, int width) const;
     // The last instruction emitted (there is one).
@@ -209,7 +241,7 @@ private:
     int placeinstructions(JavaTranslation& t);
     std::string writesource() const;
     void reassemble(std::string source, JavaTranslation& t) const;
-    void makemap(JavaTranslation& t, int codesize) const;
+    void makemap(JavaTranslation& t, int codesize);
 };
 
 // ---- the lowering functions (javalower.cpp), one for each kind of row
@@ -237,6 +269,7 @@ void lowerificmp(Translator&, const JavaInstruction&);
 void lowergoto(Translator&, const JavaInstruction&);
 void lowerswitch(Translator&, const JavaInstruction&);
 void lowerreturn(Translator&, const JavaInstruction&);
+void lowerinvokestatic(Translator&, const JavaInstruction&);
 void lowergetstatic(Translator&, const JavaInstruction&);
 void lowerinvokevirtual(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);

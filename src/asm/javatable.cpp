@@ -212,7 +212,7 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"putfield", L::fixed, 2, F::on, false, refusefield},  // 0xB5
     {"invokevirtual", L::fixed, 2, F::on, false, lowerinvokevirtual},  // 0xB6
     {"invokespecial", L::fixed, 2, F::on, false, refusecall},  // 0xB7
-    {"invokestatic", L::fixed, 2, F::on, false, refusecall},  // 0xB8
+    {"invokestatic", L::fixed, 2, F::on, false, lowerinvokestatic},  // 0xB8
     {"invokeinterface", L::fixed, 4, F::on, false, refusecall},  // 0xB9
     {"invokedynamic", L::fixed, 4, F::on, false, refuseinvokedynamic},  // 0xBA
     {"new", L::fixed, 2, F::on, false, refusereference},  // 0xBB

@@ -44,7 +44,8 @@ namespace {
 const char SUPPORTED[] =
     "supported are static methods with int, long, float, double, char, short, byte and "
     "boolean locals and parameters: their arithmetic, conversions, compares, branches, "
-    "loops and switches, and System.out.print/println of those values and of string constants";
+    "loops and switches, calls of the class's own static methods (recursion included), and "
+    "System.out.print/println of those values and of string constants";
 
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
 constexpr int AREASIZE = POOLBASE - LOCALBASE;  // the locals area, and the pool area with the stack
@@ -169,8 +170,8 @@ std::string doubletext(double d) {
     return text;
 }
 
-Translator::Translator(const ClassFile& cf, const Method& m, const JavaOptions& options)
-    : cf(cf), m(m), code(m.code), options(options) {
+Translator::Translator(const ClassFile& cf, const Method& entry, const JavaOptions& options)
+    : cf(cf), m(&entry), code(entry.code), options(options) {
     // the name comes from the class file: it goes into comments and messages
     filename = quotable(cf.sourcefile.empty() ? options.classname : cf.sourcefile, 100);
     if (filename.empty()) filename = "the class";
@@ -183,21 +184,113 @@ Translator::Translator(const ClassFile& cf, const Method& m, const JavaOptions& 
         sourcelines.push_back(text.substr(from, end - from));
         from = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     }
+    plans.push_back(Plan{&entry, {}, 'V', 0, false, 0, ""});
+    select(0);
+}
+
+const Translator::Plan* Translator::planof(std::string_view name, std::string_view descriptor) const {
+    for (const Plan& p : plans)
+        if (p.m->name == name && p.m->descriptor == descriptor) return &p;
+    return nullptr;
+}
+
+// Makes plan i the method being translated.
+void Translator::select(int i) {
+    current = i;
+    m = plans[size_t(i)].m;
+    code = m->code;
+    base = plans[size_t(i)].base;
+    prefix = plans[size_t(i)].prefix;
+    params = plans[size_t(i)].params;
+    scratchoffset = base + 4 * m->maxlocals;
+    prevop = -1;
+    prevconst.reset();
+    prevpushedout = false;
+    lastpc = 0;
+    targets.clear();
     // The line that begins at each offset (the first entry for it in the
     // table), looked up once instead of once per instruction.
     linestart.assign(code.size(), 0);
-    for (const LineEntry& e : m.lines)
+    for (const LineEntry& e : m->lines)
         if (e.startpc < code.size() && linestart[e.startpc] == 0) linestart[e.startpc] = e.line ? e.line : -1;
+}
+
+// The call graph from the entry: every static method of the class that a
+// reachable invokestatic names, and which of them lie on a cycle.
+void Translator::plancalls() {
+    std::vector<std::vector<int>> callees;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        select(int(i));
+        std::vector<Param> ps;
+        char result = 'V';
+        if (!parsedescriptor(m->descriptor, ps, result))
+            fail("method " + quotable(m->name) + " has the malformed type " + quotable(m->descriptor));
+        plans[i].params = ps;
+        plans[i].result = result;
+        decode();
+        callees.emplace_back();
+        for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) {
+            if (code[size_t(pc)] != JAVA_INVOKESTATIC) continue;
+            std::string_view owner, name, type;
+            if (!cf.member(u2(pc + 1), owner, name, type) || owner != cf.thisclass) continue;
+            int found = -1;
+            for (size_t k = 0; k < plans.size(); ++k)
+                if (plans[k].m->name == name && plans[k].m->descriptor == type) found = int(k);
+            if (found < 0)
+                for (const Method& c : cf.methods)
+                    if ((c.access & ACC_STATIC) && c.hascode && c.name == name && c.descriptor == type) {
+                        plans.push_back(Plan{&c, {}, 'V', 0, false, 0, "M" + std::to_string(plans.size())});
+                        found = int(plans.size() - 1);
+                    }
+            if (found >= 0) callees.back().push_back(found);
+        }
+    }
+    const size_t n = plans.size();
+    for (size_t i = 0; i < n; ++i) {
+        std::vector<bool> seen(n, false);
+        std::vector<int> work = callees[i];
+        while (!work.empty()) {
+            int k = work.back();
+            work.pop_back();
+            if (seen[size_t(k)]) continue;
+            seen[size_t(k)] = true;
+            for (int c : callees[size_t(k)]) work.push_back(c);
+        }
+        plans[i].recursive = seen[i];
+    }
+    calls = n > 1 || plans[0].recursive;
+    if (!calls) return;
+    // The shared variables first, then each method's block: its slots, its
+    // scratch word and its return address.
+    int slots = 2;
+    for (const Plan& p : plans)
+        for (const Param& q : p.params) slots = std::max(slots, q.slot + (q.type == 'J' || q.type == 'D' ? 2 : 1));
+    stagebytes = 4 * slots;
+    int offset = STAGEOFFSET + stagebytes;
+    for (Plan& p : plans) {
+        p.base = offset;
+        offset += 4 * p.m->maxlocals + 8;
+        p.cost = 4 * p.m->maxlocals + 4 + 4 * p.m->maxstack;
+    }
+    if (offset > AREASIZE)
+        fail("the methods' locals take " + std::to_string(offset) + " bytes; the locals area holds " +
+             std::to_string(AREASIZE));
 }
 
 JavaTranslation Translator::run() {
     JavaTranslation t;
     try {
+        plancalls();
+        select(0);
         prepare();
+        if (calls) {
+            translatecalls();
+        } else {
         decode();
         for (int pc = 0; pc < int(code.size()); pc += length[pc]) translate(pc);
         emittingpc = -1;
-        if (fallsthrough(lastpc)) {
+        }
+        if (!calls && fallsthrough(lastpc)) {
             Adding halt(*this, "the halt at the method's end");
             out.push_back(outputline(OutputLine::blank, ""));
             comment("the code ends here: the program halts");
@@ -208,7 +301,7 @@ JavaTranslation Translator::run() {
         layoutpool();
         int codesize = placeinstructions(t);
         if (codesize > CODESIZE)
-            fail("method " + quotable(m.name) + " takes " + std::to_string(codesize) +
+            fail("method " + quotable(m->name) + " takes " + std::to_string(codesize) +
                  " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
         reassemble(writesource(), t);
         makemap(t, codesize);
@@ -223,7 +316,7 @@ JavaTranslation Translator::run() {
 
 int Translator::lineof(int pc) const {
     int best = -1, line = 0;
-    for (const LineEntry& e : m.lines)
+    for (const LineEntry& e : m->lines)
         if (e.startpc <= pc && int(e.startpc) >= best) {
             best = e.startpc;
             line = e.line;
@@ -267,26 +360,28 @@ std::string Translator::javaname(int op) const {
 
 void Translator::prepare() {
     char result;
-    if (!parsedescriptor(m.descriptor, params, result))
-        fail("method " + quotable(m.name) + " has the malformed type " + quotable(m.descriptor));
+    params.clear();
+    if (!parsedescriptor(m->descriptor, params, result))
+        fail("method " + quotable(m->name) + " has the malformed type " + quotable(m->descriptor));
     int slots = 0;
     for (const Param& p : params) slots = p.slot + (p.type == 'J' || p.type == 'D' ? 2 : 1);
-    if (slots > m.maxlocals)
-        fail("method " + quotable(m.name) + " has parameters in " + std::to_string(slots) + " slots but only " +
-             std::to_string(m.maxlocals) + " local slots");
-    scratchoffset = 4 * m.maxlocals;
+    if (slots > m->maxlocals)
+        fail("method " + quotable(m->name) + " has parameters in " + std::to_string(slots) + " slots but only " +
+             std::to_string(m->maxlocals) + " local slots");
+    scratchoffset = 4 * m->maxlocals;
     if (scratchoffset + 4 > AREASIZE)
-        fail("method " + quotable(m.name) + " has " + std::to_string(m.maxlocals) +
+        fail("method " + quotable(m->name) + " has " + std::to_string(m->maxlocals) +
              " local slots; at 4 bytes each (and 4 for the translation) they do not fit the " +
              std::to_string(AREASIZE) + "-byte locals area");
     std::set<int> given;
     for (const auto& [ntext, value] : options.args) {
+        if (current != 0) break;
         int n = -1;
         auto [end, ec] = std::from_chars(ntext.data(), ntext.data() + ntext.size(), n);
         if (ec != std::errc() || end != ntext.data() + ntext.size() || n < 0)
             fail("--arg " + quotable(ntext) + "=" + quotable(value) + ": N must be a parameter number from 0");
         if (n >= int(params.size()))
-            fail("--arg " + std::to_string(n) + ": " + quotable(m.name) + " has " + std::to_string(params.size()) +
+            fail("--arg " + std::to_string(n) + ": " + quotable(m->name) + " has " + std::to_string(params.size()) +
                  " parameter" + (params.size() == 1 ? "" : "s") +
                  (params.empty() ? "" : " (0 to " + std::to_string(params.size() - 1) + ")"));
         if (!given.insert(n).second) fail("--arg " + std::to_string(n) + " is given twice");
@@ -351,7 +446,7 @@ void Translator::setparam(int n, const std::string& text) {
         }
         default: fail(what + "parameter " + std::to_string(n) + " is an array or object; only numbers, chars and booleans can be given");
     }
-    argumentlines += "        .org " + std::to_string(LOCALBASE + 4 * p.slot) + "\n";
+    argumentlines += "        .org " + std::to_string(LOCALBASE + base + 4 * p.slot) + "\n";
     argumentlines += "        " + std::string(size == 8 ? ".long " : ".int ") + hex(bits, size * 2) +
             std::string(size == 8 ? "" : "        ") + "  ; parameter " + std::to_string(n) + " = " + shown +
             " (slot " + std::to_string(p.slot) + ")\n";
@@ -390,11 +485,11 @@ void Translator::decode() {
                                 ", which is not the start of an instruction");
         targets.insert(int(to));
     }
-    if (!m.handlers.empty()) {
+    if (!m->handlers.empty()) {
         // javac guards a synchronized block with a handler too; name the block
         for (int pc = 0; pc < n; pc += length[pc])
             if (code[pc] == OP_MONITORENTER) refuse(pc, "monitorenter", "synchronized blocks (monitors) are");
-        int start = m.handlers[0].startpc;
+        int start = m->handlers[0].startpc;
         refuse(start < n ? start : 0, "try", "try, catch and finally blocks (exception handlers) are");
     }
 }
@@ -456,6 +551,7 @@ void Translator::emit(const std::string& name, const std::string& operand, const
     o.size = (wide ? 2 : 1) + operandbytes(uint8_t(op), wide);
     o.javapc = emittingpc;
     o.added = adding;
+    o.method = current;
     grow(o.size);
     out.push_back(o);
 }
@@ -468,15 +564,117 @@ void Translator::comment(std::string text) { out.push_back(outputline(OutputLine
 void Translator::grow(int size) {
     codebytes += size;
     if (codebytes > CODESIZE)
-        fail("method " + quotable(m.name) + " takes more than " + std::to_string(CODESIZE) +
+        fail("method " + quotable(m->name) + " takes more than " + std::to_string(CODESIZE) +
              " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
 }
 
 int Translator::local(int slot, int width) const {
-    if (slot + width > m.maxlocals)
+    if (slot + width > m->maxlocals)
         malformed(curpc, "local slot " + std::to_string(slot) + " is beyond the method's " +
-                             std::to_string(m.maxlocals) + " slots");
-    return 4 * slot;
+                             std::to_string(m->maxlocals) + " slots");
+    return base + 4 * slot;
+}
+
+namespace {
+const char* storeof(char type) { return type == 'J' ? "lstore" : type == 'F' ? "fstore" : type == 'D' ? "dstore" : "istore"; }
+const char* loadof(char type) { return type == 'J' ? "lload" : type == 'F' ? "fload" : type == 'D' ? "dload" : "iload"; }
+}  // namespace
+
+// The program with calls: a start that calls the entry method and halts with
+// its result on top of the stack, then every method at its own label.
+void Translator::translatecalls() {
+    {
+        Adding start(*this, "the start: a call of the entry method");
+        comment("the start: the entry method is called with its parameters, then the program halts");
+        for (const Param& p : params) emitlocal(loadof(p.type), base + 4 * p.slot, "parameter at slot " + std::to_string(p.slot));
+        emit("jsr", prefix + "entry", "call " + quotable(m->name));
+        out.back().method = -1;
+        out.push_back(outputline(OutputLine::label, "Lend"));
+        emit("goto", "Lend", "the program halts, the entry's result on top of the stack");
+        for (OutputLine& o : out) o.method = -1;
+    }
+    for (size_t i = 0; i < plans.size(); ++i) {
+        select(int(i));
+        decode();
+        out.push_back(outputline(OutputLine::blank, ""));
+        comment("method " + quotable(m->name) + quotable(m->descriptor) + ": locals from " +
+                std::to_string(base) + ", return address at " + std::to_string(returnaddressoffset()) +
+                (plans[i].recursive ? "; it may recurse: its frame is saved on the stack" : ""));
+        out.push_back(outputline(OutputLine::label, prefix + "entry"));
+        emittingpc = -1;
+        callprologue();
+        for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) translate(pc);
+        emittingpc = -1;
+        if (fallsthrough(lastpc)) callreturn('V', "the end of the method");
+        if (plans[i].recursive) {
+            Adding guard(*this, "the stack overflow stop");
+            out.push_back(outputline(OutputLine::label, prefix + "overflow"));
+            emit("goto", prefix + "overflow", "the call chain is too deep: StackOverflowError");
+            out.back().overflows = true;
+        }
+    }
+}
+
+// On entry the stack holds the arguments and the return address. A method
+// that may recurse keeps its caller's frame (its slots and return address)
+// on the stack until it returns, after counting the bytes against the guard.
+void Translator::callprologue() {
+    const Plan& plan = plans[size_t(current)];
+    const int ra = returnaddressoffset();
+    if (!plan.recursive) {
+        Adding a(*this, "the method's entry: the return address and the parameters stored");
+        emitlocal("astore", ra, "the return address");
+        for (size_t k = params.size(); k-- > 0;)
+            emitlocal(storeof(params[k].type), base + 4 * params[k].slot, "parameter " + std::to_string(k));
+        return;
+    }
+    Adding a(*this, "the method's entry: the caller's frame saved, the depth guard");
+    emitlocal("astore", TEMPRAOFFSET, "the return address, aside");
+    for (size_t k = params.size(); k-- > 0;)
+        emitlocal(storeof(params[k].type), STAGEOFFSET + 4 * params[k].slot, "parameter " + std::to_string(k) + ", aside");
+    emitlocal("iload", DEPTHOFFSET, "the stack bytes the calls hold");
+    emit("sipush", std::to_string(plan.cost), "what this call holds at most");
+    emit("iadd");
+    emit("dup");
+    emitlocal("istore", DEPTHOFFSET, "");
+    emit("sipush", "0", "the stack the program may use");
+    out.back().guardlimit = true;
+    emit("if_icmpgt", prefix + "overflow", "beyond it: StackOverflowError");
+    for (int k = 0; k < m->maxlocals; ++k) emitlocal("iload", base + 4 * k, "the caller's slot " + std::to_string(k) + " saved");
+    emitlocal("aload", ra, "and its return address");
+    int slots = 0;
+    for (const Param& p : params) slots = p.slot + (p.type == 'J' || p.type == 'D' ? 2 : 1);
+    for (int k = 0; k < slots; ++k) {
+        emitlocal("iload", STAGEOFFSET + 4 * k, "");
+        emitlocal("istore", base + 4 * k, "parameter slot " + std::to_string(k));
+    }
+    emitlocal("aload", TEMPRAOFFSET, "");
+    emitlocal("astore", ra, "the return address");
+}
+
+// A return: the result stays on top of the stack; a recursive method first
+// puts the caller's frame back.
+void Translator::callreturn(char kind, const std::string& note) {
+    const Plan& plan = plans[size_t(current)];
+    const int ra = returnaddressoffset();
+    Adding a(*this, "the method's return");
+    if (!plan.recursive) {
+        emitlocal("aload", ra, note + ": the return address");
+        emit("ret");
+        return;
+    }
+    if (kind != 'V') emitlocal(storeof(kind), STAGEOFFSET, note + ": the result, aside");
+    emitlocal("aload", ra, kind == 'V' ? note : "");
+    emitlocal("astore", TEMPRAOFFSET, "where to return");
+    emitlocal("astore", ra, "the caller's return address back");
+    for (int k = m->maxlocals; k-- > 0;) emitlocal("istore", base + 4 * k, "the caller's slot " + std::to_string(k) + " back");
+    emitlocal("iload", DEPTHOFFSET, "");
+    emit("sipush", std::to_string(plan.cost), "");
+    emit("isub");
+    emitlocal("istore", DEPTHOFFSET, "the bytes given back");
+    if (kind != 'V') emitlocal(loadof(kind), STAGEOFFSET, "the result");
+    emitlocal("aload", TEMPRAOFFSET, "");
+    emit("ret");
 }
 
 void Translator::emitlocal(const std::string& name, int offset, const std::string& note) {
@@ -497,6 +695,7 @@ void Translator::emitconstant(uint64_t bits, int size, const std::string& constn
     o.size = size == 8 ? 3 : 2;  // ldc may grow to ldc_w once the pool is laid out
     o.javapc = emittingpc;
     o.added = adding;
+    o.method = current;
     grow(o.size);
     out.push_back(o);
 }
@@ -565,9 +764,19 @@ void Translator::layoutpool() {
                 c.offset = offset;
                 offset += size;
             }
-    int stackbytes = 4 * (m.maxstack + 4);
+    int stackbytes = 4 * (m->maxstack + 4);
+    if (calls) {
+        stackbytes = 16;
+        for (const Plan& p : plans) stackbytes += 4 * (p.m->maxstack + 4) + 4;
+        int limit = AREASIZE - offset - stackbytes;
+        for (OutputLine& o : out)
+            if (o.guardlimit) {
+                o.operand = std::to_string(std::max(limit, 0));
+                o.note = "the stack the program may use (" + std::to_string(std::max(limit, 0)) + " bytes)";
+            }
+    }
     if (offset + stackbytes > AREASIZE)
-        fail("method " + quotable(m.name) + " needs " + std::to_string(offset) + " bytes of constants and up to " +
+        fail("method " + quotable(m->name) + " needs " + std::to_string(offset) + " bytes of constants and up to " +
              std::to_string(stackbytes) + " of stack; the pool area holds " + std::to_string(AREASIZE));
 }
 
@@ -597,7 +806,7 @@ int Translator::placeinstructions(JavaTranslation& t) {
 // parameters given.
 std::string Translator::writesource() const {
     std::string s;
-    s += "; " + quotable(cf.thisclass) + "." + quotable(m.name) + quotable(m.descriptor) + ", translated from " +
+    s += "; " + quotable(cf.thisclass) + "." + quotable(m->name) + quotable(m->descriptor) + ", translated from " +
          quotable(options.classname.empty() ? filename : options.classname) + " by jvmstep-asm\n";
     s += "; Java local slot k is the variable at offset 4k (a long or double takes\n";
     s += "; two slots, its 8 bytes); offset " + std::to_string(scratchoffset) + " is the translation's own.\n";
@@ -658,54 +867,63 @@ void Translator::reassemble(std::string source, JavaTranslation& t) const {
 
 // The debug map: the Java line of every instruction, the method and its
 // local variables, the print sites, the added code and the divisions.
-void Translator::makemap(JavaTranslation& t, int codesize) const {
+void Translator::makemap(JavaTranslation& t, int codesize) {
     DebugInfo& map = t.map;
     map.files.push_back(filename);
     std::vector<std::array<int, 3>> placed;
-    // The address of each Java instruction: of the first instruction emitted
-    // for it or, when it emits none, after it; past the code, the code's end.
-    std::vector<int> at(code.size() + 1, -1);
-    for (const OutputLine& o : out) {
-        if (o.kind != OutputLine::instruction) continue;
-        if (o.javapc >= 0) {
-            if (at[size_t(o.javapc)] < 0) at[size_t(o.javapc)] = o.address;
-            if (int line = lineof(o.javapc); line > 0) placed.push_back({o.address, o.size, line});
-        }
-    }
-    int endofjava = codesize;
-    for (const OutputLine& o : out)
-        if (o.kind == OutputLine::instruction && o.javapc < 0) {
-            endofjava = o.address;
-            break;
-        }
-    at[code.size()] = endofjava;
-    for (size_t pc = code.size(); pc-- > 0;)
-        if (at[pc] < 0) at[pc] = at[pc + 1];
-    map.lines = mergelines(std::move(placed));
-
     std::string classname(cf.thisclass);
     for (char& c : classname)
         if (c == '/') c = '.';
-    DebugInfo::Method method;
-    method.classname = classname;
-    method.name = m.name;
-    method.descriptor = m.descriptor;
-    method.entry = 0;
-    method.code = {0, std::max(codesize, 1) - 1};
-    method.locals = DebugInfo::Range{LOCALBASE, LOCALBASE + scratchoffset + 3};
-    map.methods.push_back(method);
+    for (size_t i = 0; i < plans.size(); ++i) {
+        select(int(i));
+        // The address of each Java instruction: of the first instruction
+        // emitted for it or, when it emits none, after it; past the code,
+        // the method's end.
+        std::vector<int> at(code.size() + 1, -1);
+        int first = -1, last = -1, endofjava = -1;
+        for (const OutputLine& o : out) {
+            if (o.kind != OutputLine::instruction || o.method != int(i)) continue;
+            if (first < 0) first = o.address;
+            last = o.address + o.size - 1;
+            if (o.javapc >= 0) {
+                if (at[size_t(o.javapc)] < 0) at[size_t(o.javapc)] = o.address;
+                if (int line = lineof(o.javapc); line > 0) placed.push_back({o.address, o.size, line});
+            } else if (endofjava < 0 && at[0] >= 0) {
+                endofjava = o.address;
+            }
+        }
+        if (!calls) {
+            first = 0;
+            last = std::max(codesize, 1) - 1;
+        }
+        at[code.size()] = endofjava >= 0 ? endofjava : last + 1;
+        for (size_t pc = code.size(); pc-- > 0;)
+            if (at[pc] < 0) at[pc] = at[pc + 1];
 
-    for (const LocalEntry& v : m.localvariables) {
-        int start = v.startpc, end = v.startpc + v.length;
-        if (start >= int(code.size()) || end > int(code.size()) || v.slot >= m.maxlocals) continue;
-        DebugInfo::Local local;
-        local.name = v.name;
-        local.type = v.descriptor;
-        local.address = LOCALBASE + 4 * v.slot;
-        local.live = {at[size_t(start)], at[size_t(end)] - 1};
-        if (local.live.last < local.live.first) continue;
-        map.locals.push_back(local);
+        DebugInfo::Method method;
+        method.classname = classname;
+        method.name = m->name;
+        method.descriptor = m->descriptor;
+        method.entry = std::max(first, 0);
+        method.code = {std::max(first, 0), std::max(last, std::max(first, 0))};
+        method.locals = DebugInfo::Range{LOCALBASE + base, LOCALBASE + scratchoffset + (calls ? 7 : 3)};
+        if (calls) method.returnaddress = LOCALBASE + returnaddressoffset();
+        map.methods.push_back(method);
+
+        for (const LocalEntry& v : m->localvariables) {
+            int start = v.startpc, end = v.startpc + v.length;
+            if (start >= int(code.size()) || end > int(code.size()) || v.slot >= m->maxlocals) continue;
+            DebugInfo::Local local;
+            local.name = v.name;
+            local.type = v.descriptor;
+            local.address = LOCALBASE + base + 4 * v.slot;
+            local.live = {at[size_t(start)], at[size_t(end)] - 1};
+            if (local.live.last < local.live.first) continue;
+            map.locals.push_back(local);
+        }
     }
+    std::sort(placed.begin(), placed.end());
+    map.lines = mergelines(std::move(placed));
 
     for (const PrintSite& p : t.prints) {
         DebugInfo::PrintSite site;
@@ -726,6 +944,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) const {
             else map.added.push_back({{o.address, o.address + o.size - 1}, o.added, DebugInfo::AddedKind::inline_});
         }
         if (o.divides) map.exceptions.push_back({o.address, "java.lang.ArithmeticException", std::string("/ by zero")});
+        if (o.overflows) map.exceptions.push_back({o.address, "java.lang.StackOverflowError", std::nullopt});
         previous = &o;
     }
 }
