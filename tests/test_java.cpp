@@ -196,7 +196,7 @@ JavaTranslation translatefile(const std::string& classpath, JavaOptions options 
 }
 
 // Programs of the corpus that java ends with an exception.
-const std::set<std::string> THROWING = {"DivideByZero", "LongRemainderByZero"};
+const std::set<std::string> THROWING = {"DeepRecursion", "DivideByZero", "LongRemainderByZero"};
 
 // Every program of the corpus and the examples: its source, and for a method
 // other than main the --arg values it is translated with and the call java
@@ -216,6 +216,7 @@ std::vector<JavaProgram> everyprogram() {
     std::sort(programs.begin(), programs.end(), [](auto& a, auto& b) { return a.source < b.source; });
     for (JavaProgram& p : programs)
         if (p.source.stem() == "Gcd") p = {p.source, "gcd", {"0=1071", "1=462"}, "Gcd.gcd(1071, 462)"};
+        else if (p.source.stem() == "Countdown") p = {p.source, "countdown", {"0=7"}, "Countdown.countdown(7)"};
     return programs;
 }
 
@@ -263,13 +264,17 @@ TEST(Java, OutputWithTheMapIsWhatJavaWrites) {
             ASSERT_TRUE(map.info) << map.warning;
             EXPECT_EQ(map.info->files, std::vector<std::string>{name + ".java"});
             EXPECT_FALSE(map.info->lines.empty());
-            ASSERT_EQ(map.info->methods.size(), 1u);
+            // The entry first, then every method it may call.
+            ASSERT_GE(map.info->methods.size(), 1u);
             EXPECT_EQ(map.info->methods[0].name, program.method.empty() ? "main" : program.method);
             EXPECT_EQ(!map.info->locals.empty(), debug);
             for (const DebugInfo::Local& l : map.info->locals) {
                 EXPECT_GE(l.address, LOCALBASE);
-                EXPECT_TRUE(map.info->methods[0].code.holds(l.live.first) && map.info->methods[0].code.holds(l.live.last))
-                    << l.name;
+                bool inmethod = false;
+                for (const DebugInfo::Method& m : map.info->methods)
+                    inmethod |= m.code.holds(l.live.first) && m.code.holds(l.live.last) && m.locals &&
+                                l.address >= m.locals->first && l.address <= m.locals->last;
+                EXPECT_TRUE(inmethod) << l.name;
             }
 
             Outcome output = runjvmstep({"--output", img});
