@@ -838,3 +838,78 @@ TEST(Java, TheMapNamesWhatTheTranslationMade) {
     EXPECT_EQ(std::set<int>(order.begin(), order.end()), (std::set<int>{3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(order.front(), 3);
 }
+
+// With calls, the map has every method: its entry (where the calls jump),
+// its code, its block of locals and the return address in it; the blocks and
+// the code ranges do not overlap. A recursion too deep stops at the
+// StackOverflowError site before the stack reaches the pool, and the code and
+// the constants are as they were built.
+TEST(Java, CallsAreMappedAndDeepRecursionStopsInTime) {
+    NEED_JDK();
+    TempDir dir;
+    const std::string cls = javacsource(dir, "Calls2",
+                                        "public class Calls2 {\n"
+                                        "    static int twice(int x) { return 2 * x; }\n"
+                                        "    static long down(long n, int k) { return n == 0 ? k : down(n - 1, twice(k) % 1000); }\n"
+                                        "    public static void main(String[] args) {\n"
+                                        "        System.out.println(down(5, 3));\n"
+                                        "        System.out.println(3.25 + down(20, 1));\n"
+                                        "        System.out.println(down(1000000, 1));\n"
+                                        "    }\n"
+                                        "}\n");
+    JavaTranslation t = translatefile(cls);
+    ASSERT_TRUE(t.ok()) << t.error;
+    DebugInfo map;
+    std::string why;
+    ASSERT_TRUE(parsemap(writemap(t.map, t.image.data()), imagehash(t.image.data(), IMAGESIZE), IMAGESIZE, map, why)) << why;
+    ASSERT_EQ(map.methods.size(), 3u);
+    std::set<std::string> names;
+    std::set<int> jumpedto;
+    for (int a = 0; a + 2 < LOCALBASE; ++a)
+        if (t.image[a] == OP_JSR) jumpedto.insert(t.image[a + 1] << 8 | t.image[a + 2]);
+    for (size_t i = 0; i < map.methods.size(); ++i) {
+        const DebugInfo::Method& m = map.methods[i];
+        SCOPED_TRACE(m.name);
+        names.insert(m.name + m.descriptor);
+        EXPECT_TRUE(m.code.holds(m.entry));
+        EXPECT_TRUE(jumpedto.count(m.entry));
+        ASSERT_TRUE(m.locals);
+        EXPECT_TRUE(m.locals->holds(m.returnaddress) && m.locals->holds(m.returnaddress + 1));
+        for (size_t k = 0; k < i; ++k) {
+            const DebugInfo::Method& o = map.methods[k];
+            EXPECT_TRUE(m.code.last < o.code.first || o.code.last < m.code.first) << o.name;
+            EXPECT_TRUE(m.locals->last < o.locals->first || o.locals->last < m.locals->first) << o.name;
+        }
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"main([Ljava/lang/String;)V", "twice(I)I", "down(JI)J"}));
+    const DebugInfo::Method* down = nullptr;
+    for (const DebugInfo::Method& m : map.methods)
+        if (m.name == "down") down = &m;
+    ASSERT_NE(down, nullptr);
+    std::vector<DebugInfo::ExceptionSite> overflows;
+    for (const DebugInfo::ExceptionSite& x : map.exceptions)
+        if (x.classname == "java.lang.StackOverflowError") overflows.push_back(x);
+    ASSERT_EQ(overflows.size(), 1u);  // down is the only method that recurses
+    const DebugInfo::ExceptionSite& overflow = overflows[0];
+    EXPECT_FALSE(overflow.message);
+    EXPECT_TRUE(down->code.holds(overflow.address));
+
+    JVM m;
+    m.loadimage(t.image.data());
+    int lowest = IMAGESIZE;
+    long steps = 0;
+    for (; steps < 5000000; ++steps) {
+        const uint8_t* b = m.loadedfile;
+        if (b[m.pc] == OP_GOTO && (b[m.pc + 1] << 8 | b[m.pc + 2]) == m.pc) break;
+        m.step();
+        lowest = std::min(lowest, int(m.sp));
+    }
+    EXPECT_EQ(m.pc, overflow.address) << "after " << steps << " steps";
+    // the built image holds nothing above its constants
+    int poolend = IMAGESIZE;
+    while (poolend > POOLBASE && t.image[size_t(poolend - 1)] == 0) --poolend;
+    EXPECT_GT(poolend, POOLBASE + 8);  // 3.25, 1000000 and the rest are constants there
+    EXPECT_GE(lowest, poolend);
+    EXPECT_TRUE(std::equal(t.image.begin(), t.image.begin() + LOCALBASE, m.loadedfile));
+    EXPECT_TRUE(std::equal(t.image.begin() + POOLBASE, t.image.begin() + poolend, m.loadedfile + POOLBASE));
+}
