@@ -285,6 +285,7 @@ JavaTranslation Translator::run() {
         prepare();
         if (calls) {
             translatecalls();
+            select(0);  // what follows speaks of the entry method
         } else {
         decode();
         for (int pc = 0; pc < int(code.size()); pc += length[pc]) translate(pc);
@@ -808,14 +809,24 @@ std::string Translator::writesource() const {
     std::string s;
     s += "; " + quotable(cf.thisclass) + "." + quotable(m->name) + quotable(m->descriptor) + ", translated from " +
          quotable(options.classname.empty() ? filename : options.classname) + " by jvmstep-asm\n";
-    s += "; Java local slot k is the variable at offset 4k (a long or double takes\n";
-    s += "; two slots, its 8 bytes); offset " + std::to_string(scratchoffset) + " is the translation's own.\n";
+    if (calls) {
+        s += "; Each method has its own block of locals: its slot k is the variable at\n";
+        s += "; the block's offset + 4k (a long or double takes two slots, its 8 bytes).\n";
+        s += "; Offsets 0 to " + std::to_string(STAGEOFFSET + stagebytes - 1) +
+             " are the calls' own: the stack bytes the calls hold, a return\n";
+        s += "; address and the parameters or result set aside (see each method's comment).\n";
+    } else {
+        s += "; Java local slot k is the variable at offset 4k (a long or double takes\n";
+        s += "; two slots, its 8 bytes); offset " + std::to_string(scratchoffset) + " is the translation's own.\n";
+    }
     s += "; Labels Lnn are the bytecode offsets that javap -c shows; beside each\n";
     s += "; translation is its Java instruction.\n";
+    if (calls) s += "; The entry method's labels are as they are; the others' begin Mk (k: its number).\n";
     if (!params.empty()) {
         s += "; Parameters (they start 0; jvmstep-asm --arg N=VALUE sets one):";
         for (size_t i = 0; i < params.size(); ++i)
-            s += std::string(i ? "," : "") + " " + std::to_string(i) + " at " + std::to_string(4 * params[i].slot);
+            s += std::string(i ? "," : "") + " " + std::to_string(i) + " at " +
+                 std::to_string(plans[0].base + 4 * params[i].slot);
         s += "\n";
     }
     s += "        .code\n";

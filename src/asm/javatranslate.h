@@ -1,5 +1,7 @@
-// The translation of one static method of a javac class file into this
-// machine's assembly language (assembler.h), and from there into an image.
+// The translation of a static method of a javac class file, with the static
+// methods of the class it calls, into this machine's assembly language
+// (assembler.h), and from there into an image. Calls become jsr/ret under the
+// convention of docs/java-calls.md.
 //
 // The machine's conventions are not the JVM's, so the translation keeps the
 // Java meaning rather than the opcode bytes: local slot k is the variable at
