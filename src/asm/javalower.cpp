@@ -450,7 +450,7 @@ void lowerinvokestatic(Translator& t, const JavaInstruction& ins) {
     const Translator::Plan* callee = owner == t.cf.thisclass ? t.planof(name, type) : nullptr;
     if (!callee) {
         t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),
-                 owner == t.cf.thisclass ? "calls of methods without code are" : "calls to other classes' methods are");
+                 owner == t.cf.thisclass ? "calls of instance methods and of methods without code are" : "calls to other classes' methods are");
     }
     t.emit("jsr", callee->prefix + "entry", std::string(ins.name) + " " + quotable(name) + quotable(type));
 }
