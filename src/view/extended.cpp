@@ -200,7 +200,9 @@ int namednarration(const JVM& machine, const DebugInfo& map, char* line, int n) 
         if (open != std::string::npos) {
             const int address = std::atoi(text.c_str() + open + 2);
             for (const DebugInfo::Local& local : map.locals) {
-                if (local.address != address || !local.live.holds(r.address)) continue;
+                // A store that starts a variable's life lies just before it.
+                if (local.address != address || !(local.live.holds(r.address) || local.live.holds(r.pcafter)))
+                    continue;
                 std::string named = text.substr(0, at) + local.name + text.substr(open);
                 if (fits(named)) text = named;
                 break;

@@ -44,7 +44,7 @@ constexpr int TEXT = 3;        // cyan: the next instruction and the decoded top
 constexpr int LABEL = 6;       // brown, as "stack: ": the labels of the decoded values
 constexpr int NARRATION = 15;  // white, as the description
 constexpr int FAULT = 12;      // light red, as a fault's text
-constexpr int SOURCE = 14;     // yellow: the source line's FILE:LINE
+constexpr int SOURCE = 11;     // light cyan: the source line's FILE:LINE
 constexpr int SOURCETEXT = 15; // white: the source line's text
 }  // namespace extended
 
