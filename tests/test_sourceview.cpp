@@ -6,6 +6,7 @@
 // as it was. Without a map, and in the classic view, nothing of it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -64,11 +65,13 @@ std::string mapfor(const Bytes& image, const char* lines = nullptr) {
 struct Files {
     TempDir dir;
     std::string image;
-    Files(bool withmap = true, bool withsource = true) {
+    // printtype: what the map says the print at 10 prints.
+    Files(bool withmap = true, bool withsource = true, char printtype = 'I') {
         const Assembly assembly = assemble(source);
         EXPECT_TRUE(assembly.ok());
         image = dir.file("prog.img", assembly.image);
-        const std::string map = mapfor(assembly.image);
+        std::string map = mapfor(assembly.image);
+        map[map.find("\"type\": \"I\", \"newline\"") + 9] = printtype;
         if (withmap) dir.file("prog.map", Bytes(map.begin(), map.end()));
         if (withsource) dir.file("Prog.java", Bytes(javasource.begin(), javasource.end()));
     }
@@ -237,6 +240,32 @@ TEST(SourceView, TheNarrationUsesTheMapsNames) {
         if (c.steps == 8) { EXPECT_EQ(named.trimmed(22), without + " (translation's own code)"); }
         EXPECT_EQ(named.screen.attrat(1, 22), extended::NARRATION);
     }
+}
+
+// Before a print site the top of the stack shows as the type it prints; a
+// print of 8 when the map says a char is U+0008, a float 1.1e-44 (its bits
+// as a float), a boolean false (its lowest bit).
+TEST(SourceView, TheTopOfTheStackAsThePrintSiteReadsIt) {
+    const struct {
+        char type;
+        const char* row6;  // its end
+    } cases[] = {
+        {'I', "top int: 8"},
+        {'C', "top char: U+0008"},
+        {'Z', "top boolean: false"},
+        {'F', "top float: 1.121039e-44"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Files files(true, true, c.type);
+        const DebugRun run(files.image, enters(4));  // pc at the print
+        const std::string row6 = run.trimmed(6);
+        EXPECT_EQ(row6.substr(row6.size() - std::strlen(c.row6)), c.row6);
+        EXPECT_EQ(std::count(row6.begin(), row6.end(), ':'), 1) << "one value only";
+        EXPECT_EQ(row6.size(), 79u) << "ending in the stack panel's last column";
+    }
+    Files nomap(false);
+    EXPECT_NE(DebugRun(nomap.image, enters(4)).row(6).find("top int: 8  float: "), std::string::npos);
 }
 
 // The program's output through --output, as P's page should show it.

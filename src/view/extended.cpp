@@ -127,13 +127,21 @@ struct DecodedRow {
 constexpr int DECODEDDIGITS = 7;
 
 // The first four bytes from sp as an int and a float on one row, the first
-// eight as a long and a double on another.
-void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine) {
+// eight as a long and a double on another. When the instruction at pc is a
+// print site of the map, the type it prints is known: the top shows as that
+// type alone ("top char: 'A'"; the long or double of a high half on the
+// second row).
+void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, const DebugInfo* map) {
     uint8_t top[8];
     int depth = 0;
     for (int a = machine.sp; depth < 8 && a >= 0 && a < IMAGESIZE; ++a) top[depth++] = static_cast<uint8_t>(machine.peek(a));
+    const DebugInfo::PrintSite* site = map ? map->printat(machine.pc) : nullptr;
+    char known = 0;
+    if (site && site->type != 'V' && site->half != DebugInfo::Half::low && depth >= (site->half == DebugInfo::Half::high ? 8 : 4))
+        known = site->type;
     char number[40];
     DecodedRow fourbytes;
+    const uint32_t four = depth >= 4 ? static_cast<uint32_t>(bigendian(top, 4)) : 0;
     if (depth == 0) {
         fourbytes.add("top of stack: ", extended::LABEL);
         fourbytes.add("empty", extended::TEXT);
@@ -142,23 +150,42 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine) {
         fourbytes.add(depth == 1 ? "top byte: " : depth == 2 ? "top 2 bytes: " : "top 3 bytes: ", extended::LABEL);
         *decimal(number, static_cast<int>(bigendian(top, depth))) = 0;
         fourbytes.add(number, extended::TEXT);
+    } else if (known == 'C') {
+        fourbytes.add("top char: ", extended::LABEL);
+        const unsigned unit = four & 0xFFFF;
+        if (unit >= 32 && unit < 127) std::snprintf(number, sizeof number, "'%c'", static_cast<char>(unit));
+        else std::snprintf(number, sizeof number, "U+%04X", unit);
+        fourbytes.add(number, extended::TEXT);
+    } else if (known == 'Z') {
+        fourbytes.add("top boolean: ", extended::LABEL);
+        fourbytes.add(four & 1 ? "true" : "false", extended::TEXT);
+    } else if (known == 'F') {
+        fourbytes.add("top float: ", extended::LABEL);
+        *floatingtext(number, std::bit_cast<float>(four), DECODEDDIGITS) = 0;
+        fourbytes.add(number, extended::TEXT);
     } else {
         fourbytes.add("top int: ", extended::LABEL);
-        *decimal(number, static_cast<int32_t>(bigendian(top, 4))) = 0;
+        *decimal(number, static_cast<int32_t>(four)) = 0;
         fourbytes.add(number, extended::TEXT);
-        fourbytes.add("  float: ", extended::LABEL);
-        *floatingtext(number, std::bit_cast<float>(static_cast<uint32_t>(bigendian(top, 4))), DECODEDDIGITS) = 0;
-        fourbytes.add(number, extended::TEXT);
+        if (known != 'I') {
+            fourbytes.add("  float: ", extended::LABEL);
+            *floatingtext(number, std::bit_cast<float>(four), DECODEDDIGITS) = 0;
+            fourbytes.add(number, extended::TEXT);
+        }
     }
     fourbytes.draw(view, screen, place::spare::TOPROW);
     if (depth < 8) return;
     DecodedRow eightbytes;
-    eightbytes.add("long: ", extended::LABEL);
-    *longdecimal(number, static_cast<int64_t>(bigendian(top, 8))) = 0;
-    eightbytes.add(number, extended::TEXT);
-    eightbytes.add("  double: ", extended::LABEL);
-    *floatingtext(number, std::bit_cast<double>(bigendian(top, 8)), DECODEDDIGITS) = 0;
-    eightbytes.add(number, extended::TEXT);
+    if (known != 'D') {
+        eightbytes.add("long: ", extended::LABEL);
+        *longdecimal(number, static_cast<int64_t>(bigendian(top, 8))) = 0;
+        eightbytes.add(number, extended::TEXT);
+    }
+    if (known != 'J') {
+        eightbytes.add(known == 'D' ? "double: " : "  double: ", extended::LABEL);
+        *floatingtext(number, std::bit_cast<double>(bigendian(top, 8)), DECODEDDIGITS) = 0;
+        eightbytes.add(number, extended::TEXT);
+    }
     eightbytes.draw(view, screen, place::spare::WIDEROW);
 }
 
@@ -292,8 +319,8 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
     takeback(screen);
     if (afterstep) markbytes(*this, screen, machine);
     nextinstruction(*this, screen, machine);
-    topofstack(*this, screen, machine);
     const DebugInfo* map = source ? source->map : nullptr;
+    topofstack(*this, screen, machine, map);
     if (map) sourceline(*this, screen, machine, *source);
     if (afterstep) {
         char line[NARRATIONMAX + 1];

@@ -18,7 +18,9 @@
 //   - with the image's debug map: the source line of the instruction at pc
 //     over the rule of row 4 (place::spare::SOURCE...), "FILE:LINE" and the
 //     line's text when the source file could be read; the narration says
-//     what a print site printed, and names the code the translation added.
+//     what a print site printed, names local variables and called methods
+//     and the code the translation added; before a print site the top of
+//     the stack shows as the type it prints.
 //
 // The view owns no cell: it paints over cells and remembers what stood there
 // before, so that clear() puts back exactly what the standard routines drew,
