@@ -11,7 +11,9 @@
 // going back and thinning all happen within short inputs. The extended view
 // is on when the first key byte is odd. When its bit 1 is set the debugger
 // has a debug map made from the image (madeup()), so that the line steps
-// (N, S, F) and K at a FILE:LINE have lines, gaps and methods to go by.
+// (N, S, F) and K at a FILE:LINE have lines, gaps and methods to go by, and
+// the image's first 400 bytes are its source file "a.java". P shows the
+// program's output up to the step.
 //
 // Before the debugger takes each key, the machine must be exactly what the
 // image gives after as many steps as the history says it is at: a fresh
@@ -46,7 +48,7 @@ bool (*debuggerkey)(JVM&, int, void*) = nullptr;
 
 void removescratch() {
     if (scratch.empty()) return;
-    for (const char* name : {"a", "b", "s"}) ::unlink((scratch + "/" + name).c_str());
+    for (const char* name : {"a", "b", "s", "a.java"}) ::unlink((scratch + "/" + name).c_str());
     ::rmdir((scratch + "/d").c_str());
     ::rmdir(scratch.c_str());
 }
@@ -147,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writefile("a", image, IMAGESIZE);
     // "b" is the same image, so that O to it keeps the replay check simple.
     writefile("b", image, IMAGESIZE);
+    // The map's first source file, beside the image: the image's first
+    // bytes, whatever they are, for the extended view's source line.
+    writefile("a.java", image, 400);
 
     const uint8_t* keys = input.keys;
     const size_t keycount = input.keycount;

@@ -324,7 +324,7 @@ TEST(BadInput, NamesTypedAtThePrompt) {
          {0, "", End::loaded, "1"}},
         {"leading blanks and control keys are not part of the name",
          "  \\t\\x00\\x01\\x7f" + image + "\\r", {0, "", End::loaded, "0"}},
-        {"a name ends at a blank; the rest are keys of the key loop", image + " zap\\r", {0, "", End::loaded, "1"}},
+        {"a name ends at a blank; the rest are keys of the key loop", image + " zaq\\r", {0, "", End::loaded, "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -127,6 +127,11 @@ constexpr int NEXTWIDTH = 21;
 constexpr int TOPROW = 6;
 constexpr int WIDEROW = 8;
 constexpr int RIGHTCOLUMN = 79;
+// Row 4, over the rule of dashes: the source line of the instruction at pc,
+// from column 3 to column 78, so that two dashes stay at either end.
+constexpr int SOURCEROW = 4;
+constexpr int SOURCEFIRST = 3;
+constexpr int SOURCEWIDTH = 76;
 // Rows 22 and 23: the narration and the status row.
 constexpr int NARRATIONROW = 22;
 constexpr int STATUSROW = 23;

@@ -46,6 +46,17 @@ void Debugger::loadedhook(JVM& machine, void* self) {
     debugger.debuginfo.reset();
     const std::string map =
         debugger.readmap ? debugger.readmap(machine, debugger.mapcontext, debugger.debuginfo) : "";
+    // The map's source files are read once for each image, from the
+    // image's folder, where the map that names them lies.
+    debugger.source = SourceInfo{};
+    if (debugger.debuginfo) {
+        debugger.source.map = &*debugger.debuginfo;
+        const std::string& path = machine.loadedpath;
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        for (const std::string& name : debugger.debuginfo->files)
+            debugger.source.text.push_back(readsourcelines(name.empty() || name[0] == '/' ? name : folder + name));
+    }
     if (!map.empty() && debugger.extended) {
         debugger.statusmessage = map;
         debugger.statusholdsrow = true;
@@ -167,6 +178,11 @@ bool Debugger::helpkey() {
     return true;
 }
 
+bool Debugger::outputkey() {
+    outputpage();
+    return true;
+}
+
 // The keys in the order of the help screen.
 const Debugger::Key Debugger::keytable[] = {
     {{13}, nullptr, "  Enter          run the instruction at pc", true},
@@ -192,6 +208,7 @@ const Debugger::Key Debugger::keytable[] = {
     {{keycode::pgup}, &Debugger::windowkey<-208>, "  PgUp, PgDn     memory window 208 bytes back or on", false},
     {{keycode::pgdn}, &Debugger::windowkey<208>, nullptr, false},
     {{keycode::home}, &Debugger::windowkey<0>, "  Home           memory window at the row that holds pc", false},
+    {{'P'}, &Debugger::outputkey, "  P              the program's output up to this step (any key goes back)", false},
     {{'H', '?'}, &Debugger::helpkey, "  H or ?         this help", false},
 };
 

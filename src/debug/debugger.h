@@ -107,6 +107,7 @@ private:
     JVM* machine = nullptr;
     History machinehistory;
     std::optional<DebugInfo> debuginfo;  // the map of the machine's image
+    SourceInfo source;                   // the map and its source files' text, for the view
     bool statusshown = false;       // a debugger key has brought up the status row
     bool screenshowsstep = false;   // the screen shows a step (not the freshly loaded image)
     bool screenshowsfault = false;  // the screen shows a fault: the machine is still at the step before it
@@ -189,8 +190,11 @@ private:
     void drawstatusline(const std::string& text);
     void tellsharedrow();
 
-    // help.cpp
+    // help.cpp: the help screen and the page of the program's output.
     void help();
+    std::string programoutput();  // what the program printed up to the step shown
+    void outputpage();
+    bool outputkey();
 
     // prompts.cpp: K, W, J, and G and O in the extended view.
     void breakpointprompt();
@@ -226,6 +230,14 @@ std::string fitstatus(const std::string& text, size_t width);
 
 // A key as the manual and the README name it ("Enter", "Page Up", "B").
 std::string keyname(int code);
+
+// P's page: its title and a blank, then the last OUTPUTPAGELINES lines of
+// `text` (what the program printed up to `step`), each cut to
+// OUTPUTPAGEWIDTH columns with "..." and made printable ASCII, and the line
+// that says how to go back.
+constexpr size_t OUTPUTPAGELINES = 17;
+constexpr size_t OUTPUTPAGEWIDTH = 76;
+std::vector<std::string> outputpagelines(const std::string& text, uint64_t step);
 
 // The largest step J takes.
 constexpr int64_t LASTSTEP = 1000000000000000;

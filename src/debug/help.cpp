@@ -1,11 +1,43 @@
-// The help screen (H, ?), made from the key table: the key loop's own keys,
-// then the debugger's, each with its line; any key gives back the screen as
-// it was. And the names the manual and the README give the keys.
+// The pages that stand in for the screen until a key: the help screen (H,
+// ?), made from the key table (the key loop's own keys, then the
+// debugger's, each with its line), and the program's output so far (P).
+// Any key gives back the screen as it was. And the names the manual and the
+// README give the keys.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "debugger.h"
+#include "output.h"
 #include "screen.h"
+
+namespace {
+
+// `lines` from row 2 (the first as the title), until a key; then the
+// screen exactly as it was.
+void showpage(const std::vector<std::string>& lines) {
+    TextScreen& screen = console::screen();
+    TextScreen saved = screen;
+    const bool cursor = screen.cursor_visible;
+    console::textcolor(7);
+    console::clrscr();
+    console::showcursor(false);
+    int row = 2;
+    for (const std::string& line : lines) {
+        console::textcolor(row == 2 ? 15 : 11);
+        console::gotoxy(3, row++);
+        console::cputs(line.c_str());
+    }
+    console::getkeycode();
+    std::memcpy(screen.ch, saved.ch, sizeof screen.ch);
+    std::memcpy(screen.attr, saved.attr, sizeof screen.attr);
+    screen.pos = saved.pos;
+    screen.color = saved.color;
+    screen.cursor_visible = cursor;
+    ++screen.version;
+}
+
+}  // namespace
 
 void Debugger::help() {
     std::vector<const char*> lines = {"jvmstep keys", ""};
@@ -16,26 +48,54 @@ void Debugger::help() {
         lines.push_back("");
     }
     lines.insert(lines.end(), {"  A key stops a run.", "", "Press any key to go back."});
-    TextScreen& screen = console::screen();
-    TextScreen saved = screen;
-    const bool cursor = screen.cursor_visible;
-    console::textcolor(7);
-    console::clrscr();
-    console::showcursor(false);
-    int row = 2;
-    for (const char* line : lines) {
-        console::textcolor(row == 2 ? 15 : 11);
-        console::gotoxy(3, row++);
-        console::cputs(line);
-    }
-    console::getkeycode();
-    std::memcpy(screen.ch, saved.ch, sizeof screen.ch);
-    std::memcpy(screen.attr, saved.attr, sizeof screen.attr);
-    screen.pos = saved.pos;
-    screen.color = saved.color;
-    screen.cursor_visible = cursor;
-    ++screen.version;
+    showpage(std::vector<std::string>(lines.begin(), lines.end()));
 }
+
+std::vector<std::string> outputpagelines(const std::string& text, uint64_t step) {
+    // The text split into lines; a last line without its newline counts too.
+    std::vector<std::string> all;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        all.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::string> lines = {"Program output up to step " + std::to_string(step), ""};
+    if (all.empty()) lines.push_back("(nothing printed yet)");
+    const size_t from = all.size() > OUTPUTPAGELINES ? all.size() - OUTPUTPAGELINES : 0;
+    if (from > 0) lines.back() = "(its last " + std::to_string(OUTPUTPAGELINES) + " lines)";
+    for (size_t i = from; i < all.size(); ++i) {
+        std::string line;
+        for (char c : all[i]) line += c >= 32 && c < 127 ? c : '?';
+        if (line.size() > OUTPUTPAGEWIDTH) line = line.substr(0, OUTPUTPAGEWIDTH - 3) + "...";
+        lines.push_back(line);
+    }
+    while (lines.size() < 2 + OUTPUTPAGELINES) lines.push_back("");
+    lines.push_back("Press any key to go back.");
+    return lines;
+}
+
+// The machine runs again from step 0 to the step it is at, without drawing,
+// and what each step printed is written as --output writes it; the history
+// ends where it was, the machine exactly as before.
+std::string Debugger::programoutput() {
+    JVM& jvm = *machine;
+    const uint64_t at = machinehistory.now;
+    ProgramText text(map());
+    std::string out;
+    Hookless quiet(jvm);
+    machinehistory.restore(jvm, 0);
+    while (machinehistory.now < at) {
+        jvm.step();
+        machinehistory.record(jvm);
+        const StepRecord& r = jvm.last;
+        text.step(r.address, r.printed, r.shown, out);
+    }
+    return out;
+}
+
+void Debugger::outputpage() { showpage(outputpagelines(programoutput(), machinehistory.now)); }
 
 std::string keyname(int code) {
     switch (code) {

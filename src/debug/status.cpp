@@ -50,7 +50,7 @@ std::string fitstatus(const std::string& text, size_t width) {
 
 void Debugger::drawoverlay() {
     drawmarks();
-    if (extended) view.draw(*machine, console::screen(), screenshowsstep);
+    if (extended) view.draw(*machine, console::screen(), screenshowsstep, &source);
     if (statusshown || extended) drawstatus();
     tellsharedrow();
 }

@@ -10,8 +10,14 @@
 // narration do.
 #include "extended.h"
 
+#include <sys/stat.h>
+
 #include <bit>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "disasm.h"
 #include "format.h"
@@ -121,13 +127,21 @@ struct DecodedRow {
 constexpr int DECODEDDIGITS = 7;
 
 // The first four bytes from sp as an int and a float on one row, the first
-// eight as a long and a double on another.
-void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine) {
+// eight as a long and a double on another. When the instruction at pc is a
+// print site of the map, the type it prints is known: the top shows as that
+// type alone ("top char: 'A'"; the long or double of a high half on the
+// second row).
+void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, const DebugInfo* map) {
     uint8_t top[8];
     int depth = 0;
     for (int a = machine.sp; depth < 8 && a >= 0 && a < IMAGESIZE; ++a) top[depth++] = static_cast<uint8_t>(machine.peek(a));
+    const DebugInfo::PrintSite* site = map ? map->printat(machine.pc) : nullptr;
+    char known = 0;
+    if (site && site->type != 'V' && site->half != DebugInfo::Half::low && depth >= (site->half == DebugInfo::Half::high ? 8 : 4))
+        known = site->type;
     char number[40];
     DecodedRow fourbytes;
+    const uint32_t four = depth >= 4 ? static_cast<uint32_t>(bigendian(top, 4)) : 0;
     if (depth == 0) {
         fourbytes.add("top of stack: ", extended::LABEL);
         fourbytes.add("empty", extended::TEXT);
@@ -136,27 +150,134 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine) {
         fourbytes.add(depth == 1 ? "top byte: " : depth == 2 ? "top 2 bytes: " : "top 3 bytes: ", extended::LABEL);
         *decimal(number, static_cast<int>(bigendian(top, depth))) = 0;
         fourbytes.add(number, extended::TEXT);
+    } else if (known == 'C') {
+        fourbytes.add("top char: ", extended::LABEL);
+        const unsigned unit = four & 0xFFFF;
+        if (unit >= 32 && unit < 127) std::snprintf(number, sizeof number, "'%c'", static_cast<char>(unit));
+        else std::snprintf(number, sizeof number, "U+%04X", unit);
+        fourbytes.add(number, extended::TEXT);
+    } else if (known == 'Z') {
+        fourbytes.add("top boolean: ", extended::LABEL);
+        fourbytes.add(four & 1 ? "true" : "false", extended::TEXT);
+    } else if (known == 'F') {
+        fourbytes.add("top float: ", extended::LABEL);
+        *floatingtext(number, std::bit_cast<float>(four), DECODEDDIGITS) = 0;
+        fourbytes.add(number, extended::TEXT);
     } else {
         fourbytes.add("top int: ", extended::LABEL);
-        *decimal(number, static_cast<int32_t>(bigendian(top, 4))) = 0;
+        *decimal(number, static_cast<int32_t>(four)) = 0;
         fourbytes.add(number, extended::TEXT);
-        fourbytes.add("  float: ", extended::LABEL);
-        *floatingtext(number, std::bit_cast<float>(static_cast<uint32_t>(bigendian(top, 4))), DECODEDDIGITS) = 0;
-        fourbytes.add(number, extended::TEXT);
+        if (known != 'I') {
+            fourbytes.add("  float: ", extended::LABEL);
+            *floatingtext(number, std::bit_cast<float>(four), DECODEDDIGITS) = 0;
+            fourbytes.add(number, extended::TEXT);
+        }
     }
     fourbytes.draw(view, screen, place::spare::TOPROW);
     if (depth < 8) return;
     DecodedRow eightbytes;
-    eightbytes.add("long: ", extended::LABEL);
-    *longdecimal(number, static_cast<int64_t>(bigendian(top, 8))) = 0;
-    eightbytes.add(number, extended::TEXT);
-    eightbytes.add("  double: ", extended::LABEL);
-    *floatingtext(number, std::bit_cast<double>(bigendian(top, 8)), DECODEDDIGITS) = 0;
-    eightbytes.add(number, extended::TEXT);
+    if (known != 'D') {
+        eightbytes.add("long: ", extended::LABEL);
+        *longdecimal(number, static_cast<int64_t>(bigendian(top, 8))) = 0;
+        eightbytes.add(number, extended::TEXT);
+    }
+    if (known != 'J') {
+        eightbytes.add(known == 'D' ? "double: " : "  double: ", extended::LABEL);
+        *floatingtext(number, std::bit_cast<double>(bigendian(top, 8)), DECODEDDIGITS) = 0;
+        eightbytes.add(number, extended::TEXT);
+    }
     eightbytes.draw(view, screen, place::spare::WIDEROW);
 }
 
+// The source line of the instruction at pc over the rule of row 4: its
+// FILE:LINE and, when the file was read, the line's text without its
+// leading blanks; what does not fit ends in "...". Dashes stay where
+// nothing is written.
+void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, const SourceInfo& source) {
+    using namespace place::spare;
+    const DebugInfo::Line* line = source.map->lineat(machine.pc);
+    if (!line || line->file < 0 || line->file >= static_cast<int>(source.map->files.size())) return;
+    const size_t file = static_cast<size_t>(line->file);
+    std::string where = " " + source.map->files[file] + ":" + std::to_string(line->line);
+    std::string body;
+    if (file < source.text.size() && line->line >= 1 &&
+        static_cast<size_t>(line->line) <= source.text[file].size()) {
+        const std::string& t = source.text[file][static_cast<size_t>(line->line - 1)];
+        const size_t start = t.find_first_not_of(' ');
+        if (start != std::string::npos) body = "  " + t.substr(start, t.find_last_not_of(' ') + 1 - start);
+    }
+    std::string all = where + body + " ";
+    if (all.size() > static_cast<size_t>(SOURCEWIDTH)) all = all.substr(0, SOURCEWIDTH - 4) + "... ";
+    for (size_t i = 0; i < all.size(); ++i)
+        view.paint(screen, cellof(SOURCEFIRST + static_cast<int>(i), SOURCEROW), static_cast<uint8_t>(all[i]),
+                   i < where.size() ? extended::SOURCE : extended::SOURCETEXT);
+}
+
+// The narration with the map's names: a local variable live at the step's
+// address for "local N (A..", a method's name for a JSR to its entry, and a
+// note on code the translation added; each only where the line still fits.
+int namednarration(const JVM& machine, const DebugInfo& map, char* line, int n) {
+    const StepRecord& r = machine.last;
+    if (r.fault || n == 0) return n;
+    std::string text(line, static_cast<size_t>(n));
+    auto fits = [](const std::string& t) { return t.size() <= static_cast<size_t>(NARRATIONMAX); };
+    const size_t at = text.find("local ");
+    if (at != std::string::npos && at + 6 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 6]))) {
+        const size_t open = text.find(" (", at);
+        if (open != std::string::npos) {
+            const int address = std::atoi(text.c_str() + open + 2);
+            for (const DebugInfo::Local& local : map.locals) {
+                // A store that starts a variable's life lies just before it.
+                if (local.address != address || !(local.live.holds(r.address) || local.live.holds(r.pcafter)))
+                    continue;
+                std::string named = text.substr(0, at) + local.name + text.substr(open);
+                if (fits(named)) text = named;
+                break;
+            }
+        }
+    }
+    const uint8_t op = r.opcode;
+    if (op == 0xA8 || op == 0xC9) {  // JSR, JSR_W
+        const DebugInfo::Method* method = map.methodat(r.pcafter);
+        if (method && method->entry == r.pcafter && fits(text + ": called " + method->name))
+            text += ": called " + method->name;
+    }
+    if (map.addedat(r.address) && fits(text + " (translation's own code)")) text += " (translation's own code)";
+    std::memcpy(line, text.data(), text.size());
+    line[text.size()] = 0;
+    return static_cast<int>(text.size());
+}
+
 }  // namespace
+
+std::vector<std::string> readsourcelines(const std::string& path) {
+    std::vector<std::string> lines;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > SOURCEMAXBYTES) return lines;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return lines;
+    std::string data(static_cast<size_t>(SOURCEMAXBYTES) + 1, '\0');
+    const size_t got = std::fread(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    if (got > static_cast<size_t>(SOURCEMAXBYTES)) return lines;  // it grew since
+    data.resize(got);
+    std::string current;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c == '\n') {
+            lines.push_back(current);
+            current.clear();
+        } else if (c == '\r') {
+            if (i + 1 < data.size() && data[i + 1] == '\n') continue;
+            lines.push_back(current);
+            current.clear();
+        } else {
+            current += c == '\t' ? ' ' : c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+        }
+    }
+    if (!current.empty()) lines.push_back(current);
+    return lines;
+}
 
 void ExtendedView::paint(TextScreen& screen, int cell, uint8_t ch, uint8_t attr) {
     if (cell < 0 || cell >= TextScreen::CELLS) return;
@@ -193,15 +314,18 @@ void ExtendedView::takeback(TextScreen& screen) {
     paintedcount = 0;
 }
 
-void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep) {
+void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source) {
     if (!machine.drawing || !machine.loadedfile) return;
     takeback(screen);
     if (afterstep) markbytes(*this, screen, machine);
     nextinstruction(*this, screen, machine);
-    topofstack(*this, screen, machine);
+    const DebugInfo* map = source ? source->map : nullptr;
+    topofstack(*this, screen, machine, map);
+    if (map) sourceline(*this, screen, machine, *source);
     if (afterstep) {
         char line[NARRATIONMAX + 1];
-        const int n = narrate(machine, line);
+        int n = narrate(machine, line, map);
+        if (map) n = namednarration(machine, *map, line, n);
         text(*this, screen, 1, place::spare::NARRATIONROW, line, n,
              machine.last.fault ? extended::FAULT : extended::NARRATION);
     }

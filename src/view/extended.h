@@ -14,7 +14,13 @@
 //     its first eight on the row below them, both ending in the stack
 //     panel's last column (place::spare::TOPROW, WIDEROW, RIGHTCOLUMN);
 //   - the narration of the step on place::spare::NARRATIONROW (light red
-//     after a fault).
+//     after a fault);
+//   - with the image's debug map: the source line of the instruction at pc
+//     over the rule of row 4 (place::spare::SOURCE...), "FILE:LINE" and the
+//     line's text when the source file could be read; the narration says
+//     what a print site printed, names local variables and called methods
+//     and the code the translation added; before a print site the top of
+//     the stack shows as the type it prints.
 //
 // The view owns no cell: it paints over cells and remembers what stood there
 // before, so that clear() puts back exactly what the standard routines drew,
@@ -26,6 +32,10 @@
 // are those of places.h.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "debuginfo.h"
 #include "jvm.h"
 #include "screen.h"
 
@@ -36,7 +46,23 @@ constexpr int TEXT = 3;        // cyan: the next instruction and the decoded top
 constexpr int LABEL = 6;       // brown, as "stack: ": the labels of the decoded values
 constexpr int NARRATION = 15;  // white, as the description
 constexpr int FAULT = 12;      // light red, as a fault's text
+constexpr int SOURCE = 11;     // light cyan: the source line's FILE:LINE
+constexpr int SOURCETEXT = 15; // white: the source line's text
 }  // namespace extended
+
+// What the view knows of the image beyond its bytes: its debug map and the
+// text of the map's source files (text[i] the lines of map->files[i], empty
+// when the file could not be read), each line already made printable ASCII.
+struct SourceInfo {
+    const DebugInfo* map = nullptr;
+    std::vector<std::vector<std::string>> text;
+};
+
+// The lines of the source file at `path`, every byte outside printable ASCII
+// shown as '?' (a tab as a blank, line ends dropped); empty when it is no
+// regular file, cannot be read or is larger than SOURCEMAXBYTES.
+constexpr long SOURCEMAXBYTES = 1L << 20;
+std::vector<std::string> readsourcelines(const std::string& path);
 
 class ExtendedView {
 public:
@@ -46,7 +72,7 @@ public:
     // none. May be called again at any time (after a memory-window move, or
     // after the history brought back a step): it first takes back what it
     // drew before. Draws nothing while the machine's drawing is off.
-    void draw(const JVM& machine, TextScreen& screen, bool afterstep);
+    void draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source = nullptr);
 
     // Takes the view off the screen: every cell it painted shows again what
     // the machine's routines drew there.

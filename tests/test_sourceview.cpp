@@ -1,0 +1,338 @@
+// What the extended view and the debugger show from a debug map, on a small
+// assembled program with a map and a source file made by hand: the source
+// line of pc over the rule of row 4 (at 80x25 and as an 80x24 terminal shows
+// the screen), the narration with the map's names, and P's page of the
+// program's output (against --output), which goes away leaving the screen
+// as it was. Without a map, and in the classic view, nothing of it shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "debugger.h"
+#include "dump.h"
+#include "imagehash.h"
+#include "mapfile.h"
+#include "session.h"
+#include "testlib.h"
+
+namespace {
+
+// Addresses: 0 sipush, 3 istore, 5 iinc, 8 iload, 10 print, 11 jsr, 14
+// halt; twice (code the translation added): 17 astore, 19 aload, 21 ret.
+const char* const source = R"(
+        sipush 7
+        istore 4
+        iinc 4 1
+        iload 4
+        invokeinterface
+        jsr twice
+halt:   goto halt
+twice:  astore 20
+        aload 20
+        ret
+)";
+
+const std::string longline =
+    "    int a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, h = 8, i = 9, j = 10, k = 11;";
+
+// Line 6 holds a tab (a blank on screen) and a control byte ('?').
+const std::string javasource = std::string("class Prog {\n  static void main() {\n    int count = 7;\r\n") +
+                               "    count++;\n    System.out.println(count);\n    twice();\t// \x01 here\n" +
+                               longline + "\n";
+
+// The map of `source`, or with `lines` alone.
+std::string mapfor(const Bytes& image, const char* lines = nullptr) {
+    const std::string head = R"({"format": "jvmstep-map", "version": 1, "image": ")" +
+                             imagehash(image.data(), image.size()) + R"(", "files": ["Prog.java"], )";
+    if (lines) return head + "\"lines\": " + lines + "}";
+    return head + R"("lines": [[0, 4, 0, 3], [5, 7, 0, 4], [8, 10, 0, 5], [11, 13, 0, 6], [14, 16, 0, 7], [17, 21, 0, 40]],
+  "methods": [{"class": "Prog", "name": "main", "descriptor": "()V", "entry": 0, "code": [0, 16],
+               "locals": [5000, 5007], "return": null},
+              {"class": "Prog", "name": "twice", "descriptor": "()V", "entry": 17, "code": [17, 21],
+               "locals": null, "return": 5020}],
+  "locals": [{"name": "count", "type": "I", "address": 5004, "live": [5, 16]}],
+  "prints": [{"address": 10, "type": "I", "newline": true}],
+  "added": [{"code": [17, 21], "name": "twice", "kind": "routine"}]})";
+}
+
+// The program as prog.img, its map and Prog.java beside it, each when asked.
+struct Files {
+    TempDir dir;
+    std::string image;
+    // printtype: what the map says the print at 10 prints.
+    Files(bool withmap = true, bool withsource = true, char printtype = 'I') {
+        const Assembly assembly = assemble(source);
+        EXPECT_TRUE(assembly.ok());
+        image = dir.file("prog.img", assembly.image);
+        std::string map = mapfor(assembly.image);
+        map[map.find("\"type\": \"I\", \"newline\"") + 9] = printtype;
+        if (withmap) dir.file("prog.map", Bytes(map.begin(), map.end()));
+        if (withsource) dir.file("Prog.java", Bytes(javasource.begin(), javasource.end()));
+    }
+};
+
+std::string readmap(const JVM& machine, void*, std::optional<DebugInfo>& map) {
+    LoadedMap loaded = loadmap(mapnamefor(machine.loadedpath), false, machine.loadedfile, IMAGESIZE);
+    map = std::move(loaded.info);
+    return loaded.warning;
+}
+
+// One scripted run with the debugger hung in, as main runs it.
+struct DebugRun {
+    TextScreen screen;
+    Debugger debugger;
+    DebugRun(const std::string& path, const std::string& keys, bool extended = true) {
+        static char buffer[PATHSIZE];
+        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
+        debugger.extended = extended;
+        debugger.readmap = &readmap;
+        console::install(&screen, scriptedkeys(parsekeys(keys)));
+        Run run;
+        run.hooks = debugger.hooks();
+        runsession(buffer, run);
+        console::install(nullptr, nullptr);
+    }
+    std::string row(int y) const {
+        std::string out;
+        for (int x = 1; x <= 80; ++x) pututf8(out, cp437(screen.charat(x, y)));
+        return out;
+    }
+    std::string trimmed(int y) const {
+        std::string text = row(y);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+    // The rows an 80x24 terminal shows: 1 to 21, the shared row, 24 and 25.
+    std::vector<std::string> rows24() const {
+        std::vector<std::string> rows;
+        for (int y = 1; y <= 21; ++y) rows.push_back(row(y));
+        rows.push_back(row(debugger.sharedrow()));
+        rows.push_back(row(24));
+        rows.push_back(row(25));
+        return rows;
+    }
+};
+
+std::string enters(int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "\\r";
+    return keys;
+}
+
+// Row 4 as the rule with `text` from column 3 and dashes elsewhere.
+std::string rule(const std::string& text) {
+    std::string row = "--" + text;
+    row.resize(80, '-');
+    return row;
+}
+
+// `rows` 25, or 24 for screens of images of different names.
+void samescreen(const TextScreen& got, const TextScreen& want, int rows = 25) {
+    for (int y = 1; y <= rows; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            ASSERT_EQ(got.charat(x, y), want.charat(x, y)) << "character at " << x << "," << y;
+            ASSERT_EQ(got.attrat(x, y), want.attrat(x, y)) << "colour at " << x << "," << y;
+        }
+    EXPECT_EQ(got.pos, want.pos);
+    EXPECT_EQ(got.cursor_visible, want.cursor_visible);
+}
+
+TEST(SourceView, TheSourceLineOfPcOverTheRule) {
+    Files files;
+    const struct {
+        int steps;
+        std::string text;  // from column 3
+        size_t where;      // its first characters, " FILE:LINE", in the file-and-line colour
+    } cases[] = {
+        {0, " Prog.java:3  int count = 7; ", 12},  // "\r\n" ends a line as "\n" does
+        {2, " Prog.java:4  count++; ", 12},
+        {4, " Prog.java:5  System.out.println(count); ", 12},
+        {5, " Prog.java:6  twice(); // ? here ", 12},
+        {6, " Prog.java:40 ", 13},  // a line the file does not have: FILE:LINE alone
+    };
+    const DebugRun classic(files.image, "", false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const DebugRun run(files.image, enters(c.steps));
+        const std::string row4 = rule(c.text);
+        EXPECT_EQ(run.row(4), row4);
+        for (int x = 1; x <= 80; ++x) {
+            const int i = x - 3;  // into the text
+            const int want = i < 0 || i >= static_cast<int>(c.text.size()) ? classic.screen.attrat(x, 4)
+                             : i < static_cast<int>(c.where)              ? extended::SOURCE
+                                                                          : extended::SOURCETEXT;
+            EXPECT_EQ(run.screen.attrat(x, 4), want) << "colour at column " << x;
+        }
+        // An 80x24 terminal shows row 4 as it is, and the narration.
+        const std::vector<std::string> rows = run.rows24();
+        ASSERT_EQ(rows.size(), 24u);
+        EXPECT_EQ(rows[3], row4);
+        if (c.steps > 0) { EXPECT_EQ(rows[21], run.row(22)); }
+    }
+}
+
+TEST(SourceView, LongLinesAreCutAndNothingShowsWithoutAMapOrInTheClassicView) {
+    // A line of 83 characters, its blanks from the left dropped: cut at 76
+    // columns with "..." and a blank.
+    {
+        TempDir dir;
+        const Assembly assembly = assemble("halt: goto halt\n");
+        ASSERT_TRUE(assembly.ok());
+        const std::string image = dir.file("prog.img", assembly.image);
+        const std::string map = mapfor(assembly.image, "[[0, 2, 0, 7]]");
+        dir.file("prog.map", Bytes(map.begin(), map.end()));
+        dir.file("Prog.java", Bytes(javasource.begin(), javasource.end()));
+        const DebugRun run(image, "");
+        const std::string text = " Prog.java:7  " + longline.substr(4);
+        EXPECT_EQ(run.row(4), "--" + text.substr(0, 72) + "... --");
+    }
+    // Without the source file: FILE:LINE alone.
+    {
+        Files files(true, false);
+        EXPECT_EQ(DebugRun(files.image, "").row(4), rule(" Prog.java:3 "));
+    }
+    // Without a map the extended view leaves the rule alone; with one, the
+    // classic view is exactly the screen without one.
+    Files withmap;
+    Files nomap(false);
+    for (int steps : {0, 3, 6}) {
+        SCOPED_TRACE(steps);
+        const DebugRun extendednomap(nomap.image, enters(steps));
+        EXPECT_EQ(extendednomap.row(4), std::string(80, '-'));
+        const DebugRun classicmap(withmap.image, enters(steps), false);
+        const DebugRun classicnomap(nomap.image, enters(steps), false);
+        samescreen(classicmap.screen, classicnomap.screen, 24);
+    }
+}
+
+TEST(SourceView, TheNarrationUsesTheMapsNames) {
+    Files files;
+    Files nomap(false);
+    const struct {
+        int steps;
+        const char* named;    // with the map
+        const char* without;  // the same step without one
+    } cases[] = {
+        {2, "ISTORE 4 moved 7 from the stack into count (5004..5007)",
+         "ISTORE 4 moved 7 from the stack into local 4 (5004..5007)"},
+        {3, "IINC added 1 to count (5004..5007): 7 became 8", "IINC added 1 to local 4 (5004..5007): 7 became 8"},
+        {4, "ILOAD 4 pushed 8 from count (5004..5007)", "ILOAD 4 pushed 8 from local 4 (5004..5007)"},
+        {5, "INVOKEKINTERFACE printed the int 8", nullptr},
+        {6, nullptr, nullptr},  // the JSR: its own sentence, then the method's name
+        {7, nullptr, nullptr},  // in the added code, but the note does not fit
+        {8, nullptr, nullptr},  // in the added code
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const DebugRun named(files.image, enters(c.steps));
+        const DebugRun plain(nomap.image, enters(c.steps));
+        const std::string without = plain.trimmed(22);
+        if (c.without) { EXPECT_EQ(without, c.without); }
+        if (c.named) { EXPECT_EQ(named.trimmed(22), c.named); }
+        if (c.steps == 6) { EXPECT_EQ(named.trimmed(22), without + ": called twice"); }
+        if (c.steps == 7) { EXPECT_EQ(named.trimmed(22), without); }
+        if (c.steps == 8) { EXPECT_EQ(named.trimmed(22), without + " (translation's own code)"); }
+        EXPECT_EQ(named.screen.attrat(1, 22), extended::NARRATION);
+    }
+}
+
+// Before a print site the top of the stack shows as the type it prints; a
+// print of 8 when the map says a char is U+0008, a float 1.1e-44 (its bits
+// as a float), a boolean false (its lowest bit).
+TEST(SourceView, TheTopOfTheStackAsThePrintSiteReadsIt) {
+    const struct {
+        char type;
+        const char* row6;  // its end
+    } cases[] = {
+        {'I', "top int: 8"},
+        {'C', "top char: U+0008"},
+        {'Z', "top boolean: false"},
+        {'F', "top float: 1.121039e-44"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Files files(true, true, c.type);
+        const DebugRun run(files.image, enters(4));  // pc at the print
+        const std::string row6 = run.trimmed(6);
+        EXPECT_EQ(row6.substr(row6.size() - std::strlen(c.row6)), c.row6);
+        EXPECT_EQ(std::count(row6.begin(), row6.end(), ':'), 1) << "one value only";
+        EXPECT_EQ(row6.size(), 79u) << "ending in the stack panel's last column";
+    }
+    Files nomap(false);
+    EXPECT_NE(DebugRun(nomap.image, enters(4)).row(6).find("top int: 8  float: "), std::string::npos);
+}
+
+// The program's output through --output, as P's page should show it.
+std::vector<std::string> outputlines(const std::string& image) {
+    const Outcome out = runjvmstep({"--output", image});
+    EXPECT_EQ(out.status, 0) << out.err;
+    std::vector<std::string> lines;
+    std::istringstream in(out.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(SourceView, PShowsTheOutputSoFarAndGoesAway) {
+    for (bool withmap : {true, false}) {
+        SCOPED_TRACE(withmap ? "with a map" : "without one");
+        Files files(withmap);
+        const std::vector<std::string> all = outputlines(files.image);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0], withmap ? "8" : "00 00 00 08");
+        for (bool extended : {true, false}) {
+            // Before the print and after it (the run ends at the page).
+            for (int steps : {4, 5, 9}) {
+                SCOPED_TRACE(steps);
+                const DebugRun page(files.image, enters(steps) + "p", extended);
+                EXPECT_EQ(page.trimmed(2), "  Program output up to step " + std::to_string(steps));
+                EXPECT_EQ(page.trimmed(4), steps < 5 ? "  (nothing printed yet)" : "  " + all[0]);
+                EXPECT_EQ(page.trimmed(21), "  Press any key to go back.");
+                // Any key goes back: the screen as it was, and the history
+                // goes on from the same step.
+                const DebugRun before(files.image, enters(steps), extended);
+                const DebugRun after(files.image, enters(steps) + "p ", extended);
+                samescreen(after.screen, before.screen);
+                const DebugRun on(files.image, enters(steps) + "\\r", extended);
+                const DebugRun onafter(files.image, enters(steps) + "pP\\r", extended);
+                samescreen(onafter.screen, on.screen);
+            }
+        }
+    }
+}
+
+TEST(SourceView, ThePageShowsTheLastLinesCutToItsWidth) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+    text += std::string(100, 'x') + "\x07";  // no newline at the end
+    const std::vector<std::string> lines = outputpagelines(text, 42);
+    ASSERT_EQ(lines.size(), 2 + OUTPUTPAGELINES + 1);
+    EXPECT_EQ(lines[0], "Program output up to step 42");
+    EXPECT_EQ(lines[1], "(its last 17 lines)");
+    EXPECT_EQ(lines[2], "line 15");
+    EXPECT_EQ(lines[2 + OUTPUTPAGELINES - 2], "line 30");
+    EXPECT_EQ(lines[2 + OUTPUTPAGELINES - 1], std::string(73, 'x') + "...");
+    EXPECT_EQ(lines.back(), "Press any key to go back.");
+    const std::vector<std::string> shortpage = outputpagelines("a\tb\n\n", 1);
+    EXPECT_EQ(shortpage[1], "");
+    EXPECT_EQ(shortpage[2], "a?b");
+    EXPECT_EQ(shortpage[3], "");
+}
+
+TEST(SourceView, SourceFilesAreReadAsUntrustedText) {
+    TempDir dir;
+    const std::string text = "a\tb\x80\xff\r\nline two\rline three";
+    const std::string path = dir.file("x.java", Bytes(text.begin(), text.end()));
+    EXPECT_EQ(readsourcelines(path), (std::vector<std::string>{"a b??", "line two", "line three"}));
+    EXPECT_TRUE(readsourcelines(dir.path).empty()) << "a folder is no source file";
+    EXPECT_TRUE(readsourcelines(dir.path + "/missing.java").empty());
+    const std::string big(static_cast<size_t>(SOURCEMAXBYTES) + 1, 'a');
+    EXPECT_TRUE(readsourcelines(dir.file("big.java", Bytes(big.begin(), big.end()))).empty());
+}
+
+}  // namespace
