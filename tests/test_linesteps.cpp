@@ -173,13 +173,6 @@ struct Files {
     }
 };
 
-// The map beside an image, read as the program reads it.
-std::string readmap(const JVM& machine, void*, std::optional<DebugInfo>& map) {
-    LoadedMap loaded = loadmap(mapnamefor(machine.loadedpath), false, machine.loadedfile, IMAGESIZE);
-    map = std::move(loaded.info);
-    return loaded.warning;
-}
-
 // One scripted run with the debugger hung in, as main runs it.
 struct DebugRun {
     TextScreen screen;
@@ -188,7 +181,7 @@ struct DebugRun {
         static char buffer[PATHSIZE];
         std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
         debugger.runlimit = runlimit;
-        debugger.readmap = &readmap;
+        debugger.readmap = &readmapbeside;
         console::install(&screen, scriptedkeys(parsekeys(keys)));
         Run run;
         run.hooks = debugger.hooks();

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "dump.h"
+#include "mapfile.h"
 #include "session.h"
 
 Rig::Rig() {
@@ -282,4 +283,10 @@ std::string Screen::at(int x, int y, int length) const {
     size_t start = i;
     for (int n = 0; n < length && i < row.size(); ++n) i = next(i);
     return row.substr(start, i - start);
+}
+
+std::string readmapbeside(const JVM& machine, void*, std::optional<DebugInfo>& map) {
+    LoadedMap loaded = loadmap(mapnamefor(machine.loadedpath), false, machine.loadedfile, IMAGESIZE);
+    map = std::move(loaded.info);
+    return loaded.warning;
 }

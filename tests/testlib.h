@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "debuginfo.h"
 #include "jvm.h"
 #include "screen.h"
 
@@ -89,3 +91,7 @@ struct Screen {
     // The characters of a row from column x (1-based), counting code points.
     std::string at(int x, int y, int length) const;
 };
+
+// The debugger's map hook as the program has it: the map beside the loaded
+// image (its name with .map for .img), read and checked as the program reads it.
+std::string readmapbeside(const JVM& machine, void* context, std::optional<DebugInfo>& map);
