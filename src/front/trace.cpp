@@ -430,7 +430,7 @@ void Trace::usemap(const DebugInfo* debugmap) {
     mapparts.clear();
     lastprint = PrintSeen{};
     if (!map) return;
-    // Part 0 is an address of which the map knows nothing.
+    // Text 0 is for an address of which the map knows nothing.
     mapparts.push_back(format == text ? "" : ", \"source\": null, \"method\": null");
     mappart.assign(IMAGESIZE, 0);
     // Each pair of a line and a method once.
