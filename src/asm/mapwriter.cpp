@@ -60,23 +60,6 @@ std::string range(const DebugInfo::Range& r) {
     return "[" + std::to_string(r.first) + ", " + std::to_string(r.last) + "]";
 }
 
-// A field descriptor from `at`; where it ends, or npos.
-size_t fieldtype(const std::string& d, size_t at) {
-    size_t dims = 0;
-    while (at < d.size() && d[at] == '[') {
-        ++at;
-        if (++dims > 255) return std::string::npos;
-    }
-    if (at >= d.size()) return std::string::npos;
-    if (d[at] && std::strchr("BCDFIJSZ", d[at])) return at + 1;
-    if (d[at] != 'L') return std::string::npos;
-    const size_t end = d.find(';', at);
-    if (end == std::string::npos || end == at + 1) return std::string::npos;
-    for (size_t i = at + 1; i < end; ++i)
-        if (d[i] == '.' || d[i] == '[' || d[i] == '(' || d[i] == ')') return std::string::npos;
-    return end + 1;
-}
-
 bool inimage(int address, int bytes) { return address >= 0 && address + bytes <= IMAGESIZE; }
 bool inimage(const DebugInfo::Range& r) { return inimage(r.first, 1) && inimage(r.last, 1) && r.last >= r.first; }
 
@@ -94,34 +77,11 @@ bool mapname(const std::string& text) {
     return true;
 }
 
-bool mapclassname(const std::string& name) {
-    if (!mapname(name) || name.front() == '.' || name.back() == '.') return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == '.') {
-            if (name[i + 1] == '.') return false;
-        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-                     c == '$' || c >= 0x80)) {
-            return false;
-        }
-    }
-    return true;
-}
+bool mapclassname(const std::string& name) { return mapname(name) && mapformat::isclassname(name); }
 
-bool mapfieldtype(const std::string& d) { return mapname(d) && fieldtype(d, 0) == d.size(); }
+bool mapfieldtype(const std::string& d) { return mapname(d) && mapformat::isfieldtype(d); }
 
-bool mapmethoddescriptor(const std::string& d) {
-    if (!mapname(d) || d[0] != '(') return false;
-    size_t at = 1;
-    while (at < d.size() && d[at] != ')') {
-        at = fieldtype(d, at);
-        if (at == std::string::npos) return false;
-    }
-    if (at >= d.size()) return false;
-    ++at;
-    if (at + 1 == d.size() && d[at] == 'V') return true;
-    return fieldtype(d, at) == d.size();
-}
+bool mapmethoddescriptor(const std::string& d) { return mapname(d) && mapformat::ismethoddescriptor(d); }
 
 std::string writemap(const DebugInfo& info, const uint8_t* image) {
     std::string s = "{\n  \"format\": \"jvmstep-map\",\n  \"version\": 1,\n  \"image\": \"" +

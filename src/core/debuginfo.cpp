@@ -4,6 +4,7 @@
 #include "debuginfo.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -49,3 +50,52 @@ int DebugInfo::firstaddress(int file, int line) const {
         if (entry.file == file && entry.line == line) return entry.code.first;
     return -1;
 }
+
+namespace mapformat {
+
+size_t fieldtypeend(const std::string& d, size_t at) {
+    size_t dims = 0;
+    while (at < d.size() && d[at] == '[') {
+        ++at;
+        if (++dims > 255) return std::string::npos;
+    }
+    if (at >= d.size()) return std::string::npos;
+    if (d[at] && std::strchr("BCDFIJSZ", d[at])) return at + 1;
+    if (d[at] != 'L') return std::string::npos;
+    const size_t end = d.find(';', at);
+    if (end == std::string::npos || end == at + 1) return std::string::npos;
+    for (size_t i = at + 1; i < end; ++i)
+        if (d[i] == '.' || d[i] == '[' || d[i] == '(' || d[i] == ')') return std::string::npos;
+    return end + 1;
+}
+
+bool isfieldtype(const std::string& d) { return fieldtypeend(d, 0) == d.size(); }
+
+bool ismethoddescriptor(const std::string& d) {
+    if (d.empty() || d[0] != '(') return false;
+    size_t at = 1;
+    while (at < d.size() && d[at] != ')') {
+        at = fieldtypeend(d, at);
+        if (at == std::string::npos) return false;
+    }
+    if (at >= d.size()) return false;
+    ++at;
+    if (at + 1 == d.size() && d[at] == 'V') return true;
+    return fieldtypeend(d, at) == d.size();
+}
+
+bool isclassname(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.back() == '.') return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '.') {
+            if (name[i + 1] == '.') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+                     c == '$' || c >= 0x80)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace mapformat

@@ -109,3 +109,16 @@ struct DebugInfo {
     // loop's condition after its body); -1 when the line has no code.
     int firstaddress(int file, int line) const;
 };
+
+// What the map's format takes as a Java type and a class name: the writer
+// checks what it writes, and the reader what it reads, by these same rules.
+namespace mapformat {
+// The end of the field descriptor ("I", "[J", "Ljava/lang/String;") that
+// starts at `at`, or npos.
+size_t fieldtypeend(const std::string& descriptor, size_t at);
+bool isfieldtype(const std::string& descriptor);
+bool ismethoddescriptor(const std::string& descriptor);  // "(IJ)V", "()D", ...
+// A binary class name with dots: identifiers of letters, digits, '_' and '$'
+// (and any character beyond ASCII), separated by single dots.
+bool isclassname(const std::string& name);
+}  // namespace mapformat

@@ -78,53 +78,9 @@ const std::string& stringvalue(const json& value, const std::string& where, size
     return text;
 }
 
-// A field descriptor ("I", "[J", "Ljava/lang/String;") from `at`; returns
-// where it ends, or npos.
-size_t fieldtype(const std::string& d, size_t at) {
-    size_t dims = 0;
-    while (at < d.size() && d[at] == '[') {
-        ++at;
-        if (++dims > 255) return std::string::npos;
-    }
-    if (at >= d.size()) return std::string::npos;
-    if (std::strchr("BCDFIJSZ", d[at]) && d[at]) return at + 1;
-    if (d[at] != 'L') return std::string::npos;
-    const size_t end = d.find(';', at);
-    if (end == std::string::npos || end == at + 1) return std::string::npos;
-    for (size_t i = at + 1; i < end; ++i)
-        if (d[i] == '.' || d[i] == '[' || d[i] == '(' || d[i] == ')') return std::string::npos;
-    return end + 1;
-}
-
-bool isfieldtype(const std::string& d) { return fieldtype(d, 0) == d.size(); }
-
-bool ismethoddescriptor(const std::string& d) {
-    if (d.empty() || d[0] != '(') return false;
-    size_t at = 1;
-    while (at < d.size() && d[at] != ')') {
-        at = fieldtype(d, at);
-        if (at == std::string::npos) return false;
-    }
-    if (at >= d.size()) return false;
-    ++at;
-    if (at + 1 == d.size() && d[at] == 'V') return true;
-    return fieldtype(d, at) == d.size();
-}
-
-// A Java class's binary name with dots: identifiers of letters, digits, '_'
-// and '$' (and any character beyond ASCII), separated by single dots.
-bool isclassname(const std::string& name) {
-    if (name.empty() || name.front() == '.' || name.back() == '.') return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == '.') {
-            if (name[i + 1] == '.') return false;
-        } else if (!(std::isalnum(c) || c == '_' || c == '$' || c >= 0x80)) {
-            return false;
-        }
-    }
-    return true;
-}
+using mapformat::isclassname;
+using mapformat::isfieldtype;
+using mapformat::ismethoddescriptor;
 
 // Reads the map's members, each checked; throws Bad at the first fault.
 class Reader {
