@@ -154,6 +154,37 @@ void lowerstoren(Translator& t, const JavaInstruction& ins) {
     loadstore(t, kindname(OP_ISTORE, kind), (ins.op - OP_ISTORE_0) % 4, slotsof(kind), ins.name);
 }
 
+// ---- references: a 4-byte int here (see docs/java-references.md), so they
+// move as ints do and Java's dup, swap and pop of one are this machine's
+
+void lowerrefload(Translator& t, const JavaInstruction& ins) {
+    int slot = ins.op == JAVA_ALOAD ? ins.index : ins.op - JAVA_ALOAD_0;
+    loadstore(t, "iload", slot, 1, (ins.op == JAVA_ALOAD ? withindex(ins) : ins.name) + " (a reference is 4 bytes here)");
+}
+
+void lowerrefstore(Translator& t, const JavaInstruction& ins) {
+    int slot = ins.op == JAVA_ASTORE ? ins.index : ins.op - JAVA_ASTORE_0;
+    loadstore(t, "istore", slot, 1, (ins.op == JAVA_ASTORE ? withindex(ins) : ins.name) + " (a reference is 4 bytes here)");
+}
+
+void lowernull(Translator& t, const JavaInstruction& ins) {
+    t.emit("iconst_0", "", std::string(ins.name) + " (null is the reference 0)");
+}
+
+void lowerrefcompare(Translator& t, const JavaInstruction& ins) {
+    int to = ins.pc + t.s2(ins.pc + 1);
+    branch(t, ins.op == JAVA_IF_ACMPEQ ? "if_icmpeq" : "if_icmpne", to, std::string(ins.name) + " " + std::to_string(to));
+}
+
+void lowerifnull(Translator& t, const JavaInstruction& ins) {
+    int to = ins.pc + t.s2(ins.pc + 1);
+    {
+        Translator::Adding added(t, "the null a reference is compared with");
+        t.emit("iconst_0", "", std::string(ins.name) + " " + std::to_string(to) + " (a compare with null, 0)");
+    }
+    branch(t, ins.op == JAVA_IFNULL ? "if_icmpeq" : "if_icmpne", to);
+}
+
 void loweriinc(Translator& t, const JavaInstruction& ins) {
     int offset = t.local(ins.index, 1);
     int c = ins.constant;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "classfile.h"
+#include "debuginfo.h"
 #include "javatranslate.h"
 
 namespace javatranslation {
@@ -44,6 +45,7 @@ struct OutputLine {
     // division that stops as Java's ArithmeticException, and its address.
     int javapc = -1;
     const char* added = nullptr;
+    DebugInfo::AddedKind addedkind = DebugInfo::AddedKind::inline_;
     bool divides = false;
     bool overflows = false;  // stops as Java's StackOverflowError
     bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
@@ -78,6 +80,25 @@ struct JavaInstruction {
 class Translator;
 using Lowering = void (*)(Translator&, const JavaInstruction&);
 
+// A routine of the translation's own: code that the program calls with jsr
+// where a Java operation has no short form on this machine (Math.sqrt, a
+// string's equals). It is placed once, after the methods, when some
+// instruction calls it (Translator::callroutine). On entry the stack holds its
+// arguments and the 2-byte return address; it returns with ret, its results
+// in place of the arguments. Its own variables are a block of the locals
+// area of `localbytes` bytes that nothing else uses, so a routine may call
+// another routine but never itself, and it holds no frame across a call of a
+// method. `stackbytes` is the most it pushes beyond its arguments, its
+// return address included, and what the routines it calls push: the stack
+// the program may use is reserved for it.
+struct Routine {
+    const char* name;   // as the map and the comments name it ("Math.sqrt")
+    const char* label;  // its label in the translation ("Rsqrt")
+    int localbytes;
+    int stackbytes;
+    void (*body)(Translator&, int locals);  // emits it; its variables from offset `locals`
+};
+
 // How long a Java instruction is: fixed operand bytes, or a rule of its own.
 enum class JavaLength : uint8_t { fixed, tableswitch, lookupswitch, wide };
 
@@ -101,6 +122,8 @@ constexpr int JAVAOPCODES = 0xCB;
 // The class file's integer divisions and remainders, which Java's
 // ArithmeticException stops at a zero divisor.
 constexpr int JAVA_INVOKESTATIC = 0xB8;
+constexpr int JAVA_ALOAD = 0x19, JAVA_ALOAD_0 = 0x2A, JAVA_ASTORE = 0x3A, JAVA_ASTORE_0 = 0x4B;
+constexpr int JAVA_IF_ACMPEQ = 0xA5, JAVA_IFNULL = 0xC6;
 constexpr int JAVA_IDIV = 0x6C, JAVA_LDIV = 0x6D, JAVA_IREM = 0x70, JAVA_LREM = 0x71;
 extern const JavaOpcode javaopcodes[JAVAOPCODES];
 
@@ -192,11 +215,20 @@ public:
     // instruction's own). An Adding names the code emitted while it lives.
     int emittingpc = -1;
     const char* adding = nullptr;
+    DebugInfo::AddedKind addingkind = DebugInfo::AddedKind::inline_;
     struct Adding {
         Translator& t;
         const char* before;
-        Adding(Translator& t, const char* name) : t(t), before(t.adding) { t.adding = name; }
-        ~Adding() { t.adding = before; }
+        DebugInfo::AddedKind beforekind;
+        Adding(Translator& t, const char* name, DebugInfo::AddedKind kind = DebugInfo::AddedKind::inline_)
+            : t(t), before(t.adding), beforekind(t.addingkind) {
+            t.adding = name;
+            t.addingkind = kind;
+        }
+        ~Adding() {
+            t.adding = before;
+            t.addingkind = beforekind;
+        }
         Adding(const Adding&) = delete;
         Adding& operator=(const Adding&) = delete;
     };
@@ -206,6 +238,17 @@ public:
     std::string label(int pc) const { return prefix + "L" + std::to_string(pc); }
     // A local variable's offset, checked against the method's own slots.
     int local(int slot, int width) const;
+
+    // ---- routines (see Routine)
+    // Emits the jsr of the routine, which is placed after the methods.
+    void callroutine(const Routine& r, const std::string& note = "");
+    // The end of the locals the methods and the calls take: what lies beyond
+    // in the locals area is free for the routines' variables and after them
+    // for the translation's other own memory (localsend grows as routines
+    // are placed).
+    int localsend = 0;
+    // The most the routines used push (see Routine::stackbytes).
+    int routinestack = 0;
     // The last instruction emitted (there is one).
     OutputLine& lastline() { return out.back(); }
 
@@ -221,6 +264,9 @@ private:
     std::vector<Param> params;
     std::vector<OutputLine> out;
     std::vector<PoolConstant> pool;
+    std::vector<const Routine*> routines;  // called, in the order of their first call
+    bool placingroutines = false;
+    void placeroutines();
     std::string argumentlines;  // the .locals lines that --arg gives
 
     int lineof(int pc) const;
@@ -262,6 +308,11 @@ void lowerlongshift(Translator&, const JavaInstruction&);
 void lowerintushr(Translator&, const JavaInstruction&);
 void lowerlongushr(Translator&, const JavaInstruction&);
 void loweriinc(Translator&, const JavaInstruction&);
+void lowerrefload(Translator&, const JavaInstruction&);
+void lowerrefstore(Translator&, const JavaInstruction&);
+void lowernull(Translator&, const JavaInstruction&);
+void lowerrefcompare(Translator&, const JavaInstruction&);
+void lowerifnull(Translator&, const JavaInstruction&);
 void lowersignednarrow(Translator&, const JavaInstruction&);
 void loweri2c(Translator&, const JavaInstruction&);
 void lowerifzero(Translator&, const JavaInstruction&);

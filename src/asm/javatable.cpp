@@ -18,7 +18,7 @@ using F = Flow;
 const JavaOpcode javaopcodes[JAVAOPCODES] = {
     // 0x00 .. 0x0F
     {"nop", L::fixed, 0, F::on, false, lowerasis},  // 0x00
-    {"aconst_null", L::fixed, 0, F::on, false, refusereference},  // 0x01
+    {"aconst_null", L::fixed, 0, F::on, false, lowernull},  // 0x01
     {"iconst_m1", L::fixed, 0, F::on, false, lowerconstant},  // 0x02
     {"iconst_0", L::fixed, 0, F::on, false, lowerconstant},  // 0x03
     {"iconst_1", L::fixed, 0, F::on, false, lowerconstant},  // 0x04
@@ -43,7 +43,7 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"lload", L::fixed, 1, F::on, true, lowerload},  // 0x16
     {"fload", L::fixed, 1, F::on, true, lowerload},  // 0x17
     {"dload", L::fixed, 1, F::on, true, lowerload},  // 0x18
-    {"aload", L::fixed, 1, F::on, true, refusereference},  // 0x19
+    {"aload", L::fixed, 1, F::on, true, lowerrefload},  // 0x19
     {"iload_0", L::fixed, 0, F::on, false, lowerloadn},  // 0x1A
     {"iload_1", L::fixed, 0, F::on, false, lowerloadn},  // 0x1B
     {"iload_2", L::fixed, 0, F::on, false, lowerloadn},  // 0x1C
@@ -61,10 +61,10 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"dload_1", L::fixed, 0, F::on, false, lowerloadn},  // 0x27
     {"dload_2", L::fixed, 0, F::on, false, lowerloadn},  // 0x28
     {"dload_3", L::fixed, 0, F::on, false, lowerloadn},  // 0x29
-    {"aload_0", L::fixed, 0, F::on, false, refusereference},  // 0x2A
-    {"aload_1", L::fixed, 0, F::on, false, refusereference},  // 0x2B
-    {"aload_2", L::fixed, 0, F::on, false, refusereference},  // 0x2C
-    {"aload_3", L::fixed, 0, F::on, false, refusereference},  // 0x2D
+    {"aload_0", L::fixed, 0, F::on, false, lowerrefload},  // 0x2A
+    {"aload_1", L::fixed, 0, F::on, false, lowerrefload},  // 0x2B
+    {"aload_2", L::fixed, 0, F::on, false, lowerrefload},  // 0x2C
+    {"aload_3", L::fixed, 0, F::on, false, lowerrefload},  // 0x2D
     {"iaload", L::fixed, 0, F::on, false, refusearray},  // 0x2E
     {"laload", L::fixed, 0, F::on, false, refusearray},  // 0x2F
     // 0x30 .. 0x3F
@@ -78,7 +78,7 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"lstore", L::fixed, 1, F::on, true, lowerstore},  // 0x37
     {"fstore", L::fixed, 1, F::on, true, lowerstore},  // 0x38
     {"dstore", L::fixed, 1, F::on, true, lowerstore},  // 0x39
-    {"astore", L::fixed, 1, F::on, true, refusereference},  // 0x3A
+    {"astore", L::fixed, 1, F::on, true, lowerrefstore},  // 0x3A
     {"istore_0", L::fixed, 0, F::on, false, lowerstoren},  // 0x3B
     {"istore_1", L::fixed, 0, F::on, false, lowerstoren},  // 0x3C
     {"istore_2", L::fixed, 0, F::on, false, lowerstoren},  // 0x3D
@@ -96,10 +96,10 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"dstore_1", L::fixed, 0, F::on, false, lowerstoren},  // 0x48
     {"dstore_2", L::fixed, 0, F::on, false, lowerstoren},  // 0x49
     {"dstore_3", L::fixed, 0, F::on, false, lowerstoren},  // 0x4A
-    {"astore_0", L::fixed, 0, F::on, false, refusereference},  // 0x4B
-    {"astore_1", L::fixed, 0, F::on, false, refusereference},  // 0x4C
-    {"astore_2", L::fixed, 0, F::on, false, refusereference},  // 0x4D
-    {"astore_3", L::fixed, 0, F::on, false, refusereference},  // 0x4E
+    {"astore_0", L::fixed, 0, F::on, false, lowerrefstore},  // 0x4B
+    {"astore_1", L::fixed, 0, F::on, false, lowerrefstore},  // 0x4C
+    {"astore_2", L::fixed, 0, F::on, false, lowerrefstore},  // 0x4D
+    {"astore_3", L::fixed, 0, F::on, false, lowerrefstore},  // 0x4E
     {"iastore", L::fixed, 0, F::on, false, refusearray},  // 0x4F
     // 0x50 .. 0x5F
     {"lastore", L::fixed, 0, F::on, false, refusearray},  // 0x50
@@ -192,8 +192,8 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"if_icmpge", L::fixed, 2, F::branch, false, lowerificmp},  // 0xA2
     {"if_icmpgt", L::fixed, 2, F::branch, false, lowerificmp},  // 0xA3
     {"if_icmple", L::fixed, 2, F::branch, false, lowerificmp},  // 0xA4
-    {"if_acmpeq", L::fixed, 2, F::branch, false, refusereference},  // 0xA5
-    {"if_acmpne", L::fixed, 2, F::branch, false, refusereference},  // 0xA6
+    {"if_acmpeq", L::fixed, 2, F::branch, false, lowerrefcompare},  // 0xA5
+    {"if_acmpne", L::fixed, 2, F::branch, false, lowerrefcompare},  // 0xA6
     {"goto", L::fixed, 2, F::jump, false, lowergoto},  // 0xA7
     {"jsr", L::fixed, 2, F::branch, false, refusesubroutine},  // 0xA8
     {"ret", L::fixed, 1, F::on, true, refusesubroutine},  // 0xA9
@@ -204,7 +204,7 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"freturn", L::fixed, 0, F::stop, false, lowerreturn},  // 0xAE
     {"dreturn", L::fixed, 0, F::stop, false, lowerreturn},  // 0xAF
     // 0xB0 .. 0xBF
-    {"areturn", L::fixed, 0, F::stop, false, refusereference},  // 0xB0
+    {"areturn", L::fixed, 0, F::stop, false, lowerreturn},  // 0xB0
     {"return", L::fixed, 0, F::stop, false, lowerreturn},  // 0xB1
     {"getstatic", L::fixed, 2, F::on, false, lowergetstatic},  // 0xB2
     {"putstatic", L::fixed, 2, F::on, false, refusefield},  // 0xB3
@@ -227,8 +227,8 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"monitorexit", L::fixed, 0, F::on, false, refusemonitor},  // 0xC3
     {"wide", L::wide, 0, F::on, false, lowerwide},  // 0xC4
     {"multianewarray", L::fixed, 3, F::on, false, refusearray},  // 0xC5
-    {"ifnull", L::fixed, 2, F::branch, false, refusereference},  // 0xC6
-    {"ifnonnull", L::fixed, 2, F::branch, false, refusereference},  // 0xC7
+    {"ifnull", L::fixed, 2, F::branch, false, lowerifnull},  // 0xC6
+    {"ifnonnull", L::fixed, 2, F::branch, false, lowerifnull},  // 0xC7
     {"goto_w", L::fixed, 4, F::jumpfar, false, lowergoto},  // 0xC8
     {"jsr_w", L::fixed, 4, F::branchfar, false, refusesubroutine},  // 0xC9
     {"breakpoint", L::fixed, 0, F::on, false, refuseimplementation},  // 0xCA

@@ -259,7 +259,10 @@ void Translator::plancalls() {
         plans[i].recursive = seen[i];
     }
     calls = n > 1 || plans[0].recursive;
-    if (!calls) return;
+    if (!calls) {
+        localsend = 4 * plans[0].m->maxlocals + 4;  // the slots and the scratch word
+        return;
+    }
     // The shared variables first, then each method's block: its slots, its
     // scratch word and its return address.
     int slots = 2;
@@ -272,6 +275,7 @@ void Translator::plancalls() {
         offset += 4 * p.m->maxlocals + 8;
         p.cost = 4 * p.m->maxlocals + 4 + 4 * p.m->maxstack;
     }
+    localsend = offset;
     if (offset > AREASIZE)
         fail("the methods' locals take " + std::to_string(offset) + " bytes; the locals area holds " +
              std::to_string(AREASIZE));
@@ -299,6 +303,7 @@ JavaTranslation Translator::run() {
             out.push_back(outputline(OutputLine::label, end));
             emit("goto", end, "(the end of the method)");
         }
+        placeroutines();
         layoutpool();
         int codesize = placeinstructions(t);
         if (codesize > CODESIZE)
@@ -552,7 +557,8 @@ void Translator::emit(const std::string& name, const std::string& operand, const
     o.size = (wide ? 2 : 1) + operandbytes(uint8_t(op), wide);
     o.javapc = emittingpc;
     o.added = adding;
-    o.method = current;
+    o.addedkind = addingkind;
+    o.method = placingroutines ? -1 : current;
     grow(o.size);
     out.push_back(o);
 }
@@ -678,6 +684,35 @@ void Translator::callreturn(char kind, const std::string& note) {
     emit("ret");
 }
 
+// ---- routines
+
+void Translator::callroutine(const Routine& r, const std::string& note) {
+    emit("jsr", r.label, note.empty() ? std::string("call the translation's ") + r.name : note);
+    if (std::find(routines.begin(), routines.end(), &r) == routines.end()) routines.push_back(&r);
+    routinestack = std::max(routinestack, r.stackbytes);
+}
+
+// Each routine called, once, after the methods (and after any routine that a
+// routine calls), with its variables in a block of its own.
+void Translator::placeroutines() {
+    placingroutines = true;
+    emittingpc = -1;
+    for (size_t i = 0; i < routines.size(); ++i) {
+        const Routine& r = *routines[i];
+        out.push_back(outputline(OutputLine::blank, ""));
+        comment(std::string("the translation's routine ") + r.name + (r.localbytes ? ": its variables from offset " + std::to_string(localsend) : ""));
+        out.push_back(outputline(OutputLine::label, r.label));
+        int locals = localsend;
+        localsend += r.localbytes;
+        if (localsend > AREASIZE)
+            fail("the methods' locals and the translation's routines take " + std::to_string(localsend) +
+                 " bytes; the locals area holds " + std::to_string(AREASIZE));
+        Adding a(*this, r.name, DebugInfo::AddedKind::routine);
+        r.body(*this, locals);
+    }
+    placingroutines = false;
+}
+
 void Translator::emitlocal(const std::string& name, int offset, const std::string& note) {
     emit(offset > 255 ? "wide " + name : name, std::to_string(offset), note);
 }
@@ -696,7 +731,8 @@ void Translator::emitconstant(uint64_t bits, int size, const std::string& constn
     o.size = size == 8 ? 3 : 2;  // ldc may grow to ldc_w once the pool is laid out
     o.javapc = emittingpc;
     o.added = adding;
-    o.method = current;
+    o.addedkind = addingkind;
+    o.method = placingroutines ? -1 : current;
     grow(o.size);
     out.push_back(o);
 }
@@ -765,9 +801,9 @@ void Translator::layoutpool() {
                 c.offset = offset;
                 offset += size;
             }
-    int stackbytes = 4 * (m->maxstack + 4);
+    int stackbytes = 4 * (m->maxstack + 4) + routinestack;
     if (calls) {
-        stackbytes = 16;
+        stackbytes = 16 + routinestack;
         for (const Plan& p : plans) stackbytes += 4 * (p.m->maxstack + 4) + 4;
         int limit = AREASIZE - offset - stackbytes;
         for (OutputLine& o : out)
@@ -904,8 +940,14 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
             }
         }
         if (!calls) {
+            // the whole code but the routines placed after the method
             first = 0;
             last = std::max(codesize, 1) - 1;
+            for (const OutputLine& o : out)
+                if (o.kind == OutputLine::instruction && o.method < 0) {
+                    last = std::max(o.address - 1, 0);
+                    break;
+                }
         }
         at[code.size()] = endofjava >= 0 ? endofjava : last + 1;
         for (size_t pc = code.size(); pc-- > 0;)
@@ -949,10 +991,11 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
     for (const OutputLine& o : out) {
         if (o.kind != OutputLine::instruction) continue;
         if (o.added) {
-            bool same = previous && previous->added == o.added && previous->javapc == o.javapc &&
-                        !map.added.empty() && map.added.back().code.last + 1 == o.address;
+            bool same = previous && previous->added == o.added && previous->addedkind == o.addedkind &&
+                        previous->javapc == o.javapc && !map.added.empty() &&
+                        map.added.back().code.last + 1 == o.address;
             if (same) map.added.back().code.last = o.address + o.size - 1;
-            else map.added.push_back({{o.address, o.address + o.size - 1}, o.added, DebugInfo::AddedKind::inline_});
+            else map.added.push_back({{o.address, o.address + o.size - 1}, o.added, o.addedkind});
         }
         if (o.divides) map.exceptions.push_back({o.address, "java.lang.ArithmeticException", std::string("/ by zero")});
         if (o.overflows) map.exceptions.push_back({o.address, "java.lang.StackOverflowError", std::nullopt});
