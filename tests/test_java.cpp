@@ -196,127 +196,144 @@ JavaTranslation translatefile(const std::string& classpath, JavaOptions options 
 }
 
 // Programs of the corpus that java ends with an exception.
-const std::set<std::string> THROWING = {"DeepRecursion", "DivideByZero", "LongRemainderByZero"};
-
 // Every program of the corpus and the examples: its source, and for a method
 // other than main the --arg values it is translated with and the call java
-// runs it by.
+// runs it by. A program that java ends with an uncaught exception says so in
+// its source: a comment line "// Ends with: java.lang.SomeException".
 struct JavaProgram {
     fs::path source;
     std::string method;
     std::vector<std::string> args;  // N=VALUE
     std::string call;               // "Gcd.gcd(1071, 462)"
+    bool throws = false;
 };
+
+void PrintTo(const JavaProgram& p, std::ostream* os) { *os << p.source.filename().string(); }
 
 std::vector<JavaProgram> everyprogram() {
     std::vector<JavaProgram> programs;
     for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
         for (const auto& e : fs::directory_iterator(d))
-            if (e.path().extension() == ".java") programs.push_back({e.path(), "", {}, ""});
+            if (e.path().extension() == ".java") programs.push_back({e.path(), "", {}, "", false});
     std::sort(programs.begin(), programs.end(), [](auto& a, auto& b) { return a.source < b.source; });
-    for (JavaProgram& p : programs)
+    for (JavaProgram& p : programs) {
         if (p.source.stem() == "Gcd") p = {p.source, "gcd", {"0=1071", "1=462"}, "Gcd.gcd(1071, 462)"};
         else if (p.source.stem() == "Countdown") p = {p.source, "countdown", {"0=7"}, "Countdown.countdown(7)"};
+        std::ifstream in(p.source);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        p.throws = text.find("\n// Ends with: java.lang.") != std::string::npos || text.rfind("// Ends with: java.lang.", 0) == 0;
+    }
     return programs;
 }
 
 }  // namespace
+
+// One test for each program, so that CTest runs them side by side.
+class JavaCorpus : public ::testing::TestWithParam<JavaProgram> {};
 
 // Each program compiled with javac, with and without -g, translated by
 // jvmstep-asm into an image and its map, and run by jvmstep --output: what it
 // writes is what java writes, byte for byte; where java throws, the first
 // line on standard error and the exit status are java's too. The map is one
 // jvmstep reads, and holds local variables exactly when javac wrote them.
-TEST(Java, OutputWithTheMapIsWhatJavaWrites) {
+TEST_P(JavaCorpus, OutputWithTheMapIsWhatJavaWrites) {
     NEED_JDK();
-    int programs = 0, throwing = 0;
-    for (const JavaProgram& program : everyprogram()) {
-        const std::string name = program.source.stem().string();
-        for (bool debug : {true, false}) {
-            SCOPED_TRACE(name + (debug ? " with -g" : " without -g"));
-            TempDir dir;
-            std::vector<std::string> flags = {"-encoding", "UTF-8", "-d", dir.path, program.source.string()};
-            if (debug) flags.insert(flags.begin(), "-g");
-            Outcome compiled = runcommand(JAVAC, flags);
-            ASSERT_EQ(compiled.status, 0) << compiled.err;
-            std::string runs = name;
-            if (!program.call.empty()) {
-                runs = name + "Driver";
-                std::ofstream(dir.path + "/" + runs + ".java")
-                    << "public class " << runs << " { public static void main(String[] a) { " << program.call
-                    << "; } }\n";
-                Outcome driver = runcommand(JAVAC, {"-cp", dir.path, "-d", dir.path, dir.path + "/" + runs + ".java"});
-                ASSERT_EQ(driver.status, 0) << driver.err;
-            }
-            Outcome java = runcommand(JAVA, {"-cp", dir.path, runs});
-            EXPECT_EQ(java.status != 0, THROWING.count(name) > 0) << java.err;
-
-            const std::string cls = dir.path + "/" + name + ".class", img = dir.path + "/" + name + ".img";
-            std::vector<std::string> asmargs = {cls, "-o", img};
-            if (!program.method.empty()) asmargs.insert(asmargs.end(), {"--method", program.method});
-            for (const std::string& a : program.args) asmargs.insert(asmargs.end(), {"--arg", a});
-            Outcome translated = runcommand(JVMSTEP_ASM, asmargs);
-            ASSERT_EQ(translated.status, 0) << translated.err;
-
-            Bytes image = readbytes(img);
-            ASSERT_EQ(image.size(), size_t(IMAGESIZE));
-            LoadedMap map = loadmap(dir.path + "/" + name + ".map", true, image.data(), IMAGESIZE);
-            ASSERT_TRUE(map.info) << map.warning;
-            EXPECT_EQ(map.info->files, std::vector<std::string>{name + ".java"});
-            EXPECT_FALSE(map.info->lines.empty());
-            // The entry first, then every method it may call.
-            ASSERT_GE(map.info->methods.size(), 1u);
-            EXPECT_EQ(map.info->methods[0].name, program.method.empty() ? "main" : program.method);
-            EXPECT_EQ(!map.info->locals.empty(), debug);
-            for (const DebugInfo::Local& l : map.info->locals) {
-                EXPECT_GE(l.address, LOCALBASE);
-                bool inmethod = false;
-                for (const DebugInfo::Method& m : map.info->methods)
-                    inmethod |= m.code.holds(l.live.first) && m.code.holds(l.live.last) && m.locals &&
-                                l.address >= m.locals->first && l.address <= m.locals->last;
-                EXPECT_TRUE(inmethod) << l.name;
-            }
-
-            Outcome output = runjvmstep({"--output", img});
-            EXPECT_EQ(output.out, java.out);
-            EXPECT_EQ(output.status, java.status) << output.err;
-            if (java.status != 0) {
-                ++throwing;
-                EXPECT_EQ(output.err.substr(0, output.err.find('\n')), java.err.substr(0, java.err.find('\n')));
-                EXPECT_EQ(map.info->exceptions.empty(), false);
-            }
+    const JavaProgram& program = GetParam();
+    const std::string name = program.source.stem().string();
+    for (bool debug : {true, false}) {
+        SCOPED_TRACE(name + (debug ? " with -g" : " without -g"));
+        TempDir dir;
+        std::vector<std::string> flags = {"-encoding", "UTF-8", "-d", dir.path, program.source.string()};
+        if (debug) flags.insert(flags.begin(), "-g");
+        Outcome compiled = runcommand(JAVAC, flags);
+        ASSERT_EQ(compiled.status, 0) << compiled.err;
+        std::string runs = name;
+        if (!program.call.empty()) {
+            runs = name + "Driver";
+            std::ofstream(dir.path + "/" + runs + ".java")
+                << "public class " << runs << " { public static void main(String[] a) { " << program.call
+                << "; } }\n";
+            Outcome driver = runcommand(JAVAC, {"-cp", dir.path, "-d", dir.path, dir.path + "/" + runs + ".java"});
+            ASSERT_EQ(driver.status, 0) << driver.err;
         }
-        ++programs;
+        Outcome java = runcommand(JAVA, {"-cp", dir.path, runs});
+        EXPECT_EQ(java.status != 0, program.throws) << java.err;
+
+        const std::string cls = dir.path + "/" + name + ".class", img = dir.path + "/" + name + ".img";
+        std::vector<std::string> asmargs = {cls, "-o", img};
+        if (!program.method.empty()) asmargs.insert(asmargs.end(), {"--method", program.method});
+        for (const std::string& a : program.args) asmargs.insert(asmargs.end(), {"--arg", a});
+        Outcome translated = runcommand(JVMSTEP_ASM, asmargs);
+        ASSERT_EQ(translated.status, 0) << translated.err;
+
+        Bytes image = readbytes(img);
+        ASSERT_EQ(image.size(), size_t(IMAGESIZE));
+        LoadedMap map = loadmap(dir.path + "/" + name + ".map", true, image.data(), IMAGESIZE);
+        ASSERT_TRUE(map.info) << map.warning;
+        EXPECT_EQ(map.info->files, std::vector<std::string>{name + ".java"});
+        EXPECT_FALSE(map.info->lines.empty());
+        // The entry first, then every method it may call.
+        ASSERT_GE(map.info->methods.size(), 1u);
+        EXPECT_EQ(map.info->methods[0].name, program.method.empty() ? "main" : program.method);
+        EXPECT_EQ(!map.info->locals.empty(), debug);
+        for (const DebugInfo::Local& l : map.info->locals) {
+            EXPECT_GE(l.address, LOCALBASE);
+            bool inmethod = false;
+            for (const DebugInfo::Method& m : map.info->methods)
+                inmethod |= m.code.holds(l.live.first) && m.code.holds(l.live.last) && m.locals &&
+                            l.address >= m.locals->first && l.address <= m.locals->last;
+            EXPECT_TRUE(inmethod) << l.name;
+        }
+
+        Outcome output = runjvmstep({"--output", img});
+        EXPECT_EQ(output.out, java.out);
+        EXPECT_EQ(output.status, java.status) << output.err;
+        if (java.status != 0) {
+            EXPECT_EQ(output.err.substr(0, output.err.find('\n')), java.err.substr(0, java.err.find('\n')));
+            EXPECT_EQ(map.info->exceptions.empty(), false);
+        }
     }
-    EXPECT_GE(programs, 17) << "the corpus is in " << CORPUS;
-    EXPECT_EQ(throwing, 2 * int(THROWING.size()));
 }
 
-// The corpus, and the examples that have a main.
-TEST(Java, EveryProgramPrintsWhatJavaPrints) {
+// The same in this process, on the machine alone: the print instructions'
+// values are what java prints (the programs with a main that java ends
+// normally).
+TEST_P(JavaCorpus, PrintsWhatJavaPrints) {
     NEED_JDK();
-    int programs = 0;
-    std::vector<fs::path> sources;
-    for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
-        for (const auto& e : fs::directory_iterator(d))
-            if (e.path().extension() == ".java" && e.path().stem() != "Gcd" && !THROWING.count(e.path().stem().string()))
-                sources.push_back(e.path());
-    for (const fs::path& path : sources) {
+    const JavaProgram& program = GetParam();
+    if (program.source.stem() == "Gcd" || program.throws) GTEST_SKIP() << "not a main that ends normally";
+    std::string name = program.source.stem().string();
+    TempDir dir;
+    std::string cls = javac(dir, program.source.string());
+    Outcome java = runcommand(JAVA, {"-cp", dir.path, name});
+    ASSERT_EQ(java.status, 0) << java.err;
+    JavaTranslation t = translatefile(cls);
+    ASSERT_TRUE(t.ok()) << t.error;
+    MachineRun run = runimage(t);
+    EXPECT_TRUE(run.halted) << "no halt after " << run.steps << " steps" << (run.fault ? ", a fault at " + std::to_string(run.faultpc) : "");
+    EXPECT_FALSE(run.printed.empty());
+    compare(run.printed, java.out, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, JavaCorpus, ::testing::ValuesIn(everyprogram()),
+                         [](const ::testing::TestParamInfo<JavaProgram>& info) {
+                             std::string n = info.param.source.stem().string();
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+// The corpus is where it should be, and has programs that java ends with an
+// exception as well as ones it ends normally.
+TEST(Java, TheCorpusHasBothEndings) {
+    int throwing = 0, programs = 0;
+    for (const JavaProgram& p : everyprogram()) {
         ++programs;
-        std::string name = path.stem().string();
-        SCOPED_TRACE(name);
-        TempDir dir;
-        std::string cls = javac(dir, path.string());
-        Outcome java = runcommand(JAVA, {"-cp", dir.path, name});
-        ASSERT_EQ(java.status, 0) << java.err;
-        JavaTranslation t = translatefile(cls);
-        ASSERT_TRUE(t.ok()) << t.error;
-        MachineRun run = runimage(t);
-        EXPECT_TRUE(run.halted) << "no halt after " << run.steps << " steps" << (run.fault ? ", a fault at " + std::to_string(run.faultpc) : "");
-        EXPECT_FALSE(run.printed.empty());
-        compare(run.printed, java.out, name);
+        throwing += p.throws;
     }
-    EXPECT_GE(programs, 14) << "the corpus is in " << CORPUS;
+    EXPECT_GE(programs, 17) << "the corpus is in " << CORPUS;
+    EXPECT_GE(throwing, 3);
+    EXPECT_LT(throwing, programs);
 }
 
 // Gcd's method takes its two parameters from --arg and leaves its result on

@@ -1,5 +1,6 @@
 // An int division whose divisor counts down to zero: java prints the
 // quotients so far, then throws ArithmeticException (exit status 1).
+// Ends with: java.lang.ArithmeticException
 public class DivideByZero {
     public static void main(String[] args) {
         int n = 100;
