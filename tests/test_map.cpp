@@ -12,6 +12,7 @@
 #include "imagehash.h"
 #include "jvm.h"
 #include "mapfile.h"
+#include "mapwriter.h"
 #include "testlib.h"
 
 namespace {
@@ -118,6 +119,12 @@ TEST(MapReader, BrokenMapsAreRefusedWithTheirReason) {
         {mapwith(R"("exceptions": [{"address": 3, "class": "java.lang.", "message": "/ by zero"}])"), "exceptions[0].class: is not a Java class name"},
         {mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "a\nb"}])"), "exceptions[0].message: holds a control character"},
         {mapwith(R"("exceptions": [{"address": 3, "class": "X"}, {"address": 3, "class": "Y"}])"), "exceptions: two entries for address 3"},
+        {mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "at %d", "values": 5000}])"), "exceptions[0].values: is not a list of at most 4 addresses"},
+        {mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "%d%d%d%d%d", "values": [1, 2, 3, 4, 5]}])"), "exceptions[0].values: is not a list of at most 4"},
+        {mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "at %d", "values": [14997]}])"), "exceptions[0].values[0]: leaves the image"},
+        {mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "at %d", "values": [-1]}])"), "exceptions[0].values[0]: must be 0 to 14999"},
+        {mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "%d of %d", "values": [5000]}])"), "exceptions[0].values: does not give one address to each %d"},
+        {mapwith(R"("exceptions": [{"address": 3, "class": "X", "values": [5000]}])"), "exceptions[0].values: does not give one address to each %d"},
         {mapwith(R"("labels": [{"name": "loop", "address": 15000}])"), "labels[0].address: must be 0 to 14999, got 15000"},
         {mapwith(R"("labels": [{"name": "", "address": 3}])"), "labels[0].name: must not be empty"},
         {mapwith(R"("labels": [{"name": "a\u001bb", "address": 3}])"), "labels[0].name: holds a control character"},
@@ -165,7 +172,9 @@ TEST(MapReader, GoodMapReadsIntoTheLookups) {
         "strings": [{"address": 10000, "length": 3, "text": "h\u00e9\u00e9"}, {"address": 10010, "length": 2, "text": "\ud83d\ude00"}],
         "added": [{"code": [50, 60], "name": "division check", "kind": "check"}],
         "exceptions": [{"address": 14, "class": "java.lang.ArithmeticException", "message": "/ by zero"},
-                       {"address": 40, "class": "java.lang.StackOverflowError", "message": null}],
+                       {"address": 40, "class": "java.lang.StackOverflowError", "message": null},
+                       {"address": 41, "class": "java.lang.ArrayIndexOutOfBoundsException",
+                        "message": "Index %d out of bounds for length %d", "values": [5004, 14996]}],
         "future": {"anything": [1, 2, 3]})"));
     ASSERT_TRUE(p.ok) << p.why;
     const DebugInfo& m = p.info;
@@ -210,7 +219,30 @@ TEST(MapReader, GoodMapReadsIntoTheLookups) {
     EXPECT_EQ(*m.exceptionat(14)->message, "/ by zero");
     ASSERT_NE(m.exceptionat(40), nullptr);
     EXPECT_FALSE(m.exceptionat(40)->message.has_value());
+    // A message's values are read when the program stops there.
+    ASSERT_NE(m.exceptionat(41), nullptr);
+    std::vector<uint8_t> image(IMAGESIZE, 0);
+    image[5007] = 7;
+    image[14996] = 0xFF, image[14997] = 0xFF, image[14998] = 0xFF, image[14999] = 0xFE;
+    EXPECT_EQ(m.exceptionat(41)->messagetext(image.data()), "Index 7 out of bounds for length -2");
+    EXPECT_EQ(m.exceptionat(14)->messagetext(image.data()), "/ by zero");
     EXPECT_EQ(m.exceptionat(15), nullptr);
+}
+
+// An exception site's values go through the writer and back.
+TEST(MapWriter, ExceptionValuesReadBack) {
+    DebugInfo map;
+    map.exceptions = {{3, "java.lang.ArrayIndexOutOfBoundsException", std::string("Index %d out of bounds for length %d"), {5004, 5008}},
+                      {9, "java.lang.ArithmeticException", std::string("/ by zero"), {}}};
+    std::vector<uint8_t> image(IMAGESIZE, 0);
+    const std::string text = writemap(map, image.data());
+    EXPECT_NE(text.find("\"values\": [5004, 5008]"), std::string::npos) << text;
+    DebugInfo read;
+    std::string why;
+    ASSERT_TRUE(parsemap(text, imagehash(image.data(), IMAGESIZE), IMAGESIZE, read, why)) << why;
+    ASSERT_EQ(read.exceptions.size(), 2u);
+    EXPECT_EQ(read.exceptions[0].values, (std::vector<int>{5004, 5008}));
+    EXPECT_TRUE(read.exceptions[1].values.empty());
 }
 
 // The labels of assembly source, by address (several may share one), and

@@ -134,7 +134,7 @@ TEST(ProgramText, JavaStackLines) {
     map.methods = {{"R", "main", "([Ljava/lang/String;)V", 0, {0, 19}, std::nullopt, -1},
                    {"R", "down", "(I)I", 20, {20, 39}, DebugInfo::Range{5008, 5015}, 5008},
                    {"p.Q", "leaf", "()V", 40, {40, 49}, std::nullopt, 5020}};
-    const DebugInfo::ExceptionSite site{0, "java.lang.StackOverflowError", std::nullopt};
+    const DebugInfo::ExceptionSite site{0, "java.lang.StackOverflowError", std::nullopt, {}};
     Bytes image(IMAGESIZE, 0);
     const struct {
         int address;
@@ -163,7 +163,7 @@ TEST(ProgramText, JavaStackLines) {
                   "Exception in thread \"main\" java.lang.StackOverflowError\n" + c.stack)
             << c.address;
     }
-    const DebugInfo::ExceptionSite empty{0, "java.lang.Error", std::string()};
+    const DebugInfo::ExceptionSite empty{0, "java.lang.Error", std::string(), {}};
     EXPECT_EQ(javaexception(map, empty, 60, image.data()), "Exception in thread \"main\" java.lang.Error: \n");
 }
 

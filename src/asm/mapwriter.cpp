@@ -61,6 +61,14 @@ std::string range(const DebugInfo::Range& r) {
 }
 
 bool inimage(int address, int bytes) { return address >= 0 && address + bytes <= IMAGESIZE; }
+
+// An exception site's values, when it has any: `, "values": [a, b]`.
+std::string values(const std::vector<int>& addresses) {
+    if (addresses.empty()) return "";
+    std::string s = ", \"values\": [";
+    for (size_t i = 0; i < addresses.size(); ++i) s += (i ? ", " : "") + std::to_string(addresses[i]);
+    return s + "]";
+}
 bool inimage(const DebugInfo::Range& r) { return inimage(r.first, 1) && inimage(r.last, 1) && r.last >= r.first; }
 
 }  // namespace
@@ -140,7 +148,7 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
     list("exceptions", info.exceptions, [&](const DebugInfo::ExceptionSite& x) -> std::string {
         if (!inimage(x.address, 1) || !mapclassname(x.classname)) return "";
         return "{\"address\": " + std::to_string(x.address) + ", \"class\": " + quoted(x.classname) +
-               ", \"message\": " + (x.message ? quoted(*x.message) : "null") + "}";
+               ", \"message\": " + (x.message ? quoted(*x.message) : "null") + values(x.values) + "}";
     });
     list("labels", info.labels, [&](const DebugInfo::Label& l) -> std::string {
         if (!mapname(l.name) || !inimage(l.address, 1)) return "";

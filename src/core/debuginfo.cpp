@@ -3,6 +3,8 @@
 // name and line number (a breakpoint set at a line), plain scans.
 #include "debuginfo.h"
 
+#include "jvm.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +35,23 @@ const DebugInfo::Line* DebugInfo::lineat(int address) const { return inrange(lin
 const DebugInfo::Method* DebugInfo::methodat(int address) const { return inrange(methods, address); }
 const DebugInfo::Added* DebugInfo::addedat(int address) const { return inrange(added, address); }
 const DebugInfo::PrintSite* DebugInfo::printat(int address) const { return ataddress(prints, address); }
+std::string DebugInfo::ExceptionSite::messagetext(const uint8_t* image) const {
+    if (!message) return "";
+    std::string text;
+    size_t next = 0;
+    for (size_t i = 0; i < message->size(); ++i) {
+        if (message->compare(i, 2, "%d") == 0 && next < values.size() && values[next] >= 0 &&
+            values[next] + 4 <= IMAGESIZE) {
+            const uint8_t* p = image + values[next++];
+            text += std::to_string(int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]));
+            ++i;
+        } else {
+            text += (*message)[i];
+        }
+    }
+    return text;
+}
+
 const DebugInfo::ExceptionSite* DebugInfo::exceptionat(int address) const {
     return ataddress(exceptions, address);
 }

@@ -77,6 +77,12 @@ struct DebugInfo {
         int address = 0;
         std::string classname;               // "java.lang.ArithmeticException"
         std::optional<std::string> message;  // "/ by zero"; none: Java's null message
+        // Values only known when the program stops there: each "%d" of the
+        // message, in order, is the 4-byte int at the address of the same
+        // place here ("Index %d out of bounds for length %d").
+        std::vector<int> values;
+        // The message with the values read from `image`.
+        std::string messagetext(const uint8_t* image) const;
     };
 
     // A label of assembly source: the address it names.

@@ -343,6 +343,18 @@ void Reader::exceptions(DebugInfo& out) const {
         if (message && !message->is_null())
             x.message = stringvalue(*message, where + ".message", mapfile::MAXNAME, false);
         if (x.message && !printable(*x.message)) bad(where + ".message", "holds a control character");
+        if (const json* values = member(e, "values")) {
+            if (!values->is_array() || values->size() > mapfile::MAXVALUES)
+                bad(where + ".values", "is not a list of at most " + std::to_string(mapfile::MAXVALUES) + " addresses");
+            for (size_t k = 0; k < values->size(); ++k) {
+                int a = address((*values)[k], where + ".values[" + std::to_string(k) + "]");
+                if (a + 4 > IMAGESIZE) bad(where + ".values[" + std::to_string(k) + "]", "leaves the image");
+                x.values.push_back(a);
+            }
+        }
+        size_t holes = 0;
+        for (size_t k = 0; x.message && (k = x.message->find("%d", k)) != std::string::npos; k += 2) ++holes;
+        if (holes != x.values.size()) bad(where + ".values", "does not give one address to each %d of the message");
         out.exceptions.push_back(std::move(x));
     }
     unique(out.exceptions, "exceptions");

@@ -20,6 +20,7 @@ constexpr int MAXDEPTH = 16;           // nesting of arrays and objects
 constexpr size_t MAXENTRIES = 15000;   // entries in a list: one for each image byte at most
 constexpr size_t MAXNAME = 1024;       // bytes of a name, a file name, a type, a message
 constexpr size_t MAXTEXT = 65536;      // bytes of a string constant's text
+constexpr size_t MAXVALUES = 4;        // values of an exception's message
 constexpr int VERSION = 1;
 }  // namespace mapfile
 

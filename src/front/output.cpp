@@ -124,7 +124,7 @@ void ProgramText::step(int address, bool printed, const uint8_t* shown, std::str
 std::string javaexception(const DebugInfo& map, const DebugInfo::ExceptionSite& site, int address,
                           const uint8_t* image) {
     std::string text = "Exception in thread \"main\" " + site.classname;
-    if (site.message) text += ": " + *site.message;
+    if (site.message) text += ": " + site.messagetext(image);
     text += '\n';
     // The innermost frame, then each caller: a method's return-address
     // local holds where its latest call returns to, which is this frame's
