@@ -416,6 +416,44 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
     }
 }
 
+// A main that is refused names the class's methods that translate on their
+// own, and the command that steps the first; a method that calls the refused
+// construct itself is not named, and a main with no such method says nothing
+// more.
+TEST(Java, ARefusedMainNamesTheMethodsThatTranslateAlone) {
+    NEED_JDK();
+    TempDir dir;
+    const std::string cls = javacsource(dir, "Alone",
+                                        "public class Alone {\n"
+                                        "    static boolean isPrime(int n) { for (int d = 2; d * d <= n; d++) if (n % d == 0) return false; return n > 1; }\n"
+                                        "    static int seven() { return 7; }\n"
+                                        "    static Object made() { return new Object(); }\n"
+                                        "    public static void main(String[] args) {\n"
+                                        "        Object o = new Object();\n"
+                                        "        System.out.println(isPrime(7) + \" \" + o);\n"
+                                        "    }\n"
+                                        "}\n");
+    Outcome refused = runcommand(JVMSTEP_ASM, {cls, "-o", dir.path + "/a.img"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Alone.java:6: new"), std::string::npos) << refused.err;
+    const std::string hint = "these methods translate on their own: isPrime(I)Z, seven()I; step one with jvmstep-asm "
+                             "Alone.class --method isPrime --arg 0=VALUE";
+    EXPECT_NE(refused.err.find(hint), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("made"), std::string::npos) << refused.err;
+    // The command the hint gives works.
+    Outcome alone = runcommand(JVMSTEP_ASM, {cls, "--method", "isPrime", "--arg", "0=7", "-o", dir.path + "/p.img"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+
+    const std::string only = javacsource(dir, "Only",
+                                         "public class Only {\n"
+                                         "    public static void main(String[] args) { Object o = new Object(); }\n"
+                                         "}\n");
+    JavaTranslation t = translatefile(only);
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.error.find("on its own"), std::string::npos) << t.error;
+    EXPECT_EQ(t.error.find("on their own"), std::string::npos) << t.error;
+}
+
 TEST(Java, MethodsAreChosenAndLimitsAreKept) {
     NEED_JDK();
     TempDir dir;

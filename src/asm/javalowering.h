@@ -28,6 +28,7 @@ namespace javatranslation {
 
 struct Refusal {
     std::string text;
+    bool unsupported = false;  // a Java construct this translation does not take (not a malformed class)
 };
 
 // One line of the translation as it is written out.

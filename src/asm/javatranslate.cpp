@@ -314,6 +314,7 @@ JavaTranslation Translator::run() {
     } catch (const Refusal& r) {
         t = JavaTranslation{};
         t.error = r.text;
+        t.unsupported = r.unsupported;
     }
     return t;
 }
@@ -349,7 +350,7 @@ void Translator::refuse(int pc, const std::string& instruction, const std::strin
     std::string text = where(pc) + ": " + instruction + ": " + what + " not supported; " + SUPPORTED;
     std::string src = sourcetext(lineof(pc));
     if (!src.empty()) text += "\n    " + src;
-    throw Refusal{text};
+    throw Refusal{text, true};
 }
 
 void Translator::malformed(int pc, const std::string& why) const {
@@ -1084,5 +1085,21 @@ JavaTranslation translatejava(std::span<const uint8_t> classbytes, const JavaOpt
         t.error = file + ": " + quotable(chosen->name) + " has no code (it is abstract or native)";
         return t;
     }
-    return javatranslation::Translator(cf, *chosen, options).run();
+    t = javatranslation::Translator(cf, *chosen, options).run();
+    // The program as a whole is refused: the methods that translate on their
+    // own can still be stepped, one at a time.
+    if (t.unsupported && options.method.empty()) {
+        std::vector<const Method*> alone;
+        const JavaOptions plain;
+        for (const Method* m : statics)
+            if (m != chosen && m->hascode && javatranslation::Translator(cf, *m, plain).run().ok())
+                alone.push_back(m);
+        if (!alone.empty()) {
+            std::string name = options.classname.empty() ? std::string("CLASSFILE") : quotable(options.classname);
+            t.error += std::string("\n") + (alone.size() == 1 ? "this method translates on its own: " : "these methods translate on their own: ") +
+                       methodlist(alone) + "; step one with jvmstep-asm " + name + " --method " +
+                       quotable(alone[0]->name) + (alone[0]->descriptor.rfind("()", 0) == 0 ? "" : " --arg 0=VALUE");
+        }
+    }
+    return t;
 }

@@ -47,6 +47,7 @@ struct JavaTranslation {
     std::vector<uint8_t> image;
     std::vector<PrintSite> prints;
     DebugInfo map;  // the debug map of the image (its hash is the writer's)
+    bool unsupported = false;  // the error is a construct that is not supported
     bool ok() const { return error.empty(); }
 };
 
