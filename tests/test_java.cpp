@@ -388,7 +388,7 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
     } cases[] = {
         {"array", "int[] a = new int[3];", "newarray", "arrays"},
         {"string concatenation", "System.out.println(\"n=\" + x);", "invokedynamic", "string concatenation"},
-        {"call", "x = Math.abs(x);", "invokestatic java/lang/Math.abs(I)I", "calls to other classes' methods"},
+        {"call", "x = Integer.bitCount(x);", "invokestatic java/lang/Integer.bitCount(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
         {"field", "counter = x;", "putstatic Refused.counter", "fields"},
         {"static field read", "x = counter;", "getstatic Refused.counter", "fields"},
