@@ -307,8 +307,8 @@ void sqrtbody(Translator& t, int locals) {
 
 const Routine sqrtroutine{"Math.sqrt", "MathSqrt", 48, 40, sqrtbody};
 
-// floor and ceil: x itself when |x| >= 2^52 (an integer already), Infinity
-// or NaN; otherwise t = (double) (long) x, x truncated, less 1 when t > x
+// floor and ceil: x itself when |x| >= 2^52 (an integer already) or
+// Infinity, NaN for NaN; otherwise t = (double) (long) x, x truncated, less 1 when t > x
 // (floor) or plus 1 when t < x (ceil), with x's sign bit ORed in, so that a
 // result of 0 keeps x's sign (floor(-0.0) and ceil(-0.5) are -0.0).
 template <bool ceil>
@@ -343,7 +343,16 @@ void roundingbody(Translator& t, int locals) {
     t.emit("lor");
     t.emit("goto", L + "_end");
     t.placelabel(L + "_x");
+    t.emitlocal("lload", X, "NaN gives NaN");
+    constant64(t, MAGNITUDE64, "");
+    t.emit("land");
+    constant64(t, EXPONENT64, "");
+    t.emit("lcmp");
+    t.emit("ifgt", L + "_nan");
     t.emitlocal("dload", X, "x");
+    t.emit("goto", L + "_end");
+    t.placelabel(L + "_nan");
+    constant64(t, NAN64, "");
     leave(t, locals, L + "_end");
 }
 
