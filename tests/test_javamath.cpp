@@ -307,17 +307,43 @@ TEST(JavaMath, OtherMathMethodsAreRefusedByName) {
         {"d = StrictMath.pow(d, 2);", "invokestatic java/lang/StrictMath.pow(DD)D", "StrictMath.pow is not supported"},
         {"d = StrictMath.cbrt(d);", "invokestatic java/lang/StrictMath.cbrt(D)D", "StrictMath.cbrt is not supported"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        std::string text = std::string("public class Refused {\n  public static void main(String[] args) {\n") +
-                           "    int x = 5; double d = 1.5;\n    " + c.call + "\n    System.out.println(x + d);\n  }\n}\n";
-        JavaTranslation t = translate("Refused", text);
+    // All compiled by one javac, each a class of its own; the call on line 4,
+    // in main or in a method that main calls.
+    TempDir dir;
+    std::vector<std::string> sources, texts;
+    for (size_t i = 0; i < std::size(cases) * 2; ++i) {
+        const Case& c = cases[i / 2];
+        std::string name = "Refused" + std::to_string(i);
+        std::string text = i % 2 == 0
+                               ? "public class " + name + " {\n  public static void main(String[] args) {\n" +
+                                     "    int x = 5; double d = 1.5;\n    " + c.call +
+                                     "\n    System.out.println(x + d);\n  }\n}\n"
+                               : "public class " + name + " {\n  static double f(int x, double d) {\n" +
+                                     "    if (x > d) x--;\n    " + c.call + "\n    return x + d;\n  }\n" +
+                                     "  public static void main(String[] args) {\n    System.out.println(f(5, 1.5));\n  }\n}\n";
+        sources.push_back(dir.path + "/" + name + ".java");
+        texts.push_back(text);
+        std::ofstream(sources.back()) << text;
+    }
+    std::vector<std::string> args = {"-d", dir.path};
+    args.insert(args.end(), sources.begin(), sources.end());
+    Outcome compiled = runcommand(JAVAC, args);
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Case& c = cases[i / 2];
+        std::string name = "Refused" + std::to_string(i);
+        SCOPED_TRACE(name + ": " + c.call);
+        JavaOptions options;
+        options.classname = name + ".class";
+        options.javasource = texts[i];
+        JavaTranslation t = translatejava(readbytes(dir.path + "/" + name + ".class"), options);
         ASSERT_FALSE(t.ok());
         EXPECT_TRUE(t.image.empty() && t.assembly.empty());
-        EXPECT_EQ(t.error.rfind("Refused.java:4: ", 0), 0u) << t.error;
+        EXPECT_EQ(t.error.rfind(name + ".java:4: ", 0), 0u) << t.error;
         EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
         EXPECT_NE(t.error.find(std::string(c.named) + "; supported are static methods"), std::string::npos) << t.error;
         EXPECT_NE(t.error.find("Math.abs, min and max"), std::string::npos) << t.error;
+        EXPECT_NE(t.error.find(std::string("\n    ") + c.call), std::string::npos) << "the Java line itself: " << t.error;
     }
 }
 
