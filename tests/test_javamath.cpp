@@ -381,9 +381,9 @@ TEST(JavaMath, RoutinesArePlacedOnceAndNamed) {
     }
 }
 
-// A routine called from a recursive method runs below the frames the
-// recursion keeps on the stack: the depth guard leaves it room, and the
-// results are right at every depth.
+// Routines called from a recursive method, at its deepest activation (sqrt)
+// and on the way back up (floor at every level), below the frames the
+// recursion keeps on the stack: the results are right at every depth.
 TEST(JavaMath, RoutinesUnderRecursion) {
     NEED_JDK();
     JavaTranslation t = translate("Deep",
