@@ -95,6 +95,7 @@ MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
     std::map<int, PrintSite> sites;
     for (const PrintSite& p : t.prints) sites[p.address] = p;
     JVM m;
+    m.drawing = false;  // nothing here looks at the screen; a long program runs many times faster
     m.loadimage(t.image.data());
     uint64_t high = 0;
     for (; r.steps < limit; ++r.steps) {
