@@ -10,7 +10,10 @@
 #   2. whole processes: a million-step trace against cat of as many bytes,
 #      start-up to the first frame against /bin/true, peak memory;
 #   3. the bytes ncurses writes to an 80x25 pseudo-terminal per Enter and for
-#      the first frame, against a full repaint.
+#      the first frame, against a full repaint;
+#   4. the Java translation: a class of some hundreds of lines translated, and
+#      jvmstep --output of a translated program of ten million steps against
+#      R's run forward on it (needs javac).
 #
 #   bash bench/run.sh [BUILDDIR]          (default: build-bench in the checkout)
 #
@@ -26,7 +29,7 @@ runs=${RUNS:-5}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJVMSTEP_BENCHMARKS=ON \
     -DJVMSTEP_TESTS=OFF >/dev/null
-cmake --build "$build" --target jvmstep jvmstep_bench jvmstep_benchtool >/dev/null
+cmake --build "$build" --target jvmstep jvmstep_bench jvmstep_benchtool jvmstep_bench_java >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,3 +52,8 @@ loopstep=$(awk '$1 == "loop" { print $2 }' "$work/steps.txt")
 echo
 echo "== 2. and 3. Whole processes and the terminal"
 "$build/bench/jvmstep_benchtool" "$build/jvmstep" "$work" "$runs" "${loopstep:-0}"
+
+echo
+echo "== 4. The Java translation (Google Benchmark, median of $repetitions repetitions)"
+"$build/bench/jvmstep_bench_java" --runs "$runs" --benchmark_repetitions="$repetitions" \
+    --benchmark_report_aggregates_only=true | grep -v -E '_(mean|stddev|cv) '

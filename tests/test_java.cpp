@@ -95,6 +95,7 @@ MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
     std::map<int, PrintSite> sites;
     for (const PrintSite& p : t.prints) sites[p.address] = p;
     JVM m;
+    m.drawing = false;  // nothing here looks at the screen; a long program runs many times faster
     m.loadimage(t.image.data());
     uint64_t high = 0;
     for (; r.steps < limit; ++r.steps) {
@@ -388,7 +389,7 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
     } cases[] = {
         {"array", "int[] a = new int[3];", "newarray", "arrays"},
         {"string concatenation", "System.out.println(\"n=\" + x);", "invokedynamic", "string concatenation"},
-        {"call", "x = Math.abs(x);", "invokestatic java/lang/Math.abs(I)I", "calls to other classes' methods"},
+        {"call", "x = Integer.bitCount(x);", "invokestatic java/lang/Integer.bitCount(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
         {"field", "counter = x;", "putstatic Refused.counter", "fields"},
         {"static field read", "x = counter;", "getstatic Refused.counter", "fields"},

@@ -234,6 +234,9 @@ public:
         Adding& operator=(const Adding&) = delete;
     };
     void comment(std::string text);
+    // A label of the translation's own code here (inline code names its
+    // labels after the Java instruction's, a routine after its own label).
+    void placelabel(const std::string& name);
     // The instruction that pushes a 4-byte int (this machine's bipush pushes 2).
     void pushint(int64_t v, const std::string& note);
     std::string label(int pc) const { return prefix + "L" + std::to_string(pc); }
@@ -322,6 +325,9 @@ void lowergoto(Translator&, const JavaInstruction&);
 void lowerswitch(Translator&, const JavaInstruction&);
 void lowerreturn(Translator&, const JavaInstruction&);
 void lowerinvokestatic(Translator&, const JavaInstruction&);
+// A call of java/lang/Math or java/lang/StrictMath (javamath.cpp).
+void lowermath(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
+               std::string_view type);
 void lowergetstatic(Translator&, const JavaInstruction&);
 void lowerinvokevirtual(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);

@@ -44,7 +44,8 @@ namespace {
 const char SUPPORTED[] =
     "supported are static methods with int, long, float, double, char, short, byte and "
     "boolean locals and parameters: their arithmetic, conversions, compares, branches, "
-    "loops and switches, calls of the class's own static methods (recursion included), and "
+    "loops and switches, calls of the class's own static methods (recursion included), "
+    "Math.abs, min and max (of int, long, float and double), sqrt, floor, ceil and round, and "
     "System.out.print/println of those values and of string constants";
 
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
@@ -565,6 +566,8 @@ void Translator::emit(const std::string& name, const std::string& operand, const
 }
 
 void Translator::comment(std::string text) { out.push_back(outputline(OutputLine::comment, std::move(text))); }
+
+void Translator::placelabel(const std::string& name) { out.push_back(outputline(OutputLine::label, name)); }
 
 // Counts the code as it is made, so that a method far too large for the
 // code area (65535 bytes of Java code, or a long string printed many

@@ -1,0 +1,403 @@
+// Math in the Java translation, on the machine: the routines of sqrt, floor,
+// ceil and round run on the core over many values and compared bit for bit
+// with the C library (IEEE's correctly rounded sqrt, as Java's), the calls
+// that are refused and how they are refused, and what the translation and its
+// map say of the code it adds. The corpus (tests/java/Math*.java, through
+// java and jvmstep --output) checks the same functions against the JDK.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <random>
+#include <thread>
+
+#include "javatranslate.h"
+#include "jvm.h"
+#include "opcodes.h"
+#include "testlib.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string JAVAC = "/usr/bin/javac";
+
+#define NEED_JDK() \
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed (" << JAVAC << ")"
+
+// Sanitizer and debug builds step the machine many times slower: they take
+// fewer values of each random kind.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr bool SLOW = true;
+#else
+constexpr bool SLOW = false;
+#endif
+
+Bytes readbytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A class of the given text, compiled and translated (method `method`, or main).
+JavaTranslation translate(const std::string& name, const std::string& text, const std::string& method = "",
+                          std::vector<std::pair<std::string, std::string>> args = {}) {
+    TempDir dir;
+    std::string src = dir.path + "/" + name + ".java";
+    std::ofstream(src) << text;
+    Outcome o = runcommand(JAVAC, {"-g", "-d", dir.path, src});
+    EXPECT_EQ(o.status, 0) << o.err;
+    JavaOptions options;
+    options.method = method;
+    options.args = std::move(args);
+    options.classname = name + ".class";
+    options.javasource = text;
+    return translatejava(readbytes(dir.path + "/" + name + ".class"), options);
+}
+
+// One static method of one parameter, its image run on the core for one
+// argument after another: the argument's bits go into slot 0 of the method's
+// block (where --arg puts it), and the result is what is on top of the stack
+// at the halt.
+class Method {
+public:
+    Method(const JavaTranslation& t, int argbytes, int resultbytes)
+        : image(t.image), argbytes(argbytes), resultbytes(resultbytes) {
+        m.drawing = false;
+        if (!t.map.methods.empty() && t.map.methods[0].locals) slot0 = t.map.methods[0].locals->first;
+    }
+    // The result's bits, or nullopt when the run did not halt.
+    std::optional<uint64_t> run(uint64_t arg, long* steps = nullptr) {
+        m.loadimage(image.data());
+        for (int i = 0; i < argbytes; ++i) m.loadedfile[slot0 + i] = uint8_t(arg >> (8 * (argbytes - 1 - i)));
+        for (long n = 0; n < 100000; ++n) {
+            const uint8_t* b = m.loadedfile;
+            int pc = m.pc;
+            if (b[pc] == OP_GOTO && (b[pc + 1] << 8 | b[pc + 2]) == pc) {
+                if (IMAGESIZE - m.sp != resultbytes) return std::nullopt;
+                uint64_t v = 0;
+                for (int i = 0; i < resultbytes; ++i) v = v << 8 | b[m.sp + i];
+                if (steps) *steps = n;
+                return v;
+            }
+            m.step();
+            if (m.pc == pc) return std::nullopt;  // a fault: the step was undone
+        }
+        return std::nullopt;
+    }
+
+private:
+    Bytes image;
+    int argbytes, resultbytes;
+    int slot0 = LOCALBASE;
+    JVM m;
+};
+
+uint64_t bitsof(double d) { return std::bit_cast<uint64_t>(d); }
+double doubleof(uint64_t b) { return std::bit_cast<double>(b); }
+
+// Runs `count` arguments made by make(i) through the method in `threads`
+// threads; check(arg, result) says what is wrong, or "" when nothing is.
+// Returns the first failures (at most 10) and the total of failures.
+template <class Make, class Check>
+std::pair<std::vector<std::string>, long> sweep(const JavaTranslation& t, int argbytes, int resultbytes, long count,
+                                                Make make, Check check) {
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::mutex lock;
+    std::vector<std::string> failures;
+    std::atomic<long> failed{0};
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < threads; ++w)
+        workers.emplace_back([&, w] {
+            Method method(t, argbytes, resultbytes);
+            for (long i = w; i < count; i += threads) {
+                uint64_t arg = make(i);
+                std::optional<uint64_t> r = method.run(arg);
+                std::string why = r ? check(arg, *r) : "no halt";
+                if (why.empty()) continue;
+                ++failed;
+                std::lock_guard<std::mutex> g(lock);
+                if (failures.size() < 10) failures.push_back(why);
+            }
+        });
+    for (std::thread& w : workers) w.join();
+    return {failures, failed.load()};
+}
+
+std::string hex64(uint64_t v) {
+    char s[24];
+    std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+    return s;
+}
+
+// What the machine gives for a double function against the C library's:
+// the same bits, or for a NaN the canonical NaN (the machine makes only
+// that one; Java prints every NaN alike).
+std::string samedouble(uint64_t arg, uint64_t got, double expected) {
+    uint64_t want = std::isnan(expected) ? 0x7FF8000000000000ull : bitsof(expected);
+    if (got == want) return "";
+    return "x " + hex64(arg) + " (" + std::to_string(doubleof(arg)) + "): got " + hex64(got) + ", want " + hex64(want);
+}
+
+// Arguments for a double function: special values first, then random bit
+// patterns of every kind (negative, NaN, subnormal), random positive values
+// over the whole range, subnormals, and the squares of random doubles and
+// their neighbours, whose roots lie closest to the halfway points between
+// two doubles (the hard cases of rounding).
+std::vector<double> specials() {
+    const double inf = std::numeric_limits<double>::infinity();
+    return {0.0, -0.0, 1.0, -1.0, 2.0, 4.0, 0.25, 0.5, 3.0, 10.0, 1e300, 1e-300, inf, -inf,
+            std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+            doubleof(0x7FF0000000000001ull), doubleof(0xFFF8000000000001ull),
+            std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+            doubleof(0x000FFFFFFFFFFFFFull), doubleof(0x0008000000000000ull), doubleof(0x0000000000000002ull),
+            doubleof(0x0000000000000003ull), std::numeric_limits<double>::min(),
+            std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+            std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), std::nextafter(4.0, 0.0), std::nextafter(4.0, 8.0),
+            4503599627370496.0, 9007199254740992.0, 9007199254740991.0, 0.49999999999999994, -0.49999999999999994,
+            0.5000000000000001, 1.5, 2.5, -2.5, -1.5, 4503599627370495.5, -4503599627370495.5,
+            9.223372036854776e18, -9.223372036854776e18, 9.223372036854775e18, 1e19, -1e19};
+}
+
+uint64_t argument(long i) {
+    static const std::vector<double> special = specials();
+    if (i < long(special.size())) return bitsof(special[size_t(i)]);
+    std::mt19937_64 g(uint64_t(i) * 0x9E3779B97F4A7C15ull);
+    uint64_t r = g();
+    switch ((i - long(special.size())) % 5) {
+        case 0: return r;                                        // any bits
+        case 1: return r & 0x7FEFFFFFFFFFFFFFull;                // positive and finite
+        case 2: return r & 0x000FFFFFFFFFFFFFull;                // subnormal
+        case 3: return bitsof(std::ldexp(double(r >> 11), -26 - int(g() % 40)));  // up to 2^27, then smaller
+        default: {                                              // a square, or a neighbour of one
+            double y = doubleof((r & 0x000FFFFFFFFFFFFFull) | (uint64_t(1023 + int(g() % 200) - 100) << 52));
+            double sq = y * y;
+            int step = int(g() % 3) - 1;
+            return bitsof(step == 0 ? sq : std::nextafter(sq, step * HUGE_VAL));
+        }
+    }
+}
+
+// ---- sqrt
+
+TEST(JavaMath, SqrtIsCorrectlyRoundedOnAMillionValues) {
+    NEED_JDK();
+    JavaTranslation t =
+        translate("Root", "public class Root {\n  static double root(double x) {\n    return Math.sqrt(x);\n  }\n}\n",
+                  "root", {{"0", "2.0"}});
+    ASSERT_TRUE(t.ok()) << t.error;
+    const long count = SLOW ? 20000 : 1000000;
+    auto [failures, failed] = sweep(t, 8, 8, count, [&](long i) { return argument(i); },
+                                    [](uint64_t arg, uint64_t got) { return samedouble(arg, got, std::sqrt(doubleof(arg))); });
+    EXPECT_EQ(failed, 0) << "of " << count << "; the first: " << (failures.empty() ? "" : failures[0])
+                         << (failures.size() > 1 ? "; " + failures[1] : "");
+}
+
+// The special values each on their own, and how long a root takes.
+TEST(JavaMath, SqrtOfSpecialValues) {
+    NEED_JDK();
+    JavaTranslation t =
+        translate("Root", "public class Root {\n  static double root(double x) {\n    return Math.sqrt(x);\n  }\n}\n",
+                  "root", {{"0", "2.0"}});
+    ASSERT_TRUE(t.ok()) << t.error;
+    Method method(t, 8, 8);
+    long most = 0;
+    for (double x : specials()) {
+        SCOPED_TRACE(hex64(bitsof(x)));
+        long steps = 0;
+        std::optional<uint64_t> r = method.run(bitsof(x), &steps);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(samedouble(bitsof(x), *r, std::sqrt(x)), "");
+        most = std::max(most, steps);
+    }
+    // 53 bits, each a few dozen steps: a root is a few thousand steps at most.
+    EXPECT_LT(most, 3000);
+}
+
+// ---- floor, ceil and round against the C library
+
+struct Rounding {
+    const char* name;
+    const char* body;      // the method's statement, of x
+    const char* type;      // of x and the result
+    int argbytes, resultbytes;
+    std::string (*check)(uint64_t arg, uint64_t got);
+};
+
+// Java's round: floor(x + 1/2), exactly, saturating, NaN giving 0. The sum
+// is exact in long double's 64 bits wherever it can decide the floor (for
+// |x| >= 2^-11; a smaller x is too far from an integer for its rounding to
+// matter), and a float's sum is exact in a double.
+int64_t javaround(long double x, long double lo, long double hi) {
+    if (std::isnan(x)) return 0;
+    long double f = std::floor(x + 0.5L);
+    return f <= lo ? int64_t(lo) : f >= hi ? int64_t(hi) : int64_t(f);
+}
+
+const Rounding roundings[] = {
+    {"floor", "return Math.floor(x);", "double", 8, 8,
+     [](uint64_t a, uint64_t g) { return samedouble(a, g, std::floor(doubleof(a))); }},
+    {"ceil", "return Math.ceil(x);", "double", 8, 8,
+     [](uint64_t a, uint64_t g) { return samedouble(a, g, std::ceil(doubleof(a))); }},
+    {"round of a double", "return Math.round(x);", "double", 8, 8,
+     [](uint64_t a, uint64_t g) {
+         int64_t want = javaround(doubleof(a), -9223372036854775808.0L, 9223372036854775807.0L);
+         return int64_t(g) == want ? std::string()
+                                   : "x " + hex64(a) + ": got " + std::to_string(int64_t(g)) + ", want " + std::to_string(want);
+     }},
+    {"round of a float", "return Math.round((float) x);", "double", 8, 4,
+     [](uint64_t a, uint64_t g) {
+         float x = float(doubleof(a));
+         int64_t want = javaround(x, -2147483648.0L, 2147483647.0L);
+         return int32_t(g) == want ? std::string()
+                                   : "x " + std::to_string(x) + ": got " + std::to_string(int32_t(g)) + ", want " + std::to_string(want);
+     }},
+};
+
+TEST(JavaMath, FloorCeilAndRoundAreJavas) {
+    NEED_JDK();
+    const long count = SLOW ? 5000 : 200000;
+    for (const Rounding& r : roundings) {
+        SCOPED_TRACE(r.name);
+        std::string text = std::string("public class Rounds {\n  static ") +
+                           (r.resultbytes == 4 ? "int" : std::string(r.name).find("round") != std::string::npos ? "long" : "double") +
+                           " f(" + r.type + " x) {\n    " + r.body + "\n  }\n}\n";
+        JavaTranslation t = translate("Rounds", text, "f", {{"0", "1.0"}});
+        ASSERT_TRUE(t.ok()) << t.error;
+        // Around the integers and the halves too, where the rounding turns.
+        auto make = [&](long i) {
+            if (i % 4 != 3) return argument(i);
+            std::mt19937_64 g{uint64_t(i)};
+            double k = double(int64_t(g() % 2000000) - 1000000) / 2;
+            int step = int(g() % 3) - 1;
+            return bitsof(step == 0 ? k : std::nextafter(k, step * HUGE_VAL));
+        };
+        auto [failures, failed] = sweep(t, 8, r.resultbytes, count, make, r.check);
+        EXPECT_EQ(failed, 0) << "of " << count << "; the first: " << (failures.empty() ? "" : failures[0]);
+    }
+}
+
+// ---- refusals
+
+// Every other method of Math and StrictMath is refused by its name, at its
+// line, with what is supported.
+TEST(JavaMath, OtherMathMethodsAreRefusedByName) {
+    NEED_JDK();
+    struct Case {
+        const char* call;
+        const char* instruction;
+        const char* named;
+    } cases[] = {
+        {"d = Math.pow(d, 2);", "invokestatic java/lang/Math.pow(DD)D", "Math.pow is not supported"},
+        {"d = Math.random();", "invokestatic java/lang/Math.random()D", "Math.random is not supported"},
+        {"d = Math.exp(d);", "invokestatic java/lang/Math.exp(D)D", "Math.exp is not supported"},
+        {"d = Math.hypot(d, d);", "invokestatic java/lang/Math.hypot(DD)D", "Math.hypot is not supported"},
+        {"x = Math.floorDiv(x, 3);", "invokestatic java/lang/Math.floorDiv(II)I", "Math.floorDiv is not supported"},
+        {"x = Math.addExact(x, 3);", "invokestatic java/lang/Math.addExact(II)I", "Math.addExact is not supported"},
+        {"d = Math.signum(d);", "invokestatic java/lang/Math.signum(D)D", "Math.signum is not supported"},
+        {"d = StrictMath.pow(d, 2);", "invokestatic java/lang/StrictMath.pow(DD)D", "StrictMath.pow is not supported"},
+        {"d = StrictMath.cbrt(d);", "invokestatic java/lang/StrictMath.cbrt(D)D", "StrictMath.cbrt is not supported"},
+    };
+    // All compiled by one javac, each a class of its own; the call on line 4,
+    // in main or in a method that main calls.
+    TempDir dir;
+    std::vector<std::string> sources, texts;
+    for (size_t i = 0; i < std::size(cases) * 2; ++i) {
+        const Case& c = cases[i / 2];
+        std::string name = "Refused" + std::to_string(i);
+        std::string text = i % 2 == 0
+                               ? "public class " + name + " {\n  public static void main(String[] args) {\n" +
+                                     "    int x = 5; double d = 1.5;\n    " + c.call +
+                                     "\n    System.out.println(x + d);\n  }\n}\n"
+                               : "public class " + name + " {\n  static double f(int x, double d) {\n" +
+                                     "    if (x > d) x--;\n    " + c.call + "\n    return x + d;\n  }\n" +
+                                     "  public static void main(String[] args) {\n    System.out.println(f(5, 1.5));\n  }\n}\n";
+        sources.push_back(dir.path + "/" + name + ".java");
+        texts.push_back(text);
+        std::ofstream(sources.back()) << text;
+    }
+    std::vector<std::string> args = {"-d", dir.path};
+    args.insert(args.end(), sources.begin(), sources.end());
+    Outcome compiled = runcommand(JAVAC, args);
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Case& c = cases[i / 2];
+        std::string name = "Refused" + std::to_string(i);
+        SCOPED_TRACE(name + ": " + c.call);
+        JavaOptions options;
+        options.classname = name + ".class";
+        options.javasource = texts[i];
+        JavaTranslation t = translatejava(readbytes(dir.path + "/" + name + ".class"), options);
+        ASSERT_FALSE(t.ok());
+        EXPECT_TRUE(t.image.empty() && t.assembly.empty());
+        EXPECT_EQ(t.error.rfind(name + ".java:4: ", 0), 0u) << t.error;
+        EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
+        EXPECT_NE(t.error.find(std::string(c.named) + "; supported are static methods"), std::string::npos) << t.error;
+        EXPECT_NE(t.error.find("Math.abs, min and max"), std::string::npos) << t.error;
+        EXPECT_NE(t.error.find(std::string("\n    ") + c.call), std::string::npos) << "the Java line itself: " << t.error;
+    }
+}
+
+// ---- what the translation says of its own code
+
+// Each routine is placed once however often it is called, named in the text
+// and in the map as the translation's own; the inline code is marked inline.
+TEST(JavaMath, RoutinesArePlacedOnceAndNamed) {
+    NEED_JDK();
+    JavaTranslation t = translate("Twice",
+                                  "public class Twice {\n  public static void main(String[] args) {\n"
+                                  "    double a = 2, b = 3;\n    System.out.println(Math.sqrt(a) + Math.sqrt(b));\n"
+                                  "    System.out.println(Math.abs((int) a) + Math.floor(b));\n  }\n}\n");
+    ASSERT_TRUE(t.ok()) << t.error;
+    auto occurrences = [&](const std::string& s) {
+        size_t n = 0;
+        for (size_t at = t.assembly.find(s); at != std::string::npos; at = t.assembly.find(s, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(occurrences("\nMathSqrt:\n"), 1u) << t.assembly;
+    EXPECT_EQ(occurrences("jsr MathSqrt"), 2u);
+    EXPECT_EQ(occurrences("\nMathFloor:\n"), 1u);
+    EXPECT_NE(t.assembly.find("the translation's routine Math.sqrt"), std::string::npos);
+    std::map<std::string, std::set<DebugInfo::AddedKind>> kinds;
+    for (const DebugInfo::Added& a : t.map.added) kinds[a.name].insert(a.kind);
+    EXPECT_EQ(kinds["Math.sqrt"], std::set{DebugInfo::AddedKind::routine});
+    EXPECT_EQ(kinds["Math.floor"], std::set{DebugInfo::AddedKind::routine});
+    EXPECT_EQ(kinds["Math.abs of an int, inline"], std::set{DebugInfo::AddedKind::inline_});
+    // The routines lie after the method, outside its code.
+    ASSERT_FALSE(t.map.methods.empty());
+    for (const DebugInfo::Added& a : t.map.added) {
+        if (a.kind == DebugInfo::AddedKind::routine) {
+            EXPECT_GT(a.code.first, t.map.methods[0].code.last) << a.name;
+        }
+    }
+}
+
+// Routines called from a recursive method, at its deepest activation (sqrt)
+// and on the way back up (floor at every level), below the frames the
+// recursion keeps on the stack: the results are right at every depth.
+TEST(JavaMath, RoutinesUnderRecursion) {
+    NEED_JDK();
+    JavaTranslation t = translate("Deep",
+                                  "public class Deep {\n  static double down(int n, double x) {\n"
+                                  "    if (n == 0) return Math.sqrt(x);\n    return Math.floor(down(n - 1, x + 1));\n  }\n"
+                                  "  static double f(int n) {\n    return down(n, 0.0);\n  }\n}\n",
+                                  "f", {{"0", "30"}});
+    ASSERT_TRUE(t.ok()) << t.error;
+    Method method(t, 4, 8);
+    for (int n : {0, 1, 15, 30}) {
+        std::optional<uint64_t> r = method.run(uint64_t(n));
+        ASSERT_TRUE(r) << n;
+        EXPECT_EQ(doubleof(*r), std::floor(std::sqrt(double(n)))) << n;
+    }
+}
+
+}  // namespace
