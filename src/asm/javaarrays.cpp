@@ -17,6 +17,9 @@
 // caller puts a stop (a goto to itself, an exception site of the map) at
 // each of the first places, one for each exception, so every stop lies in
 // the Java method's code, on its Java line.
+#include <algorithm>
+#include <cstring>
+
 #include "javalowering.h"
 #include "jvm.h"
 #include "opcodes.h"
@@ -233,6 +236,203 @@ Stop stopat(const char* classname, std::optional<std::string> message, std::vect
     return Stop{classname, std::move(message), std::move(values)};
 }
 
+// ---- what Java's NullPointerException says the null came from
+//
+// Java's message names the null: "Cannot load from int array because "a" is
+// null" (or "<local2>" without javac -g). It is found here as java finds it:
+// walking back from the instruction over the code before it, counting what
+// each instruction pops and pushes, to the instruction that pushed the value.
+// The walk stops where a branch comes in or at an instruction it does not
+// follow; the message then names no cause.
+
+// What an instruction pops and pushes, in slots (a long or double is two);
+// false for one the walk does not follow.
+bool stackeffect(const Translator& t, int pc, int& pops, int& pushes) {
+    const int op = t.code[size_t(pc)];
+    static const signed char table[][2] = {
+        // 0x00 .. 0x14: nop, aconst_null, iconst_m1..5, lconst, fconst, dconst, bipush, sipush, ldc, ldc_w, ldc2_w
+        {0, 0}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 2}, {0, 2},
+        {0, 1}, {0, 1}, {0, 1}, {0, 2}, {0, 2}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 2},
+    };
+    static const signed char widths[] = {1, 2, 1, 2, 1};  // i l f d a
+    if (op <= 0x14) {
+        pops = table[op][0];
+        pushes = table[op][1];
+    } else if (op <= 0x19) {
+        pops = 0, pushes = widths[op - 0x15];
+    } else if (op <= 0x2D) {
+        pops = 0, pushes = widths[(op - 0x1A) / 4];
+    } else if (op <= 0x35) {
+        pops = 2, pushes = op == 0x2F || op == 0x31 ? 2 : 1;
+    } else if (op <= 0x3A) {
+        pops = widths[op - 0x36], pushes = 0;
+    } else if (op <= 0x4E) {
+        pops = widths[(op - 0x3B) / 4], pushes = 0;
+    } else if (op <= 0x56) {
+        pops = op == 0x50 || op == 0x52 ? 4 : 3, pushes = 0;
+    } else if (op <= 0x58) {
+        pops = op - 0x56, pushes = 0;
+    } else if (op >= 0x60 && op <= 0x73) {
+        const int w = (op - 0x60) % 2 ? 2 : 1;  // i l f d
+        pops = 2 * w, pushes = w;
+    } else if (op >= 0x74 && op <= 0x77) {
+        pops = pushes = op % 2 ? 2 : 1;
+    } else if (op >= 0x78 && op <= 0x7D) {
+        pops = op % 2 ? 3 : 2, pushes = op % 2 ? 2 : 1;
+    } else if (op >= 0x7E && op <= 0x83) {
+        pops = op % 2 ? 4 : 2, pushes = op % 2 ? 2 : 1;
+    } else if (op == 0x84) {
+        pops = pushes = 0;
+    } else if (op >= 0x85 && op <= 0x93) {
+        static const signed char conv[][2] = {{1, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 1}, {2, 2}, {1, 1}, {1, 2},
+                                              {1, 2}, {2, 1}, {2, 2}, {2, 1}, {1, 1}, {1, 1}, {1, 1}};
+        pops = conv[op - 0x85][0], pushes = conv[op - 0x85][1];
+    } else if (op >= 0x94 && op <= 0x98) {
+        pops = op == 0x95 || op == 0x96 ? 2 : 4, pushes = 1;
+    } else if (op == 0xB8) {
+        std::string_view owner, name, type;
+        if (!t.cf.member(t.u2(pc + 1), owner, name, type)) return false;
+        pops = 0;
+        size_t i = 1;
+        for (; i < type.size() && type[i] != ')'; ++i) {
+            pops += type[i] == 'J' || type[i] == 'D' ? 2 : 1;
+            while (type[i] == '[') ++i;
+            if (type[i] == 'L') i = type.find(';', i);
+            if (i == std::string_view::npos) return false;
+        }
+        if (i + 1 >= type.size()) return false;
+        pushes = type[i + 1] == 'V' ? 0 : type[i + 1] == 'J' || type[i + 1] == 'D' ? 2 : 1;
+    } else if (op >= JAVA_NEWARRAY && op <= JAVA_ARRAYLENGTH) {
+        pops = pushes = 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The start of the instruction before pc, or -1.
+int previous(const Translator& t, int pc) {
+    for (int p = pc - 1; p >= 0; --p)
+        if (t.length[size_t(p)]) return p;
+    return -1;
+}
+
+// The instruction that pushed the value `depth` slots below the top of the
+// stack when the instruction at pc starts, or -1.
+int pusherof(const Translator& t, int pc, int depth) {
+    int at = pc;
+    for (int steps = 0; steps < 100; ++steps) {
+        if (t.targets.count(at)) return -1;
+        const int p = previous(t, at);
+        if (p < 0) return -1;
+        const int op = t.code[size_t(p)];
+        if (op >= 0x59 && op <= 0x5F) {
+            // dup .. swap: which slot below them each slot they leave was
+            static const std::vector<int> outs[] = {{0, 0}, {0, 1, 0}, {0, 1, 2, 0}, {0, 1, 0, 1},
+                                                    {0, 1, 2, 0, 1}, {0, 1, 2, 3, 0, 1}, {1, 0}};
+            const std::vector<int>& o = outs[op - 0x59];
+            const int ins = *std::max_element(o.begin(), o.end()) + 1;
+            depth = depth < int(o.size()) ? o[size_t(depth)] : depth - int(o.size()) + ins;
+        } else {
+            int pops = 0, pushes = 0;
+            if (!stackeffect(t, p, pops, pushes)) return -1;
+            if (depth < pushes) return depth == 0 && pushes == 1 ? p : -1;
+            depth += pops - pushes;
+        }
+        at = p;
+    }
+    return -1;
+}
+
+// Java's name of the local in `slot` where the instruction at pc reads it.
+std::string localname(const Translator& t, int slot, int pc) {
+    for (const LocalEntry& v : t.m->localvariables)
+        if (v.slot == slot && pc >= v.startpc && pc < v.startpc + v.length) return quotable(v.name);
+    // A parameter that the method never stores into is named as one.
+    const Translator::Plan& plan = t.plans[size_t(t.current)];
+    for (size_t k = 0; k < plan.params.size(); ++k) {
+        if (plan.params[k].slot != slot) continue;
+        for (int p = 0; p < int(t.code.size()); p += t.length[size_t(p)]) {
+            const int op = t.code[size_t(p)];
+            if (((op >= 0x36 && op <= 0x3A) && t.code[size_t(p) + 1] == slot) ||
+                (op >= 0x3B && op <= 0x4E && (op - 0x3B) % 4 == slot) ||
+                (op == OP_WIDE && t.code[size_t(p) + 1] >= 0x36 && t.code[size_t(p) + 1] <= 0x3A && t.u2(p + 2) == slot))
+                return "<local" + std::to_string(slot) + ">";
+        }
+        return "<parameter" + std::to_string(k + 1) + ">";
+    }
+    return "<local" + std::to_string(slot) + ">";
+}
+
+// A Java type as Java's messages write it, from the descriptor at `i`
+// (which moves past it): "int", "long[]", "java.lang.String".
+std::string javatype(std::string_view d, size_t& i) {
+    int dims = 0;
+    while (i < d.size() && d[i] == '[') ++dims, ++i;
+    std::string name;
+    if (i < d.size() && d[i] == 'L') {
+        size_t semi = d.find(';', i);
+        if (semi == std::string_view::npos) semi = d.size();
+        name = std::string(d.substr(i + 1, semi - i - 1));
+        for (char& c : name)
+            if (c == '/') c = '.';
+        i = semi + 1;
+    } else if (i < d.size()) {
+        static const char letters[] = "ZBCSIJFD";
+        static const char* const names[] = {"boolean", "byte", "char", "short", "int", "long", "float", "double"};
+        const char* at = std::strchr(letters, d[i]);
+        name = at && *at ? names[at - letters] : "?";
+        ++i;
+    }
+    for (int k = 0; k < dims; ++k) name += "[]";
+    return name;
+}
+
+// The value the instruction at p pushed, as Java's message names it
+// (quoted), or "" when it does not say.
+std::string described(const Translator& t, int p, bool asindex) {
+    if (p < 0) return asindex ? "..." : "";
+    const int op = t.code[size_t(p)];
+    if (op == JAVA_ALOAD || op == OP_ILOAD) return localname(t, t.u1(p + 1), p);
+    if ((op >= JAVA_ALOAD_0 && op <= JAVA_ALOAD_0 + 3) || (op >= OP_ILOAD_0 && op < OP_ILOAD_0 + 4))
+        return localname(t, (op - OP_ILOAD_0) % 4, p);
+    if (asindex) {
+        if (op >= OP_ICONST_0 - 1 && op <= OP_ICONST_5) return std::to_string(op - OP_ICONST_0);
+        if (op == OP_BIPUSH) return std::to_string(t.s1(p + 1));
+        if (op == OP_BIPUSH + 1) return std::to_string(t.s2(p + 1));
+        return "...";
+    }
+    if (op == 0x01) return "null";
+    if (op == 0x32) {  // aaload: the array's name and the index's
+        std::string array = described(t, pusherof(t, p, 1), false);
+        if (array.empty() || array.find(' ') != std::string::npos) return "";
+        return array + "[" + described(t, pusherof(t, p, 0), true) + "]";
+    }
+    return "";
+}
+
+// Java's message of a NullPointerException at the instruction at pc whose
+// array is `depth` slots below the top: `what` and, when the walk finds it,
+// the cause.
+std::string nullmessage(const Translator& t, int pc, int depth, const std::string& what) {
+    const int p = pusherof(t, pc, depth);
+    if (p >= 0 && t.code[size_t(p)] == JAVA_INVOKESTATIC) {
+        std::string_view owner, name, type;
+        if (!t.cf.member(t.u2(p + 1), owner, name, type)) return what;
+        std::string cls(owner);
+        for (char& c : cls)
+            if (c == '/') c = '.';
+        std::string text = what + " because the return value of \"" + cls + "." + quotable(name) + "(";
+        for (size_t i = 1; i < type.size() && type[i] != ')';) {
+            if (i > 1) text += ", ";
+            text += javatype(type, i);
+        }
+        return text + ")\" is null";
+    }
+    std::string named = described(t, p, false);
+    return named.empty() ? what : what + " because \"" + named + "\" is null";
+}
+
 // The count (and for two dimensions the row length) on the stack: the new
 // array's reference, or one of the three stops.
 void allocate(Translator& t, const JavaInstruction& ins, const Routine& r, int size, const std::string& note) {
@@ -310,7 +510,7 @@ void lowerarraylength(Translator& t, const JavaInstruction& ins) {
         t.emit("dup", "", "arraylength: is the array null?");
         t.emit("iconst_0");
         t.emit("if_icmpne", l + "length");
-        t.emitstop(l + "null", stopat("java.lang.NullPointerException", "Cannot read the array length"),
+        t.emitstop(l + "null", stopat("java.lang.NullPointerException", nullmessage(t, ins.pc, 0, "Cannot read the array length")),
                    "the array is null: NullPointerException");
     }
     t.placelabel(l + "length");
@@ -321,7 +521,7 @@ void lowerarraylength(Translator& t, const JavaInstruction& ins) {
 void lowerarrayload(Translator& t, const JavaInstruction& ins) {
     static const char* const loads[] = {"iaload", "laload", "faload", "daload", "iaload", "baload", "caload", "saload"};
     const int k = ins.op - JAVA_IALOAD;
-    element(t, ins, SIZES[k], std::string("Cannot load from ") + KINDS[k] + " array", ins.name);
+    element(t, ins, SIZES[k], nullmessage(t, ins.pc, 1, std::string("Cannot load from ") + KINDS[k] + " array"), ins.name);
     t.emit(loads[k], "", std::string(ins.name) + (k == 4 ? " (a reference is 4 bytes here)" : ""));
     if (k < 5) return;
     // A byte is one byte on this machine's stack and a char or short two:
@@ -353,7 +553,8 @@ void lowerarraystore(Translator& t, const JavaInstruction& ins) {
         Translator::Adding a(t, "the value set aside for the index check");
         t.emitlocal(asides[k], aside, std::string(ins.name) + ": the value aside, at " + std::to_string(aside));
     }
-    element(t, ins, SIZES[k], std::string("Cannot store to ") + KINDS[k] + " array", ins.name);
+    element(t, ins, SIZES[k], nullmessage(t, ins.pc, SIZES[k] == 8 ? 3 : 2, std::string("Cannot store to ") + KINDS[k] + " array"),
+            ins.name);
     {
         Translator::Adding a(t, "the value set aside for the index check");
         t.emitlocal(backs[k], aside, "the value back");
