@@ -344,23 +344,54 @@ int pusherof(const Translator& t, int pc, int depth) {
     return -1;
 }
 
+// Whether an instruction on some path to the one at pc stores into `slot`.
+// As java's analysis does, only paths forward through the code count: a
+// store later in a loop does not.
+bool storedbefore(const Translator& t, int slot, int pc) {
+    const int n = int(t.code.size());
+    std::vector<std::vector<int>> preds(static_cast<size_t>(n));
+    for (int p = 0; p < n; p += t.length[size_t(p)]) {
+        const int op = t.code[size_t(p)];
+        const JavaOpcode& row = javaopcodes[op];
+        std::vector<int> next;
+        if (row.flow == Flow::on || row.flow == Flow::branch || row.flow == Flow::branchfar) next.push_back(p + t.length[size_t(p)]);
+        if (row.flow == Flow::branch || row.flow == Flow::jump) next.push_back(p + t.s2(p + 1));
+        if (row.flow == Flow::branchfar || row.flow == Flow::jumpfar) next.push_back(p + t.s4(p + 1));
+        if (row.flow == Flow::switches) {
+            const int base = (p + 4) & ~3;
+            next.push_back(p + t.s4(base));
+            const bool table = op == OP_TABLESWITCH;
+            const int64_t count = table ? int64_t(t.s4(base + 8)) - t.s4(base + 4) + 1 : t.s4(base + 4);
+            for (int64_t k = 0; k < count; ++k) next.push_back(p + t.s4(table ? base + 12 + int(k) * 4 : base + 12 + int(k) * 8));
+        }
+        for (int q : next)
+            if (q > p && q < n) preds[size_t(q)].push_back(p);
+    }
+    std::vector<bool> seen(size_t(n), false);
+    std::vector<int> work = preds[size_t(pc)];
+    while (!work.empty()) {
+        const int p = work.back();
+        work.pop_back();
+        if (seen[size_t(p)]) continue;
+        seen[size_t(p)] = true;
+        const int op = t.code[size_t(p)];
+        if ((op >= 0x36 && op <= 0x3A && t.u1(p + 1) == slot) || (op >= 0x3B && op <= 0x4E && (op - 0x3B) % 4 == slot) ||
+            (op == OP_WIDE && t.code[size_t(p) + 1] >= 0x36 && t.code[size_t(p) + 1] <= 0x3A && t.u2(p + 2) == slot) ||
+            (op == OP_IINC && t.u1(p + 1) == slot) || (op == OP_WIDE && t.code[size_t(p) + 1] == OP_IINC && t.u2(p + 2) == slot))
+            return true;
+        for (int q : preds[size_t(p)]) work.push_back(q);
+    }
+    return false;
+}
+
 // Java's name of the local in `slot` where the instruction at pc reads it.
 std::string localname(const Translator& t, int slot, int pc) {
     for (const LocalEntry& v : t.m->localvariables)
         if (v.slot == slot && pc >= v.startpc && pc < v.startpc + v.length) return quotable(v.name);
-    // A parameter that the method never stores into is named as one.
+    // A parameter is named as one unless a path to here stores into it.
     const Translator::Plan& plan = t.plans[size_t(t.current)];
-    for (size_t k = 0; k < plan.params.size(); ++k) {
-        if (plan.params[k].slot != slot) continue;
-        for (int p = 0; p < int(t.code.size()); p += t.length[size_t(p)]) {
-            const int op = t.code[size_t(p)];
-            if (((op >= 0x36 && op <= 0x3A) && t.code[size_t(p) + 1] == slot) ||
-                (op >= 0x3B && op <= 0x4E && (op - 0x3B) % 4 == slot) ||
-                (op == OP_WIDE && t.code[size_t(p) + 1] >= 0x36 && t.code[size_t(p) + 1] <= 0x3A && t.u2(p + 2) == slot))
-                return "<local" + std::to_string(slot) + ">";
-        }
-        return "<parameter" + std::to_string(k + 1) + ">";
-    }
+    for (size_t k = 0; k < plan.params.size(); ++k)
+        if (plan.params[k].slot == slot && !storedbefore(t, slot, pc)) return "<parameter" + std::to_string(k + 1) + ">";
     return "<local" + std::to_string(slot) + ">";
 }
 
