@@ -144,8 +144,10 @@ void newarraybody(Translator& t, int v) {
     returnto(t, v, 6, "back to the OutOfMemoryError stop");
 }
 
-const Routine NEWARRAY{"new array", "Rnewarray", 12, 16, newarraybody};
-const Routine ELEMENT{"array index check", "Relement", 12, 16, elementbody};
+// Their stack counts the element's size, which the caller pushes beyond
+// Java's own operands.
+const Routine NEWARRAY{"new array", "Rnewarray", 12, 20, newarraybody};
+const Routine ELEMENT{"array index check", "Relement", 12, 20, elementbody};
 
 // A call of Rnewarray from a routine: its failures go on to this routine's.
 void callnewarray(Translator& t, const std::string& note) {
@@ -628,7 +630,8 @@ std::string Translator::arraylines() const {
     };
     std::string s = "\n; The arrays' memory: the heap is offsets " + std::to_string(heap) + " to " +
                     std::to_string(HEAPEND - 1) + " (addresses " + std::to_string(LOCALBASE + heap) + " to " +
-                    std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows\n";
+                    std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows. The arrays' own words, from offset " +
+                    std::to_string(arraywords) + ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args\n";
     s += "        .locals\n";
     s += line(LOCALBASE + arraywords + HEAPPOINTER, heap, "the heap pointer: the heap's first free byte");
     const Method& entry = *plans[0].m;
