@@ -298,9 +298,9 @@ bool stackeffect(const Translator& t, int pc, int& pops, int& pushes) {
         size_t i = 1;
         for (; i < type.size() && type[i] != ')'; ++i) {
             pops += type[i] == 'J' || type[i] == 'D' ? 2 : 1;
-            while (type[i] == '[') ++i;
-            if (type[i] == 'L') i = type.find(';', i);
-            if (i == std::string_view::npos) return false;
+            while (i < type.size() && type[i] == '[') ++i;
+            if (i < type.size() && type[i] == 'L') i = type.find(';', i);
+            if (i >= type.size()) return false;
         }
         if (i + 1 >= type.size()) return false;
         pushes = type[i + 1] == 'V' ? 0 : type[i + 1] == 'J' || type[i + 1] == 'D' ? 2 : 1;
@@ -423,8 +423,8 @@ std::string javatype(std::string_view d, size_t& i) {
 
 // The value the instruction at p pushed, as Java's message names it
 // (quoted), or "" when it does not say.
-std::string described(const Translator& t, int p, bool asindex) {
-    if (p < 0) return asindex ? "..." : "";
+std::string described(const Translator& t, int p, bool asindex, int nesting = 0) {
+    if (p < 0 || nesting > 8) return asindex ? "..." : "";
     const int op = t.code[size_t(p)];
     if (op == JAVA_ALOAD || op == OP_ILOAD) return localname(t, t.u1(p + 1), p);
     if ((op >= JAVA_ALOAD_0 && op <= JAVA_ALOAD_0 + 3) || (op >= OP_ILOAD_0 && op < OP_ILOAD_0 + 4))
@@ -437,9 +437,9 @@ std::string described(const Translator& t, int p, bool asindex) {
     }
     if (op == 0x01) return "null";
     if (op == 0x32) {  // aaload: the array's name and the index's
-        std::string array = described(t, pusherof(t, p, 1), false);
-        if (array.empty() || array.find(' ') != std::string::npos) return "";
-        return array + "[" + described(t, pusherof(t, p, 0), true) + "]";
+        std::string array = described(t, pusherof(t, p, 1), false, nesting + 1);
+        if (array.empty()) return "";
+        return array + "[" + described(t, pusherof(t, p, 0), true, nesting + 1) + "]";
     }
     return "";
 }
