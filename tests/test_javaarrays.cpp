@@ -322,3 +322,48 @@ TEST(JavaArrays, ANullArraysMessageIsJavas) {
         }
     }
 }
+
+// A recursion that goes too deep while it makes and reads arrays at every
+// level (each activation's frame saved under the routines' arguments) stops
+// as StackOverflowError at the depth guard, without a fault, and the stack
+// never reaches the constants.
+TEST(JavaArrays, ArraysInADeepRecursionKeepTheConstants) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = compile(dir, "Deep",
+                              "public class Deep {\n"
+                              "  static long down(int[] a, int n) {\n"
+                              "    int[][] m = new int[1][1];\n"
+                              "    a[n % a.length] += n * 100003;\n"
+                              "    m[0][0] = a[n % 3];\n"
+                              "    return m[0][0] + 1234567L + down(a, n + 1);\n"
+                              "  }\n"
+                              "  public static void main(String[] args) { System.out.println(down(new int[3], 0)); }\n"
+                              "}\n");
+    JavaTranslation t = translate(cls);
+    ASSERT_TRUE(t.ok()) << t.error;
+    // The constants' bytes, as the pool lines of the translation lay them out.
+    int poolbytes = 0;
+    std::regex constant(R"(\nK\d+: +\.(int|long) )");
+    for (auto it = std::sregex_iterator(t.assembly.begin(), t.assembly.end(), constant); it != std::sregex_iterator(); ++it)
+        poolbytes += (*it)[1] == "int" ? 4 : 8;
+    ASSERT_GE(poolbytes, 12) << "100003, 1234567L";
+    JVM m;
+    m.loadimage(t.image.data());
+    const Bytes before(t.image.begin() + POOLBASE, t.image.begin() + POOLBASE + poolbytes);
+    int lowest = IMAGESIZE;
+    int steps = 0;
+    for (; steps < 5000000; ++steps) {
+        const int pc = m.pc;
+        const uint8_t* b = m.loadedfile;
+        if (b[pc] == OP_GOTO && (b[pc + 1] << 8 | b[pc + 2]) == pc) break;
+        m.step();
+        lowest = std::min(lowest, int(m.sp));
+        ASSERT_NE(m.pc, pc) << "a fault at " << pc;
+    }
+    const DebugInfo::ExceptionSite* stop = t.map.exceptionat(m.pc);
+    ASSERT_NE(stop, nullptr) << "halted at " << m.pc << " after " << steps << " steps";
+    EXPECT_EQ(stop->classname, "java.lang.StackOverflowError");
+    EXPECT_GE(lowest, POOLBASE + poolbytes) << "the stack reached the constants";
+    EXPECT_EQ(Bytes(m.loadedfile + POOLBASE, m.loadedfile + POOLBASE + poolbytes), before);
+}
