@@ -367,3 +367,53 @@ TEST(JavaArrays, ArraysInADeepRecursionKeepTheConstants) {
     EXPECT_GE(lowest, POOLBASE + poolbytes) << "the stack reached the constants";
     EXPECT_EQ(Bytes(m.loadedfile + POOLBASE, m.loadedfile + POOLBASE + poolbytes), before);
 }
+
+// A new array's size checked as java checks it, one and two dimensions: a
+// negative size (every size before any array is made, the first negative
+// one reported), a size beyond java's largest array, a size java's heap
+// cannot hold (16 GiB of longs: java's heap is a quarter of the machine's
+// memory unless told otherwise). Each case is the method make(w) of one class, compared with
+// the exception java throws when it calls make(w).
+TEST(JavaArrays, ANewArraysSizeStopsAsJavasDoes) {
+    NEED_JDK();
+    const char* bodies[] = {
+        "int[] a = new int[-1];",
+        "byte[] a = new byte[n - 7];",
+        "int[][] a = new int[2][-3];",
+        "int[][] a = new int[-2][-3];",
+        "int[][] a = new int[0][-1];",
+        "char[][] a = new char[n][n - 6];",
+        "String[] a = new String[Integer.MIN_VALUE];",
+        "int[] a = new int[Integer.MAX_VALUE];",
+        "byte[] a = new byte[Integer.MAX_VALUE - 1];",
+        "long[][] a = new long[Integer.MAX_VALUE][0];",
+        "double[][] a = new double[3][Integer.MAX_VALUE];",
+        "long[] a = new long[Integer.MAX_VALUE - 2];",
+        "int[][] a = new int[2][Integer.MAX_VALUE - 2];",
+        "long[][] a = new long[n][]; a[1] = new long[Integer.MAX_VALUE - 3];",
+    };
+    std::string text = "public class Sizes {\n  static void make(int w) {\n    int n = 5;\n    switch (w) {\n";
+    for (size_t w = 0; w < std::size(bodies); ++w)
+        text += "      case " + std::to_string(w) + ": { " + bodies[w] + " break; }\n";
+    text += "    }\n  }\n  public static void main(String[] a) {\n    for (int w = 0; w < " +
+            std::to_string(std::size(bodies)) +
+            "; w++)\n      try { make(w); System.out.println(\"none\"); } catch (Throwable e) { System.out.println(e); }\n"
+            "  }\n}\n";
+    TempDir dir;
+    std::string cls = compile(dir, "Sizes", text);
+    Outcome java = runcommand(JAVA, {"-cp", dir.path, "Sizes"});
+    ASSERT_EQ(java.status, 0) << java.err;
+    std::istringstream lines(java.out);
+    for (size_t w = 0; w < std::size(bodies); ++w) {
+        SCOPED_TRACE(bodies[w]);
+        std::string thrown;
+        std::getline(lines, thrown);
+        ASSERT_NE(thrown, "none") << "java made the array";
+        const std::string img = dir.path + "/s" + std::to_string(w) + ".img";
+        Outcome asmd = runcommand(JVMSTEP_ASM, {cls, "--method", "make", "--arg", "0=" + std::to_string(w), "-o", img});
+        ASSERT_EQ(asmd.status, 0) << asmd.err;
+        Outcome run = runjvmstep({"--output", img});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(firstline(run.err), "Exception in thread \"main\" " + thrown);
+    }
+}
