@@ -247,51 +247,64 @@ Stop stopat(const char* classname, std::optional<std::string> message, std::vect
 // The walk stops where a branch comes in or at an instruction it does not
 // follow; the message then names no cause.
 
+// The class file's opcodes that the walk below names, by their javap mnemonics.
+namespace bc {
+enum : int {
+    ACONST_NULL = 0x01, LDC2_W = 0x14, ILOAD = 0x15, ALOAD = 0x19, ILOAD_0 = 0x1A, ALOAD_3 = 0x2D,
+    IALOAD = 0x2E, LALOAD = 0x2F, DALOAD = 0x31, AALOAD = 0x32, SALOAD = 0x35,
+    ISTORE = 0x36, ASTORE = 0x3A, ISTORE_0 = 0x3B, ASTORE_3 = 0x4E,
+    IASTORE = 0x4F, LASTORE = 0x50, DASTORE = 0x52, SASTORE = 0x56, POP = 0x57, POP2 = 0x58,
+    DUP = 0x59, SWAP = 0x5F, IADD = 0x60, DREM = 0x73, INEG = 0x74, DNEG = 0x77, ISHL = 0x78, LUSHR = 0x7D,
+    IAND = 0x7E, LXOR = 0x83, IINC = 0x84, I2L = 0x85, I2S = 0x93, LCMP = 0x94, FCMPL = 0x95, FCMPG = 0x96,
+    DCMPG = 0x98, INVOKESTATIC = 0xB8,
+};
+}  // namespace bc
+
 // What an instruction pops and pushes, in slots (a long or double is two);
 // false for one the walk does not follow.
 bool stackeffect(const Translator& t, int pc, int& pops, int& pushes) {
     const int op = t.code[size_t(pc)];
     static const signed char table[][2] = {
-        // 0x00 .. 0x14: nop, aconst_null, iconst_m1..5, lconst, fconst, dconst, bipush, sipush, ldc, ldc_w, ldc2_w
+        // nop, aconst_null, iconst_m1 .. iconst_5, lconst, fconst, dconst, bipush, sipush, ldc, ldc_w, ldc2_w
         {0, 0}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 2}, {0, 2},
         {0, 1}, {0, 1}, {0, 1}, {0, 2}, {0, 2}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 2},
     };
     static const signed char widths[] = {1, 2, 1, 2, 1};  // i l f d a
-    if (op <= 0x14) {
+    if (op <= bc::LDC2_W) {
         pops = table[op][0];
         pushes = table[op][1];
-    } else if (op <= 0x19) {
-        pops = 0, pushes = widths[op - 0x15];
-    } else if (op <= 0x2D) {
-        pops = 0, pushes = widths[(op - 0x1A) / 4];
-    } else if (op <= 0x35) {
-        pops = 2, pushes = op == 0x2F || op == 0x31 ? 2 : 1;
-    } else if (op <= 0x3A) {
-        pops = widths[op - 0x36], pushes = 0;
-    } else if (op <= 0x4E) {
-        pops = widths[(op - 0x3B) / 4], pushes = 0;
-    } else if (op <= 0x56) {
-        pops = op == 0x50 || op == 0x52 ? 4 : 3, pushes = 0;
-    } else if (op <= 0x58) {
-        pops = op - 0x56, pushes = 0;
-    } else if (op >= 0x60 && op <= 0x73) {
-        const int w = (op - 0x60) % 2 ? 2 : 1;  // i l f d
+    } else if (op <= bc::ALOAD) {
+        pops = 0, pushes = widths[op - bc::ILOAD];
+    } else if (op <= bc::ALOAD_3) {
+        pops = 0, pushes = widths[(op - bc::ILOAD_0) / 4];
+    } else if (op <= bc::SALOAD) {
+        pops = 2, pushes = op == bc::LALOAD || op == bc::DALOAD ? 2 : 1;
+    } else if (op <= bc::ASTORE) {
+        pops = widths[op - bc::ISTORE], pushes = 0;
+    } else if (op <= bc::ASTORE_3) {
+        pops = widths[(op - bc::ISTORE_0) / 4], pushes = 0;
+    } else if (op <= bc::SASTORE) {
+        pops = op == bc::LASTORE || op == bc::DASTORE ? 4 : 3, pushes = 0;
+    } else if (op <= bc::POP2) {
+        pops = op == bc::POP2 ? 2 : 1, pushes = 0;
+    } else if (op >= bc::IADD && op <= bc::DREM) {
+        const int w = (op - bc::IADD) % 2 ? 2 : 1;  // i l f d
         pops = 2 * w, pushes = w;
-    } else if (op >= 0x74 && op <= 0x77) {
+    } else if (op >= bc::INEG && op <= bc::DNEG) {
         pops = pushes = op % 2 ? 2 : 1;
-    } else if (op >= 0x78 && op <= 0x7D) {
+    } else if (op >= bc::ISHL && op <= bc::LUSHR) {
         pops = op % 2 ? 3 : 2, pushes = op % 2 ? 2 : 1;
-    } else if (op >= 0x7E && op <= 0x83) {
+    } else if (op >= bc::IAND && op <= bc::LXOR) {
         pops = op % 2 ? 4 : 2, pushes = op % 2 ? 2 : 1;
-    } else if (op == 0x84) {
+    } else if (op == bc::IINC) {
         pops = pushes = 0;
-    } else if (op >= 0x85 && op <= 0x93) {
+    } else if (op >= bc::I2L && op <= bc::I2S) {
         static const signed char conv[][2] = {{1, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 1}, {2, 2}, {1, 1}, {1, 2},
                                               {1, 2}, {2, 1}, {2, 2}, {2, 1}, {1, 1}, {1, 1}, {1, 1}};
-        pops = conv[op - 0x85][0], pushes = conv[op - 0x85][1];
-    } else if (op >= 0x94 && op <= 0x98) {
-        pops = op == 0x95 || op == 0x96 ? 2 : 4, pushes = 1;
-    } else if (op == 0xB8) {
+        pops = conv[op - bc::I2L][0], pushes = conv[op - bc::I2L][1];
+    } else if (op >= bc::LCMP && op <= bc::DCMPG) {
+        pops = op == bc::FCMPL || op == bc::FCMPG ? 2 : 4, pushes = 1;
+    } else if (op == bc::INVOKESTATIC) {
         std::string_view owner, name, type;
         if (!t.cf.member(t.u2(pc + 1), owner, name, type)) return false;
         pops = 0;
@@ -328,11 +341,11 @@ int pusherof(const Translator& t, int pc, int depth) {
         const int p = previous(t, at);
         if (p < 0) return -1;
         const int op = t.code[size_t(p)];
-        if (op >= 0x59 && op <= 0x5F) {
+        if (op >= bc::DUP && op <= bc::SWAP) {
             // dup .. swap: which slot below them each slot they leave was
             static const std::vector<int> outs[] = {{0, 0}, {0, 1, 0}, {0, 1, 2, 0}, {0, 1, 0, 1},
                                                     {0, 1, 2, 0, 1}, {0, 1, 2, 3, 0, 1}, {1, 0}};
-            const std::vector<int>& o = outs[op - 0x59];
+            const std::vector<int>& o = outs[op - bc::DUP];
             const int ins = *std::max_element(o.begin(), o.end()) + 1;
             depth = depth < int(o.size()) ? o[size_t(depth)] : depth - int(o.size()) + ins;
         } else {
@@ -377,9 +390,11 @@ bool storedbefore(const Translator& t, int slot, int pc) {
         if (seen[size_t(p)]) continue;
         seen[size_t(p)] = true;
         const int op = t.code[size_t(p)];
-        if ((op >= 0x36 && op <= 0x3A && t.u1(p + 1) == slot) || (op >= 0x3B && op <= 0x4E && (op - 0x3B) % 4 == slot) ||
-            (op == OP_WIDE && t.code[size_t(p) + 1] >= 0x36 && t.code[size_t(p) + 1] <= 0x3A && t.u2(p + 2) == slot) ||
-            (op == OP_IINC && t.u1(p + 1) == slot) || (op == OP_WIDE && t.code[size_t(p) + 1] == OP_IINC && t.u2(p + 2) == slot))
+        const int inner = op == OP_WIDE ? t.code[size_t(p) + 1] : -1;
+        if ((op >= bc::ISTORE && op <= bc::ASTORE && t.u1(p + 1) == slot) ||
+            (op >= bc::ISTORE_0 && op <= bc::ASTORE_3 && (op - bc::ISTORE_0) % 4 == slot) ||
+            (inner >= bc::ISTORE && inner <= bc::ASTORE && t.u2(p + 2) == slot) ||
+            (op == bc::IINC && t.u1(p + 1) == slot) || (inner == bc::IINC && t.u2(p + 2) == slot))
             return true;
         for (int q : preds[size_t(p)]) work.push_back(q);
     }
@@ -435,8 +450,8 @@ std::string described(const Translator& t, int p, bool asindex, int nesting = 0)
         if (op == OP_BIPUSH + 1) return std::to_string(t.s2(p + 1));
         return "...";
     }
-    if (op == 0x01) return "null";
-    if (op == 0x32) {  // aaload: the array's name and the index's
+    if (op == bc::ACONST_NULL) return "null";
+    if (op == bc::AALOAD) {  // the array's name and the index's
         std::string array = described(t, pusherof(t, p, 1), false, nesting + 1);
         if (array.empty()) return "";
         return array + "[" + described(t, pusherof(t, p, 0), true, nesting + 1) + "]";
