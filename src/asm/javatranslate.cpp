@@ -44,8 +44,9 @@ namespace {
 const char SUPPORTED[] =
     "supported are static methods with int, long, float, double, char, short, byte and "
     "boolean locals and parameters: their arithmetic, conversions, compares, branches, "
-    "loops and switches, calls of the class's own static methods (recursion included), "
-    "Math.abs, min and max (of int, long, float and double), sqrt, floor, ceil and round, and "
+    "loops and switches, arrays of them and of Strings (one and two dimensions), calls of the class's "
+    "own static methods (recursion included), Math.abs, min and max (of int, long, float and double), "
+    "sqrt, floor, ceil and round, and "
     "System.out.print/println of those values and of string constants";
 
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
@@ -286,6 +287,7 @@ JavaTranslation Translator::run() {
     JavaTranslation t;
     try {
         plancalls();
+        planarrays();
         select(0);
         prepare();
         if (calls) {
@@ -753,6 +755,13 @@ void Translator::emitprint(char kind, int half, bool newline, const std::string&
     out.back().site = {0, kind, half, newline};
 }
 
+void Translator::emitstop(const std::string& name, Stop stop, const std::string& note) {
+    out.push_back(outputline(OutputLine::label, name));
+    emit("goto", name, note);
+    stops.push_back(std::move(stop));
+    out.back().stops = int(stops.size() - 1);
+}
+
 void Translator::emitnewline(const std::string& note) {
     emit("nop", "", note);
     out.back().print = true;
@@ -899,6 +908,7 @@ std::string Translator::writesource() const {
             }
     }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
+    s += arraylines();
     return s;
 }
 
@@ -1003,6 +1013,10 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
         }
         if (o.divides) map.exceptions.push_back({o.address, "java.lang.ArithmeticException", std::string("/ by zero"), {}});
         if (o.overflows) map.exceptions.push_back({o.address, "java.lang.StackOverflowError", std::nullopt, {}});
+        if (o.stops >= 0) {
+            const Stop& stop = stops[size_t(o.stops)];
+            map.exceptions.push_back({o.address, stop.classname, stop.message, stop.values});
+        }
         previous = &o;
     }
 }
