@@ -49,8 +49,20 @@ struct OutputLine {
     bool divides = false;
     bool overflows = false;  // stops as Java's StackOverflowError
     bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
+    int stops = -1;          // stops as the Java exception Translator::stopsites[stops] (a goto to itself)
+    int stringref = -1;      // its operand is the reference of string constant n, set once the pool is laid out
+    bool heapstart = false;  // its operand is where the heap starts, set once the routines are placed
     int method = 0;          // the plan it belongs to
     int address = 0;
+};
+
+// Where the program stops as a Java exception: its class, its message (none:
+// Java's null message) with a %d for each value, and the offsets in the
+// locals area of the 4-byte ints the values are read from when it stops.
+struct Stop {
+    std::string classname;
+    std::optional<std::string> message;
+    std::vector<int> values;
 };
 
 // A constant of the pool area.
@@ -133,6 +145,8 @@ std::string quotable(std::string_view s, size_t limit = 200);
 std::string hex(uint64_t v, int digits);
 std::string floattext(float f);
 std::string doubletext(double d);
+// UTF-16 units as UTF-8 text (javastrings.cpp); a lone surrogate is '?'.
+std::string stringtext(const std::vector<uint16_t>& units);
 
 class Translator {
 public:
@@ -251,6 +265,26 @@ public:
     int routinestack = 0;
     // The last instruction emitted (there is one).
     OutputLine& lastline() { return out.back(); }
+    void emitlabel(const std::string& name);
+    // A goto to itself at `name` where the program stops as `stop` says.
+    void emitstop(const std::string& name, Stop stop, const std::string& note);
+    std::vector<Stop> stopsites;
+
+    // ---- strings (javastrings.cpp): the constants, laid out in the pool
+    // after the numbers as char arrays (a length word, then the UTF-16
+    // units); equal texts share one copy, as Java's interned constants do.
+    struct StringConstant {
+        std::vector<uint16_t> units;
+        int offset = 0;  // from POOLBASE, once laid out
+    };
+    std::vector<StringConstant> strings;
+    int stringconstant(const std::vector<uint16_t>& units);
+    // Pushes the reference of string constant n (sipush, set once laid out).
+    void pushstring(int n, const std::string& note);
+    // The strings' own words in the locals area, taken on first use (-1: none yet).
+    int stringwords = -1;
+    int concatblock = -1, concatbytes = 0;  // where a concatenation's pieces wait
+    bool pendingconcat = false;             // a concatenation the next print prints
 
 private:
     const JavaOptions& options;
@@ -323,6 +357,16 @@ void lowerreturn(Translator&, const JavaInstruction&);
 void lowerinvokestatic(Translator&, const JavaInstruction&);
 void lowergetstatic(Translator&, const JavaInstruction&);
 void lowerinvokevirtual(Translator&, const JavaInstruction&);
+// ---- strings (javastrings.cpp)
+// ldc of a string constant that is not printed at once: its reference.
+void lowerstringconstant(Translator&, const JavaInstruction&, const std::vector<uint16_t>& units);
+// invokevirtual of a java/lang/String method.
+void lowerstringmethod(Translator&, const JavaInstruction&, std::string_view name, std::string_view type);
+// print/println of the String reference on top of the stack.
+void lowerstringprint(Translator&, bool newline, const std::string& note);
+// invokedynamic makeConcatWithConstants: printed at once by the print after
+// it, or made in the heap.
+void lowerconcat(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);
 // Refusals, by what the instruction belongs to.
 void refusereference(Translator&, const JavaInstruction&);

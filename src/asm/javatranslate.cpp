@@ -44,8 +44,9 @@ namespace {
 const char SUPPORTED[] =
     "supported are static methods with int, long, float, double, char, short, byte and "
     "boolean locals and parameters: their arithmetic, conversions, compares, branches, "
-    "loops and switches, calls of the class's own static methods (recursion included), and "
-    "System.out.print/println of those values and of string constants";
+    "loops and switches, calls of the class's own static methods (recursion included), "
+    "Strings (constants, variables, parameters and results, length, charAt, equals, hashCode, "
+    "== and switch, concatenation with +), and System.out.print/println of those values";
 
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
 constexpr int AREASIZE = POOLBASE - LOCALBASE;  // the locals area, and the pool area with the stack
@@ -565,6 +566,15 @@ void Translator::emit(const std::string& name, const std::string& operand, const
 
 void Translator::comment(std::string text) { out.push_back(outputline(OutputLine::comment, std::move(text))); }
 
+void Translator::emitlabel(const std::string& name) { out.push_back(outputline(OutputLine::label, name)); }
+
+void Translator::emitstop(const std::string& name, Stop stop, const std::string& note) {
+    emitlabel(name);
+    emit("goto", name, note);
+    stopsites.push_back(std::move(stop));
+    out.back().stops = int(stopsites.size() - 1);
+}
+
 // Counts the code as it is made, so that a method far too large for the
 // code area (65535 bytes of Java code, or a long string printed many
 // times) is refused before its translation takes more than that.
@@ -711,6 +721,8 @@ void Translator::placeroutines() {
         r.body(*this, locals);
     }
     placingroutines = false;
+    for (OutputLine& o : out)
+        if (o.heapstart) o.operand = std::to_string(localsend);
 }
 
 void Translator::emitlocal(const std::string& name, int offset, const std::string& note) {
@@ -801,6 +813,13 @@ void Translator::layoutpool() {
                 c.offset = offset;
                 offset += size;
             }
+    // The strings after them: a length word and the units, each.
+    for (StringConstant& c : strings) {
+        c.offset = offset;
+        offset += 4 + 2 * int(c.units.size());
+    }
+    for (OutputLine& o : out)
+        if (o.stringref >= 0) o.operand = std::to_string(POOLBASE - LOCALBASE + strings[size_t(o.stringref)].offset);
     int stackbytes = 4 * (m->maxstack + 4) + routinestack;
     if (calls) {
         stackbytes = 16 + routinestack;
@@ -893,6 +912,23 @@ std::string Translator::writesource() const {
                 if (line.size() < 32) line.append(32 - line.size(), ' ');
                 s += line + " ; " + quotable(pool[i].note) + "\n";
             }
+    }
+    if (!strings.empty()) {
+        s += "\n; The string constants: a length word, then the UTF-16 units\n";
+        if (pool.empty()) s += "        .pool\n";
+        for (size_t i = 0; i < strings.size(); ++i) {
+            const std::vector<uint16_t>& u = strings[i].units;
+            std::string line = "S" + std::to_string(i) + ":";
+            line.append(8 - std::min<size_t>(line.size(), 7), ' ');
+            line += ".int " + std::to_string(u.size());
+            if (line.size() < 32) line.append(32 - line.size(), ' ');
+            s += line + " ; \"" + quotable(stringtext(u), 60) + "\"\n";
+            for (size_t k = 0; k < u.size(); k += 12) {
+                std::string units = "        .short";
+                for (size_t j = k; j < u.size() && j < k + 12; ++j) units += (j > k ? ", " : " ") + std::to_string(u[j]);
+                s += units + "\n";
+            }
+        }
     }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
     return s;
@@ -987,6 +1023,9 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
         map.prints.push_back(site);
     }
 
+    for (const StringConstant& c : strings)
+        map.strings.push_back({POOLBASE + c.offset + 4, int(c.units.size()), stringtext(c.units)});
+
     const OutputLine* previous = nullptr;
     for (const OutputLine& o : out) {
         if (o.kind != OutputLine::instruction) continue;
@@ -999,6 +1038,12 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
         }
         if (o.divides) map.exceptions.push_back({o.address, "java.lang.ArithmeticException", std::string("/ by zero"), {}});
         if (o.overflows) map.exceptions.push_back({o.address, "java.lang.StackOverflowError", std::nullopt, {}});
+        if (o.stops >= 0) {
+            const Stop& stop = stopsites[size_t(o.stops)];
+            std::vector<int> values;
+            for (int v : stop.values) values.push_back(LOCALBASE + v);
+            map.exceptions.push_back({o.address, stop.classname, stop.message, values});
+        }
         previous = &o;
     }
 }
