@@ -387,17 +387,17 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         const char* reason;
     } cases[] = {
         {"array", "int[] a = new int[3];", "newarray", "arrays"},
-        {"string concatenation", "System.out.println(\"n=\" + x);", "invokedynamic", "string concatenation"},
+        {"string concatenation of an object", "System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf", "calls to other classes' methods"},
         {"call", "x = Math.abs(x);", "invokestatic java/lang/Math.abs(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
         {"field", "counter = x;", "putstatic Refused.counter", "fields"},
         {"static field read", "x = counter;", "getstatic Refused.counter", "fields"},
         {"try block", "try { x = 10 / x; } catch (ArithmeticException e) { x = 0; }", "try", "try, catch and finally"},
         {"synchronized", "synchronized (Refused.class) { x++; }", "monitorenter", "synchronized blocks"},
-        {"string other than printed", "String s = \"abc\";", "ldc \"abc\"", "strings other than a constant printed"},
+        {"string method", "String s = \"abc\".trim();", "invokevirtual java/lang/String.trim", "String methods other than"},
         {"System.err", "System.err.println(x);", "getstatic java/lang/System.err", "fields"},
         {"lambda", "Runnable r = () -> {};", "invokedynamic run", "invokedynamic"},
-        {"long string concatenation", "System.out.println(\"\" + x + x);", "invokedynamic", "string concatenation"},
+        {"string concatenation kept with a double", "String s = \"\" + x + x / 2.0;", "invokedynamic", "a double kept in a String"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
