@@ -27,6 +27,7 @@
 
 #include "classfile.h"
 #include "javalowering.h"
+#include "javanumber.h"
 #include "javatranslate.h"
 #include "opcodes.h"
 #include "imagehash.h"
@@ -124,9 +125,11 @@ MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
     return r;
 }
 
-// Java's text for a value of a kind that prints exactly (not float or double).
+// Java's text for a value (a float or double as Java's toString writes it).
 std::string javatext(const Printed& p) {
     switch (p.kind) {
+        case 'F': return javafloattext(std::bit_cast<float>(uint32_t(p.bits)));
+        case 'D': return javadoubletext(std::bit_cast<double>(p.bits));
         case 'I': return std::to_string(int32_t(p.bits));
         case 'J': return std::to_string(int64_t(p.bits));
         case 'Z': return p.bits == 1 ? "true" : p.bits == 0 ? "false" : "(not a boolean: " + std::to_string(p.bits) + ")";
@@ -177,7 +180,6 @@ void compare(const std::vector<Printed>& printed, const std::string& out, const 
             }
             at = end + 1;
         } else {
-            ASSERT_TRUE(p.kind != 'F' && p.kind != 'D') << "the corpus prints floats with println only";
             std::string text = javatext(p);
             ASSERT_EQ(out.substr(at, text.size()), text) << "at java's output '" << out.substr(at, 40) << "'";
             at += text.size();
