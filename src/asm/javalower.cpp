@@ -476,8 +476,10 @@ void lowerwide(Translator& t, const JavaInstruction& ins) {
 
 // ---- refusals
 
+// new, checkcast and instanceof name their class (new java/lang/StringBuilder).
 void refusereference(Translator& t, const JavaInstruction& ins) {
-    t.refuse(ins.pc, refused(ins), "objects and references are");
+    std::string_view cls = ins.widened ? std::string_view() : t.cf.classname(t.u2(ins.pc + 1));
+    t.refuse(ins.pc, refused(ins) + (cls.empty() ? "" : " " + quotable(cls)), "objects and references are");
 }
 
 void refusearray(Translator& t, const JavaInstruction& ins) { t.refuse(ins.pc, ins.name, "arrays are"); }
