@@ -238,3 +238,43 @@ TEST(JavaStrings, AFullHeapStopsAsOutOfMemoryError) {
                                m.loadedfile + c.address - 4))
             << c.text;
 }
+
+// A String method called on null stops as java's NullPointerException, with
+// java's words for where the null came from (a local by its name with -g and
+// by its slot without, a parameter, a method's result, a merge of paths
+// without any), and the program's output before it.
+TEST(JavaStrings, ANullStringStopsAsJavaDoes) {
+    NEED_JDK();
+    const std::string more =
+        "  static String none() { return null; }\n"
+        "  static int len(String s, int k) { return s.length() + k; }\n"
+        "  static String pick(boolean a, String b, long c) { return b; }\n";
+    const char* cases[] = {
+        "String s = none(); System.out.println(s.length());",
+        "String s = \"ab\"; s = none(); int i = 1; System.out.println(s.charAt(i + 1));",
+        "System.out.println(len(null, 2));",
+        "System.out.println(none().equals(\"x\"));",
+        "System.out.println(pick(true, null, 3L).hashCode());",
+        "String s = none(); switch (s) { case \"a\": System.out.println(1); }",
+        "String s = none(); int k = 1; System.out.println((k > 0 ? s : \"x\").length());",
+        "String s = none(); System.out.println(\"before\"); System.out.println(s.equals(s));",
+    };
+    for (const char* body : cases)
+        for (bool debug : {true, false}) {
+            SCOPED_TRACE(std::string(body) + (debug ? " with -g" : " without -g"));
+            TempDir dir;
+            std::string src = dir.path + "/S.java";
+            std::ofstream(src) << "public class S {\n  public static void main(String[] args) {\n    " << body
+                               << "\n  }\n" << more << "}\n";
+            std::vector<std::string> flags = {"-d", dir.path, src};
+            if (debug) flags.insert(flags.begin(), "-g");
+            ASSERT_EQ(runcommand(JAVAC, flags).status, 0);
+            Outcome java = runcommand("/usr/bin/java", {"-cp", dir.path, "S"});
+            ASSERT_EQ(java.status, 1);
+            Translated w = writeimage(dir, dir.path + "/S.class");
+            Outcome out = runjvmstep({"--output", w.img});
+            EXPECT_EQ(out.status, 1);
+            EXPECT_EQ(out.out, java.out);
+            EXPECT_EQ(out.err.substr(0, out.err.find('\n')), java.err.substr(0, java.err.find('\n')));
+        }
+}
