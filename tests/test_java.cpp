@@ -388,7 +388,7 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         const char* instruction;
         const char* reason;
     } cases[] = {
-        {"array", "int[] a = new int[3];", "newarray", "arrays"},
+        {"array of objects", "Object[] a = new Object[3];", "anewarray java/lang/Object", "arrays of objects other than Strings"},
         {"string concatenation of an object", "System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf", "calls to other classes' methods"},
         {"call", "x = Math.abs(x);", "invokestatic java/lang/Math.abs(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
@@ -655,10 +655,10 @@ TEST(Java, SourceAssemblesToTheSameImage) {
         Outcome tostdout = runcommand(JVMSTEP_ASM, {cls, "--source"});
         EXPECT_EQ(tostdout.out, text);
     }
-    std::string refused = javacsource(dir, "No", "class No { public static void main(String[] a) { int[] x = {1}; } }\n");
+    std::string refused = javacsource(dir, "No", "class No { public static void main(String[] a) { Object[] x = {a}; } }\n");
     Outcome o = runcommand(JVMSTEP_ASM, {refused, "-o", dir.path + "/no.img"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find("No.java:1: newarray: arrays are not supported"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("No.java:1: anewarray java/lang/Object: arrays of objects other than Strings and arrays are not supported"), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(dir.path + "/no.img"));
     Outcome arg = runcommand(JVMSTEP_ASM, {refused, "--arg", "0=1", "-o", dir.path + "/no.img"});
     EXPECT_EQ(arg.status, 1);
@@ -690,11 +690,11 @@ TEST(Java, JavaLinesEndAsJavacCountsThem) {
         EXPECT_NE(t.assembly.find("; Ends.java:5: System.out.println(x);\n"), std::string::npos) << t.assembly;
 
         std::string refused = "public class Ends {\r\n  public static void main(String[] args) {\r" + std::string("    int x = 5;") +
-                              e + "    int[] a = new int[x];" + mixed + "  }" + e + "}" + e;
+                              e + "    Object[] a = new Object[x];" + mixed + "  }" + e + "}" + e;
         JavaTranslation r = translatefile(javacsource(dir, "Ends", refused));
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error.rfind("Ends.java:4: newarray", 0), 0u) << r.error;
-        EXPECT_NE(r.error.find("\n    int[] a = new int[x];"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.rfind("Ends.java:4: anewarray", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find("\n    Object[] a = new Object[x];"), std::string::npos) << r.error;
     }
 }
 

@@ -30,6 +30,15 @@ struct Refusal {
     std::string text;
 };
 
+// Where the program stops as a Java exception would: the class, the message
+// (none: Java's null message) and the image addresses of the 4-byte ints that
+// stand for the message's %d, read when the program stops there.
+struct Stop {
+    std::string classname;
+    std::optional<std::string> message;
+    std::vector<int> values;
+};
+
 // One line of the translation as it is written out.
 struct OutputLine {
     enum Kind { blank, comment, label, instruction } kind;
@@ -48,21 +57,11 @@ struct OutputLine {
     DebugInfo::AddedKind addedkind = DebugInfo::AddedKind::inline_;
     bool divides = false;
     bool overflows = false;  // stops as Java's StackOverflowError
+    int stops = -1;          // stops as the exception Translator::stops[stops] (see Stop)
     bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
-    int stops = -1;          // stops as the Java exception Translator::stopsites[stops] (a goto to itself)
     int stringref = -1;      // its operand is the reference of string constant n, set once the pool is laid out
-    bool heapstart = false;  // its operand is where the heap starts, set once the routines are placed
     int method = 0;          // the plan it belongs to
     int address = 0;
-};
-
-// Where the program stops as a Java exception: its class, its message (none:
-// Java's null message) with a %d for each value, and the offsets in the
-// locals area of the 4-byte ints the values are read from when it stops.
-struct Stop {
-    std::string classname;
-    std::optional<std::string> message;
-    std::vector<int> values;
 };
 
 // A constant of the pool area.
@@ -137,6 +136,8 @@ constexpr int JAVA_INVOKESTATIC = 0xB8;
 constexpr int JAVA_ALOAD = 0x19, JAVA_ALOAD_0 = 0x2A, JAVA_ASTORE = 0x3A, JAVA_ASTORE_0 = 0x4B;
 constexpr int JAVA_IF_ACMPEQ = 0xA5, JAVA_IFNULL = 0xC6;
 constexpr int JAVA_IDIV = 0x6C, JAVA_LDIV = 0x6D, JAVA_IREM = 0x70, JAVA_LREM = 0x71;
+constexpr int JAVA_IALOAD = 0x2E, JAVA_SALOAD = 0x35, JAVA_IASTORE = 0x4F, JAVA_SASTORE = 0x56;
+constexpr int JAVA_NEWARRAY = 0xBC, JAVA_ARRAYLENGTH = 0xBE, JAVA_MULTIANEWARRAY = 0xC5;
 extern const JavaOpcode javaopcodes[JAVAOPCODES];
 
 // Text from a class file or a source file, made safe for a one-line comment
@@ -265,10 +266,6 @@ public:
     int routinestack = 0;
     // The last instruction emitted (there is one).
     OutputLine& lastline() { return out.back(); }
-    void emitlabel(const std::string& name);
-    // A goto to itself at `name` where the program stops as `stop` says.
-    void emitstop(const std::string& name, Stop stop, const std::string& note);
-    std::vector<Stop> stopsites;
 
     // ---- strings (javastrings.cpp): the constants, laid out in the pool
     // after the numbers as char arrays (a length word, then the UTF-16
@@ -285,6 +282,30 @@ public:
     int stringwords = -1;
     int concatblock = -1, concatbytes = 0;  // where a concatenation's pieces wait
     bool pendingconcat = false;             // a concatenation the next print prints
+
+    // ---- stops as Java exceptions (see Stop)
+    std::vector<Stop> stops;
+    // A halt (a goto to itself) at the label `name` where the program stops
+    // as `stop` says; the program gets there by a jump or a routine's return.
+    void emitstop(const std::string& name, Stop stop, const std::string& note);
+    // A label of the translation's own code (a routine's, a check's).
+    void placelabel(const std::string& name);
+
+    // ---- arrays (javaarrays.cpp, docs/java-references.md)
+    // The arrays' own words in the locals area (the heap pointer, the values
+    // a check reports, a value set aside, main's empty args), or -1 when no
+    // method of the program uses an array; the heap follows everything else
+    // in the locals area.
+    int arraywords = -1;
+    void planarrays();
+    // Takes the arrays' words when no array has: a String made in the heap
+    // needs the heap pointer too (javastrings.cpp).
+    void needarraywords();
+    // The offset of the heap pointer, the heap's first free byte (a multiple of 4).
+    int heappointer();
+    // The image's initial words for the arrays: the heap pointer and main's
+    // args (lines of the translation's .locals), or nothing.
+    std::string arraylines() const;
 
 private:
     const JavaOptions& options;
@@ -368,6 +389,13 @@ void lowerstringprint(Translator&, bool newline, const std::string& note);
 // it, or made in the heap.
 void lowerconcat(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);
+// Arrays (javaarrays.cpp)
+void lowernewarray(Translator&, const JavaInstruction&);
+void loweranewarray(Translator&, const JavaInstruction&);
+void lowermultianewarray(Translator&, const JavaInstruction&);
+void lowerarraylength(Translator&, const JavaInstruction&);
+void lowerarrayload(Translator&, const JavaInstruction&);
+void lowerarraystore(Translator&, const JavaInstruction&);
 // Refusals, by what the instruction belongs to.
 void refusereference(Translator&, const JavaInstruction&);
 void refusearray(Translator&, const JavaInstruction&);

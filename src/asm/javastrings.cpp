@@ -27,10 +27,9 @@ namespace {
 // The strings' own words, from Translator::stringwords.
 constexpr int INDEX = 0;    // the index charAt checks (a value of its message)
 constexpr int LENGTH = 4;   // the length of the string it checks
-constexpr int HEAP = 8;     // the heap's next free byte, as a reference; 0 before the first string made
-constexpr int START = 12;   // the string being made
-constexpr int CURSOR = 16;  // where its next unit goes
-constexpr int WORDS = 20;
+constexpr int START = 8;    // the string being made
+constexpr int CURSOR = 12;  // where its next unit goes
+constexpr int WORDS = 16;
 
 // The end of the locals area as a reference: the heap lies below it.
 constexpr int HEAPEND = POOLBASE - LOCALBASE;
@@ -106,7 +105,7 @@ void printstringbody(Translator& t, int b) {
     t.emit("if_icmpne", l + "go");
     t.pushstring(t.stringconstant(units("null")), "null prints as \"null\"");
     v.store(4);
-    t.emitlabel(l + "go");
+    t.placelabel(l + "go");
     v.load(4);
     loadlength(t, "its length n");
     t.emit("dup");
@@ -117,7 +116,7 @@ void printstringbody(Translator& t, int b) {
     t.emit("iadd");
     v.store(8, "the end: string + 4 + 2n");
     inc(t, b + 4, 4, "the first unit");
-    t.emitlabel(l + "loop");
+    t.placelabel(l + "loop");
     v.load(4);
     v.load(8);
     t.emit("if_icmpge", l + "done");
@@ -126,7 +125,7 @@ void printstringbody(Translator& t, int b) {
     t.emitprint('C', 0, false, "printed");
     inc(t, b + 4, 2, "the next unit");
     t.emit("goto", l + "loop");
-    t.emitlabel(l + "done");
+    t.placelabel(l + "done");
     v.ret();
 }
 
@@ -162,7 +161,7 @@ void equalsbody(Translator& t, int b) {
     v.store(12, "the end of the string");
     inc(t, b + 4, 4, "the first units");
     inc(t, b + 8, 4);
-    t.emitlabel(l + "loop");
+    t.placelabel(l + "loop");
     v.load(4);
     v.load(12);
     t.emit("if_icmpge", l + "true", "every unit is the same");
@@ -174,10 +173,10 @@ void equalsbody(Translator& t, int b) {
     inc(t, b + 4, 2, "the next units");
     inc(t, b + 8, 2);
     t.emit("goto", l + "loop");
-    t.emitlabel(l + "true");
+    t.placelabel(l + "true");
     t.emit("iconst_1", "", "true");
     v.ret();
-    t.emitlabel(l + "false");
+    t.placelabel(l + "false");
     t.emit("iconst_0", "", "false");
     v.ret();
 }
@@ -202,7 +201,7 @@ void hashbody(Translator& t, int b) {
     inc(t, b + 4, 4, "the first unit");
     t.emit("iconst_0");
     v.store(12, "h = 0");
-    t.emitlabel(l + "loop");
+    t.placelabel(l + "loop");
     v.load(4);
     v.load(8);
     t.emit("if_icmpge", l + "done");
@@ -215,7 +214,7 @@ void hashbody(Translator& t, int b) {
     v.store(12);
     inc(t, b + 4, 2, "the next unit");
     t.emit("goto", l + "loop");
-    t.emitlabel(l + "done");
+    t.placelabel(l + "done");
     v.load(12, "h");
     v.ret();
 }
@@ -240,7 +239,7 @@ void latin1body(Translator& t, int b) {
     t.emit("iadd");
     v.store(8, "the end: string + 4 + 2n");
     inc(t, b + 4, 4, "the first unit");
-    t.emitlabel(l + "loop");
+    t.placelabel(l + "loop");
     v.load(4);
     v.load(8);
     t.emit("if_icmpge", l + "yes");
@@ -250,10 +249,10 @@ void latin1body(Translator& t, int b) {
     t.emit("if_icmpgt", l + "no", "beyond 255");
     inc(t, b + 4, 2, "the next unit");
     t.emit("goto", l + "loop");
-    t.emitlabel(l + "yes");
+    t.placelabel(l + "yes");
     t.emit("iconst_1");
     v.ret();
-    t.emitlabel(l + "no");
+    t.placelabel(l + "no");
     t.emit("iconst_0");
     v.ret();
 }
@@ -264,19 +263,15 @@ const Routine latin1routine{"String's one-byte test", "Rlatin1", 12, 16, latin1b
 
 const char OUTOFMEMORY[] = "Rheapfull";
 
+// The heap pointer is the arrays' (Translator::heappointer): a String is
+// written at it a piece at a time, and the pointer moves past it when it is
+// finished; nothing else takes heap in between.
 void beginbody(Translator& t, int b) {
-    const std::string l = "Rbegin";
+    const int heap = t.heappointer();
     t.emitlocal("astore", b, "the return address");
-    wordload(t, HEAP, "the heap's next free byte");
-    t.emit("iconst_0");
-    t.emit("if_icmpne", l + "have");
-    t.emit("sipush", "0", "the heap starts after the locals");
-    t.lastline().heapstart = true;
-    wordstore(t, HEAP);
-    t.emitlabel(l + "have");
-    wordload(t, HEAP);
+    t.emitlocal("iload", heap, "the heap's first free byte");
     wordstore(t, START, "the new string starts there");
-    wordload(t, HEAP);
+    t.emitlocal("iload", heap, "");
     t.emit("iconst_4");
     t.emit("iadd");
     t.emit("dup");
@@ -304,8 +299,12 @@ void finishbody(Translator& t, int b) {
     t.emit("i2b");
     t.emit("ishr");
     t.emit("iastore");
-    wordload(t, CURSOR);
-    wordstore(t, HEAP, "the heap's next free byte");
+    wordload(t, CURSOR, "the heap pointer past it, rounded up to a multiple of 4");
+    t.emit("iconst_3");
+    t.emit("iadd");
+    t.emit("sipush", "-4");
+    t.emit("iand");
+    t.emitlocal("istore", t.heappointer(), "");
     wordload(t, START, "the new string");
     t.emitlocal("aload", b, "");
     t.emit("ret");
@@ -341,7 +340,7 @@ void appendstringbody(Translator& t, int b) {
     t.emit("if_icmpne", l + "go");
     t.pushstring(t.stringconstant(units("null")), "null is \"null\"");
     v.store(4);
-    t.emitlabel(l + "go");
+    t.placelabel(l + "go");
     v.load(4);
     loadlength(t, "2n: its units' bytes");
     t.emit("dup");
@@ -357,7 +356,7 @@ void appendstringbody(Translator& t, int b) {
     t.emit("iadd");
     v.store(8, "the end: string + 4 + 2n");
     inc(t, b + 4, 4, "the first unit");
-    t.emitlabel(l + "loop");
+    t.placelabel(l + "loop");
     v.load(4);
     v.load(8);
     t.emit("if_icmpge", l + "done");
@@ -370,7 +369,7 @@ void appendstringbody(Translator& t, int b) {
     inc(t, b + 4, 2, "the next unit");
     inc(t, words(t) + CURSOR, 2);
     t.emit("goto", l + "loop");
-    t.emitlabel(l + "done");
+    t.placelabel(l + "done");
     v.ret();
 }
 
@@ -395,15 +394,15 @@ void appendlongbody(Translator& t, int b) {
     t.emit("lneg");
     lstore(4, "x = -x: the digits come from a value at most 0");
     t.emit("goto", l + "count");
-    t.emitlabel(l + "minus");
+    t.placelabel(l + "minus");
     t.emit("sipush", "45", "'-'");
     t.callroutine(appendchar);
-    t.emitlabel(l + "count");
+    t.placelabel(l + "count");
     lload(4);
     lstore(12, "its digits counted: 2 bytes each");
     t.emit("iconst_0");
     v.store(20);
-    t.emitlabel(l + "counting");
+    t.placelabel(l + "counting");
     inc(t, b + 20, 2);
     lload(12);
     ten();
@@ -422,7 +421,7 @@ void appendlongbody(Translator& t, int b) {
     t.emit("if_icmpgt", OUTOFMEMORY, "no room for them: OutOfMemoryError");
     v.load(24);
     wordstore(t, CURSOR, "the cursor after them");
-    t.emitlabel(l + "digit");
+    t.placelabel(l + "digit");
     inc(t, b + 24, -2, "the digit before");
     v.load(24);
     elementat(t);
@@ -455,9 +454,9 @@ void appendbooleanbody(Translator& t, int b) {
     t.emit("if_icmpeq", l + "false");
     t.pushstring(t.stringconstant(units("true")), "\"true\"");
     t.emit("goto", l + "go");
-    t.emitlabel(l + "false");
+    t.placelabel(l + "false");
     t.pushstring(t.stringconstant(units("false")), "\"false\"");
-    t.emitlabel(l + "go");
+    t.placelabel(l + "go");
     t.callroutine(appendstring);
     t.emitlocal("aload", b, "");
     t.emit("ret");
@@ -637,7 +636,7 @@ void nullcheck(Translator& t, const JavaInstruction& ins, int slots, const std::
                {"java.lang.NullPointerException",
                 "Cannot invoke \"String." + method + "\"" + (why.empty() ? "" : " because " + why + " is null"), {}},
                "NullPointerException");
-    t.emitlabel(l + "notnull");
+    t.placelabel(l + "notnull");
     if (slots) t.emit("swap");
 }
 
@@ -727,16 +726,16 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
             t.emit("goto", l + "ok");
         }
         // java words the message by how it keeps the string
-        t.emitlabel(l + "bad");
+        t.placelabel(l + "bad");
         t.callroutine(latin1routine, "a string of units up to 255?");
         t.emit("iconst_0");
         t.emit("if_icmpeq", l + "wide");
-        t.emitstop(l + "latin1", {"java.lang.StringIndexOutOfBoundsException", std::string("String index out of range: %d"), {w + INDEX}},
+        t.emitstop(l + "latin1", {"java.lang.StringIndexOutOfBoundsException", std::string("String index out of range: %d"), {LOCALBASE + w + INDEX}},
                    "StringIndexOutOfBoundsException");
         t.emitstop(l + "wide",
-                   {"java.lang.StringIndexOutOfBoundsException", std::string("index %d, length %d"), {w + INDEX, w + LENGTH}},
+                   {"java.lang.StringIndexOutOfBoundsException", std::string("index %d, length %d"), {LOCALBASE + w + INDEX, LOCALBASE + w + LENGTH}},
                    "StringIndexOutOfBoundsException");
-        t.emitlabel(l + "ok");
+        t.placelabel(l + "ok");
     } else if (name == "equals" && type == "(Ljava/lang/Object;)Z") {
         nullcheck(t, ins, 1, "equals(Object)", 1);
         t.callroutine(equalsroutine, note);

@@ -65,15 +65,15 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"aload_1", L::fixed, 0, F::on, false, lowerrefload},  // 0x2B
     {"aload_2", L::fixed, 0, F::on, false, lowerrefload},  // 0x2C
     {"aload_3", L::fixed, 0, F::on, false, lowerrefload},  // 0x2D
-    {"iaload", L::fixed, 0, F::on, false, refusearray},  // 0x2E
-    {"laload", L::fixed, 0, F::on, false, refusearray},  // 0x2F
+    {"iaload", L::fixed, 0, F::on, false, lowerarrayload},  // 0x2E
+    {"laload", L::fixed, 0, F::on, false, lowerarrayload},  // 0x2F
     // 0x30 .. 0x3F
-    {"faload", L::fixed, 0, F::on, false, refusearray},  // 0x30
-    {"daload", L::fixed, 0, F::on, false, refusearray},  // 0x31
-    {"aaload", L::fixed, 0, F::on, false, refusearray},  // 0x32
-    {"baload", L::fixed, 0, F::on, false, refusearray},  // 0x33
-    {"caload", L::fixed, 0, F::on, false, refusearray},  // 0x34
-    {"saload", L::fixed, 0, F::on, false, refusearray},  // 0x35
+    {"faload", L::fixed, 0, F::on, false, lowerarrayload},  // 0x30
+    {"daload", L::fixed, 0, F::on, false, lowerarrayload},  // 0x31
+    {"aaload", L::fixed, 0, F::on, false, lowerarrayload},  // 0x32
+    {"baload", L::fixed, 0, F::on, false, lowerarrayload},  // 0x33
+    {"caload", L::fixed, 0, F::on, false, lowerarrayload},  // 0x34
+    {"saload", L::fixed, 0, F::on, false, lowerarrayload},  // 0x35
     {"istore", L::fixed, 1, F::on, true, lowerstore},  // 0x36
     {"lstore", L::fixed, 1, F::on, true, lowerstore},  // 0x37
     {"fstore", L::fixed, 1, F::on, true, lowerstore},  // 0x38
@@ -100,15 +100,15 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"astore_1", L::fixed, 0, F::on, false, lowerrefstore},  // 0x4C
     {"astore_2", L::fixed, 0, F::on, false, lowerrefstore},  // 0x4D
     {"astore_3", L::fixed, 0, F::on, false, lowerrefstore},  // 0x4E
-    {"iastore", L::fixed, 0, F::on, false, refusearray},  // 0x4F
+    {"iastore", L::fixed, 0, F::on, false, lowerarraystore},  // 0x4F
     // 0x50 .. 0x5F
-    {"lastore", L::fixed, 0, F::on, false, refusearray},  // 0x50
-    {"fastore", L::fixed, 0, F::on, false, refusearray},  // 0x51
-    {"dastore", L::fixed, 0, F::on, false, refusearray},  // 0x52
-    {"aastore", L::fixed, 0, F::on, false, refusearray},  // 0x53
-    {"bastore", L::fixed, 0, F::on, false, refusearray},  // 0x54
-    {"castore", L::fixed, 0, F::on, false, refusearray},  // 0x55
-    {"sastore", L::fixed, 0, F::on, false, refusearray},  // 0x56
+    {"lastore", L::fixed, 0, F::on, false, lowerarraystore},  // 0x50
+    {"fastore", L::fixed, 0, F::on, false, lowerarraystore},  // 0x51
+    {"dastore", L::fixed, 0, F::on, false, lowerarraystore},  // 0x52
+    {"aastore", L::fixed, 0, F::on, false, lowerarraystore},  // 0x53
+    {"bastore", L::fixed, 0, F::on, false, lowerarraystore},  // 0x54
+    {"castore", L::fixed, 0, F::on, false, lowerarraystore},  // 0x55
+    {"sastore", L::fixed, 0, F::on, false, lowerarraystore},  // 0x56
     {"pop", L::fixed, 0, F::on, false, lowerpop},  // 0x57
     {"pop2", L::fixed, 0, F::on, false, lowerpop2},  // 0x58
     {"dup", L::fixed, 0, F::on, false, lowerdup},  // 0x59
@@ -216,9 +216,9 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"invokeinterface", L::fixed, 4, F::on, false, refusecall},  // 0xB9
     {"invokedynamic", L::fixed, 4, F::on, false, lowerconcat},  // 0xBA
     {"new", L::fixed, 2, F::on, false, refusereference},  // 0xBB
-    {"newarray", L::fixed, 1, F::on, false, refusearray},  // 0xBC
-    {"anewarray", L::fixed, 2, F::on, false, refusearray},  // 0xBD
-    {"arraylength", L::fixed, 0, F::on, false, refusearray},  // 0xBE
+    {"newarray", L::fixed, 1, F::on, false, lowernewarray},  // 0xBC
+    {"anewarray", L::fixed, 2, F::on, false, loweranewarray},  // 0xBD
+    {"arraylength", L::fixed, 0, F::on, false, lowerarraylength},  // 0xBE
     {"athrow", L::fixed, 0, F::stop, false, refuseexception},  // 0xBF
     // 0xC0 .. 0xCA
     {"checkcast", L::fixed, 2, F::on, false, refusereference},  // 0xC0
@@ -226,7 +226,7 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"monitorenter", L::fixed, 0, F::on, false, refusemonitor},  // 0xC2
     {"monitorexit", L::fixed, 0, F::on, false, refusemonitor},  // 0xC3
     {"wide", L::wide, 0, F::on, false, lowerwide},  // 0xC4
-    {"multianewarray", L::fixed, 3, F::on, false, refusearray},  // 0xC5
+    {"multianewarray", L::fixed, 3, F::on, false, lowermultianewarray},  // 0xC5
     {"ifnull", L::fixed, 2, F::branch, false, lowerifnull},  // 0xC6
     {"ifnonnull", L::fixed, 2, F::branch, false, lowerifnull},  // 0xC7
     {"goto_w", L::fixed, 4, F::jumpfar, false, lowergoto},  // 0xC8

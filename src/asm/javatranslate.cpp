@@ -44,7 +44,7 @@ namespace {
 const char SUPPORTED[] =
     "supported are static methods with int, long, float, double, char, short, byte and "
     "boolean locals and parameters: their arithmetic, conversions, compares, branches, "
-    "loops and switches, calls of the class's own static methods (recursion included), "
+    "loops and switches, arrays of them and of Strings (one and two dimensions), calls of the class's own static methods (recursion included), "
     "Strings (constants, variables, parameters and results, length, charAt, equals, hashCode, "
     "== and switch, concatenation with +), and System.out.print/println of those values";
 
@@ -286,6 +286,7 @@ JavaTranslation Translator::run() {
     JavaTranslation t;
     try {
         plancalls();
+        planarrays();
         select(0);
         prepare();
         if (calls) {
@@ -566,14 +567,6 @@ void Translator::emit(const std::string& name, const std::string& operand, const
 
 void Translator::comment(std::string text) { out.push_back(outputline(OutputLine::comment, std::move(text))); }
 
-void Translator::emitlabel(const std::string& name) { out.push_back(outputline(OutputLine::label, name)); }
-
-void Translator::emitstop(const std::string& name, Stop stop, const std::string& note) {
-    emitlabel(name);
-    emit("goto", name, note);
-    stopsites.push_back(std::move(stop));
-    out.back().stops = int(stopsites.size() - 1);
-}
 
 // Counts the code as it is made, so that a method far too large for the
 // code area (65535 bytes of Java code, or a long string printed many
@@ -721,8 +714,6 @@ void Translator::placeroutines() {
         r.body(*this, locals);
     }
     placingroutines = false;
-    for (OutputLine& o : out)
-        if (o.heapstart) o.operand = std::to_string(localsend);
 }
 
 void Translator::emitlocal(const std::string& name, int offset, const std::string& note) {
@@ -759,6 +750,15 @@ void Translator::emitprint(char kind, int half, bool newline, const std::string&
     emit("invokeinterface", "", note);
     out.back().print = true;
     out.back().site = {0, kind, half, newline};
+}
+
+void Translator::placelabel(const std::string& name) { out.push_back(outputline(OutputLine::label, name)); }
+
+void Translator::emitstop(const std::string& name, Stop stop, const std::string& note) {
+    out.push_back(outputline(OutputLine::label, name));
+    emit("goto", name, note);
+    stops.push_back(std::move(stop));
+    out.back().stops = int(stops.size() - 1);
 }
 
 void Translator::emitnewline(const std::string& note) {
@@ -931,6 +931,7 @@ std::string Translator::writesource() const {
         }
     }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
+    s += arraylines();
     return s;
 }
 
@@ -1039,10 +1040,8 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
         if (o.divides) map.exceptions.push_back({o.address, "java.lang.ArithmeticException", std::string("/ by zero"), {}});
         if (o.overflows) map.exceptions.push_back({o.address, "java.lang.StackOverflowError", std::nullopt, {}});
         if (o.stops >= 0) {
-            const Stop& stop = stopsites[size_t(o.stops)];
-            std::vector<int> values;
-            for (int v : stop.values) values.push_back(LOCALBASE + v);
-            map.exceptions.push_back({o.address, stop.classname, stop.message, values});
+            const Stop& stop = stops[size_t(o.stops)];
+            map.exceptions.push_back({o.address, stop.classname, stop.message, stop.values});
         }
         previous = &o;
     }

@@ -1,0 +1,619 @@
+// Arrays in the Java translation: new arrays of the primitive types, of
+// Strings and of arrays (one and two dimensions, sizes known only when the
+// program runs), their length, and the loads and stores of their elements,
+// each checked as Java checks it: a null array, an index out of bounds, a
+// negative size, memory running out. docs/java-references.md has the layout.
+//
+// This machine's array instructions take a 2-byte reference and a one-byte
+// index that counts bytes, so an element's address is computed as an int
+// (reference + 4 + index * size) by a routine of the translation's own that
+// checks the index first, and handed to the machine as that offset narrowed
+// to 2 bytes with index 0. A new array is a bump of the heap pointer (nothing
+// is freed), so the heap never hands out a byte that was used before: it is
+// still the image's zero.
+//
+// A routine that may stop the program comes back to a place that depends on
+// what it found: to the return address itself, or 3, 6 or 9 bytes on. The
+// caller puts a stop (a goto to itself, an exception site of the map) at
+// each of the first places, one for each exception, so every stop lies in
+// the Java method's code, on its Java line.
+#include <algorithm>
+#include <cstring>
+
+#include "javalowering.h"
+#include "jvm.h"
+#include "opcodes.h"
+
+using namespace classfile;
+
+namespace javatranslation {
+
+namespace {
+
+// The arrays' own words, from Translator::arraywords.
+constexpr int HEAPPOINTER = 0;  // the offset of the heap's first free byte
+constexpr int FIRSTVALUE = 4;   // what a stop reports: the index, or the size
+constexpr int SECONDVALUE = 8;  // the length
+constexpr int ASIDE = 12;       // a value being stored (8 bytes)
+constexpr int EMPTYARGS = 20;   // main's args: an array of length 0
+constexpr int ARRAYWORDS = 24;
+constexpr int HEAPEND = POOLBASE - LOCALBASE;  // the heap ends with the locals area
+// Java's largest array: a longer one is "Requested array size exceeds VM limit".
+constexpr int64_t JAVAMAXLENGTH = 2147483645;
+
+// Comes back from a routine whose return address is in the word at `ra`
+// (stored in its low 2 bytes; the high 2 are always 0), `skip` bytes on.
+void returnto(Translator& t, int ra, int skip, const std::string& note) {
+    if (skip == 0) {
+        t.emitlocal("aload", ra + 2, note);
+    } else {
+        t.emitlocal("iload", ra, note);
+        t.pushint(skip, "");
+        t.emit("iadd");
+        t.emit("i2c", "", "(2 bytes)");
+    }
+    t.emit("ret");
+}
+
+// An int on the stack, an offset in the locals area, as the machine's array
+// instructions take it: narrowed to the 2-byte reference, and the index 0.
+void asreference(Translator& t, const std::string& note) {
+    t.emit("i2c", "", note);
+    t.emit("iconst_0");
+    t.emit("i2b", "", "and the one-byte index 0");
+}
+
+// ---- the routines
+
+void elementbody(Translator& t, int v) {
+    const int index = t.arraywords + FIRSTVALUE, length = t.arraywords + SECONDVALUE;
+    t.emitlocal("astore", v + 2, "the return address (the word at " + std::to_string(v) + " as an int)");
+    t.emitlocal("istore", v + 8, "the element's size");
+    t.emitlocal("istore", index, "the index, kept for the exception's message");
+    t.emitlocal("istore", v + 4, "the array's reference");
+    t.emitlocal("iload", v + 4, "");
+    t.emit("iconst_0");
+    t.emit("if_icmpeq", "Relementnull", "null: NullPointerException");
+    t.emitlocal("iload", v + 4, "its length word, at the reference:");
+    asreference(t, "the reference narrowed to 2 bytes");
+    t.emit("iaload");
+    t.emitlocal("istore", length, "the length, kept for the message");
+    t.emitlocal("iload", index, "");
+    t.emit("iconst_0");
+    t.emit("if_icmplt", "Relementbounds", "index < 0: out of bounds");
+    t.emitlocal("iload", index, "");
+    t.emitlocal("iload", length, "");
+    t.emit("if_icmpge", "Relementbounds", "index >= length: out of bounds");
+    t.emitlocal("iload", v + 4, "the element's offset: reference + 4 + index * size");
+    t.emitlocal("iload", index, "");
+    t.emitlocal("iload", v + 8, "");
+    t.emit("imul");
+    t.emit("iadd");
+    t.emit("iconst_4");
+    t.emit("iadd");
+    asreference(t, "narrowed to the 2-byte reference the machine takes");
+    returnto(t, v, 6, "back past the two stops after the call");
+    t.placelabel("Relementnull");
+    returnto(t, v, 0, "back to the NullPointerException stop");
+    t.placelabel("Relementbounds");
+    returnto(t, v, 3, "back to the ArrayIndexOutOfBoundsException stop");
+}
+
+void newarraybody(Translator& t, int v) {
+    const int count = t.arraywords + FIRSTVALUE, heap = t.arraywords + HEAPPOINTER;
+    t.emitlocal("astore", v + 2, "the return address (the word at " + std::to_string(v) + " as an int)");
+    t.emitlocal("istore", v + 4, "the element's size");
+    t.emitlocal("istore", count, "the length, kept for the exception's message");
+    t.emitlocal("iload", count, "");
+    t.emit("iconst_0");
+    t.emit("if_icmplt", "Rnewarraynegative", "< 0: NegativeArraySizeException");
+    t.emitlocal("iload", count, "");
+    t.pushint(JAVAMAXLENGTH + 1, "");
+    t.emit("if_icmpge", "Rnewarraylimit", "longer than Java's arrays: OutOfMemoryError");
+    t.emitlocal("iload", count, "");
+    t.emit("sipush", std::to_string(HEAPEND), "");
+    t.emit("if_icmpgt", "Rnewarrayfull", "more elements than the heap has bytes");
+    t.emitlocal("iload", count, "its bytes: 4 + length * size,");
+    t.emitlocal("iload", v + 4, "");
+    t.emit("imul");
+    t.emit("sipush", "7");
+    t.emit("iadd");
+    t.emit("sipush", "-4");
+    t.emit("iand", "", "rounded up to a multiple of 4");
+    t.emitlocal("istore", v + 8, "");
+    t.emitlocal("iload", heap, "");
+    t.emitlocal("iload", v + 8, "");
+    t.emit("iadd");
+    t.emit("sipush", std::to_string(HEAPEND), "");
+    t.emit("if_icmpgt", "Rnewarrayfull", "past the heap's end: OutOfMemoryError");
+    t.emitlocal("iload", heap, "the length word at the heap pointer");
+    asreference(t, "narrowed to 2 bytes");
+    t.emitlocal("iload", count, "");
+    t.emit("iastore");
+    t.emitlocal("iload", heap, "the new array's reference, the result");
+    t.emitlocal("iload", heap, "");
+    t.emitlocal("iload", v + 8, "");
+    t.emit("iadd");
+    t.emitlocal("istore", heap, "the heap pointer past the array (its elements are the heap's zero bytes)");
+    returnto(t, v, 9, "back past the three stops after the call");
+    t.placelabel("Rnewarraynegative");
+    returnto(t, v, 0, "back to the NegativeArraySizeException stop");
+    t.placelabel("Rnewarraylimit");
+    returnto(t, v, 3, "back to the stop for a length beyond Java's arrays");
+    t.placelabel("Rnewarrayfull");
+    returnto(t, v, 6, "back to the OutOfMemoryError stop");
+}
+
+const Routine NEWARRAY{"new array", "Rnewarray", 12, 16, newarraybody};
+const Routine ELEMENT{"array index check", "Relement", 12, 16, elementbody};
+
+// A call of Rnewarray from a routine: its failures go on to this routine's.
+void callnewarray(Translator& t, const std::string& note) {
+    t.callroutine(NEWARRAY, note);
+    t.emit("goto", "Rmultinegative", "its stops are this routine's");
+    t.emit("goto", "Rmultilimit");
+    t.emit("goto", "Rmultifull");
+}
+
+void multibody(Translator& t, int v) {
+    const int count = t.arraywords + FIRSTVALUE;
+    const int n = v + 4, m = v + 8, size = v + 12, outer = v + 16, i = v + 20, row = v + 24;
+    t.emitlocal("astore", v + 2, "the return address (the word at " + std::to_string(v) + " as an int)");
+    t.emitlocal("istore", size, "the elements' size");
+    t.emitlocal("istore", m, "the length of each row");
+    t.emitlocal("istore", n, "the number of rows");
+    // Java checks every length before it makes an array.
+    for (int length : {n, m}) {
+        t.emitlocal("iload", length, length == n ? "each length, kept for the message:" : "");
+        t.emitlocal("istore", count, "");
+        t.emitlocal("iload", count, "");
+        t.emit("iconst_0");
+        t.emit("if_icmplt", "Rmultinegative", "< 0: NegativeArraySizeException");
+    }
+    t.emitlocal("iload", n, "the array of the rows: n references");
+    t.emit("iconst_4");
+    callnewarray(t, "");
+    t.emitlocal("istore", outer, "");
+    t.emit("iconst_0");
+    t.emitlocal("istore", i, "row 0 first");
+    t.placelabel("Rmultirow");
+    t.emitlocal("iload", i, "");
+    t.emitlocal("iload", n, "");
+    t.emit("if_icmpge", "Rmultidone", "every row made");
+    t.emitlocal("iload", m, "a row");
+    t.emitlocal("iload", size, "");
+    callnewarray(t, "");
+    t.emitlocal("istore", row, "");
+    t.emitlocal("iload", outer, "its reference into element i: offset outer + 4 + 4i");
+    t.emitlocal("iload", i, "");
+    t.emit("iconst_4");
+    t.emit("imul");
+    t.emit("iadd");
+    t.emit("iconst_4");
+    t.emit("iadd");
+    asreference(t, "narrowed to 2 bytes");
+    t.emitlocal("iload", row, "");
+    t.emit("iastore");
+    t.emit(i > 255 ? "wide iinc" : "iinc", std::to_string(i) + " 1", "the next row");
+    t.emit("goto", "Rmultirow");
+    t.placelabel("Rmultidone");
+    t.emitlocal("iload", outer, "the result");
+    returnto(t, v, 9, "back past the three stops after the call");
+    t.placelabel("Rmultinegative");
+    returnto(t, v, 0, "back to the NegativeArraySizeException stop");
+    t.placelabel("Rmultilimit");
+    returnto(t, v, 3, "back to the stop for a length beyond Java's arrays");
+    t.placelabel("Rmultifull");
+    returnto(t, v, 6, "back to the OutOfMemoryError stop");
+}
+
+const Routine MULTIARRAY{"new two-dimensional array", "Rmulti", 28, 48, multibody};
+
+// The bytes of an element of the type a descriptor's letter names.
+int sizeof_(char c) {
+    switch (c) {
+        case 'Z':
+        case 'B': return 1;
+        case 'C':
+        case 'S': return 2;
+        case 'J':
+        case 'D': return 8;
+        default: return 4;  // I F, and a reference
+    }
+}
+
+// Whether a class name or array descriptor is one the translation makes
+// arrays of: a String, or an array of a primitive type or of Strings.
+bool arrayable(std::string_view type) {
+    if (type == "java/lang/String") return true;
+    size_t k = type.find_first_not_of('[');
+    if (k == 0 || k == std::string_view::npos) return false;
+    std::string_view base = type.substr(k);
+    return base == "Ljava/lang/String;" || (base.size() == 1 && std::string_view("ZBCSIJFD").find(base[0]) != std::string_view::npos);
+}
+
+Stop stopat(const char* classname, std::optional<std::string> message, std::vector<int> values = {}) {
+    return Stop{classname, std::move(message), std::move(values)};
+}
+
+// ---- what Java's NullPointerException says the null came from
+//
+// Java's message names the null: "Cannot load from int array because "a" is
+// null" (or "<local2>" without javac -g). It is found here as java finds it:
+// walking back from the instruction over the code before it, counting what
+// each instruction pops and pushes, to the instruction that pushed the value.
+// The walk stops where a branch comes in or at an instruction it does not
+// follow; the message then names no cause.
+
+// What an instruction pops and pushes, in slots (a long or double is two);
+// false for one the walk does not follow.
+bool stackeffect(const Translator& t, int pc, int& pops, int& pushes) {
+    const int op = t.code[size_t(pc)];
+    static const signed char table[][2] = {
+        // 0x00 .. 0x14: nop, aconst_null, iconst_m1..5, lconst, fconst, dconst, bipush, sipush, ldc, ldc_w, ldc2_w
+        {0, 0}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 2}, {0, 2},
+        {0, 1}, {0, 1}, {0, 1}, {0, 2}, {0, 2}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 2},
+    };
+    static const signed char widths[] = {1, 2, 1, 2, 1};  // i l f d a
+    if (op <= 0x14) {
+        pops = table[op][0];
+        pushes = table[op][1];
+    } else if (op <= 0x19) {
+        pops = 0, pushes = widths[op - 0x15];
+    } else if (op <= 0x2D) {
+        pops = 0, pushes = widths[(op - 0x1A) / 4];
+    } else if (op <= 0x35) {
+        pops = 2, pushes = op == 0x2F || op == 0x31 ? 2 : 1;
+    } else if (op <= 0x3A) {
+        pops = widths[op - 0x36], pushes = 0;
+    } else if (op <= 0x4E) {
+        pops = widths[(op - 0x3B) / 4], pushes = 0;
+    } else if (op <= 0x56) {
+        pops = op == 0x50 || op == 0x52 ? 4 : 3, pushes = 0;
+    } else if (op <= 0x58) {
+        pops = op - 0x56, pushes = 0;
+    } else if (op >= 0x60 && op <= 0x73) {
+        const int w = (op - 0x60) % 2 ? 2 : 1;  // i l f d
+        pops = 2 * w, pushes = w;
+    } else if (op >= 0x74 && op <= 0x77) {
+        pops = pushes = op % 2 ? 2 : 1;
+    } else if (op >= 0x78 && op <= 0x7D) {
+        pops = op % 2 ? 3 : 2, pushes = op % 2 ? 2 : 1;
+    } else if (op >= 0x7E && op <= 0x83) {
+        pops = op % 2 ? 4 : 2, pushes = op % 2 ? 2 : 1;
+    } else if (op == 0x84) {
+        pops = pushes = 0;
+    } else if (op >= 0x85 && op <= 0x93) {
+        static const signed char conv[][2] = {{1, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 1}, {2, 2}, {1, 1}, {1, 2},
+                                              {1, 2}, {2, 1}, {2, 2}, {2, 1}, {1, 1}, {1, 1}, {1, 1}};
+        pops = conv[op - 0x85][0], pushes = conv[op - 0x85][1];
+    } else if (op >= 0x94 && op <= 0x98) {
+        pops = op == 0x95 || op == 0x96 ? 2 : 4, pushes = 1;
+    } else if (op == 0xB8) {
+        std::string_view owner, name, type;
+        if (!t.cf.member(t.u2(pc + 1), owner, name, type)) return false;
+        pops = 0;
+        size_t i = 1;
+        for (; i < type.size() && type[i] != ')'; ++i) {
+            pops += type[i] == 'J' || type[i] == 'D' ? 2 : 1;
+            while (type[i] == '[') ++i;
+            if (type[i] == 'L') i = type.find(';', i);
+            if (i == std::string_view::npos) return false;
+        }
+        if (i + 1 >= type.size()) return false;
+        pushes = type[i + 1] == 'V' ? 0 : type[i + 1] == 'J' || type[i + 1] == 'D' ? 2 : 1;
+    } else if (op >= JAVA_NEWARRAY && op <= JAVA_ARRAYLENGTH) {
+        pops = pushes = 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The start of the instruction before pc, or -1.
+int previous(const Translator& t, int pc) {
+    for (int p = pc - 1; p >= 0; --p)
+        if (t.length[size_t(p)]) return p;
+    return -1;
+}
+
+// The instruction that pushed the value `depth` slots below the top of the
+// stack when the instruction at pc starts, or -1.
+int pusherof(const Translator& t, int pc, int depth) {
+    int at = pc;
+    for (int steps = 0; steps < 100; ++steps) {
+        if (t.targets.count(at)) return -1;
+        const int p = previous(t, at);
+        if (p < 0) return -1;
+        const int op = t.code[size_t(p)];
+        if (op >= 0x59 && op <= 0x5F) {
+            // dup .. swap: which slot below them each slot they leave was
+            static const std::vector<int> outs[] = {{0, 0}, {0, 1, 0}, {0, 1, 2, 0}, {0, 1, 0, 1},
+                                                    {0, 1, 2, 0, 1}, {0, 1, 2, 3, 0, 1}, {1, 0}};
+            const std::vector<int>& o = outs[op - 0x59];
+            const int ins = *std::max_element(o.begin(), o.end()) + 1;
+            depth = depth < int(o.size()) ? o[size_t(depth)] : depth - int(o.size()) + ins;
+        } else {
+            int pops = 0, pushes = 0;
+            if (!stackeffect(t, p, pops, pushes)) return -1;
+            if (depth < pushes) return depth == 0 && pushes == 1 ? p : -1;
+            depth += pops - pushes;
+        }
+        at = p;
+    }
+    return -1;
+}
+
+// Java's name of the local in `slot` where the instruction at pc reads it.
+std::string localname(const Translator& t, int slot, int pc) {
+    for (const LocalEntry& v : t.m->localvariables)
+        if (v.slot == slot && pc >= v.startpc && pc < v.startpc + v.length) return quotable(v.name);
+    // A parameter that the method never stores into is named as one.
+    const Translator::Plan& plan = t.plans[size_t(t.current)];
+    for (size_t k = 0; k < plan.params.size(); ++k) {
+        if (plan.params[k].slot != slot) continue;
+        for (int p = 0; p < int(t.code.size()); p += t.length[size_t(p)]) {
+            const int op = t.code[size_t(p)];
+            if (((op >= 0x36 && op <= 0x3A) && t.code[size_t(p) + 1] == slot) ||
+                (op >= 0x3B && op <= 0x4E && (op - 0x3B) % 4 == slot) ||
+                (op == OP_WIDE && t.code[size_t(p) + 1] >= 0x36 && t.code[size_t(p) + 1] <= 0x3A && t.u2(p + 2) == slot))
+                return "<local" + std::to_string(slot) + ">";
+        }
+        return "<parameter" + std::to_string(k + 1) + ">";
+    }
+    return "<local" + std::to_string(slot) + ">";
+}
+
+// A Java type as Java's messages write it, from the descriptor at `i`
+// (which moves past it): "int", "long[]", "java.lang.String".
+std::string javatype(std::string_view d, size_t& i) {
+    int dims = 0;
+    while (i < d.size() && d[i] == '[') ++dims, ++i;
+    std::string name;
+    if (i < d.size() && d[i] == 'L') {
+        size_t semi = d.find(';', i);
+        if (semi == std::string_view::npos) semi = d.size();
+        name = std::string(d.substr(i + 1, semi - i - 1));
+        for (char& c : name)
+            if (c == '/') c = '.';
+        i = semi + 1;
+    } else if (i < d.size()) {
+        static const char letters[] = "ZBCSIJFD";
+        static const char* const names[] = {"boolean", "byte", "char", "short", "int", "long", "float", "double"};
+        const char* at = std::strchr(letters, d[i]);
+        name = at && *at ? names[at - letters] : "?";
+        ++i;
+    }
+    for (int k = 0; k < dims; ++k) name += "[]";
+    return name;
+}
+
+// The value the instruction at p pushed, as Java's message names it
+// (quoted), or "" when it does not say.
+std::string described(const Translator& t, int p, bool asindex) {
+    if (p < 0) return asindex ? "..." : "";
+    const int op = t.code[size_t(p)];
+    if (op == JAVA_ALOAD || op == OP_ILOAD) return localname(t, t.u1(p + 1), p);
+    if ((op >= JAVA_ALOAD_0 && op <= JAVA_ALOAD_0 + 3) || (op >= OP_ILOAD_0 && op < OP_ILOAD_0 + 4))
+        return localname(t, (op - OP_ILOAD_0) % 4, p);
+    if (asindex) {
+        if (op >= OP_ICONST_0 - 1 && op <= OP_ICONST_5) return std::to_string(op - OP_ICONST_0);
+        if (op == OP_BIPUSH) return std::to_string(t.s1(p + 1));
+        if (op == OP_BIPUSH + 1) return std::to_string(t.s2(p + 1));
+        return "...";
+    }
+    if (op == 0x01) return "null";
+    if (op == 0x32) {  // aaload: the array's name and the index's
+        std::string array = described(t, pusherof(t, p, 1), false);
+        if (array.empty() || array.find(' ') != std::string::npos) return "";
+        return array + "[" + described(t, pusherof(t, p, 0), true) + "]";
+    }
+    return "";
+}
+
+// Java's message of a NullPointerException at the instruction at pc whose
+// array is `depth` slots below the top: `what` and, when the walk finds it,
+// the cause.
+std::string nullmessage(const Translator& t, int pc, int depth, const std::string& what) {
+    const int p = pusherof(t, pc, depth);
+    if (p >= 0 && t.code[size_t(p)] == JAVA_INVOKESTATIC) {
+        std::string_view owner, name, type;
+        if (!t.cf.member(t.u2(p + 1), owner, name, type)) return what;
+        std::string cls(owner);
+        for (char& c : cls)
+            if (c == '/') c = '.';
+        std::string text = what + " because the return value of \"" + cls + "." + quotable(name) + "(";
+        for (size_t i = 1; i < type.size() && type[i] != ')';) {
+            if (i > 1) text += ", ";
+            text += javatype(type, i);
+        }
+        return text + ")\" is null";
+    }
+    std::string named = described(t, p, false);
+    return named.empty() ? what : what + " because \"" + named + "\" is null";
+}
+
+// The count (and for two dimensions the row length) on the stack: the new
+// array's reference, or one of the three stops.
+void allocate(Translator& t, const JavaInstruction& ins, const Routine& r, int size, const std::string& note) {
+    t.pushint(size, note + ": the element's size, " + std::to_string(size) + (size == 1 ? " byte" : " bytes"));
+    t.callroutine(r, "the translation's " + std::string(r.name) + " routine");
+    Translator::Adding a(t, "the new array's stops", DebugInfo::AddedKind::check);
+    const std::string l = t.label(ins.pc);
+    t.emitstop(l + "negative",
+               stopat("java.lang.NegativeArraySizeException", "%d", {LOCALBASE + t.arraywords + FIRSTVALUE}),
+               "a negative length: NegativeArraySizeException");
+    t.emitstop(l + "limit", stopat("java.lang.OutOfMemoryError", "Requested array size exceeds VM limit"),
+               "a length beyond Java's arrays: OutOfMemoryError");
+    t.emitstop(l + "full", stopat("java.lang.OutOfMemoryError", "Java heap space"),
+               "no room left in the heap: OutOfMemoryError");
+}
+
+// What Java's message says the array is ("int array", ...), by the load or
+// store's place in its group of eight.
+const char* const KINDS[] = {"int", "long", "float", "double", "object", "byte/boolean", "char", "short"};
+const int SIZES[] = {4, 8, 4, 8, 4, 1, 2, 2};
+
+// The array reference and index on the stack: the element's place as the
+// machine's array instructions take it, or a stop.
+void element(Translator& t, const JavaInstruction& ins, int size, const std::string& npe, const std::string& note) {
+    Translator::Adding a(t, "the array index check", DebugInfo::AddedKind::check);
+    t.pushint(size, note + ": the element's size");
+    t.callroutine(ELEMENT, "the index checked, the element's place computed");
+    const std::string l = t.label(ins.pc);
+    t.emitstop(l + "null", stopat("java.lang.NullPointerException", npe), "the array is null: NullPointerException");
+    const int w = LOCALBASE + t.arraywords;
+    t.emitstop(l + "bounds",
+               stopat("java.lang.ArrayIndexOutOfBoundsException", "Index %d out of bounds for length %d",
+                      {w + FIRSTVALUE, w + SECONDVALUE}),
+               "the index is out of bounds: ArrayIndexOutOfBoundsException");
+}
+
+}  // namespace
+
+void lowernewarray(Translator& t, const JavaInstruction& ins) {
+    static const char* const names[] = {"boolean", "char", "float", "double", "byte", "short", "int", "long"};
+    static const char letters[] = "ZCFDBSIJ";
+    const int atype = t.u1(ins.pc + 1);
+    if (atype < 4 || atype > 11) t.malformed(ins.pc, "newarray of the unknown type " + std::to_string(atype));
+    allocate(t, ins, NEWARRAY, sizeof_(letters[atype - 4]), std::string("newarray ") + names[atype - 4]);
+}
+
+void loweranewarray(Translator& t, const JavaInstruction& ins) {
+    std::string_view type = t.cf.classname(t.u2(ins.pc + 1));
+    if (type.empty()) t.malformed(ins.pc, "anewarray of something that is no class");
+    if (!arrayable(type))
+        t.refuse(ins.pc, "anewarray " + quotable(type), "arrays of objects other than Strings and arrays are");
+    allocate(t, ins, NEWARRAY, 4, "anewarray " + quotable(type) + " (a reference is 4 bytes here)");
+}
+
+void lowermultianewarray(Translator& t, const JavaInstruction& ins) {
+    std::string_view type = t.cf.classname(t.u2(ins.pc + 1));
+    const int dims = t.u1(ins.pc + 3);
+    if (type.empty() || dims < 1 || type.find_first_not_of('[') < size_t(dims))
+        t.malformed(ins.pc, "multianewarray of a type without its dimensions");
+    const std::string shown = "multianewarray " + quotable(type) + " " + std::to_string(dims);
+    if (!arrayable(type)) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
+    if (dims > 2) t.refuse(ins.pc, shown, "arrays of more than two dimensions made at once are");
+    if (dims == 1) {
+        allocate(t, ins, NEWARRAY, 4, shown);
+        return;
+    }
+    std::string_view inner = type.substr(2);
+    allocate(t, ins, MULTIARRAY, inner[0] == '[' || inner[0] == 'L' ? 4 : sizeof_(inner[0]), shown);
+}
+
+void lowerarraylength(Translator& t, const JavaInstruction& ins) {
+    const std::string l = t.label(ins.pc);
+    {
+        Translator::Adding a(t, "the null check", DebugInfo::AddedKind::check);
+        t.emit("dup", "", "arraylength: is the array null?");
+        t.emit("iconst_0");
+        t.emit("if_icmpne", l + "length");
+        t.emitstop(l + "null", stopat("java.lang.NullPointerException", nullmessage(t, ins.pc, 0, "Cannot read the array length")),
+                   "the array is null: NullPointerException");
+    }
+    t.placelabel(l + "length");
+    asreference(t, "the length word at the reference: narrowed to 2 bytes");
+    t.emit("iaload", "", "the length");
+}
+
+void lowerarrayload(Translator& t, const JavaInstruction& ins) {
+    static const char* const loads[] = {"iaload", "laload", "faload", "daload", "iaload", "baload", "caload", "saload"};
+    const int k = ins.op - JAVA_IALOAD;
+    element(t, ins, SIZES[k], nullmessage(t, ins.pc, 1, std::string("Cannot load from ") + KINDS[k] + " array"), ins.name);
+    t.emit(loads[k], "", std::string(ins.name) + (k == 4 ? " (a reference is 4 bytes here)" : ""));
+    if (k < 5) return;
+    // A byte is one byte on this machine's stack and a char or short two:
+    // zero bytes above make it an int, and shifts spread a signed one's sign.
+    Translator::Adding a(t, k == 6 ? "the char widened to an int" : k == 5 ? "the byte widened to an int" : "the short widened to an int");
+    t.emit("iconst_0", "", "two zero bytes above it");
+    t.emit("i2c");
+    if (k == 5) {
+        t.emit("iconst_0", "", "and a third");
+        t.emit("i2b");
+    }
+    if (k == 6) return;
+    const std::string bits = k == 5 ? "24" : "16";
+    t.emit("sipush", bits, "shifted up and back down: its sign spreads");
+    t.emit("i2b");
+    t.emit("ishl");
+    t.emit("sipush", bits);
+    t.emit("i2b");
+    t.emit("ishr");
+}
+
+void lowerarraystore(Translator& t, const JavaInstruction& ins) {
+    static const char* const stores[] = {"iastore", "lastore", "fastore", "dastore", "iastore", "bastore", "castore", "sastore"};
+    static const char* const asides[] = {"istore", "lstore", "fstore", "dstore", "istore", "istore", "istore", "istore"};
+    static const char* const backs[] = {"iload", "lload", "fload", "dload", "iload", "iload", "iload", "iload"};
+    const int k = ins.op - JAVA_IASTORE;
+    const int aside = t.arraywords + ASIDE;
+    {
+        Translator::Adding a(t, "the value set aside for the index check");
+        t.emitlocal(asides[k], aside, std::string(ins.name) + ": the value aside, at " + std::to_string(aside));
+    }
+    element(t, ins, SIZES[k], nullmessage(t, ins.pc, SIZES[k] == 8 ? 3 : 2, std::string("Cannot store to ") + KINDS[k] + " array"),
+            ins.name);
+    {
+        Translator::Adding a(t, "the value set aside for the index check");
+        t.emitlocal(backs[k], aside, "the value back");
+        if (k == 5) t.emit("i2b", "", "its low byte");
+        if (k >= 6) t.emit("i2c", "", "its low 2 bytes");
+    }
+    t.emit(stores[k], "", std::string(ins.name) + (k == 4 ? " (a reference is 4 bytes here)" : ""));
+}
+
+// ---- the arrays' memory
+
+void Translator::planarrays() {
+    bool uses = false;
+    for (size_t i = 0; i < plans.size() && !uses; ++i) {
+        select(int(i));
+        decode();
+        for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) {
+            const int op = code[size_t(pc)];
+            uses |= (op >= JAVA_IALOAD && op <= JAVA_SALOAD) || (op >= JAVA_IASTORE && op <= JAVA_SASTORE) ||
+                    (op >= JAVA_NEWARRAY && op <= JAVA_ARRAYLENGTH) || op == JAVA_MULTIANEWARRAY;
+            // main that looks at its args gets an empty array, as java gives without arguments
+            uses |= i == 0 && m->name == "main" && m->descriptor == "([Ljava/lang/String;)V" &&
+                    (op == JAVA_ALOAD_0 || (op == JAVA_ALOAD && code[size_t(pc) + 1] == 0));
+        }
+    }
+    if (uses) needarraywords();
+}
+
+void Translator::needarraywords() {
+    if (arraywords >= 0) return;
+    arraywords = localsend;
+    localsend += ARRAYWORDS;
+    if (localsend > HEAPEND)
+        fail("the methods' locals and the arrays' own words take " + std::to_string(localsend) +
+             " bytes; the locals area holds " + std::to_string(HEAPEND));
+}
+
+int Translator::heappointer() {
+    needarraywords();
+    return arraywords + HEAPPOINTER;
+}
+
+std::string Translator::arraylines() const {
+    if (arraywords < 0) return "";
+    const int heap = (localsend + 3) & ~3;
+    auto line = [](int address, int value, const std::string& note) {
+        return "        .org " + std::to_string(address) + "\n        .int " + hex(uint32_t(value), 8) + "          ; " +
+               note + "\n";
+    };
+    std::string s = "\n; The arrays' memory: the heap is offsets " + std::to_string(heap) + " to " +
+                    std::to_string(HEAPEND - 1) + " (addresses " + std::to_string(LOCALBASE + heap) + " to " +
+                    std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows\n";
+    s += "        .locals\n";
+    s += line(LOCALBASE + arraywords + HEAPPOINTER, heap, "the heap pointer: the heap's first free byte");
+    const Method& entry = *plans[0].m;
+    if (entry.name == "main" && entry.descriptor == "([Ljava/lang/String;)V")
+        s += line(LOCALBASE + plans[0].base, arraywords + EMPTYARGS,
+                  "args: an empty array, its length word (0) at offset " + std::to_string(arraywords + EMPTYARGS));
+    return s;
+}
+
+}  // namespace javatranslation
