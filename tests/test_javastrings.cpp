@@ -258,6 +258,8 @@ TEST(JavaStrings, ANullStringStopsAsJavaDoes) {
         "String s = none(); switch (s) { case \"a\": System.out.println(1); }",
         "String s = none(); int k = 1; System.out.println((k > 0 ? s : \"x\").length());",
         "String s = none(); System.out.println(\"before\"); System.out.println(s.equals(s));",
+        "String[] w = new String[3]; w[0] = \"a\"; System.out.println(w[0].length() + w[2].length());",
+        "String[] w = new String[3]; int i = 1; System.out.println(w[i].charAt(0));",
     };
     for (const char* body : cases)
         for (bool debug : {true, false}) {

@@ -389,6 +389,13 @@ void lowerstringprint(Translator&, bool newline, const std::string& note);
 // it, or made in the heap.
 void lowerconcat(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);
+// Java's message of a NullPointerException at the instruction at pc whose
+// null is `depth` slots below the top: `what` ("Cannot invoke ...") and, when
+// the code says it simply, what held the null (javaarrays.cpp).
+std::string javanullmessage(const Translator& t, int pc, int depth, const std::string& what);
+// The instruction that pushed the value `depth` slots below the top when the
+// instruction at pc starts, or -1 where the code does not say it simply.
+int javapusher(const Translator& t, int pc, int depth);
 // Arrays (javaarrays.cpp)
 void lowernewarray(Translator&, const JavaInstruction&);
 void loweranewarray(Translator&, const JavaInstruction&);

@@ -13,7 +13,6 @@
 // that way is 2 bytes and becomes an int with two zero bytes on top
 // (iconst_0 i2c).
 #include <algorithm>
-#include <cstring>
 
 #include "javalowering.h"
 #include "jvm.h"
@@ -512,116 +511,6 @@ std::string typename_(char type) {
     }
 }
 
-// A type of a descriptor as java's messages write it: "int", "String", "int[]".
-std::string javatypename(std::string_view d, size_t& i) {
-    int dims = 0;
-    while (i < d.size() && d[i] == '[') ++dims, ++i;
-    std::string name;
-    if (i < d.size() && d[i] == 'L') {
-        size_t semi = d.find(';', i);
-        if (semi == std::string_view::npos) semi = d.size();
-        std::string_view cls = d.substr(i + 1, semi - i - 1);
-        if (cls.starts_with("java/lang/") && cls.find('/', 10) == std::string_view::npos) cls.remove_prefix(10);
-        name = std::string(cls);
-        for (char& c : name)
-            if (c == '/') c = '.';
-        i = semi + 1;
-    } else if (i < d.size()) {
-        static const char* const names[] = {"byte", "char", "double", "float", "int", "long", "short", "boolean"};
-        const char* codes = "BCDFIJSZ";
-        const char* at = std::strchr(codes, d[i]);
-        name = at && d[i] ? names[at - codes] : "?";
-        ++i;
-    }
-    for (int k = 0; k < dims; ++k) name += "[]";
-    return name;
-}
-
-// How many stack slots an instruction pops and pushes, as java counts them
-// (a long or double two), for the few kinds a receiver's description looks
-// past; false for any other.
-bool stackeffect(const Translator& t, int pc, int& pops, int& pushes) {
-    const int op = t.code[size_t(pc)];
-    pops = 0;
-    pushes = 1;
-    if ((op >= 0x01 && op <= 0x08) || op == 0x0B || op == 0x0C || op == 0x0D || op == 0x10 || op == 0x11 ||
-        op == 0x12 || op == 0x13 || op == 0x15 || op == 0x17 || op == 0x19 || (op >= 0x1A && op <= 0x1D) ||
-        (op >= 0x22 && op <= 0x25) || (op >= 0x2A && op <= 0x2D) || op == 0xB2)
-        return true;  // constants, int, float and reference loads, getstatic System.out
-    if (op == 0x09 || op == 0x0A || op == 0x0E || op == 0x0F || op == 0x14 || op == 0x16 || op == 0x18 ||
-        (op >= 0x1E && op <= 0x21) || (op >= 0x26 && op <= 0x29)) {
-        pushes = 2;
-        return true;  // long and double constants and loads
-    }
-    if (op == 0x60 || op == 0x64 || op == 0x68 || op == 0x6C || op == 0x70 || op == 0x78 || op == 0x7A ||
-        op == 0x7C || op == 0x7E || op == 0x80 || op == 0x82) {
-        pops = 2;
-        return true;  // int arithmetic
-    }
-    if (op == 0x74 || op == 0x91 || op == 0x92 || op == 0x93) {
-        pops = 1;
-        return true;  // ineg and the narrowings
-    }
-    std::string_view owner, name, type;
-    if ((op == 0xB6 || op == 0xB8) && t.cf.member(t.u2(pc + 1), owner, name, type)) {
-        size_t i = 1;
-        while (i < type.size() && type[i] != ')') {
-            char c = type[i];
-            javatypename(type, i);
-            pops += (c == 'J' || c == 'D') ? 2 : 1;
-        }
-        if (op == 0xB6) ++pops;
-        char r = i + 1 < type.size() ? type[i + 1] : 'V';
-        pushes = r == 'V' ? 0 : r == 'J' || r == 'D' ? 2 : 1;
-        return true;
-    }
-    return false;
-}
-
-// Java's words for where the receiver of the call at pc came from, `slots`
-// stack slots under its arguments ("\"s\"", "the return value of
-// \"Cls.f()\""), or "" where the code does not say it simply.
-std::string receiver(const Translator& t, int pc, int slots) {
-    int at = pc, need = slots;
-    for (int steps = 0; steps < 64; ++steps) {
-        if (t.targets.count(at)) return "";
-        int p = at - 1;
-        while (p >= 0 && t.length[size_t(p)] == 0) --p;
-        if (p < 0) return "";
-        int pops, pushes;
-        if (!stackeffect(t, p, pops, pushes)) return "";
-        if (need < pushes) {
-            if (need != pushes - 1 || pushes != 1) return "";
-            const int op = t.code[size_t(p)];
-            if (op == 0x01) return "\"null\"";
-            if (op == 0x19 || (op >= 0x2A && op <= 0x2D)) {
-                int slot = op == 0x19 ? t.u1(p + 1) : op - 0x2A;
-                for (const LocalEntry& v : t.m->localvariables)
-                    if (v.slot == slot && v.startpc <= p && p < v.startpc + v.length) return "\"" + quotable(v.name) + "\"";
-                const std::vector<Param>& params = t.plans[size_t(t.current)].params;
-                for (size_t k = 0; k < params.size(); ++k)
-                    if (params[k].slot == slot) return "\"<parameter" + std::to_string(k + 1) + ">\"";
-                return "\"<local" + std::to_string(slot) + ">\"";
-            }
-            std::string_view owner, name, type;
-            if (op == 0xB8 && t.cf.member(t.u2(p + 1), owner, name, type)) {
-                std::string cls(owner);
-                for (char& c : cls)
-                    if (c == '/') c = '.';
-                std::string text = "the return value of \"" + quotable(cls) + "." + quotable(name) + "(";
-                size_t i = 1;
-                for (bool first = true; i < type.size() && type[i] != ')'; first = false)
-                    text += (first ? "" : ", ") + javatypename(type, i);
-                return text + ")\"";
-            }
-            return "";
-        }
-        need += pops - pushes;
-        at = p;
-    }
-    return "";
-}
-
 // Stops as java's NullPointerException when the String `slots` under the top
 // is null: `slots` is 0 or 1 (the receiver under one 4-byte argument).
 void nullcheck(Translator& t, const JavaInstruction& ins, int slots, const std::string& method, int javaslots) {
@@ -631,10 +520,8 @@ void nullcheck(Translator& t, const JavaInstruction& ins, int slots, const std::
     t.emit("dup", "", slots ? "" : "is the string null?");
     t.emit("iconst_0");
     t.emit("if_icmpne", l + "notnull");
-    std::string why = receiver(t, ins.pc, javaslots);
     t.emitstop(l + "null",
-               {"java.lang.NullPointerException",
-                "Cannot invoke \"String." + method + "\"" + (why.empty() ? "" : " because " + why + " is null"), {}},
+               {"java.lang.NullPointerException", javanullmessage(t, ins.pc, javaslots, "Cannot invoke \"String." + method + "\""), {}},
                "NullPointerException");
     t.placelabel(l + "notnull");
     if (slots) t.emit("swap");
