@@ -511,6 +511,42 @@ std::string typename_(char type) {
     }
 }
 
+// Whether the value the instruction at p pushed is an array (and so never a
+// String): a new array, a method's array result, or a local that holds one:
+// by javac -g's table, as a parameter's type, or because every store into
+// its slot stores one of those.
+bool isarray(const Translator& t, int p, int depth = 0) {
+    if (p < 0 || depth > 4) return false;
+    const int op = t.code[size_t(p)];
+    if (op == 0xBC || op == 0xBD || op == 0xC5) return true;
+    std::string_view owner, name, type;
+    if (op == 0xB8 && t.cf.member(t.u2(p + 1), owner, name, type)) return type.find(")[") != std::string_view::npos;
+    int slot = op == JAVA_ALOAD ? t.u1(p + 1) : op >= JAVA_ALOAD_0 && op <= JAVA_ALOAD_0 + 3 ? op - JAVA_ALOAD_0 : -1;
+    if (slot < 0) return false;
+    for (const LocalEntry& v : t.m->localvariables)
+        if (v.slot == slot && p >= v.startpc && p < v.startpc + v.length) return v.descriptor.starts_with("[");
+    std::string_view d = t.m->descriptor;
+    int at = 0;
+    for (size_t i = 1; i < d.size() && d[i] != ')'; ++at) {
+        size_t start = i;
+        while (i < d.size() && d[i] == '[') ++i;
+        if (i < d.size() && d[i] == 'L') i = d.find(';', i);
+        if (i == std::string_view::npos) return false;
+        ++i;
+        if (at == slot) return d[start] == '[';
+        if (d[start] == 'J' || d[start] == 'D') ++at;
+    }
+    bool stored = false;
+    for (int q = 0; q < int(t.code.size()); q += t.length[size_t(q)]) {
+        const int o = t.code[size_t(q)];
+        if ((o == JAVA_ASTORE && t.u1(q + 1) == slot) || (slot <= 3 && o == JAVA_ASTORE_0 + slot)) {
+            if (!isarray(t, javapusher(t, q, 0), depth + 1)) return false;
+            stored = true;
+        }
+    }
+    return stored;
+}
+
 // Stops as java's NullPointerException when the String `slots` under the top
 // is null: `slots` is 0 or 1 (the receiver under one 4-byte argument).
 void nullcheck(Translator& t, const JavaInstruction& ins, int slots, const std::string& method, int javaslots) {
@@ -625,7 +661,14 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
         t.placelabel(l + "ok");
     } else if (name == "equals" && type == "(Ljava/lang/Object;)Z") {
         nullcheck(t, ins, 1, "equals(Object)", 1);
-        t.callroutine(equalsroutine, note);
+        if (isarray(t, javapusher(t, ins.pc, 0))) {
+            Translator::Adding added(t, "String.equals of an array: false");
+            t.emit("pop2", "", note + ": an array is never equal to a String");
+            t.emit("pop2");
+            t.emit("iconst_0", "", "false");
+        } else {
+            t.callroutine(equalsroutine, note);
+        }
     } else if (name == "hashCode" && type == "()I") {
         nullcheck(t, ins, 0, "hashCode()", 0);
         t.callroutine(hashroutine, note);
