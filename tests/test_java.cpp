@@ -181,6 +181,7 @@ void compare(const std::vector<Printed>& printed, const std::string& out, const 
             at = end + 1;
         } else {
             std::string text = javatext(p);
+            if (text == "\n") continue;  // a newline printed as a char: passed over as the empty lines are
             ASSERT_EQ(out.substr(at, text.size()), text) << "at java's output '" << out.substr(at, 40) << "'";
             at += text.size();
         }
