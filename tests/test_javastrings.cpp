@@ -197,46 +197,56 @@ TEST(JavaStrings, TheMapNamesTheAddedCode) {
 }
 
 // A heap too small for the Strings a program keeps stops it as java stops
-// when its heap is full, before a byte outside the heap is written: each
-// string here is 10 units longer than the one before, and the run stops at
-// the first that does not fit.
+// when its heap is full, on the line that makes the String, before a byte
+// outside the heap is written: each string here is one piece longer than the
+// one before (a piece of each kind the heap takes), and the run stops at the
+// first that does not fit.
 TEST(JavaStrings, AFullHeapStopsAsOutOfMemoryError) {
     NEED_JDK();
-    TempDir dir;
-    Translated w = writeimage(
-        dir, compile(dir, "    String s = \"\";\n    while (true) {\n      s = s + \"0123456789\";\n"
-                          "      System.out.println(s.length());\n    }"));
-    Outcome out = runjvmstep({"--output", w.img});
-    EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(out.err.substr(0, out.err.find('\n')), "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space");
-    std::istringstream lines(out.out);
-    int made = 0, bytes = 0;
-    for (std::string line; std::getline(lines, line);) {
-        ++made;
-        EXPECT_EQ(line, std::to_string(10 * made));
-        bytes += 4 + 20 * made;
+    struct Case {
+        const char* piece;
+        int length;  // of its text
+    } cases[] = {{"\"0123456789\"", 10}, {"'x'", 1}, {"1234567L", 7}, {"(s.length() > -1)", 4}, {"-98765", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        TempDir dir;
+        Translated w = writeimage(dir, compile(dir, std::string("    String s = \"\";\n    while (true) {\n      s = s + ") +
+                                                        c.piece + ";\n      System.out.println(s.length());\n    }"));
+        Outcome out = runjvmstep({"--output", w.img});
+        EXPECT_EQ(out.status, 1);
+        EXPECT_EQ(out.err, "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space\n"
+                           "\tat S.main(S.java:5)\n")
+            << "the stop is on the line that makes the String";
+        std::istringstream lines(out.out);
+        int made = 0, bytes = 0;
+        auto size = [&](int n) { return (4 + 2 * c.length * n + 3) & ~3; };
+        for (std::string line; std::getline(lines, line);) {
+            ++made;
+            EXPECT_EQ(line, std::to_string(c.length * made));
+            bytes += size(made);
+        }
+        // The heap is the locals area after the methods' and routines' own
+        // variables: less than 5000 bytes, and more than 4000 here.
+        EXPECT_LE(bytes, POOLBASE - LOCALBASE);
+        EXPECT_GT(bytes + size(made + 1), 4000);
+        // Run on the machine to the stop: the code and the constants are as
+        // they were written.
+        JVM m;
+        m.loadimage(w.image.data());
+        long steps = 0;
+        for (int before = -1; m.pc != before && steps < 20000000; ++steps) {
+            before = m.pc;
+            ASSERT_FALSE(m.step().has_value()) << "a fault at " << before;
+        }
+        ASSERT_NE(w.map.exceptionat(m.pc), nullptr);
+        EXPECT_EQ(w.map.exceptionat(m.pc)->classname, "java.lang.OutOfMemoryError");
+        EXPECT_TRUE(std::equal(w.image.begin(), w.image.begin() + LOCALBASE, m.loadedfile)) << "the code changed";
+        ASSERT_FALSE(w.map.strings.empty());
+        for (const DebugInfo::StringConstant& k : w.map.strings)
+            EXPECT_TRUE(std::equal(w.image.begin() + k.address - 4, w.image.begin() + k.address + 2 * k.length,
+                                   m.loadedfile + k.address - 4))
+                << k.text;
     }
-    // The heap is the locals area after the methods' and routines' own
-    // variables: less than 5000 bytes, and more than 4000 here.
-    EXPECT_LE(bytes, POOLBASE - LOCALBASE);
-    EXPECT_GT(bytes + 4 + 20 * (made + 1), 4000);
-    // Run on the machine to the stop: the code and the constants are as they
-    // were written.
-    JVM m;
-    m.loadimage(w.image.data());
-    long steps = 0;
-    for (int before = -1; m.pc != before && steps < 20000000; ++steps) {
-        before = m.pc;
-        ASSERT_FALSE(m.step().has_value()) << "a fault at " << before;
-    }
-    ASSERT_NE(w.map.exceptionat(m.pc), nullptr);
-    EXPECT_EQ(w.map.exceptionat(m.pc)->classname, "java.lang.OutOfMemoryError");
-    EXPECT_TRUE(std::equal(w.image.begin(), w.image.begin() + LOCALBASE, m.loadedfile)) << "the code changed";
-    ASSERT_FALSE(w.map.strings.empty());
-    for (const DebugInfo::StringConstant& c : w.map.strings)
-        EXPECT_TRUE(std::equal(w.image.begin() + c.address - 4, w.image.begin() + c.address + 2 * c.length,
-                               m.loadedfile + c.address - 4))
-            << c.text;
 }
 
 // A String method called on null stops as java's NullPointerException, with

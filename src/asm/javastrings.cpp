@@ -260,14 +260,41 @@ const Routine latin1routine{"String's one-byte test", "Rlatin1", 12, 16, latin1b
 
 // ---- making a String in the heap: begin, append each piece, finish
 
-const char OUTOFMEMORY[] = "Rheapfull";
+// The routines that may find the heap full come back 3 bytes past their
+// call, over the goto after it, or to that goto, which goes to the caller's
+// OutOfMemoryError stop (so the stop lies on the Java line that made the
+// String). The return address is kept in the low 2 bytes of the routine's
+// first word, whose high 2 are never written (0), to be added to as an int.
+void keepreturn(Translator& t, int b) {
+    t.emitlocal("astore", b + 2, "the return address (the word at " + std::to_string(b) + " as an int)");
+}
+
+void returnpast(Translator& t, int b) {
+    t.emitlocal("iload", b, "back past the goto after the call");
+    t.emit("iconst_3");
+    t.emit("iadd");
+    t.emit("i2c");
+    t.emit("ret");
+}
+
+void returnfull(Translator& t, int b, const std::string& label) {
+    t.placelabel(label);
+    t.emitlocal("aload", b + 2, "back to the goto after the call: the heap is full");
+    t.emit("ret");
+}
+
+// A call of a routine that may find the heap full; then it goes on to `full`.
+void callmaking(Translator& t, const Routine& r, const std::string& full, const std::string& note = "") {
+    t.callroutine(r, note);
+    t.emit("goto", full, "the heap is full: OutOfMemoryError");
+}
 
 // The heap pointer is the arrays' (Translator::heappointer): a String is
 // written at it a piece at a time, and the pointer moves past it when it is
 // finished; nothing else takes heap in between.
 void beginbody(Translator& t, int b) {
     const int heap = t.heappointer();
-    t.emitlocal("astore", b, "the return address");
+    keepreturn(t, b);
     t.emitlocal("iload", heap, "the heap's first free byte");
     wordstore(t, START, "the new string starts there");
     t.emitlocal("iload", heap, "");
@@ -276,11 +303,9 @@ void beginbody(Translator& t, int b) {
     t.emit("dup");
     wordstore(t, CURSOR, "its units after its length word");
     t.emit("sipush", std::to_string(HEAPEND));
-    t.emit("if_icmpgt", OUTOFMEMORY, "past the heap: OutOfMemoryError");
-    t.emitlocal("aload", b, "");
-    t.emit("ret");
-    t.emitstop(OUTOFMEMORY, {"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
-               "the heap is full: OutOfMemoryError");
+    t.emit("if_icmpgt", "Rbeginfull", "past the heap: OutOfMemoryError");
+    returnpast(t, b);
+    returnfull(t, b, "Rbeginfull");
 }
 
 const Routine beginroutine{"String making: begin", "Rbegin", 4, 12, beginbody};
@@ -313,18 +338,19 @@ const Routine finishroutine{"String making: finish", "Rfinish", 4, 16, finishbod
 
 void appendcharbody(Translator& t, int b) {
     Vars v{t, b};
-    t.emitlocal("astore", b, "the return address");
+    keepreturn(t, b);
     v.store(4, "the char");
     wordload(t, CURSOR);
     t.emit("sipush", std::to_string(HEAPEND - 2));
-    t.emit("if_icmpgt", OUTOFMEMORY, "no room for it: OutOfMemoryError");
+    t.emit("if_icmpgt", "Rappendcharfull", "no room for it: OutOfMemoryError");
     wordload(t, CURSOR, "stored at the cursor");
     elementat(t);
     v.load(4);
     t.emit("i2c");
     t.emit("castore");
     inc(t, words(t) + CURSOR, 2, "the cursor on");
-    v.ret();
+    returnpast(t, b);
+    returnfull(t, b, "Rappendcharfull");
 }
 
 const Routine appendchar{"String making: a char", "Rappendchar", 8, 20, appendcharbody};
@@ -332,7 +358,7 @@ const Routine appendchar{"String making: a char", "Rappendchar", 8, 20, appendch
 void appendstringbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rappendstring";
-    t.emitlocal("astore", b, "the return address");
+    keepreturn(t, b);
     v.store(4, "the string");
     v.load(4);
     t.emit("iconst_0");
@@ -348,7 +374,7 @@ void appendstringbody(Translator& t, int b) {
     wordload(t, CURSOR);
     t.emit("iadd");
     t.emit("sipush", std::to_string(HEAPEND));
-    t.emit("if_icmpgt", OUTOFMEMORY, "no room for them: OutOfMemoryError");
+    t.emit("if_icmpgt", l + "full", "no room for them: OutOfMemoryError");
     v.load(4);
     t.emit("iadd");
     t.emit("iconst_4");
@@ -369,7 +395,8 @@ void appendstringbody(Translator& t, int b) {
     inc(t, words(t) + CURSOR, 2);
     t.emit("goto", l + "loop");
     t.placelabel(l + "done");
-    v.ret();
+    returnpast(t, b);
+    returnfull(t, b, l + "full");
 }
 
 const Routine appendstring{"String making: a String", "Rappendstring", 12, 20, appendstringbody};
@@ -383,7 +410,7 @@ void appendlongbody(Translator& t, int b) {
     auto lload = [&](int k, const std::string& note = "") { t.emitlocal("lload", b + k, note); };
     auto lstore = [&](int k, const std::string& note = "") { t.emitlocal("lstore", b + k, note); };
     auto ten = [&] { t.emitconstant(10, 8, "10L", ""); };
-    t.emitlocal("astore", b, "the return address");
+    keepreturn(t, b);
     lstore(4, "the long x");
     lload(4);
     t.emit("lconst_0");
@@ -395,7 +422,7 @@ void appendlongbody(Translator& t, int b) {
     t.emit("goto", l + "count");
     t.placelabel(l + "minus");
     t.emit("sipush", "45", "'-'");
-    t.callroutine(appendchar);
+    callmaking(t, appendchar, l + "full");
     t.placelabel(l + "count");
     lload(4);
     lstore(12, "its digits counted: 2 bytes each");
@@ -417,7 +444,7 @@ void appendlongbody(Translator& t, int b) {
     t.emit("dup");
     v.store(24);
     t.emit("sipush", std::to_string(HEAPEND));
-    t.emit("if_icmpgt", OUTOFMEMORY, "no room for them: OutOfMemoryError");
+    t.emit("if_icmpgt", l + "full", "no room for them: OutOfMemoryError");
     v.load(24);
     wordstore(t, CURSOR, "the cursor after them");
     t.placelabel(l + "digit");
@@ -441,14 +468,15 @@ void appendlongbody(Translator& t, int b) {
     t.emit("lconst_0");
     t.emit("lcmp");
     t.emit("ifne", l + "digit");
-    v.ret();
+    returnpast(t, b);
+    returnfull(t, b, l + "full");
 }
 
 const Routine appendlong{"String making: a long or int", "Rappendlong", 28, 40, appendlongbody};
 
 void appendbooleanbody(Translator& t, int b) {
     const std::string l = "Rappendboolean";
-    t.emitlocal("astore", b, "the return address");
+    keepreturn(t, b);
     t.emit("iconst_0");
     t.emit("if_icmpeq", l + "false");
     t.pushstring(t.stringconstant(units("true")), "\"true\"");
@@ -456,9 +484,9 @@ void appendbooleanbody(Translator& t, int b) {
     t.placelabel(l + "false");
     t.pushstring(t.stringconstant(units("false")), "\"false\"");
     t.placelabel(l + "go");
-    t.callroutine(appendstring);
-    t.emitlocal("aload", b, "");
-    t.emit("ret");
+    callmaking(t, appendstring, l + "full");
+    returnpast(t, b);
+    returnfull(t, b, l + "full");
 }
 
 const Routine appendboolean{"String making: a boolean", "Rappendboolean", 4, 32, appendbooleanbody};
@@ -806,28 +834,36 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
         return;
     }
     Translator::Adding added(t, "a concatenation made in the heap");
-    t.callroutine(beginroutine, "a new String in the heap");
+    const std::string full = t.label(pc) + "full";
+    callmaking(t, beginroutine, full, "a new String in the heap");
     for (const Piece& p : pieces) {
         if (p.argument < 0) {
             t.pushstring(t.stringconstant(p.text), "\"" + quotable(stringtext(p.text), 40) + "\"");
-            t.callroutine(appendstring);
+            callmaking(t, appendstring, full);
             continue;
         }
         size_t a = size_t(p.argument);
         char c = types[a];
         load(a, "piece " + std::to_string(a + 1) + " (" + typename_(c) + ")");
         switch (c) {
-            case 'T': t.callroutine(appendstring); break;
-            case 'C': t.callroutine(appendchar); break;
-            case 'Z': t.callroutine(appendboolean); break;
-            case 'J': t.callroutine(appendlong); break;
+            case 'T': callmaking(t, appendstring, full); break;
+            case 'C': callmaking(t, appendchar, full); break;
+            case 'Z': callmaking(t, appendboolean, full); break;
+            case 'J': callmaking(t, appendlong, full); break;
             default:
                 t.emit("i2l");
-                t.callroutine(appendlong);
+                callmaking(t, appendlong, full);
                 break;
         }
     }
     t.callroutine(finishroutine, "its length word; its reference on the stack");
+    t.emit("goto", t.label(pc) + "made");
+    {
+        Translator::Adding stop(t, "the concatenation's full heap", DebugInfo::AddedKind::check);
+        t.emitstop(full, {"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
+                   "the heap is full: OutOfMemoryError");
+    }
+    t.placelabel(t.label(pc) + "made");
 }
 
 }  // namespace javatranslation
