@@ -144,8 +144,10 @@ void newarraybody(Translator& t, int v) {
     returnto(t, v, 6, "back to the OutOfMemoryError stop");
 }
 
-const Routine NEWARRAY{"new array", "Rnewarray", 12, 16, newarraybody};
-const Routine ELEMENT{"array index check", "Relement", 12, 16, elementbody};
+// Their stack counts the element's size, which the caller pushes beyond
+// Java's own operands.
+const Routine NEWARRAY{"new array", "Rnewarray", 12, 20, newarraybody};
+const Routine ELEMENT{"array index check", "Relement", 12, 20, elementbody};
 
 // A call of Rnewarray from a routine: its failures go on to this routine's.
 void callnewarray(Translator& t, const std::string& note) {
@@ -296,9 +298,9 @@ bool stackeffect(const Translator& t, int pc, int& pops, int& pushes) {
         size_t i = 1;
         for (; i < type.size() && type[i] != ')'; ++i) {
             pops += type[i] == 'J' || type[i] == 'D' ? 2 : 1;
-            while (type[i] == '[') ++i;
-            if (type[i] == 'L') i = type.find(';', i);
-            if (i == std::string_view::npos) return false;
+            while (i < type.size() && type[i] == '[') ++i;
+            if (i < type.size() && type[i] == 'L') i = type.find(';', i);
+            if (i >= type.size()) return false;
         }
         if (i + 1 >= type.size()) return false;
         pushes = type[i + 1] == 'V' ? 0 : type[i + 1] == 'J' || type[i + 1] == 'D' ? 2 : 1;
@@ -344,23 +346,54 @@ int pusherof(const Translator& t, int pc, int depth) {
     return -1;
 }
 
+// Whether an instruction on some path to the one at pc stores into `slot`.
+// As java's analysis does, only paths forward through the code count: a
+// store later in a loop does not.
+bool storedbefore(const Translator& t, int slot, int pc) {
+    const int n = int(t.code.size());
+    std::vector<std::vector<int>> preds(static_cast<size_t>(n));
+    for (int p = 0; p < n; p += t.length[size_t(p)]) {
+        const int op = t.code[size_t(p)];
+        const JavaOpcode& row = javaopcodes[op];
+        std::vector<int> next;
+        if (row.flow == Flow::on || row.flow == Flow::branch || row.flow == Flow::branchfar) next.push_back(p + t.length[size_t(p)]);
+        if (row.flow == Flow::branch || row.flow == Flow::jump) next.push_back(p + t.s2(p + 1));
+        if (row.flow == Flow::branchfar || row.flow == Flow::jumpfar) next.push_back(p + t.s4(p + 1));
+        if (row.flow == Flow::switches) {
+            const int base = (p + 4) & ~3;
+            next.push_back(p + t.s4(base));
+            const bool table = op == OP_TABLESWITCH;
+            const int64_t count = table ? int64_t(t.s4(base + 8)) - t.s4(base + 4) + 1 : t.s4(base + 4);
+            for (int64_t k = 0; k < count; ++k) next.push_back(p + t.s4(table ? base + 12 + int(k) * 4 : base + 12 + int(k) * 8));
+        }
+        for (int q : next)
+            if (q > p && q < n) preds[size_t(q)].push_back(p);
+    }
+    std::vector<bool> seen(size_t(n), false);
+    std::vector<int> work = preds[size_t(pc)];
+    while (!work.empty()) {
+        const int p = work.back();
+        work.pop_back();
+        if (seen[size_t(p)]) continue;
+        seen[size_t(p)] = true;
+        const int op = t.code[size_t(p)];
+        if ((op >= 0x36 && op <= 0x3A && t.u1(p + 1) == slot) || (op >= 0x3B && op <= 0x4E && (op - 0x3B) % 4 == slot) ||
+            (op == OP_WIDE && t.code[size_t(p) + 1] >= 0x36 && t.code[size_t(p) + 1] <= 0x3A && t.u2(p + 2) == slot) ||
+            (op == OP_IINC && t.u1(p + 1) == slot) || (op == OP_WIDE && t.code[size_t(p) + 1] == OP_IINC && t.u2(p + 2) == slot))
+            return true;
+        for (int q : preds[size_t(p)]) work.push_back(q);
+    }
+    return false;
+}
+
 // Java's name of the local in `slot` where the instruction at pc reads it.
 std::string localname(const Translator& t, int slot, int pc) {
     for (const LocalEntry& v : t.m->localvariables)
         if (v.slot == slot && pc >= v.startpc && pc < v.startpc + v.length) return quotable(v.name);
-    // A parameter that the method never stores into is named as one.
+    // A parameter is named as one unless a path to here stores into it.
     const Translator::Plan& plan = t.plans[size_t(t.current)];
-    for (size_t k = 0; k < plan.params.size(); ++k) {
-        if (plan.params[k].slot != slot) continue;
-        for (int p = 0; p < int(t.code.size()); p += t.length[size_t(p)]) {
-            const int op = t.code[size_t(p)];
-            if (((op >= 0x36 && op <= 0x3A) && t.code[size_t(p) + 1] == slot) ||
-                (op >= 0x3B && op <= 0x4E && (op - 0x3B) % 4 == slot) ||
-                (op == OP_WIDE && t.code[size_t(p) + 1] >= 0x36 && t.code[size_t(p) + 1] <= 0x3A && t.u2(p + 2) == slot))
-                return "<local" + std::to_string(slot) + ">";
-        }
-        return "<parameter" + std::to_string(k + 1) + ">";
-    }
+    for (size_t k = 0; k < plan.params.size(); ++k)
+        if (plan.params[k].slot == slot && !storedbefore(t, slot, pc)) return "<parameter" + std::to_string(k + 1) + ">";
     return "<local" + std::to_string(slot) + ">";
 }
 
@@ -393,8 +426,8 @@ std::string javatype(std::string_view d, size_t& i) {
 
 // The value the instruction at p pushed, as Java's message names it
 // (quoted), or "" when it does not say.
-std::string described(const Translator& t, int p, bool asindex) {
-    if (p < 0) return asindex ? "..." : "";
+std::string described(const Translator& t, int p, bool asindex, int nesting = 0) {
+    if (p < 0 || nesting > 8) return asindex ? "..." : "";
     const int op = t.code[size_t(p)];
     if (op == JAVA_ALOAD || op == OP_ILOAD) return localname(t, t.u1(p + 1), p);
     if ((op >= JAVA_ALOAD_0 && op <= JAVA_ALOAD_0 + 3) || (op >= OP_ILOAD_0 && op < OP_ILOAD_0 + 4))
@@ -407,9 +440,9 @@ std::string described(const Translator& t, int p, bool asindex) {
     }
     if (op == 0x01) return "null";
     if (op == 0x32) {  // aaload: the array's name and the index's
-        std::string array = described(t, pusherof(t, p, 1), false);
-        if (array.empty() || array.find(' ') != std::string::npos) return "";
-        return array + "[" + described(t, pusherof(t, p, 0), true) + "]";
+        std::string array = described(t, pusherof(t, p, 1), false, nesting + 1);
+        if (array.empty()) return "";
+        return array + "[" + described(t, pusherof(t, p, 0), true, nesting + 1) + "]";
     }
     return "";
 }
@@ -615,7 +648,8 @@ std::string Translator::arraylines() const {
     };
     std::string s = "\n; The arrays' memory: the heap is offsets " + std::to_string(heap) + " to " +
                     std::to_string(HEAPEND - 1) + " (addresses " + std::to_string(LOCALBASE + heap) + " to " +
-                    std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows\n";
+                    std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows. The arrays' own words, from offset " +
+                    std::to_string(arraywords) + ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args\n";
     s += "        .locals\n";
     s += line(LOCALBASE + arraywords + HEAPPOINTER, heap, "the heap pointer: the heap's first free byte");
     const Method& entry = *plans[0].m;

@@ -482,8 +482,6 @@ void refusereference(Translator& t, const JavaInstruction& ins) {
     t.refuse(ins.pc, refused(ins) + (cls.empty() ? "" : " " + quotable(cls)), "objects and references are");
 }
 
-void refusearray(Translator& t, const JavaInstruction& ins) { t.refuse(ins.pc, ins.name, "arrays are"); }
-
 void refusefield(Translator& t, const JavaInstruction& ins) {
     std::string_view owner, name, type;
     t.cf.member(t.u2(ins.pc + 1), owner, name, type);

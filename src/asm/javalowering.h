@@ -405,7 +405,6 @@ void lowerarrayload(Translator&, const JavaInstruction&);
 void lowerarraystore(Translator&, const JavaInstruction&);
 // Refusals, by what the instruction belongs to.
 void refusereference(Translator&, const JavaInstruction&);
-void refusearray(Translator&, const JavaInstruction&);
 void refusefield(Translator&, const JavaInstruction&);
 void refusecall(Translator&, const JavaInstruction&);
 void refuseinvokedynamic(Translator&, const JavaInstruction&);

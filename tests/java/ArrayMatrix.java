@@ -1,5 +1,6 @@
 // Two-dimensional arrays: a matrix product and a transpose with
 // multianewarray, rows of different lengths (new int[n][] and a row each),
+// three dimensions of which two are made at once,
 // and a row taken out of a matrix and swapped with another.
 public class ArrayMatrix {
     static int[][] multiply(int[][] a, int[][] b) {
@@ -47,6 +48,11 @@ public class ArrayMatrix {
         long[][] big = new long[2][3];
         big[1][2] = 1L << 40;
         System.out.println(big[1][2] + big[0][0]);
+        int[][][] cube = new int[2][3][];
+        cube[1][2] = new int[] {6, 7, 8, 9};
+        System.out.println(cube[1][2].length * 10 + cube[0].length);
+        System.out.println(cube[0][2] == null);
+        System.out.println(cube[1][2][3]);
         double[][] unit = new double[2][2];
         unit[0][0] = unit[1][1] = 1.0;
         System.out.println(unit[0][0] + unit[0][1] / 4 + unit[1][1] / 2);

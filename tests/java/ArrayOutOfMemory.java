@@ -1,5 +1,6 @@
 // Arrays that fit, then one too large for memory: java's heap and this
-// machine's both run out at the last one.
+// machine's both run out at the last one (16 GiB of longs; java's heap is a
+// quarter of the machine's memory unless told otherwise).
 // Ends with: java.lang.OutOfMemoryError
 public class ArrayOutOfMemory {
     public static void main(String[] args) {
