@@ -16,6 +16,7 @@
 
 #include "javalowering.h"
 #include "jvm.h"
+#include "opcodes.h"
 
 using namespace classfile;
 
@@ -546,9 +547,9 @@ std::string typename_(char type) {
 bool isarray(const Translator& t, int p, int depth = 0) {
     if (p < 0 || depth > 4) return false;
     const int op = t.code[size_t(p)];
-    if (op == 0xBC || op == 0xBD || op == 0xC5) return true;
+    if (op == JAVA_NEWARRAY || op == JAVA_NEWARRAY + 1 || op == JAVA_MULTIANEWARRAY) return true;  // newarray, anewarray
     std::string_view owner, name, type;
-    if (op == 0xB8 && t.cf.member(t.u2(p + 1), owner, name, type)) return type.find(")[") != std::string_view::npos;
+    if (op == JAVA_INVOKESTATIC && t.cf.member(t.u2(p + 1), owner, name, type)) return type.find(")[") != std::string_view::npos;
     int slot = op == JAVA_ALOAD ? t.u1(p + 1) : op >= JAVA_ALOAD_0 && op <= JAVA_ALOAD_0 + 3 ? op - JAVA_ALOAD_0 : -1;
     if (slot < 0) return false;
     for (const LocalEntry& v : t.m->localvariables)
@@ -764,7 +765,7 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
     // Printed at once, when the print of a String follows.
     const int next = pc + t.length[size_t(pc)];
     std::string_view owner, pname, ptype;
-    const bool printed = next < int(t.code.size()) && !t.targets.count(next) && t.code[size_t(next)] == 0xB6 &&
+    const bool printed = next < int(t.code.size()) && !t.targets.count(next) && t.code[size_t(next)] == OP_INVOKEVIRTUAL &&
                          t.pendingprints > 0 && t.cf.member(t.u2(next + 1), owner, pname, ptype) &&
                          owner == "java/io/PrintStream" && (pname == "println" || pname == "print") &&
                          ptype == "(Ljava/lang/String;)V";
