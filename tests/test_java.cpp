@@ -27,6 +27,7 @@
 
 #include "classfile.h"
 #include "javalowering.h"
+#include "javanumber.h"
 #include "javatranslate.h"
 #include "opcodes.h"
 #include "imagehash.h"
@@ -125,9 +126,11 @@ MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
     return r;
 }
 
-// Java's text for a value of a kind that prints exactly (not float or double).
+// Java's text for a value (a float or double as Java's toString writes it).
 std::string javatext(const Printed& p) {
     switch (p.kind) {
+        case 'F': return javafloattext(std::bit_cast<float>(uint32_t(p.bits)));
+        case 'D': return javadoubletext(std::bit_cast<double>(p.bits));
         case 'I': return std::to_string(int32_t(p.bits));
         case 'J': return std::to_string(int64_t(p.bits));
         case 'Z': return p.bits == 1 ? "true" : p.bits == 0 ? "false" : "(not a boolean: " + std::to_string(p.bits) + ")";
@@ -178,8 +181,8 @@ void compare(const std::vector<Printed>& printed, const std::string& out, const 
             }
             at = end + 1;
         } else {
-            ASSERT_TRUE(p.kind != 'F' && p.kind != 'D') << "the corpus prints floats with println only";
             std::string text = javatext(p);
+            if (text == "\n") continue;  // a newline printed as a char: passed over as the empty lines are
             ASSERT_EQ(out.substr(at, text.size()), text) << "at java's output '" << out.substr(at, 40) << "'";
             at += text.size();
         }
@@ -388,17 +391,17 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         const char* reason;
     } cases[] = {
         {"array of objects", "Object[] a = new Object[3];", "anewarray java/lang/Object", "arrays of objects other than Strings"},
-        {"string concatenation", "System.out.println(\"n=\" + x);", "invokedynamic", "string concatenation"},
+        {"string concatenation of an object", "System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf", "calls to other classes' methods"},
         {"call", "x = Integer.bitCount(x);", "invokestatic java/lang/Integer.bitCount(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
         {"field", "counter = x;", "putstatic Refused.counter", "fields"},
         {"static field read", "x = counter;", "getstatic Refused.counter", "fields"},
         {"try block", "try { x = 10 / x; } catch (ArithmeticException e) { x = 0; }", "try", "try, catch and finally"},
         {"synchronized", "synchronized (Refused.class) { x++; }", "monitorenter", "synchronized blocks"},
-        {"string other than printed", "String s = \"abc\";", "ldc \"abc\"", "strings other than a constant printed"},
+        {"string method", "String s = \"abc\".trim();", "invokevirtual java/lang/String.trim", "String methods other than"},
         {"System.err", "System.err.println(x);", "getstatic java/lang/System.err", "fields"},
         {"lambda", "Runnable r = () -> {};", "invokedynamic run", "invokedynamic"},
-        {"long string concatenation", "System.out.println(\"\" + x + x);", "invokedynamic", "string concatenation"},
+        {"string concatenation kept with a double", "String s = \"\" + x + x / 2.0;", "invokedynamic", "a double kept in a String"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

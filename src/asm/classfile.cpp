@@ -299,6 +299,16 @@ ClassFile readclass(std::span<const uint8_t> bytes) {
             if (name == "SourceFile") {
                 cf.sourcefile = utf8(cf, a.u2("a SourceFile attribute"), "the SourceFile attribute");
                 if (a.pos != a.end) bad("the SourceFile attribute is longer than its index");
+            } else if (name == "BootstrapMethods") {
+                unsigned n = a.u2("the BootstrapMethods attribute");
+                for (unsigned k = 0; k < n; ++k) {
+                    Bootstrap b;
+                    b.method = a.u2("the BootstrapMethods attribute");
+                    unsigned args = a.u2("the BootstrapMethods attribute");
+                    for (unsigned i = 0; i < args; ++i) b.arguments.push_back(a.u2("the BootstrapMethods attribute"));
+                    cf.bootstraps.push_back(std::move(b));
+                }
+                if (a.pos != a.end) bad("the BootstrapMethods attribute is longer than its entries");
             }
         }
         if (c.pos != c.end) bad(num(unsigned(c.end - c.pos)) + " bytes follow the end of the class");

@@ -1,7 +1,7 @@
 // A reader for the class files that javac writes (the JVM's class-file
 // format): magic, version, the constant pool with every tag, the methods with
 // their Code, LineNumberTable, LocalVariableTable and exception table, and the SourceFile
-// attribute. Fields and every other attribute are checked for their lengths
+// and BootstrapMethods attributes. Fields and every other attribute are checked for their lengths
 // and skipped.
 //
 // Every count, length and index is checked against the file before it is
@@ -52,6 +52,13 @@ struct LocalEntry {
     uint16_t slot;
 };
 
+// A BootstrapMethods entry (what an invokedynamic names): the method handle
+// and its static arguments, constant-pool indexes.
+struct Bootstrap {
+    uint16_t method = 0;
+    std::vector<uint16_t> arguments;
+};
+
 struct Handler {
     uint16_t startpc, endpc, handlerpc, catchtype;
 };
@@ -76,6 +83,7 @@ struct ClassFile {
     std::string_view thisclass;   // internal form, "pkg/Name"
     std::string_view sourcefile;  // from SourceFile; empty without it
     std::vector<Method> methods;
+    std::vector<Bootstrap> bootstraps;
     bool ok() const { return error.empty(); }
 
     // Checked accessors for the translator: null or empty when the index is

@@ -413,7 +413,7 @@ std::string localname(const Translator& t, int slot, int pc) {
 }
 
 // A Java type as Java's messages write it, from the descriptor at `i`
-// (which moves past it): "int", "long[]", "java.lang.String".
+// (which moves past it): "int", "long[]", "String", "java.util.List".
 std::string javatype(std::string_view d, size_t& i) {
     int dims = 0;
     while (i < d.size() && d[i] == '[') ++dims, ++i;
@@ -421,7 +421,10 @@ std::string javatype(std::string_view d, size_t& i) {
     if (i < d.size() && d[i] == 'L') {
         size_t semi = d.find(';', i);
         if (semi == std::string_view::npos) semi = d.size();
-        name = std::string(d.substr(i + 1, semi - i - 1));
+        std::string_view cls = d.substr(i + 1, semi - i - 1);
+        // java.lang's classes go by their simple names ("String")
+        if (cls.starts_with("java/lang/") && cls.find('/', 10) == std::string_view::npos) cls.remove_prefix(10);
+        name = std::string(cls);
         for (char& c : name)
             if (c == '/') c = '.';
         i = semi + 1;
@@ -628,12 +631,27 @@ void Translator::planarrays() {
                     (op == JAVA_ALOAD_0 || (op == JAVA_ALOAD && code[size_t(pc) + 1] == 0));
         }
     }
-    if (!uses) return;
+    if (uses) needarraywords();
+}
+
+std::string javanullmessage(const Translator& t, int pc, int depth, const std::string& what) {
+    return nullmessage(t, pc, depth, what);
+}
+
+int javapusher(const Translator& t, int pc, int depth) { return pusherof(t, pc, depth); }
+
+void Translator::needarraywords() {
+    if (arraywords >= 0) return;
     arraywords = localsend;
     localsend += ARRAYWORDS;
     if (localsend > HEAPEND)
         fail("the methods' locals and the arrays' own words take " + std::to_string(localsend) +
              " bytes; the locals area holds " + std::to_string(HEAPEND));
+}
+
+int Translator::heappointer() {
+    needarraywords();
+    return arraywords + HEAPPOINTER;
 }
 
 std::string Translator::arraylines() const {

@@ -121,9 +121,12 @@ void lowerldc(Translator& t, const JavaInstruction& ins) {
                            t.pendingprints > 0 && cf.member(t.u2(next + 1), owner, name, type) &&
                            owner == "java/io/PrintStream" && (name == "println" || name == "print") &&
                            type == "(Ljava/lang/String;)V";
-            if (!printed) t.refuse(pc, shown, "strings other than a constant printed by System.out.print/println are");
             std::vector<uint16_t> units;
             if (!decodeutf8(text, units)) t.malformed(pc, "a string constant that is not modified UTF-8");
+            if (!printed) {
+                lowerstringconstant(t, ins, units);
+                return;
+            }
             t.pendingstring = units;
             t.comment(shown + ": printed character by character below");
             return;
@@ -411,6 +414,10 @@ void lowerinvokevirtual(Translator& t, const JavaInstruction& ins) {
     std::string_view owner, name, type;
     if (!t.cf.member(t.u2(pc + 1), owner, name, type)) t.malformed(pc, "invokevirtual of something that is no method");
     std::string shown = "invokevirtual " + quotable(owner) + "." + quotable(name) + quotable(type);
+    if (owner == "java/lang/String") {
+        lowerstringmethod(t, ins, name, type);
+        return;
+    }
     if (owner != "java/io/PrintStream" || (name != "println" && name != "print"))
         t.refuse(pc, shown, "calls to other methods are");
     if (t.pendingprints == 0) t.refuse(pc, shown, "printing to anything but System.out is");
@@ -419,8 +426,14 @@ void lowerinvokevirtual(Translator& t, const JavaInstruction& ins) {
     char kind = type.size() == 4 && type[0] == '(' && type[2] == ')' && type[3] == 'V' ? type[1] : 0;
     if (type == "()V") {
         t.emitnewline(note + ": a nop, where the newline is printed");
+    } else if (type == "(Ljava/lang/String;)V" && t.pendingconcat) {
+        // the concatenation before it has printed its pieces
+        t.pendingconcat = false;
+        if (newline) t.emitnewline(note + ": a nop, where the newline is printed");
+        else t.comment(note + ": the concatenation is printed above");
+    } else if (type == "(Ljava/lang/String;)V" && !t.pendingstring) {
+        lowerstringprint(t, newline, note);
     } else if (type == "(Ljava/lang/String;)V") {
-        if (!t.pendingstring) t.refuse(pc, shown, "printing strings other than constants is");
         const std::vector<uint16_t>& units = *t.pendingstring;
         if (units.empty()) {
             if (newline) t.emitnewline(note + ": an empty string; a nop, where the newline is printed");
@@ -463,8 +476,10 @@ void lowerwide(Translator& t, const JavaInstruction& ins) {
 
 // ---- refusals
 
+// new, checkcast and instanceof name their class (new java/lang/StringBuilder).
 void refusereference(Translator& t, const JavaInstruction& ins) {
-    t.refuse(ins.pc, refused(ins), "objects and references are");
+    std::string_view cls = ins.widened ? std::string_view() : t.cf.classname(t.u2(ins.pc + 1));
+    t.refuse(ins.pc, refused(ins) + (cls.empty() ? "" : " " + quotable(cls)), "objects and references are");
 }
 
 void refusefield(Translator& t, const JavaInstruction& ins) {
@@ -499,8 +514,8 @@ void refuseinvokedynamic(Translator& t, const JavaInstruction& ins) {
     const Constant* k = t.cf.entry(t.u2(ins.pc + 1), InvokeDynamic);
     if (k)
         if (const Constant* nt = t.cf.entry(k->b, NameAndType)) name = t.cf.utf8at(nt->a);
-    if (name == "makeConcatWithConstants" || name == "makeConcat")
-        t.refuse(ins.pc, j + " " + quotable(name), "string concatenations are");
+    if (name == "makeConcat")
+        t.refuse(ins.pc, j + " " + quotable(name), "string concatenations without a recipe are");
     t.refuse(ins.pc, j + (name.empty() ? "" : " " + quotable(name)), "invokedynamic (lambdas and the like) is");
 }
 

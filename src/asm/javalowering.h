@@ -60,6 +60,7 @@ struct OutputLine {
     bool overflows = false;  // stops as Java's StackOverflowError
     int stops = -1;          // stops as the exception Translator::stops[stops] (see Stop)
     bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
+    int stringref = -1;      // its operand is the reference of string constant n, set once the pool is laid out
     int method = 0;          // the plan it belongs to
     int address = 0;
 };
@@ -146,6 +147,8 @@ std::string quotable(std::string_view s, size_t limit = 200);
 std::string hex(uint64_t v, int digits);
 std::string floattext(float f);
 std::string doubletext(double d);
+// UTF-16 units as UTF-8 text (javastrings.cpp); a lone surrogate is '?'.
+std::string stringtext(const std::vector<uint16_t>& units);
 
 class Translator {
 public:
@@ -268,6 +271,22 @@ public:
     // The last instruction emitted (there is one).
     OutputLine& lastline() { return out.back(); }
 
+    // ---- strings (javastrings.cpp): the constants, laid out in the pool
+    // after the numbers as char arrays (a length word, then the UTF-16
+    // units); equal texts share one copy, as Java's interned constants do.
+    struct StringConstant {
+        std::vector<uint16_t> units;
+        int offset = 0;  // from POOLBASE, once laid out
+    };
+    std::vector<StringConstant> strings;
+    int stringconstant(const std::vector<uint16_t>& units);
+    // Pushes the reference of string constant n (sipush, set once laid out).
+    void pushstring(int n, const std::string& note);
+    // The strings' own words in the locals area, taken on first use (-1: none yet).
+    int stringwords = -1;
+    int concatblock = -1, concatbytes = 0;  // where a concatenation's pieces wait
+    bool pendingconcat = false;             // a concatenation the next print prints
+
     // ---- stops as Java exceptions (see Stop)
     std::vector<Stop> stops;
     // A halt (a goto to itself) at the label `name` where the program stops
@@ -281,6 +300,11 @@ public:
     // in the locals area.
     int arraywords = -1;
     void planarrays();
+    // Takes the arrays' words when no array has: a String made in the heap
+    // needs the heap pointer too (javastrings.cpp).
+    void needarraywords();
+    // The offset of the heap pointer, the heap's first free byte (a multiple of 4).
+    int heappointer();
     // The image's initial words for the arrays: the heap pointer and main's
     // args (lines of the translation's .locals), or nothing.
     std::string arraylines() const;
@@ -359,7 +383,24 @@ void lowermath(Translator&, const JavaInstruction&, std::string_view owner, std:
                std::string_view type);
 void lowergetstatic(Translator&, const JavaInstruction&);
 void lowerinvokevirtual(Translator&, const JavaInstruction&);
+// ---- strings (javastrings.cpp)
+// ldc of a string constant that is not printed at once: its reference.
+void lowerstringconstant(Translator&, const JavaInstruction&, const std::vector<uint16_t>& units);
+// invokevirtual of a java/lang/String method.
+void lowerstringmethod(Translator&, const JavaInstruction&, std::string_view name, std::string_view type);
+// print/println of the String reference on top of the stack.
+void lowerstringprint(Translator&, bool newline, const std::string& note);
+// invokedynamic makeConcatWithConstants: printed at once by the print after
+// it, or made in the heap.
+void lowerconcat(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);
+// Java's message of a NullPointerException at the instruction at pc whose
+// null is `depth` slots below the top: `what` ("Cannot invoke ...") and, when
+// the code says it simply, what held the null (javaarrays.cpp).
+std::string javanullmessage(const Translator& t, int pc, int depth, const std::string& what);
+// The instruction that pushed the value `depth` slots below the top when the
+// instruction at pc starts, or -1 where the code does not say it simply.
+int javapusher(const Translator& t, int pc, int depth);
 // Arrays (javaarrays.cpp)
 void lowernewarray(Translator&, const JavaInstruction&);
 void loweranewarray(Translator&, const JavaInstruction&);

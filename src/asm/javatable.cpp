@@ -214,7 +214,7 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"invokespecial", L::fixed, 2, F::on, false, refusecall},  // 0xB7
     {"invokestatic", L::fixed, 2, F::on, false, lowerinvokestatic},  // 0xB8
     {"invokeinterface", L::fixed, 4, F::on, false, refusecall},  // 0xB9
-    {"invokedynamic", L::fixed, 4, F::on, false, refuseinvokedynamic},  // 0xBA
+    {"invokedynamic", L::fixed, 4, F::on, false, lowerconcat},  // 0xBA
     {"new", L::fixed, 2, F::on, false, refusereference},  // 0xBB
     {"newarray", L::fixed, 1, F::on, false, lowernewarray},  // 0xBC
     {"anewarray", L::fixed, 2, F::on, false, loweranewarray},  // 0xBD

@@ -46,8 +46,9 @@ const char SUPPORTED[] =
     "boolean locals and parameters: their arithmetic, conversions, compares, branches, "
     "loops and switches, arrays of them and of Strings (one and two dimensions), calls of the class's "
     "own static methods (recursion included), Math.abs, min and max (of int, long, float and double), "
-    "sqrt, floor, ceil and round, and "
-    "System.out.print/println of those values and of string constants";
+    "sqrt, floor, ceil and round, Strings (constants, variables, parameters and results, length, "
+    "charAt, equals, hashCode, == and switch, concatenation with +), and System.out.print/println "
+    "of those values";
 
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
 constexpr int AREASIZE = POOLBASE - LOCALBASE;  // the locals area, and the pool area with the stack
@@ -814,6 +815,13 @@ void Translator::layoutpool() {
                 c.offset = offset;
                 offset += size;
             }
+    // The strings after them: a length word and the units, each.
+    for (StringConstant& c : strings) {
+        c.offset = offset;
+        offset += 4 + 2 * int(c.units.size());
+    }
+    for (OutputLine& o : out)
+        if (o.stringref >= 0) o.operand = std::to_string(POOLBASE - LOCALBASE + strings[size_t(o.stringref)].offset);
     int stackbytes = 4 * (m->maxstack + 4) + routinestack;
     if (calls) {
         stackbytes = 16 + routinestack;
@@ -906,6 +914,23 @@ std::string Translator::writesource() const {
                 if (line.size() < 32) line.append(32 - line.size(), ' ');
                 s += line + " ; " + quotable(pool[i].note) + "\n";
             }
+    }
+    if (!strings.empty()) {
+        s += "\n; The string constants: a length word, then the UTF-16 units\n";
+        if (pool.empty()) s += "        .pool\n";
+        for (size_t i = 0; i < strings.size(); ++i) {
+            const std::vector<uint16_t>& u = strings[i].units;
+            std::string line = "S" + std::to_string(i) + ":";
+            line.append(8 - std::min<size_t>(line.size(), 7), ' ');
+            line += ".int " + std::to_string(u.size());
+            if (line.size() < 32) line.append(32 - line.size(), ' ');
+            s += line + " ; \"" + quotable(stringtext(u), 60) + "\"\n";
+            for (size_t k = 0; k < u.size(); k += 12) {
+                std::string units = "        .short";
+                for (size_t j = k; j < u.size() && j < k + 12; ++j) units += (j > k ? ", " : " ") + std::to_string(u[j]);
+                s += units + "\n";
+            }
+        }
     }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
     s += arraylines();
@@ -1000,6 +1025,9 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
         site.newline = p.newline;
         map.prints.push_back(site);
     }
+
+    for (const StringConstant& c : strings)
+        map.strings.push_back({POOLBASE + c.offset + 4, int(c.units.size()), stringtext(c.units)});
 
     const OutputLine* previous = nullptr;
     for (const OutputLine& o : out) {
