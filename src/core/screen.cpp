@@ -1,6 +1,7 @@
 // The text screen model and the console functions over it. See screen.h.
 #include "screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 void TextScreen::reset() {
@@ -12,7 +13,51 @@ void TextScreen::reset() {
 void TextScreen::clear() {
     std::memset(ch, ' ', sizeof ch);
     std::memset(attr, color, sizeof attr);
+    std::fill(outerch.begin(), outerch.end(), ' ');
+    std::fill(outerattr.begin(), outerattr.end(), 7);
     pos = 0;
+    ++version;
+    ++clears;
+}
+
+void TextScreen::resize(int newcols, int newrows) {
+    newcols = std::clamp(newcols, COLS, MAXCOLS);
+    newrows = std::clamp(newrows, MINROWS, MAXROWS);
+    if (newcols == cols && newrows == rows) return;
+    cols = newcols;
+    rows = newrows;
+    const bool any = cols > COLS || rows != ROWS;
+    const size_t cells = any ? static_cast<size_t>(cols) * static_cast<size_t>(rows) : 0;
+    outerch.assign(cells, ' ');
+    outerattr.assign(cells, 7);
+    ++version;
+}
+
+void TextScreen::outerwrite(int x, int y, const char* text, int n, uint8_t a) {
+    if (y < 1 || y > rows) return;
+    for (int i = 0; i < n; ++i) {
+        const int cx = x + i;
+        if (cx < 1) continue;
+        if (cx > cols) break;
+        if (!outer(cx, y)) continue;
+        const size_t cell = static_cast<size_t>((y - 1) * cols + (cx - 1));
+        outerch[cell] = static_cast<uint8_t>(text[i]);
+        outerattr[cell] = a;
+    }
+    ++version;
+}
+
+void TextScreen::outerwrite(int x, int y, const char* text, const uint8_t* attrs, int n) {
+    if (y < 1 || y > rows) return;
+    for (int i = 0; i < n; ++i) {
+        const int cx = x + i;
+        if (cx < 1) continue;
+        if (cx > cols) break;
+        if (!outer(cx, y)) continue;
+        const size_t cell = static_cast<size_t>((y - 1) * cols + (cx - 1));
+        outerch[cell] = static_cast<uint8_t>(text[i]);
+        outerattr[cell] = attrs[i];
+    }
     ++version;
 }
 
@@ -20,6 +65,8 @@ namespace {
 TextScreen fallback;
 KeySource keysource;
 KeySource keypoll;
+void (*resizehook)(void*) = nullptr;
+void* resizecontext = nullptr;
 }  // namespace
 
 namespace console {
@@ -45,6 +92,13 @@ int pollkey() {
     if (!keypoll) return -1;
     int key = keypoll();
     return key >= 0 && key <= keycode::last ? key : (key < 0 ? -1 : 0);
+}
+void setresizehook(void (*hook)(void*), void* context) {
+    resizehook = hook;
+    resizecontext = context;
+}
+void resized() {
+    if (resizehook) resizehook(resizecontext);
 }
 int getkey() {
     int key = getkeycode();

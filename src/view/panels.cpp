@@ -1,0 +1,483 @@
+// The panels of a larger screen; see panels.h.
+//
+// Every panel is drawn whole, row by row: a row is made in a buffer of
+// characters and attributes and written into the outer cells at once, so a
+// panel shows nothing of what it showed before. Values are written through
+// valuetext.h, as the extended view writes them, and instructions through the
+// one-instruction disassembler, as the register line's next instruction.
+#include "panels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "disasm.h"
+#include "format.h"
+#include "opcodes.h"
+#include "valuetext.h"
+
+namespace {
+
+// One row of a panel being made: at most the widest screen's columns.
+struct Row {
+    char text[TextScreen::MAXCOLS];
+    uint8_t attr[TextScreen::MAXCOLS];
+    int width = 0;
+    int length = 0;
+    explicit Row(int w) : width(w) {
+        std::memset(text, ' ', static_cast<size_t>(w));
+        std::memset(attr, panel::TEXT, static_cast<size_t>(w));
+    }
+    void put(const char* t, int n, uint8_t a) {
+        for (int i = 0; i < n && length < width; ++i) {
+            text[length] = t[i];
+            attr[length++] = a;
+        }
+    }
+    void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
+    void put(char c, uint8_t a) { put(&c, 1, a); }
+    void to(int column) { length = std::max(length, std::min(column, width)); }
+    // Text that ends in the row's last column, when it fits after what is there.
+    void right(std::string_view t, uint8_t a) {
+        const int n = static_cast<int>(t.size());
+        if (length + 1 + n > width) return;
+        length = width - n;
+        put(t, a);
+    }
+    void write(TextScreen& screen, const PanelBox& box, int y) const {
+        screen.outerwrite(box.x, y, text, attr, width);
+    }
+};
+
+// The title row: "-- Title ----...".
+void title(TextScreen& screen, const PanelBox& box, std::string_view name) {
+    Row row(box.w);
+    row.put("--", 2, panel::RULE);
+    row.put(' ', panel::TITLE);
+    row.put(name.substr(0, static_cast<size_t>(std::max(0, box.w - 6))), panel::TITLE);
+    row.put(' ', panel::TITLE);
+    while (row.length < row.width) row.put('-', panel::RULE);
+    row.write(screen, box, box.y);
+}
+
+// The body rows that follow the title row, blank.
+void blankbody(TextScreen& screen, const PanelBox& box, int from) {
+    const Row row(box.w);
+    for (int y = box.y + from; y < box.y + box.h; ++y) row.write(screen, box, y);
+}
+
+std::string number(long long value) { return std::to_string(value); }
+
+// Printable ASCII of a piece of text: every other byte a '?', a sequence of
+// UTF-8 one '?' for the character it is.
+void putprintable(Row& row, std::string_view text, uint8_t attr) {
+    for (size_t i = 0; i < text.size() && row.length < row.width; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 && c < 0xC0) continue;  // a continuation byte: its lead is shown
+        row.put(c >= 32 && c < 127 ? static_cast<char>(c) : '?', attr);
+    }
+}
+
+// ------------------------------------------------------------------ source
+
+// Addresses of up to `before` instructions that lead up to pc, the nearest
+// last: decoded forward from a little before pc, the first start that lands
+// on pc exactly.
+int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
+    if (before <= 0) return 0;
+    const int reach = std::min(pc, 3 * before + 3);
+    for (int anchor = pc - reach; anchor < pc; ++anchor) {
+        int ring[64];
+        int count = 0;
+        int a = anchor;
+        bool wide = false;
+        while (a < pc) {
+            ring[count++ % 64] = a;
+            const Instruction i = decodeinstruction(image, a, wide);
+            wide = i.opcode == OP_WIDE;
+            a += i.length;
+        }
+        if (a != pc) continue;
+        const int n = std::min({count, before, 64});
+        for (int k = 0; k < n; ++k) out[k] = ring[(count - n + k) % 64];
+        return n;
+    }
+    return 0;
+}
+
+void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name) {
+    title(screen, box, name);
+    const int rows = box.h - 1;
+    const int pc = machine.pc;
+    if (pc < 0 || pc >= IMAGESIZE) {
+        Row row(box.w);
+        row.put("pc " + number(pc) + " is outside memory", panel::QUIET);
+        row.write(screen, box, box.y + 1);
+        blankbody(screen, box, 2);
+        return;
+    }
+    const uint8_t* image = machine.loadedfile;
+    int before[64];
+    const int nbefore = instructionsbefore(image, pc, std::min((rows - 1) / 3, 64), before);
+    int y = box.y + 1;
+    char line[64];
+    auto show = [&](int address, bool wide, bool current) {
+        Row row(box.w);
+        char digits[8];
+        const int n = static_cast<int>(decimal(digits, address) - digits);
+        row.to(5 - n);
+        row.put(digits, n, current ? panel::CURRENT : panel::QUIET);
+        row.put(current ? '\x1a' : ' ', panel::MARK);
+        row.put(' ', panel::TEXT);
+        const int length = disassembleinstruction(image, address, wide, line);
+        row.put(line, static_cast<int>(std::strlen(line)), current ? panel::CURRENT : panel::TEXT);
+        row.write(screen, box, y++);
+        return length;
+    };
+    bool wide = false;
+    for (int k = 0; k < nbefore; ++k) {
+        show(before[k], wide, false);
+        wide = image[before[k]] == OP_WIDE;
+    }
+    int address = pc;
+    wide = machine.wide != 0;
+    for (bool current = true; y < box.y + box.h && address < IMAGESIZE; current = false) {
+        const int length = show(address, wide, current);
+        wide = image[address] == OP_WIDE;
+        address += length;
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+void sourcepanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source) {
+    const DebugInfo* map = source ? source->map : nullptr;
+    const DebugInfo::Line* line = map ? map->lineat(machine.pc) : nullptr;
+    if (!line || line->file < 0 || static_cast<size_t>(line->file) >= map->files.size()) {
+        disassembly(screen, box, machine, "Code");
+        return;
+    }
+    const size_t file = static_cast<size_t>(line->file);
+    const std::string where = map->files[file] + ":" + number(line->line);
+    const std::vector<std::string>* text =
+        file < source->text.size() && !source->text[file].empty() ? &source->text[file] : nullptr;
+    if (!text || static_cast<size_t>(line->line) > text->size()) {
+        disassembly(screen, box, machine, "Code of " + where);
+        return;
+    }
+    title(screen, box, where);
+    const int rows = box.h - 1;
+    const int total = static_cast<int>(text->size());
+    int first = line->line - (rows - 1) / 2;
+    first = std::max(1, std::min(first, total - rows + 1));
+    const int width = std::max(3, static_cast<int>(number(total).size()));
+    int y = box.y + 1;
+    for (int n = first; n < first + rows && n <= total; ++n) {
+        const bool current = n == line->line;
+        Row row(box.w);
+        const std::string digits = number(n);
+        row.to(width - static_cast<int>(digits.size()));
+        row.put(digits, current ? panel::CURRENT : panel::QUIET);
+        row.put(current ? '\x1a' : ' ', panel::MARK);
+        row.put(' ', panel::TEXT);
+        row.put((*text)[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
+        row.write(screen, box, y++);
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+// ------------------------------------------------------------------ locals
+
+// The bytes the last step wrote, as a mark per image byte asked about.
+struct WrittenBytes {
+    Written list[JVM::JOURNALSIZE];
+    int count = 0;
+    WrittenBytes(const JVM& machine, bool afterstep) {
+        if (!afterstep || machine.last.fault) return;
+        count = std::min(machine.written(list, JVM::JOURNALSIZE), static_cast<int>(JVM::JOURNALSIZE));
+    }
+    bool any(int first, int n) const {
+        for (int i = 0; i < count; ++i)
+            if (list[i].address >= first && list[i].address < first + n) return true;
+        return false;
+    }
+};
+
+// A local's value in the words its type has.
+std::string localvalue(const JVM& machine, const std::string& type, int address) {
+    uint8_t bytes[8];
+    const int size = type == "J" || type == "D" ? 8 : 4;
+    for (int i = 0; i < size; ++i) {
+        if (address + i < 0 || address + i >= IMAGESIZE) return "--";
+        bytes[i] = static_cast<uint8_t>(machine.peek(address + i));
+    }
+    const uint64_t v = bigendian(bytes, size);
+    char out[48];
+    char* end = out;
+    switch (type[0]) {
+        case 'J': end = longdecimal(out, static_cast<int64_t>(v)); break;
+        case 'D': end = floatingtext(out, std::bit_cast<double>(v), 0); break;
+        case 'F': end = floatingtext(out, std::bit_cast<float>(static_cast<uint32_t>(v)), 0); break;
+        case 'Z': return v ? "true" : "false";
+        case 'C': {
+            const unsigned unit = static_cast<unsigned>(v & 0xFFFF);
+            if (unit >= 32 && unit < 127) return std::string("'") + static_cast<char>(unit) + "'";
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "U+%04X", unit);
+            return hex;
+        }
+        case '[':
+        case 'L': return "ref " + number(static_cast<int32_t>(v));
+        default: end = decimal(out, static_cast<int32_t>(v)); break;
+    }
+    return std::string(out, end);
+}
+
+void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written) {
+    title(screen, box, "Locals: memory from " + number(LOCALBASE));
+    const int perrow = std::clamp((box.w - 6) / 3 / 4 * 4, 4, 16);
+    int y = box.y + 1;
+    for (int address = LOCALBASE; y < box.y + box.h && address < POOLBASE; address += perrow) {
+        Row row(box.w);
+        char digits[8];
+        const int n = static_cast<int>(decimal(digits, address) - digits);
+        row.put(digits, n, panel::QUIET);
+        row.put(": ", 2, panel::QUIET);
+        for (int i = 0; i < perrow; ++i) {
+            char pair[2];
+            hexbyte(pair, machine.peek(address + i));
+            row.put(pair, 2, written.any(address + i, 1) ? extended::HIGHLIGHT : panel::TEXT);
+            row.put(' ', panel::TEXT);
+        }
+        row.write(screen, box, y++);
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
+                 bool afterstep) {
+    const WrittenBytes written(machine, afterstep);
+    const DebugInfo* map = source ? source->map : nullptr;
+    if (!map) {
+        memorylocals(screen, box, machine, written);
+        return;
+    }
+    const DebugInfo::Method* method = map->methodat(machine.pc);
+    // The method's locals, one for each address (the one live at pc where
+    // two share a slot); outside every method, those live at pc.
+    std::vector<const DebugInfo::Local*> shown;
+    for (const DebugInfo::Local& local : map->locals) {
+        const bool live = local.live.holds(machine.pc);
+        if (method ? !(method->locals && method->locals->holds(local.address)) : !live) continue;
+        auto same = std::find_if(shown.begin(), shown.end(),
+                                 [&](const DebugInfo::Local* l) { return l->address == local.address; });
+        if (same == shown.end()) shown.push_back(&local);
+        else if (live && !(*same)->live.holds(machine.pc)) *same = &local;
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const DebugInfo::Local* a, const DebugInfo::Local* b) { return a->address < b->address; });
+    title(screen, box, method ? "Locals of " + method->name : "Locals");
+    int namewidth = 4, typewidth = 4;
+    for (const DebugInfo::Local* local : shown) {
+        namewidth = std::max(namewidth, std::min(12, static_cast<int>(local->name.size())));
+        typewidth = std::max(typewidth, std::min(10, static_cast<int>(javatypename(local->type).size())));
+    }
+    int y = box.y + 1;
+    if (shown.empty() && box.h > 1) {
+        Row row(box.w);
+        row.put(method ? "(no local variables)" : "(no method at pc)", panel::QUIET);
+        row.write(screen, box, y++);
+    }
+    for (size_t i = 0; i < shown.size() && y < box.y + box.h; ++i) {
+        const DebugInfo::Local& local = *shown[i];
+        if (y == box.y + box.h - 1 && i + 1 < shown.size()) {
+            Row row(box.w);
+            row.put("... " + number(static_cast<long long>(shown.size() - i)) + " more", panel::QUIET);
+            row.write(screen, box, y++);
+            break;
+        }
+        const bool live = local.live.holds(machine.pc);
+        const int size = local.type == "J" || local.type == "D" ? 8 : 4;
+        const uint8_t attr = written.any(local.address, size) ? extended::HIGHLIGHT
+                             : live                            ? panel::TEXT
+                                                               : panel::QUIET;
+        Row row(box.w);
+        row.put(std::string_view(local.name).substr(0, 12), attr);
+        row.to(namewidth + 1);
+        row.put(std::string_view(javatypename(local.type)).substr(0, 10), live ? panel::QUIET : attr);
+        row.to(namewidth + typewidth + 2);
+        row.put(localvalue(machine, local.type, local.address), attr);
+        row.right(number(local.address), panel::QUIET);
+        row.write(screen, box, y++);
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+// ------------------------------------------------------------------- calls
+
+void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
+                const PanelTrail& trail) {
+    const DebugInfo* map = source ? source->map : nullptr;
+    static const std::vector<PanelCall> none;
+    const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
+    const bool methods = map && !map->methods.empty();
+    // Each activation, innermost first: where it is (pc, then the JSR of
+    // each call it is in) and the address its routine was entered at.
+    struct Activation {
+        int where, entry;
+        bool innermost;
+    };
+    std::vector<Activation> shown;
+    for (size_t k = calls.size() + 1; k-- > 0;) {
+        const bool innermost = k == calls.size();
+        const int where = innermost ? machine.pc : calls[k].site;
+        const int entry = k > 0 ? calls[k - 1].entry : 0;
+        // With the map's methods, only activations of methods (and pc).
+        if (methods && !innermost && !map->methodat(where)) continue;
+        shown.push_back({where, entry, innermost});
+    }
+    title(screen, box, "Calls, innermost first (" + number(static_cast<long long>(calls.size() + trail.droppedcalls)) +
+                           (calls.size() + trail.droppedcalls == 1 ? " call)" : " calls)"));
+    int y = box.y + 1;
+    const int last = box.y + box.h - 1;
+    for (size_t i = 0; i < shown.size() && y <= last; ++i) {
+        Row row(box.w);
+        if (y == last && (i + 1 < shown.size() || trail.droppedcalls)) {
+            row.put("... " + number(static_cast<long long>(shown.size() - i + trail.droppedcalls)) + " more",
+                    panel::QUIET);
+            row.write(screen, box, y++);
+            break;
+        }
+        const Activation& a = shown[i];
+        const uint8_t attr = a.innermost ? panel::CURRENT : panel::TEXT;
+        const DebugInfo::Method* method = map ? map->methodat(a.where) : nullptr;
+        const DebugInfo::Line* line = map ? map->lineat(a.where) : nullptr;
+        if (method) {
+            row.put(method->name, attr);
+        } else {
+            const DebugInfo::Label* label = nullptr;
+            if (map)
+                for (const DebugInfo::Label& l : map->labels)
+                    if (l.address == a.entry) label = &l;
+            row.put(label ? label->name : "code from " + number(a.entry), attr);
+        }
+        row.put("  ", 2, attr);
+        if (line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()) {
+            row.put(map->files[static_cast<size_t>(line->file)] + ":" + number(line->line), panel::QUIET);
+        } else if (const DebugInfo::Added* added = map ? map->addedat(a.where) : nullptr) {
+            row.put("(" + added->name + ")", panel::QUIET);
+        } else {
+            row.put((a.innermost ? "pc " : "jsr at ") + number(a.where), panel::QUIET);
+        }
+        row.write(screen, box, y++);
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+// ------------------------------------------------------------------ output
+
+void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail) {
+    title(screen, box, trail.outputcut ? "Output (its start: the rest was not kept)" : "Output");
+    const int rows = box.h - 1;
+    std::string_view text = trail.output;
+    int y = box.y + 1;
+    if (text.empty() && rows > 0) {
+        Row row(box.w);
+        row.put("(nothing printed yet)", panel::QUIET);
+        row.write(screen, box, y++);
+    } else if (rows > 0) {
+        // The last `rows` lines; a last line without its newline counts too.
+        size_t end = text.size();
+        if (text.back() == '\n') --end;
+        size_t start = end;
+        int lines = 0;
+        while (lines < rows) {
+            const size_t nl = start == 0 ? std::string_view::npos : text.rfind('\n', start - 1);
+            start = nl == std::string_view::npos ? 0 : nl + 1;
+            ++lines;
+            if (start == 0) break;
+        }
+        std::string_view shown = text.substr(start, end - start);
+        while (!shown.empty() || y == box.y + 1) {
+            const size_t nl = shown.find('\n');
+            Row row(box.w);
+            putprintable(row, shown.substr(0, nl), panel::TEXT);
+            row.write(screen, box, y++);
+            if (nl == std::string_view::npos) break;
+            shown.remove_prefix(nl + 1);
+        }
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+}  // namespace
+
+std::string javatypename(const std::string& descriptor) {
+    size_t dims = 0;
+    while (dims < descriptor.size() && descriptor[dims] == '[') ++dims;
+    std::string base;
+    const std::string rest = descriptor.substr(dims);
+    if (rest.size() == 1) {
+        switch (rest[0]) {
+            case 'I': base = "int"; break;
+            case 'J': base = "long"; break;
+            case 'F': base = "float"; break;
+            case 'D': base = "double"; break;
+            case 'Z': base = "boolean"; break;
+            case 'C': base = "char"; break;
+            case 'B': base = "byte"; break;
+            case 'S': base = "short"; break;
+            default: base = rest; break;
+        }
+    } else if (rest.size() > 2 && rest[0] == 'L' && rest.back() == ';') {
+        base = rest.substr(1, rest.size() - 2);
+        const size_t slash = base.rfind('/');
+        if (slash != std::string::npos) base = base.substr(slash + 1);
+    } else {
+        base = rest;
+    }
+    for (size_t i = 0; i < dims; ++i) base += "[]";
+    return base;
+}
+
+PanelLayout panellayout(int cols, int rows) {
+    PanelLayout l;
+    const bool right = cols >= panel::MINCOLS, below = rows >= panel::MINROWS;
+    const int rw = cols - panel::RIGHT + 1;  // the columns beside the frame
+    const int bh = rows - panel::BELOW + 1;  // the rows below it
+    if (right && below) {
+        const int top = rows / 2;
+        l.source = {panel::RIGHT, 1, rw, top};
+        l.locals = {panel::RIGHT, top + 2, rw, rows - top - 1};
+        l.calls = {1, panel::BELOW, 39, bh};
+        l.output = {42, panel::BELOW, 39, bh};
+    } else if (right) {
+        // Four panels one above the other, a blank row between them.
+        const int room = rows - 3;
+        const int source = room * 2 / 5, rest = room - source;
+        const int locals = rest - 2 * (rest / 3), calls = rest / 3;
+        l.source = {panel::RIGHT, 1, rw, source};
+        l.locals = {panel::RIGHT, source + 2, rw, locals};
+        l.calls = {panel::RIGHT, source + locals + 3, rw, calls};
+        l.output = {panel::RIGHT, source + locals + calls + 4, rw, rest / 3};
+    } else if (below) {
+        // Two columns of two panels.
+        const int left = (cols - 1) / 2, second = left + 2;
+        const int bottom = (bh - 1) / 2, top = bh - 1 - bottom;
+        l.source = {1, panel::BELOW, left, top};
+        l.calls = {1, panel::BELOW + top + 1, left, bottom};
+        l.locals = {second, panel::BELOW, cols - second + 1, top};
+        l.output = {second, panel::BELOW + top + 1, cols - second + 1, bottom};
+    }
+    return l;
+}
+
+void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, const PanelTrail& trail,
+                  TextScreen& screen) {
+    if (!panel::shown(screen) || !machine.loadedfile) return;
+    const PanelLayout l = panellayout(screen.cols, screen.rows);
+    if (l.source.h > 0) sourcepanel(screen, l.source, machine, source);
+    if (l.locals.h > 0) localspanel(screen, l.locals, machine, source, afterstep);
+    if (l.calls.h > 0) callspanel(screen, l.calls, machine, source, trail);
+    if (l.output.h > 0) outputpanel(screen, l.output, trail);
+}
