@@ -613,6 +613,45 @@ TEST(Panels, EveryDumpDrawsTheWholeScreen) {
     EXPECT_NE(json.out.find("\"cursor\": [29, 15], \"cursor_visible\": true"), std::string::npos);
 }
 
+// A panel is made again only when what it shows changed, but always after
+// the outer cells went blank: a clear, or a resize (also back to a size it
+// was drawn at before).
+TEST(Panels, DrawnAgainAfterAClearOrAResize) {
+    const Assembly assembly = assemble(source);
+    ASSERT_TRUE(assembly.ok());
+    TextScreen screen;
+    console::install(&screen, nullptr);
+    JVM machine;
+    machine.loadimage(assembly.image.data());
+    console::install(nullptr, nullptr);
+    machine.drawing = false;
+    Panels panels;
+    const std::vector<PanelCall> calls;
+    const PanelTrail trail{&calls, 0, "", false};
+    const PanelLayout l = panellayout(132, 43);
+    auto titled = [&] { return screen.shownch(l.output.x, l.output.y) == '-'; };
+    screen.resize(132, 43);
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_TRUE(titled());
+    screen.clear();
+    EXPECT_FALSE(titled());
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_TRUE(titled()) << "after a clear";
+    screen.resize(80, 25);
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_TRUE(screen.outerch.empty());
+    screen.resize(132, 43);
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_TRUE(titled()) << "after a resize back to the size drawn before";
+    // Unchanged, nothing is made again: a cell written over stays so.
+    screen.outerwrite(l.output.x, l.output.y, "X", 1, 7);
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_EQ(screen.shownch(l.output.x, l.output.y), 'X');
+    const std::vector<PanelCall> one = {{11, 17}};
+    panels.draw(machine, false, nullptr, PanelTrail{&one, 0, "8\n", false}, screen);
+    EXPECT_EQ(screen.shownch(l.output.x, l.output.y), '-') << "the output changed";
+}
+
 // After Esc and y the whole screen is cleared, panels and all.
 TEST(Panels, TheFinalClearClearsTheWholeScreen) {
     Files files;

@@ -18,6 +18,7 @@ void TextScreen::clear() {
     pos = 0;
     ++version;
     ++clears;
+    ++blanked;
 }
 
 void TextScreen::resize(int newcols, int newrows) {
@@ -31,33 +32,37 @@ void TextScreen::resize(int newcols, int newrows) {
     outerch.assign(cells, ' ');
     outerattr.assign(cells, 7);
     ++version;
+    ++blanked;
 }
 
+namespace {
+// The part of n cells from column x of row y that lies in the outer cells:
+// its first column and count, 0 when none does.
+int outerpart(const TextScreen& screen, int x, int y, int n, int& from) {
+    if (y < 1 || y > screen.rows) return 0;
+    const int first = std::max(screen.framerow(y) ? TextScreen::COLS + 1 : 1, x);
+    from = first;
+    return std::min(x + n, screen.cols + 1) - first;
+}
+}  // namespace
+
 void TextScreen::outerwrite(int x, int y, const char* text, int n, uint8_t a) {
-    if (y < 1 || y > rows) return;
-    for (int i = 0; i < n; ++i) {
-        const int cx = x + i;
-        if (cx < 1) continue;
-        if (cx > cols) break;
-        if (!outer(cx, y)) continue;
-        const size_t cell = static_cast<size_t>((y - 1) * cols + (cx - 1));
-        outerch[cell] = static_cast<uint8_t>(text[i]);
-        outerattr[cell] = a;
-    }
+    int from = 0;
+    const int count = outerpart(*this, x, y, n, from);
+    if (count <= 0) return;
+    const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
+    std::memcpy(outerch.data() + cell, text + (from - x), static_cast<size_t>(count));
+    std::memset(outerattr.data() + cell, a, static_cast<size_t>(count));
     ++version;
 }
 
 void TextScreen::outerwrite(int x, int y, const char* text, const uint8_t* attrs, int n) {
-    if (y < 1 || y > rows) return;
-    for (int i = 0; i < n; ++i) {
-        const int cx = x + i;
-        if (cx < 1) continue;
-        if (cx > cols) break;
-        if (!outer(cx, y)) continue;
-        const size_t cell = static_cast<size_t>((y - 1) * cols + (cx - 1));
-        outerch[cell] = static_cast<uint8_t>(text[i]);
-        outerattr[cell] = attrs[i];
-    }
+    int from = 0;
+    const int count = outerpart(*this, x, y, n, from);
+    if (count <= 0) return;
+    const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
+    std::memcpy(outerch.data() + cell, text + (from - x), static_cast<size_t>(count));
+    std::memcpy(outerattr.data() + cell, attrs + (from - x), static_cast<size_t>(count));
     ++version;
 }
 

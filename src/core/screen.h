@@ -39,6 +39,7 @@ struct TextScreen {
     uint8_t color = 7;
     uint64_t version = 0;     // bumped by every change, so a viewer can skip a redraw
     uint64_t clears = 0;      // bumped by every clear (the whole screen, outer cells too)
+    uint64_t blanked = 0;     // bumped whenever the outer cells all go blank (a clear, a resize)
 
     // The whole screen: its size (80x25 unless resized), the frame row shown
     // between rows 21 and 24 when it has 24 rows, and the outer cells, one

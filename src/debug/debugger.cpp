@@ -67,6 +67,7 @@ void Debugger::loadedhook(JVM& machine, void* self) {
         }
     }
     debugger.trail.start(machine, debugger.map());
+    debugger.panels.forget();
     if (!map.empty() && debugger.extended) {
         debugger.statusmessage = map;
         debugger.statusholdsrow = true;

@@ -30,10 +30,11 @@ struct Row {
         std::memset(attr, panel::TEXT, static_cast<size_t>(w));
     }
     void put(const char* t, int n, uint8_t a) {
-        for (int i = 0; i < n && length < width; ++i) {
-            text[length] = t[i];
-            attr[length++] = a;
-        }
+        n = std::min(n, width - length);
+        if (n <= 0) return;
+        std::memcpy(text + length, t, static_cast<size_t>(n));
+        std::memset(attr + length, a, static_cast<size_t>(n));
+        length += n;
     }
     void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
     void put(char c, uint8_t a) { put(&c, 1, a); }
@@ -106,20 +107,25 @@ int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
     return 0;
 }
 
-void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name) {
+// The instructions before pc that the disassembly shows, at most.
+int shownbefore(const PanelBox& box) { return std::min((box.h - 2) / 3, 64); }
+// Where the search for them starts.
+int searchstart(int pc, int before) { return pc - std::min(pc, 3 * before + 3); }
+
+// Returns the address after the last instruction shown.
+int disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name) {
     title(screen, box, name);
-    const int rows = box.h - 1;
     const int pc = machine.pc;
     if (pc < 0 || pc >= IMAGESIZE) {
         Row row(box.w);
         row.put("pc " + number(pc) + " is outside memory", panel::QUIET);
         row.write(screen, box, box.y + 1);
         blankbody(screen, box, 2);
-        return;
+        return 0;
     }
     const uint8_t* image = machine.loadedfile;
     int before[64];
-    const int nbefore = instructionsbefore(image, pc, std::min((rows - 1) / 3, 64), before);
+    const int nbefore = instructionsbefore(image, pc, shownbefore(box), before);
     int y = box.y + 1;
     char line[64];
     auto show = [&](int address, bool wide, bool current) {
@@ -148,23 +154,28 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
         address += length;
     }
     blankbody(screen, box, y - box.y);
+    return std::min(address, IMAGESIZE);
 }
 
-void sourcepanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source) {
-    const DebugInfo* map = source ? source->map : nullptr;
-    const DebugInfo::Line* line = map ? map->lineat(machine.pc) : nullptr;
-    if (!line || line->file < 0 || static_cast<size_t>(line->file) >= map->files.size()) {
-        disassembly(screen, box, machine, "Code");
-        return;
-    }
+// The source text of the line at pc, or null (then the panel disassembles).
+const std::vector<std::string>* sourcetext(const SourceInfo* source, const DebugInfo::Line* line) {
+    if (!line || line->file < 0 || static_cast<size_t>(line->file) >= source->map->files.size()) return nullptr;
     const size_t file = static_cast<size_t>(line->file);
-    const std::string where = map->files[file] + ":" + number(line->line);
     const std::vector<std::string>* text =
         file < source->text.size() && !source->text[file].empty() ? &source->text[file] : nullptr;
-    if (!text || static_cast<size_t>(line->line) > text->size()) {
-        disassembly(screen, box, machine, "Code of " + where);
-        return;
-    }
+    return text && static_cast<size_t>(line->line) <= text->size() ? text : nullptr;
+}
+
+// Returns what disassembly() returns, or 0.
+int sourcepanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source) {
+    const DebugInfo* map = source ? source->map : nullptr;
+    const DebugInfo::Line* line = map ? map->lineat(machine.pc) : nullptr;
+    if (!line || line->file < 0 || static_cast<size_t>(line->file) >= map->files.size())
+        return disassembly(screen, box, machine, "Code");
+    const size_t file = static_cast<size_t>(line->file);
+    const std::string where = map->files[file] + ":" + number(line->line);
+    const std::vector<std::string>* text = sourcetext(source, line);
+    if (!text) return disassembly(screen, box, machine, "Code of " + where);
     title(screen, box, where);
     const int rows = box.h - 1;
     const int total = static_cast<int>(text->size());
@@ -184,6 +195,7 @@ void sourcepanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         row.write(screen, box, y++);
     }
     blankbody(screen, box, y - box.y);
+    return 0;
 }
 
 // ------------------------------------------------------------------ locals
@@ -233,9 +245,32 @@ std::string localvalue(const JVM& machine, const std::string& type, int address)
     return std::string(out, end);
 }
 
+// The method's locals, one for each address (the one live at pc where two
+// share a slot), by address; outside every method, those live at pc.
+// (Into `shown`, which a caller keeps, so that no step allocates it.)
+void shownlocals(const DebugInfo& map, const DebugInfo::Method* method, int pc,
+                 std::vector<const DebugInfo::Local*>& shown) {
+    shown.clear();
+    for (const DebugInfo::Local& local : map.locals) {
+        const bool live = local.live.holds(pc);
+        if (method ? !(method->locals && method->locals->holds(local.address)) : !live) continue;
+        auto same = std::find_if(shown.begin(), shown.end(),
+                                 [&](const DebugInfo::Local* l) { return l->address == local.address; });
+        if (same == shown.end()) shown.push_back(&local);
+        else if (live && !(*same)->live.holds(pc)) *same = &local;
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const DebugInfo::Local* a, const DebugInfo::Local* b) { return a->address < b->address; });
+}
+
+int localsize(const std::string& type) { return type == "J" || type == "D" ? 8 : 4; }
+
+// The bytes of the locals area that the panel shows without a map.
+int memoryrowbytes(const PanelBox& box) { return std::clamp((box.w - 6) / 3 / 4 * 4, 4, 16); }
+
 void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written) {
     title(screen, box, "Locals: memory from " + number(LOCALBASE));
-    const int perrow = std::clamp((box.w - 6) / 3 / 4 * 4, 4, 16);
+    const int perrow = memoryrowbytes(box);
     int y = box.y + 1;
     for (int address = LOCALBASE; y < box.y + box.h && address < POOLBASE; address += perrow) {
         Row row(box.w);
@@ -263,19 +298,8 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         return;
     }
     const DebugInfo::Method* method = map->methodat(machine.pc);
-    // The method's locals, one for each address (the one live at pc where
-    // two share a slot); outside every method, those live at pc.
-    std::vector<const DebugInfo::Local*> shown;
-    for (const DebugInfo::Local& local : map->locals) {
-        const bool live = local.live.holds(machine.pc);
-        if (method ? !(method->locals && method->locals->holds(local.address)) : !live) continue;
-        auto same = std::find_if(shown.begin(), shown.end(),
-                                 [&](const DebugInfo::Local* l) { return l->address == local.address; });
-        if (same == shown.end()) shown.push_back(&local);
-        else if (live && !(*same)->live.holds(machine.pc)) *same = &local;
-    }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const DebugInfo::Local* a, const DebugInfo::Local* b) { return a->address < b->address; });
+    thread_local std::vector<const DebugInfo::Local*> shown;
+    shownlocals(*map, method, machine.pc, shown);
     title(screen, box, method ? "Locals of " + method->name : "Locals");
     int namewidth = 4, typewidth = 4;
     for (const DebugInfo::Local* local : shown) {
@@ -297,7 +321,7 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
             break;
         }
         const bool live = local.live.holds(machine.pc);
-        const int size = local.type == "J" || local.type == "D" ? 8 : 4;
+        const int size = localsize(local.type);
         const uint8_t attr = written.any(local.address, size) ? extended::HIGHLIGHT
                              : live                            ? panel::TEXT
                                                                : panel::QUIET;
@@ -472,12 +496,113 @@ PanelLayout panellayout(int cols, int rows) {
     return l;
 }
 
+namespace {
+
+// What a panel is made from, as bytes.
+struct KeyBytes {
+    std::vector<uint8_t>& b;
+    explicit KeyBytes(std::vector<uint8_t>& into) : b(into) { b.clear(); }
+    template <class T>
+    void add(const T& v) {
+        add(reinterpret_cast<const uint8_t*>(&v), sizeof v);
+    }
+    void add(const uint8_t* p, size_t n) {
+        if (n == 0) return;
+        const size_t at = b.size();
+        b.resize(at + n);
+        std::memcpy(b.data() + at, p, n);
+    }
+};
+
+}  // namespace
+
+void Panels::forget() {
+    for (bool& d : drawn) d = false;
+}
+
+bool Panels::unchanged(int panel) {
+    if (drawn[panel] && drawnfrom[panel] == making) return true;
+    drawnfrom[panel].swap(making);
+    drawn[panel] = true;
+    return false;
+}
+
 void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, const PanelTrail& trail,
                   TextScreen& screen) {
     if (!panel::shown(screen) || !machine.loadedfile) return;
+    if (drawnon != &screen || drawnblanked != screen.blanked || drawncols != screen.cols ||
+        drawnrows != screen.rows) {
+        forget();
+        drawnon = &screen;
+        drawnblanked = screen.blanked;
+        drawncols = screen.cols;
+        drawnrows = screen.rows;
+    }
     const PanelLayout l = panellayout(screen.cols, screen.rows);
-    if (l.source.h > 0) sourcepanel(screen, l.source, machine, source);
-    if (l.locals.h > 0) localspanel(screen, l.locals, machine, source, afterstep);
-    if (l.calls.h > 0) callspanel(screen, l.calls, machine, source, trail);
-    if (l.output.h > 0) outputpanel(screen, l.output, trail);
+    const DebugInfo* map = source ? source->map : nullptr;
+    const int pc = machine.pc;
+    const uint8_t* image = machine.loadedfile;
+    const WrittenBytes written(machine, afterstep);
+    // The source: its line, or the bytes the disassembly reads.
+    {
+        KeyBytes key(making);
+        const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
+        key.add(line);
+        if (!map || !sourcetext(source, line)) {
+            key.add(pc);
+            key.add(machine.wide);
+            if (pc >= 0 && pc < IMAGESIZE) {
+                const int from = searchstart(pc, shownbefore(l.source));
+                const int to = std::min(IMAGESIZE, std::max(sourceend, pc + 16));
+                key.add(image + from, static_cast<size_t>(std::max(0, to - from)));
+            }
+        }
+        if (l.source.h > 0 && !unchanged(0)) sourceend = sourcepanel(screen, l.source, machine, source);
+    }
+    // The locals: which are shown, whether live, their bytes and whether written.
+    {
+        KeyBytes key(making);
+        if (!map) {
+            const int bytes = std::min(POOLBASE - LOCALBASE, (l.locals.h - 1) * memoryrowbytes(l.locals));
+            key.add(image + LOCALBASE, static_cast<size_t>(std::max(0, bytes)));
+            for (int i = 0; i < written.count; ++i)
+                if (written.list[i].address >= LOCALBASE && written.list[i].address < POOLBASE)
+                    key.add(written.list[i].address);
+        } else {
+            const DebugInfo::Method* method = map->methodat(pc);
+            key.add(method);
+            thread_local std::vector<const DebugInfo::Local*> shown;
+            shownlocals(*map, method, pc, shown);
+            for (const DebugInfo::Local* local : shown) {
+                const int size = localsize(local->type);
+                key.add(local);
+                key.add(local->live.holds(pc));
+                key.add(written.any(local->address, size));
+                for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
+            }
+        }
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, afterstep);
+    }
+    // The calls, and where the innermost is.
+    {
+        KeyBytes key(making);
+        static const std::vector<PanelCall> none;
+        const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
+        key.add(reinterpret_cast<const uint8_t*>(calls.data()), calls.size() * sizeof(PanelCall));
+        key.add(trail.droppedcalls);
+        const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
+        const DebugInfo::Added* added = map ? map->addedat(pc) : nullptr;
+        key.add(map ? map->methodat(pc) : nullptr);
+        key.add(line);
+        key.add(added);
+        if (!line && !added) key.add(pc);
+        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail);
+    }
+    // The output: how much of it there is.
+    {
+        KeyBytes key(making);
+        key.add(trail.output.size());
+        key.add(trail.outputcut);
+        if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail);
+    }
 }

@@ -77,9 +77,25 @@ class Panels {
 public:
     // Draws the panels for `machine` into the outer cells of `screen` (when
     // the screen is large enough; otherwise nothing). afterstep: the screen
-    // shows a step, whose written bytes are highlighted.
+    // shows a step, whose written bytes are highlighted. A panel that would
+    // show what it shows already is not made again.
     void draw(const JVM& machine, bool afterstep, const SourceInfo* source, const PanelTrail& trail,
               TextScreen& screen);
+    // Another image (or map): every panel is made afresh at the next draw.
+    void forget();
+
+private:
+    // What each panel was made from (source, locals, calls, output), as
+    // bytes, and the screen it was drawn on: a panel is made again only when
+    // what it is made from changed, or the outer cells went blank since (the
+    // screen was cleared or resized).
+    std::vector<uint8_t> drawnfrom[4], making;
+    bool drawn[4] = {};
+    const TextScreen* drawnon = nullptr;
+    uint64_t drawnblanked = 0;
+    int drawncols = 0, drawnrows = 0;
+    int sourceend = 0;  // the address after the last instruction the disassembly showed
+    bool unchanged(int panel);
 };
 
 // A Java field descriptor as Java source writes the type: "I" int, "[J"
