@@ -281,27 +281,94 @@ TEST(Panels, TheSourceAroundTheCurrentLineMarked) {
     }
 }
 
-TEST(Panels, WithoutSourceTheDisassemblyAroundPc) {
-    Files nomap(false);
+// The source's window, too, stays while the line is inside it (not in its
+// first or last three rows), and is placed anew around a line outside it.
+TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
+    TempDir dir;
     const Assembly assembly = assemble(source);
+    ASSERT_TRUE(assembly.ok());
+    const std::string image = dir.file("prog.img", assembly.image);
+    std::string map = mapfor(assembly.image);
+    // Lines 3, 50, 51, 58 and 90 for the first instructions.
+    map.replace(map.find("[[0, 4, 0, 3], [5, 7, 0, 4], [8, 10, 0, 5], [11, 13, 0, 6]"),
+                std::strlen("[[0, 4, 0, 3], [5, 7, 0, 4], [8, 10, 0, 5], [11, 13, 0, 6]"),
+                "[[0, 4, 0, 3], [5, 7, 0, 50], [8, 9, 0, 51], [10, 10, 0, 58], [11, 13, 0, 90]");
+    dir.file("prog.map", Bytes(map.begin(), map.end()));
+    std::string text;
+    for (int n = 1; n <= 100; ++n) text += "line " + std::to_string(n) + "\n";
+    dir.file("Prog.java", Bytes(text.begin(), text.end()));
     const PanelLayout l = panellayout(132, 43);
-    const int starts[] = {0, 3, 5, 8, 10, 11, 14, 17, 19, 21, 22};
-    for (int steps : {0, 2, 5, 6, 8}) {
-        SCOPED_TRACE(steps);
-        const PanelRun run(nomap.image, enters(steps), 132, 43);
+    const int rows = l.source.h - 1, half = (rows - 1) / 2;
+    const struct {
+        int steps, line, first;
+    } cases[] = {
+        {0, 3, 1},                                   // the file's start
+        {2, 50, 50 - half},                          // placed anew
+        {3, 51, 50 - half},                          // kept
+        {4, 58, 58 <= 50 - half + rows - 4 ? 50 - half : 58 - half},
+        {5, 90, 90 - half},                          // placed anew
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const PanelRun run(image, enters(c.steps), 132, 43);
+        const std::string title = "-- Prog.java:" + std::to_string(c.line) + " --";
+        EXPECT_EQ(run.at(l.source.x, l.source.y, static_cast<int>(title.size())), title);
+        EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 1, 20),
+                  (c.first < 10 ? "  " : " ") + std::to_string(c.first) + (c.first == c.line ? "→" : " ") + " line " +
+                      std::to_string(c.first));
+        const int y = l.source.y + 1 + c.line - c.first;
+        EXPECT_EQ(run.trimmed(l.source.x, y, 20), (c.line < 10 ? "  " : " ") + std::to_string(c.line) + "→ line " +
+                                                      std::to_string(c.line));
+    }
+}
+
+// The disassembly's window stays where it was placed while pc stays among
+// its instructions (not in its last three rows), so that a step moves only
+// the marker; placed anew, a third of its rows stand before pc.
+TEST(Panels, WithoutSourceTheDisassemblyAroundPc) {
+    const PanelLayout l = panellayout(132, 43);
+    const int rows = l.source.h - 1;
+    auto expect = [&](const PanelRun& run, const uint8_t* image, const std::vector<int>& addresses, int pc) {
         EXPECT_EQ(run.at(l.source.x, l.source.y, 10), "-- Code --");
-        const int pc = steps <= 5 ? starts[steps] : steps == 6 ? 17 : 21;
-        // The instructions before pc (as many as a third of the rows), pc's
-        // marked, then those after it, each as the disassembler writes it.
-        const int index = static_cast<int>(std::find(std::begin(starts), std::end(starts), pc) - std::begin(starts));
-        const int first = std::max(0, index - (l.source.h - 2) / 3);
-        for (int k = first; k < 11 && l.source.y + 1 + (k - first) < l.source.y + l.source.h; ++k) {
+        for (size_t k = 0; k < addresses.size() && static_cast<int>(k) < rows; ++k) {
             char text[64];
-            disassembleinstruction(assembly.image.data(), starts[k], false, text);
+            disassembleinstruction(image, addresses[k], false, text);
             char number[8];
-            std::snprintf(number, sizeof number, "%5d", starts[k]);
-            const std::string want = std::string(number) + (starts[k] == pc ? "→" : " ") + " " + text;
-            EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 1 + (k - first), 40), want);
+            std::snprintf(number, sizeof number, "%5d", addresses[k]);
+            const std::string want = std::string(number) + (addresses[k] == pc ? "→" : " ") + " " + text;
+            EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 1 + static_cast<int>(k), 40), want) << "row " << k;
+        }
+    };
+    // The program from its first instruction: every step stays in the
+    // window placed at 0.
+    {
+        Files nomap(false);
+        const Assembly assembly = assemble(source);
+        const std::vector<int> starts = {0, 3, 5, 8, 10, 11, 14, 17, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+        const int pcs[] = {0, 3, 5, 8, 10, 11, 17, 19, 21, 14};
+        for (int steps = 0; steps <= 9; ++steps) {
+            SCOPED_TRACE(steps);
+            expect(PanelRun(nomap.image, enters(steps), 132, 43), assembly.image.data(), starts, pcs[steps]);
+        }
+    }
+    // A jump to 200 among NOPs: placed anew there, six rows before pc; kept
+    // while pc walks down to the third row from the end, then placed anew.
+    {
+        TempDir dir;
+        Bytes code(IMAGESIZE, 0);
+        code[0] = 0xA7, code[1] = 0x00, code[2] = 0xC8;  // goto 200
+        const std::string image = dir.file("jump.img", code);
+        const int before = (rows - 1) / 3;
+        const struct {
+            int steps, first;
+        } cases[] = {{1, 200 - before}, {rows - 3 - before, 200 - before},
+                     {rows - 2 - before, 200 - before + rows - 3 - before}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.steps);
+            const int pc = 200 + c.steps - 1;
+            std::vector<int> addresses;
+            for (int k = 0; k < rows; ++k) addresses.push_back(c.first + k);
+            expect(PanelRun(image, enters(c.steps), 132, 43), code.data(), addresses, pc);
         }
     }
 }

@@ -66,6 +66,7 @@ const char usage[] =
     "                   printed: with a map, as Java prints each value; without one,\n"
     "                   each value the print instruction shows as four hex bytes a line\n"
     "  --screen[=text]  when the run ends, write the screen as 25 lines of 80 characters\n"
+    "                   (or as many as --size gives)\n"
     "  --screen=json    ... or as JSON: text, attributes, cursor and its visibility\n"
     "  --screen=html    ... or as an HTML page (blinking text blinks)\n"
     "  --screen=svg     ... or as an SVG picture\n"

@@ -8,7 +8,11 @@
 // read and turned into its PC character code: Enter 13, Esc 27, Backspace 8,
 // keys without a character (arrows, function keys, ...) 0.
 //
-// The 80x25 model is drawn at the top-left corner on a black background. PC
+// The 80x25 model is drawn at the top-left corner on a black background; the
+// model takes the terminal's size (up to 500x200), so on a larger terminal
+// the cells around it show what the model holds there (the panels, from
+// 120 columns or 35 rows), and a resize takes the model to the new size and
+// has the panels drawn again at once. PC
 // colours map to the terminal's 16 colours, or to its 8 with the bright ones in
 // bold; +128 blinks. The marker (code 26) is a right arrow; every other code
 // shows as its PC character. A terminal of exactly 24 rows (80x24 is a common

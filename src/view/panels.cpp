@@ -107,13 +107,65 @@ int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
     return 0;
 }
 
-// The instructions before pc that the disassembly shows, at most.
-int shownbefore(const PanelBox& box) { return std::min((box.h - 2) / 3, 64); }
-// Where the search for them starts.
-int searchstart(int pc, int before) { return pc - std::min(pc, 3 * before + 3); }
+// The rows of the disassembly: the window of the last draw while pc is
+// still one of its instructions and not in its last rows (so a step moves
+// only the marker), otherwise a window placed anew with a third of its rows
+// before pc. Each row's address and whether it is read widened.
+void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
+    const uint8_t* image = machine.loadedfile;
+    const int pc = machine.pc;
+    const int margin = std::min(3, rows / 4);
+    std::vector<int>& at = window.addresses;
+    auto forward = [&](int start) {
+        at.clear();
+        window.wides.clear();
+        bool wide = false;
+        bool passed = false;
+        for (int a = start; static_cast<int>(at.size()) < rows && a < IMAGESIZE;) {
+            if (a == pc) {
+                wide = machine.wide != 0;
+                passed = true;
+            }
+            at.push_back(a);
+            window.wides.push_back(wide);
+            const Instruction i = decodeinstruction(image, a, wide);
+            wide = i.opcode == OP_WIDE;
+            a += i.length;
+        }
+        return passed;
+    };
+    const auto found = std::find(at.begin(), at.end(), pc);
+    const int index = static_cast<int>(found - at.begin());
+    if (found != at.end() && (index >= 1 || at[0] == 0) && index < static_cast<int>(at.size()) - margin &&
+        forward(at[0]))
+        return;
+    int before[64];
+    const int n = instructionsbefore(image, pc, std::min((rows - 1) / 3, 64), before);
+    forward(n ? before[0] : pc);
+}
 
-// Returns the address after the last instruction shown.
-int disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name) {
+// The instruction at `address` as text, from the texts of the last draw
+// when its bytes are the same (an instruction's text reads at most its first
+// 16 bytes).
+const char* instructiontext(const uint8_t* image, int address, bool wide, std::vector<PanelWindow::Text>& last,
+                            std::vector<PanelWindow::Text>& now) {
+    PanelWindow::Text t;
+    t.address = address;
+    t.wide = wide;
+    const int n = std::min(16, IMAGESIZE - address);
+    std::memcpy(t.bytes, image + address, static_cast<size_t>(n));
+    for (const PanelWindow::Text& old : last)
+        if (old.address == address && old.wide == wide && std::memcmp(old.bytes, t.bytes, static_cast<size_t>(n)) == 0) {
+            now.push_back(old);
+            return now.back().text;
+        }
+    disassembleinstruction(image, address, wide, t.text);
+    now.push_back(t);
+    return now.back().text;
+}
+
+void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name,
+                 PanelWindow& window) {
     title(screen, box, name);
     const int pc = machine.pc;
     if (pc < 0 || pc >= IMAGESIZE) {
@@ -121,14 +173,15 @@ int disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std
         row.put("pc " + number(pc) + " is outside memory", panel::QUIET);
         row.write(screen, box, box.y + 1);
         blankbody(screen, box, 2);
-        return 0;
+        window.addresses.clear();
+        return;
     }
-    const uint8_t* image = machine.loadedfile;
-    int before[64];
-    const int nbefore = instructionsbefore(image, pc, shownbefore(box), before);
+    std::vector<PanelWindow::Text> texts;
+    texts.reserve(window.addresses.size());
     int y = box.y + 1;
-    char line[64];
-    auto show = [&](int address, bool wide, bool current) {
+    for (size_t k = 0; k < window.addresses.size() && y < box.y + box.h; ++k) {
+        const int address = window.addresses[k];
+        const bool current = address == pc;
         Row row(box.w);
         char digits[8];
         const int n = static_cast<int>(decimal(digits, address) - digits);
@@ -136,66 +189,59 @@ int disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std
         row.put(digits, n, current ? panel::CURRENT : panel::QUIET);
         row.put(current ? '\x1a' : ' ', panel::MARK);
         row.put(' ', panel::TEXT);
-        const int length = disassembleinstruction(image, address, wide, line);
-        row.put(line, static_cast<int>(std::strlen(line)), current ? panel::CURRENT : panel::TEXT);
+        const char* text = instructiontext(machine.loadedfile, address, window.wides[k], window.texts, texts);
+        row.put(text, static_cast<int>(std::strlen(text)), current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
-        return length;
-    };
-    bool wide = false;
-    for (int k = 0; k < nbefore; ++k) {
-        show(before[k], wide, false);
-        wide = image[before[k]] == OP_WIDE;
     }
-    int address = pc;
-    wide = machine.wide != 0;
-    for (bool current = true; y < box.y + box.h && address < IMAGESIZE; current = false) {
-        const int length = show(address, wide, current);
-        wide = image[address] == OP_WIDE;
-        address += length;
-    }
+    window.texts.swap(texts);
     blankbody(screen, box, y - box.y);
-    return std::min(address, IMAGESIZE);
 }
 
 // The source text of the line at pc, or null (then the panel disassembles).
 const std::vector<std::string>* sourcetext(const SourceInfo* source, const DebugInfo::Line* line) {
-    if (!line || line->file < 0 || static_cast<size_t>(line->file) >= source->map->files.size()) return nullptr;
+    if (!source || !source->map || !line || line->file < 0 ||
+        static_cast<size_t>(line->file) >= source->map->files.size())
+        return nullptr;
     const size_t file = static_cast<size_t>(line->file);
     const std::vector<std::string>* text =
         file < source->text.size() && !source->text[file].empty() ? &source->text[file] : nullptr;
-    return text && static_cast<size_t>(line->line) <= text->size() ? text : nullptr;
+    return text && line->line >= 1 && static_cast<size_t>(line->line) <= text->size() ? text : nullptr;
 }
 
-// Returns what disassembly() returns, or 0.
-int sourcepanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source) {
-    const DebugInfo* map = source ? source->map : nullptr;
-    const DebugInfo::Line* line = map ? map->lineat(machine.pc) : nullptr;
-    if (!line || line->file < 0 || static_cast<size_t>(line->file) >= map->files.size())
-        return disassembly(screen, box, machine, "Code");
-    const size_t file = static_cast<size_t>(line->file);
-    const std::string where = map->files[file] + ":" + number(line->line);
-    const std::vector<std::string>* text = sourcetext(source, line);
-    if (!text) return disassembly(screen, box, machine, "Code of " + where);
-    title(screen, box, where);
+// The first line the source panel shows: the window of the last draw while
+// the current line is in it and not in its first or last rows (unless the
+// file begins or ends there), otherwise one with the line in its middle.
+int placelines(const DebugInfo::Line& line, int total, int rows, PanelWindow& window) {
+    const int margin = std::min(3, rows / 4);
+    const int first = window.first, last = window.first + rows - 1;
+    if (window.file == line.file && first >= 1 &&
+        (line.line >= first + margin || first == 1) && line.line >= first &&
+        (line.line <= last - margin || last >= total) && line.line <= last)
+        return first;
+    window.file = line.file;
+    window.first = std::max(1, std::min(line.line - (rows - 1) / 2, total - rows + 1));
+    return window.first;
+}
+
+void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, const DebugInfo::Line& line,
+                 const std::vector<std::string>& text, int first) {
+    title(screen, box, map.files[static_cast<size_t>(line.file)] + ":" + number(line.line));
     const int rows = box.h - 1;
-    const int total = static_cast<int>(text->size());
-    int first = line->line - (rows - 1) / 2;
-    first = std::max(1, std::min(first, total - rows + 1));
+    const int total = static_cast<int>(text.size());
     const int width = std::max(3, static_cast<int>(number(total).size()));
     int y = box.y + 1;
     for (int n = first; n < first + rows && n <= total; ++n) {
-        const bool current = n == line->line;
+        const bool current = n == line.line;
         Row row(box.w);
         const std::string digits = number(n);
         row.to(width - static_cast<int>(digits.size()));
         row.put(digits, current ? panel::CURRENT : panel::QUIET);
         row.put(current ? '\x1a' : ' ', panel::MARK);
         row.put(' ', panel::TEXT);
-        row.put((*text)[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
+        row.put(text[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
     blankbody(screen, box, y - box.y);
-    return 0;
 }
 
 // ------------------------------------------------------------------ locals
@@ -518,6 +564,7 @@ struct KeyBytes {
 
 void Panels::forget() {
     for (bool& d : drawn) d = false;
+    window = PanelWindow{};
 }
 
 bool Panels::unchanged(int panel) {
@@ -543,21 +590,32 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
     const int pc = machine.pc;
     const uint8_t* image = machine.loadedfile;
     const WrittenBytes written(machine, afterstep);
-    // The source: its line, or the bytes the disassembly reads.
-    {
+    // The source: its line and window, or the instructions and their bytes.
+    if (l.source.h > 0) {
         KeyBytes key(making);
         const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
+        const std::vector<std::string>* text = sourcetext(source, line);
         key.add(line);
-        if (!map || !sourcetext(source, line)) {
+        if (text) {
+            const int first = placelines(*line, static_cast<int>(text->size()), l.source.h - 1, window);
+            key.add(first);
+            if (!unchanged(0)) sourcelines(screen, l.source, *map, *line, *text, first);
+        } else {
+            window.file = -1;
+            if (pc >= 0 && pc < IMAGESIZE) placeinstructions(machine, l.source.h - 1, window);
             key.add(pc);
-            key.add(machine.wide);
-            if (pc >= 0 && pc < IMAGESIZE) {
-                const int from = searchstart(pc, shownbefore(l.source));
-                const int to = std::min(IMAGESIZE, std::max(sourceend, pc + 16));
-                key.add(image + from, static_cast<size_t>(std::max(0, to - from)));
+            for (size_t k = 0; k < window.addresses.size(); ++k) {
+                const int address = window.addresses[k];
+                key.add(address);
+                key.add(window.wides[k]);
+                key.add(image + address, static_cast<size_t>(std::min(16, IMAGESIZE - address)));
             }
+            const std::string name =
+                line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()
+                    ? "Code of " + map->files[static_cast<size_t>(line->file)] + ":" + number(line->line)
+                    : "Code";
+            if (!unchanged(0)) disassembly(screen, l.source, machine, name, window);
         }
-        if (l.source.h > 0 && !unchanged(0)) sourceend = sourcepanel(screen, l.source, machine, source);
     }
     // The locals: which are shown, whether live, their bytes and whether written.
     {

@@ -73,6 +73,21 @@ struct PanelTrail {
     bool outputcut = false;                          // more was printed than kept
 };
 
+// Where the source panel's window stands (its first line, or its
+// instructions and their texts), kept from one draw to the next.
+struct PanelWindow {
+    int file = -1, first = 0;
+    std::vector<int> addresses;
+    std::vector<bool> wides;
+    struct Text {
+        int address = -1;
+        bool wide = false;
+        uint8_t bytes[16] = {};
+        char text[64] = {};
+    };
+    std::vector<Text> texts;
+};
+
 class Panels {
 public:
     // Draws the panels for `machine` into the outer cells of `screen` (when
@@ -94,7 +109,7 @@ private:
     const TextScreen* drawnon = nullptr;
     uint64_t drawnblanked = 0;
     int drawncols = 0, drawnrows = 0;
-    int sourceend = 0;  // the address after the last instruction the disassembly showed
+    PanelWindow window;
     bool unchanged(int panel);
 };
 
