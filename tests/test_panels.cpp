@@ -319,6 +319,14 @@ TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
         const int y = l.source.y + 1 + c.line - c.first;
         EXPECT_EQ(run.trimmed(l.source.x, y, 20), (c.line < 10 ? "  " : " ") + std::to_string(c.line) + "→ line " +
                                                       std::to_string(c.line));
+        // One line marked, every row the file's line in its place.
+        int marks = 0;
+        for (int r = 1; r <= rows; ++r) {
+            const std::string row = run.trimmed(l.source.x, l.source.y + r, 20);
+            marks += row.find("→") != std::string::npos;
+            EXPECT_NE(row.find(" line " + std::to_string(c.first + r - 1)), std::string::npos) << row;
+        }
+        EXPECT_EQ(marks, 1);
     }
 }
 

@@ -223,8 +223,11 @@ int placelines(const DebugInfo::Line& line, int total, int rows, PanelWindow& wi
     return window.first;
 }
 
+// `marked`: the line that is marked in the window as it stands (drawn from
+// `first` in the same file), 0 when the window is drawn anew; then only the
+// title and the two lines whose mark moves are made again.
 void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, const DebugInfo::Line& line,
-                 const std::vector<std::string>& text, int first) {
+                 const std::vector<std::string>& text, int first, int marked) {
     title(screen, box, map.files[static_cast<size_t>(line.file)] + ":" + number(line.line));
     const int rows = box.h - 1;
     const int total = static_cast<int>(text.size());
@@ -232,6 +235,10 @@ void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, 
     int y = box.y + 1;
     for (int n = first; n < first + rows && n <= total; ++n) {
         const bool current = n == line.line;
+        if (marked && n != marked && !current) {
+            ++y;
+            continue;
+        }
         Row row(box.w);
         const std::string digits = number(n);
         row.to(width - static_cast<int>(digits.size()));
@@ -336,8 +343,7 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
 }
 
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 bool afterstep) {
-    const WrittenBytes written(machine, afterstep);
+                 const WrittenBytes& written) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
         memorylocals(screen, box, machine, written);
@@ -597,11 +603,18 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         const std::vector<std::string>* text = sourcetext(source, line);
         key.add(line);
         if (text) {
+            const int drawnfirst = drawn[0] ? window.first : 0, drawnfile = window.file;
             const int first = placelines(*line, static_cast<int>(text->size()), l.source.h - 1, window);
             key.add(first);
-            if (!unchanged(0)) sourcelines(screen, l.source, *map, *line, *text, first);
+            key.add(line->line);
+            const bool same = drawn[0] && window.marked > 0 && drawnfirst == first && drawnfile == line->file;
+            if (!unchanged(0)) {
+                sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0);
+                window.marked = line->line;
+            }
         } else {
             window.file = -1;
+            window.marked = 0;
             if (pc >= 0 && pc < IMAGESIZE) placeinstructions(machine, l.source.h - 1, window);
             key.add(pc);
             for (size_t k = 0; k < window.addresses.size(); ++k) {
@@ -639,7 +652,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
             }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, afterstep);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written);
     }
     // The calls, and where the innermost is.
     {

@@ -77,6 +77,7 @@ struct PanelTrail {
 // instructions and their texts), kept from one draw to the next.
 struct PanelWindow {
     int file = -1, first = 0;
+    int marked = 0;  // the line marked as the window was last drawn
     std::vector<int> addresses;
     std::vector<bool> wides;
     struct Text {
