@@ -147,18 +147,22 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
 // The instruction at `address` as text, from the texts of the last draw
 // when its bytes are the same (an instruction's text reads at most its first
 // 16 bytes).
+// The texts of the last draw are searched from `hint` (the same row), as a
+// window that stays keeps its rows.
 const char* instructiontext(const uint8_t* image, int address, bool wide, std::vector<PanelWindow::Text>& last,
-                            std::vector<PanelWindow::Text>& now) {
+                            std::vector<PanelWindow::Text>& now, size_t hint) {
     PanelWindow::Text t;
     t.address = address;
     t.wide = wide;
     const int n = std::min(16, IMAGESIZE - address);
     std::memcpy(t.bytes, image + address, static_cast<size_t>(n));
-    for (const PanelWindow::Text& old : last)
+    for (size_t k = 0; k < last.size(); ++k) {
+        const PanelWindow::Text& old = last[(hint + k) % last.size()];
         if (old.address == address && old.wide == wide && std::memcmp(old.bytes, t.bytes, static_cast<size_t>(n)) == 0) {
             now.push_back(old);
             return now.back().text;
         }
+    }
     disassembleinstruction(image, address, wide, t.text);
     now.push_back(t);
     return now.back().text;
@@ -176,8 +180,8 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
         window.addresses.clear();
         return;
     }
-    std::vector<PanelWindow::Text> texts;
-    texts.reserve(window.addresses.size());
+    std::vector<PanelWindow::Text>& texts = window.spare;
+    texts.clear();
     int y = box.y + 1;
     for (size_t k = 0; k < window.addresses.size() && y < box.y + box.h; ++k) {
         const int address = window.addresses[k];
@@ -189,7 +193,7 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
         row.put(digits, n, current ? panel::CURRENT : panel::QUIET);
         row.put(current ? '\x1a' : ' ', panel::MARK);
         row.put(' ', panel::TEXT);
-        const char* text = instructiontext(machine.loadedfile, address, window.wides[k], window.texts, texts);
+        const char* text = instructiontext(machine.loadedfile, address, window.wides[k], window.texts, texts, k);
         row.put(text, static_cast<int>(std::strlen(text)), current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
@@ -324,6 +328,14 @@ int memoryrowbytes(const PanelBox& box) { return std::clamp((box.w - 6) / 3 / 4 
 void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written) {
     title(screen, box, "Locals: memory from " + number(LOCALBASE));
     const int perrow = memoryrowbytes(box);
+    // The written bytes of the area shown, marked once.
+    const int shown = std::min(POOLBASE - LOCALBASE, (box.h - 1) * perrow);
+    thread_local std::vector<uint8_t> marked;
+    marked.assign(static_cast<size_t>(std::max(shown, 0)), 0);
+    for (int i = 0; i < written.count; ++i) {
+        const int at = written.list[i].address - LOCALBASE;
+        if (at >= 0 && at < shown) marked[static_cast<size_t>(at)] = 1;
+    }
     int y = box.y + 1;
     for (int address = LOCALBASE; y < box.y + box.h && address < POOLBASE; address += perrow) {
         Row row(box.w);
@@ -334,7 +346,8 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
         for (int i = 0; i < perrow; ++i) {
             char pair[2];
             hexbyte(pair, machine.peek(address + i));
-            row.put(pair, 2, written.any(address + i, 1) ? extended::HIGHLIGHT : panel::TEXT);
+            const int at = address + i - LOCALBASE;
+            row.put(pair, 2, at < shown && marked[static_cast<size_t>(at)] ? extended::HIGHLIGHT : panel::TEXT);
             row.put(' ', panel::TEXT);
         }
         row.write(screen, box, y++);

@@ -86,7 +86,7 @@ struct PanelWindow {
         uint8_t bytes[16] = {};
         char text[64] = {};
     };
-    std::vector<Text> texts;
+    std::vector<Text> texts, spare;  // the rows' texts as last drawn; room for the next
 };
 
 class Panels {
