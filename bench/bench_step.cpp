@@ -17,7 +17,8 @@
 // draws them after every step (the trail of calls and output followed, the
 // source, the locals, the calls and the output), with a debug map of the
 // loop and its source text; StepWithPanelsNoMap/loop without the map (the
-// disassembly, the locals area in hex).
+// disassembly, the locals area in hex); StepWithPanelsClassic/loop the
+// panels over the classic screen (the extended view off).
 //
 // RunForward is what R does on the mixed loop, without the Debugger: steps
 // with drawing and the step hook off for the whole run, the history recording
@@ -229,7 +230,7 @@ const std::vector<std::string> loopsource = {
 
 // The step of the loop with the extended view; on a larger screen, with
 // the panels too.
-void StepWithView(benchmark::State& state, int cols, int rows, bool withmap) {
+void StepWithView(benchmark::State& state, int cols, int rows, bool withmap, bool extendedview) {
     Machine machine(nullptr);
     machine.screen.resize(cols, rows);
     static const DebugInfo map = loopmap();
@@ -244,7 +245,7 @@ void StepWithView(benchmark::State& state, int cols, int rows, bool withmap) {
     const bool withpanels = panel::shown(machine.screen);
     for (auto _ : state) {
         machine.m.step();
-        view.draw(machine.m, machine.screen, true, &source);
+        if (extendedview) view.draw(machine.m, machine.screen, true, &source);
         if (withpanels) {
             trail.follow(machine.m, ++step, true);
             panels.draw(machine.m, true, &source, trail.panels(), machine.screen);
@@ -350,12 +351,14 @@ void table(const Collector& c) {
     }
     if (copy > 0) std::printf("ImageCopy (15000 bytes): %.1f ns\n", copy);
     const double classic = get("StepWithRedraw/loop"), extendedview = get("StepWithExtended/loop"),
-                 panels = get("StepWithPanels/loop"), nomap = get("StepWithPanelsNoMap/loop");
-    if (classic > 0 && extendedview > 0 && panels > 0 && nomap > 0)
+                 panels = get("StepWithPanels/loop"), nomap = get("StepWithPanelsNoMap/loop"),
+                 classicpanels = get("StepWithPanelsClassic/loop");
+    if (classic > 0 && extendedview > 0 && panels > 0 && nomap > 0 && classicpanels > 0)
         std::printf("Mixed loop, step with redraw: %.1f ns; with the extended view: %.1f ns; at 132x43 with the"
-                    " panels: %.1f ns (target 2000: %s), without a map %.1f ns (%s)\n",
+                    " panels: %.1f ns (target 2000: %s), without a map %.1f ns (%s); the classic view with the"
+                    " panels %.1f ns (%s)\n",
                     classic, extendedview, panels, panels <= 2000 ? "met" : "MISS", nomap,
-                    nomap <= 2000 ? "met" : "MISS");
+                    nomap <= 2000 ? "met" : "MISS", classicpanels, classicpanels <= 2000 ? "met" : "MISS");
     if (get("RedrawOnly") > 0 && get("RedrawReport") > 0 && get("RedrawMemory") > 0)
         std::printf("RedrawOnly: %.1f ns = RedrawReport (report, register line, stack panel): %.1f ns"
                 " + RedrawMemory (memory panel): %.1f ns\n",
@@ -468,9 +471,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("StepWithRedraw/loop", StepWithRedraw, loop);
     benchmark::RegisterBenchmark("AtomicStep/loop", AtomicStep, loop);
     benchmark::RegisterBenchmark("BareStep/loop", BareStep, loop);
-    benchmark::RegisterBenchmark("StepWithExtended/loop", StepWithView, 80, 25, true);
-    benchmark::RegisterBenchmark("StepWithPanels/loop", StepWithView, 132, 43, true);
-    benchmark::RegisterBenchmark("StepWithPanelsNoMap/loop", StepWithView, 132, 43, false);
+    benchmark::RegisterBenchmark("StepWithExtended/loop", StepWithView, 80, 25, true, true);
+    benchmark::RegisterBenchmark("StepWithPanels/loop", StepWithView, 132, 43, true, true);
+    benchmark::RegisterBenchmark("StepWithPanelsNoMap/loop", StepWithView, 132, 43, false, true);
+    benchmark::RegisterBenchmark("StepWithPanelsClassic/loop", StepWithView, 132, 43, true, false);
     benchmark::RegisterBenchmark("RunForward/loop", RunForward);
     benchmark::RegisterBenchmark("ImageCopy", ImageCopy);
     benchmark::RegisterBenchmark("RedrawOnly", RedrawOnly);

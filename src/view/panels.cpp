@@ -168,8 +168,11 @@ const char* instructiontext(const uint8_t* image, int address, bool wide, std::v
     return now.back().text;
 }
 
+// `marked`: the address marked in the rows as they stand (the same rows of
+// the same bytes), -1 when they are drawn anew; then only the rows whose
+// mark moves are made again.
 void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name,
-                 PanelWindow& window) {
+                 PanelWindow& window, int marked) {
     title(screen, box, name);
     const int pc = machine.pc;
     if (pc < 0 || pc >= IMAGESIZE) {
@@ -186,6 +189,11 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
     for (size_t k = 0; k < window.addresses.size() && y < box.y + box.h; ++k) {
         const int address = window.addresses[k];
         const bool current = address == pc;
+        if (marked >= 0 && address != marked && !current) {
+            texts.push_back(window.texts[k]);
+            ++y;
+            continue;
+        }
         Row row(box.w);
         char digits[8];
         const int n = static_cast<int>(decimal(digits, address) - digits);
@@ -621,6 +629,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             key.add(first);
             key.add(line->line);
             const bool same = drawn[0] && window.marked > 0 && drawnfirst == first && drawnfile == line->file;
+            window.markedpc = -1;
             if (!unchanged(0)) {
                 sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0);
                 window.marked = line->line;
@@ -628,19 +637,28 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         } else {
             window.file = -1;
             window.marked = 0;
+            if (!drawn[0]) window.markedpc = -1;
             if (pc >= 0 && pc < IMAGESIZE) placeinstructions(machine, l.source.h - 1, window);
-            key.add(pc);
+            key.add(static_cast<int>(window.addresses.size()));
             for (size_t k = 0; k < window.addresses.size(); ++k) {
                 const int address = window.addresses[k];
                 key.add(address);
                 key.add(window.wides[k]);
                 key.add(image + address, static_cast<size_t>(std::min(16, IMAGESIZE - address)));
             }
-            const std::string name =
-                line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()
-                    ? "Code of " + map->files[static_cast<size_t>(line->file)] + ":" + number(line->line)
-                    : "Code";
-            if (!unchanged(0)) disassembly(screen, l.source, machine, name, window);
+            // The rows as they stand, but for pc (the key's last bytes)?
+            const bool samerows = drawn[0] && window.markedpc >= 0 && drawnfrom[0].size() == making.size() + sizeof pc &&
+                                  std::memcmp(drawnfrom[0].data(), making.data(), making.size()) == 0 &&
+                                  window.texts.size() == window.addresses.size();
+            key.add(pc);
+            if (!unchanged(0)) {
+                const std::string name =
+                    line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()
+                        ? "Code of " + map->files[static_cast<size_t>(line->file)] + ":" + number(line->line)
+                        : "Code";
+                disassembly(screen, l.source, machine, name, window, samerows ? window.markedpc : -1);
+                window.markedpc = pc;
+            }
         }
     }
     // The locals: which are shown, whether live, their bytes and whether written.

@@ -77,7 +77,8 @@ struct PanelTrail {
 // instructions and their texts), kept from one draw to the next.
 struct PanelWindow {
     int file = -1, first = 0;
-    int marked = 0;  // the line marked as the window was last drawn
+    int marked = 0;     // the line marked as the window was last drawn
+    int markedpc = -1;  // the instruction marked, so
     std::vector<int> addresses;
     std::vector<bool> wides;
     struct Text {
