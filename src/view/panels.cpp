@@ -1,8 +1,10 @@
 // The panels of a larger screen; see panels.h.
 //
-// Every panel is drawn whole, row by row: a row is made in a buffer of
-// characters and attributes and written into the outer cells at once, so a
-// panel shows nothing of what it showed before. Values are written through
+// A panel is made row by row: a row is made in a buffer of characters and
+// attributes and written into the outer cells at once. A panel is made only
+// when what it is made from changed (Panels::draw keeps that as bytes), and
+// a source or disassembly window that stays where it was makes only its
+// title and the rows whose mark moves. Values are written through
 // valuetext.h, as the extended view writes them, and instructions through the
 // one-instruction disassembler, as the register line's next instruction.
 #include "panels.h"
