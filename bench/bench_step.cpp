@@ -11,6 +11,15 @@
 // register line and the stack panel) and the memory panel drawn without a
 // step; RedrawReport and RedrawMemory are its two halves.
 //
+// StepWithExtended/loop is the step of the mixed loop with its redraw and the
+// extended view drawn over it (80x25); StepWithPanels/loop the same on a
+// 132x43 screen with the panels drawn beside and below it as the debugger
+// draws them after every step (the trail of calls and output followed, the
+// source, the locals, the calls and the output), with a debug map of the
+// loop and its source text; StepWithPanelsNoMap/loop without the map (the
+// disassembly, the locals area in hex); StepWithPanelsClassic/loop the
+// panels over the classic screen (the extended view off).
+//
 // RunForward is what R does on the mixed loop, without the Debugger: steps
 // with drawing and the step hook off for the whole run, the history recording
 // each, and the test for a halt; its baseline is the atomic step of the loop.
@@ -41,8 +50,12 @@
 #include <string>
 #include <vector>
 
+#include "debuginfo.h"
+#include "extended.h"
 #include "history.h"
 #include "jvm.h"
+#include "panels.h"
+#include "trail.h"
 #include "opcodes.h"
 #include "programs.h"
 #include "screen.h"
@@ -179,6 +192,69 @@ void RedrawMemory(benchmark::State& state) {
     benchmark::DoNotOptimize(machine.screen.ch[0]);
 }
 
+// A debug map of the mixed loop, as a translation of it would have one, and
+// its source text.
+DebugInfo loopmap() {
+    DebugInfo map;
+    map.files = {"Loop.java"};
+    const int lines[][3] = {{0, 1, 3}, {2, 4, 4}, {5, 13, 5}, {14, 22, 6}, {23, 37, 7}, {38, 40, 8},
+                            {41, 42, 9}, {43, 49, 10}, {50, 52, 11}, {64, 69, 14}};
+    for (const auto& l : lines) map.lines.push_back({{l[0], l[1]}, 0, l[2]});
+    DebugInfo::Method main{"Loop", "main", "()V", 0, {0, 63}, DebugInfo::Range{5000, 5031}, -1};
+    DebugInfo::Method twice{"Loop", "twice", "()V", 64, {64, 69}, DebugInfo::Range{5032, 5035}, -1};
+    map.methods = {main, twice};
+    map.locals = {{"i", "I", 5000, {2, 52}}, {"product", "J", 5008, {14, 52}},
+                  {"third", "D", 5016, {23, 52}}, {"twice", "I", 5032, {64, 69}}};
+    map.prints = {{42, 'I', DebugInfo::Half::whole, true}};
+    return map;
+}
+
+const std::vector<std::string> loopsource = {
+    "class Loop {",
+    "    public static void main(String[] args) {",
+    "        for (;;) for (int i = 1; i < 101; i++) {",
+    "            i++;",
+    "            long product = 123456789012L * 1000;",
+    "            double third = 1.0 / 3.0;",
+    "            switch (i & 3) { default: }",
+    "            twice(i);",
+    "            System.out.println(i);",
+    "        }",
+    "    }",
+    "    static int twice;",
+    "    static void twice(int i) {",
+    "        twice = i + i;",
+    "    }",
+    "}",
+};
+
+// The step of the loop with the extended view; on a larger screen, with
+// the panels too.
+void StepWithView(benchmark::State& state, int cols, int rows, bool withmap, bool extendedview) {
+    Machine machine(nullptr);
+    machine.screen.resize(cols, rows);
+    static const DebugInfo map = loopmap();
+    SourceInfo source;
+    source.map = withmap ? &map : nullptr;
+    source.text = {loopsource};
+    static ExtendedView view;
+    static Trail trail;
+    Panels panels;
+    trail.start(machine.m, source.map);
+    uint64_t step = 0;
+    const bool withpanels = panel::shown(machine.screen);
+    for (auto _ : state) {
+        machine.m.step();
+        if (extendedview) view.draw(machine.m, machine.screen, true, &source);
+        if (withpanels) {
+            trail.follow(machine.m, ++step, true);
+            panels.draw(machine.m, true, &source, trail.panels(), machine.screen);
+        }
+    }
+    benchmark::DoNotOptimize(machine.screen.ch[0]);
+    if (withpanels && machine.screen.outerch.empty()) state.SkipWithError("no panels were drawn");
+}
+
 // ---- The programs must run what they are meant to run.
 
 bool check() {
@@ -274,6 +350,15 @@ void table(const Collector& c) {
                     redraw / bare, redraw <= 2000 ? "met" : "MISS", atomic - bare, redraw / copy);
     }
     if (copy > 0) std::printf("ImageCopy (15000 bytes): %.1f ns\n", copy);
+    const double classic = get("StepWithRedraw/loop"), extendedview = get("StepWithExtended/loop"),
+                 panels = get("StepWithPanels/loop"), nomap = get("StepWithPanelsNoMap/loop"),
+                 classicpanels = get("StepWithPanelsClassic/loop");
+    if (classic > 0 && extendedview > 0 && panels > 0 && nomap > 0 && classicpanels > 0)
+        std::printf("Mixed loop, step with redraw: %.1f ns; with the extended view: %.1f ns; at 132x43 with the"
+                    " panels: %.1f ns (target 2000: %s), without a map %.1f ns (%s); the classic view with the"
+                    " panels %.1f ns (%s)\n",
+                    classic, extendedview, panels, panels <= 2000 ? "met" : "MISS", nomap,
+                    nomap <= 2000 ? "met" : "MISS", classicpanels, classicpanels <= 2000 ? "met" : "MISS");
     if (get("RedrawOnly") > 0 && get("RedrawReport") > 0 && get("RedrawMemory") > 0)
         std::printf("RedrawOnly: %.1f ns = RedrawReport (report, register line, stack panel): %.1f ns"
                 " + RedrawMemory (memory panel): %.1f ns\n",
@@ -386,6 +471,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("StepWithRedraw/loop", StepWithRedraw, loop);
     benchmark::RegisterBenchmark("AtomicStep/loop", AtomicStep, loop);
     benchmark::RegisterBenchmark("BareStep/loop", BareStep, loop);
+    benchmark::RegisterBenchmark("StepWithExtended/loop", StepWithView, 80, 25, true, true);
+    benchmark::RegisterBenchmark("StepWithPanels/loop", StepWithView, 132, 43, true, true);
+    benchmark::RegisterBenchmark("StepWithPanelsNoMap/loop", StepWithView, 132, 43, false, true);
+    benchmark::RegisterBenchmark("StepWithPanelsClassic/loop", StepWithView, 132, 43, true, false);
     benchmark::RegisterBenchmark("RunForward/loop", RunForward);
     benchmark::RegisterBenchmark("ImageCopy", ImageCopy);
     benchmark::RegisterBenchmark("RedrawOnly", RedrawOnly);

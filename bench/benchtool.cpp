@@ -129,8 +129,8 @@ Runs spawnruns(const std::vector<std::string>& args, const std::string& out, int
 
 class Pty {
 public:
-    Pty(const std::string& jvmstep, const std::string& dir, const std::string& image) {
-        struct winsize size = {25, 80, 0, 0};
+    Pty(const std::string& jvmstep, const std::string& dir, const std::string& image, int cols = 80, int rows = 25) {
+        struct winsize size = {static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
         started = now();
         pid = forkpty(&master, nullptr, nullptr, &size);
         if (pid < 0) die(std::string("forkpty: ") + std::strerror(errno));
@@ -373,6 +373,38 @@ int main(int argc, char** argv) {
                 mean / static_cast<double>(repaint));
     std::printf("%-44s %12.0f   %-30s %12ld %7.2fx\n", "  largest", most, "full repaint", repaint,
                 most / static_cast<double>(repaint));
+
+    // The same at 132x43, where the panels stand beside and below the
+    // screen (the loop has no map: the disassembly, the locals area in hex,
+    // the calls by address, the output in hex), against the 80x25 figures.
+    {
+        Pty t(jvmstep, dir, "loop.img", 132, 43);
+        const long first = t.burst();
+        std::vector<double> wide;
+        for (int i = 0; i < enters; ++i) wide.push_back(static_cast<double>(t.key("\r")));
+        const long grown = t.resize(133, 43);
+        const long full = t.resize(132, 43);
+        (void)grown;
+        int s;
+        long r;
+        double c;
+        t.leave(s, r, c);
+        if (s != 0) die("the interactive run at 132x43 ended with status " + std::to_string(s));
+        double widesum = 0;
+        for (double b : wide) widesum += b;
+        std::printf("\nBytes to a 132x43 pseudo-terminal, with the panels (mixed loop, no map)\n");
+        std::printf("%-44s %12s   %-30s %12s %8s\n", "figure", "bytes", "baseline", "bytes", "ratio");
+        std::printf("%-44s %12ld   %-30s %12ld %7.2fx\n", "first frame", first, "80x25 first frame", firstframe,
+                    static_cast<double>(first) / static_cast<double>(firstframe));
+        std::printf("%-44s %12ld   %-30s %12ld %7.2fx\n", "full repaint (a resize)", full, "80x25 full repaint",
+                    repaint, static_cast<double>(full) / static_cast<double>(repaint));
+        std::printf("%-44s %12.0f   %-30s %12.0f %7.2fx\n", "Enter over the mixed loop: median", median(wide),
+                    "the same at 80x25", med, median(wide) / med);
+        std::printf("%-44s %12.0f   %-30s %12.0f %7.2fx\n", "  mean", widesum / static_cast<double>(wide.size()),
+                    "the same at 80x25", mean, widesum / static_cast<double>(wide.size()) / mean);
+        std::printf("%-44s %12.0f   %-30s %12.0f %7.2fx\n", "  largest", *std::max_element(wide.begin(), wide.end()),
+                    "the same at 80x25", most, *std::max_element(wide.begin(), wide.end()) / most);
+    }
 
     std::printf("\nInteractive run\n");
     std::printf("%-44s %12s   %-30s %12s %8s  %s\n", "figure", "value", "baseline", "value", "ratio", "target");

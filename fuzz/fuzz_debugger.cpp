@@ -13,12 +13,16 @@
 // has a debug map made from the image (madeup()), so that the line steps
 // (N, S, F) and K at a FILE:LINE have lines, gaps and methods to go by, and
 // the image's first 400 bytes are its source file "a.java". P shows the
-// program's output up to the step.
+// program's output up to the step. Bits 2 and 3 of the first key byte give
+// the screen's size: 80x25, 132x43, 120x24 or 80x35, so that the panels of a
+// larger screen are drawn after every step and key.
 //
 // Before the debugger takes each key, the machine must be exactly what the
 // image gives after as many steps as the history says it is at: a fresh
 // machine, loaded with the same image and stepped that often, has the same
-// pc, sp, wide and 15000 bytes. ASan and UBSan check every access on the way.
+// pc, sp, wide and 15000 bytes; and where the panels have followed the
+// history to that step, their calls (every JSR not yet left by a RET) and
+// output are those of the same replay. ASan and UBSan check every access on the way.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +33,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "debuginfo.h"
 #include "debugger.h"
@@ -36,8 +41,12 @@
 #include "imagehash.h"
 #include "input.h"
 #include "jvm.h"
+#include "opcodes.h"
+#include "output.h"
+#include "panels.h"
 #include "screen.h"
 #include "session.h"
+#include "trail.h"
 
 namespace {
 
@@ -78,11 +87,24 @@ void checkreplay(const JVM& m) {
     }
     // The image the machine was loaded from: "a", or "b" (the same) after O.
     fresh->loadimage(image);
-    for (uint64_t i = 0; i < step; ++i)
+    std::vector<PanelCall> calls;
+    ProgramText printer(debugger->map());
+    std::string text;
+    for (uint64_t i = 0; i < step; ++i) {
         if (fresh->step()) violation("a replayed step of the history faulted", m, step);
+        const StepRecord& r = fresh->last;
+        if (r.opcode == OP_JSR || r.opcode == 0xC9) calls.push_back({r.address, r.pcafter});
+        else if (r.opcode == OP_RET && !calls.empty()) calls.pop_back();
+        printer.step(r.address, r.printed, r.shown, text);
+    }
     if (fresh->pc != m.pc || fresh->sp != m.sp || fresh->wide != m.wide ||
         std::memcmp(fresh->loadedfile, m.loadedfile, IMAGESIZE) != 0)
         violation("the machine is not what its step count gives", m, step);
+    const Trail& trail = debugger->paneltrail();
+    if (panel::shown(console::screen()) && trail.step() == step && calls.size() < Trail::MAXCALLS) {
+        if (trail.calls() != calls) violation("the panels' calls are not those of the steps", m, step);
+        if (trail.output() != text.substr(0, Trail::MAXTEXT)) violation("the panels' output is not the steps'", m, step);
+    }
 }
 
 bool withmap = false;
@@ -157,6 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t keycount = input.keycount;
     size_t next = 0;
     static TextScreen screen;
+    static const int sizes[4][2] = {{80, 25}, {132, 43}, {120, 24}, {80, 35}};
+    const int* screensize = sizes[keycount > 0 ? (keys[0] >> 2) & 3 : 0];
+    screen.resize(screensize[0], screensize[1]);
     screen.reset();
     console::install(&screen, [&]() -> int {
         if (next >= keycount) throw EndOfInput{0};

@@ -3,7 +3,9 @@
 // An input is an image and a key sequence:
 //   bytes 0..1   L, big-endian, taken modulo 15001 and cut to what follows
 //   next L bytes the image pattern, repeated over all 15000 bytes (none: zeros)
-//   the rest     keys, one byte each ('/' is taken as Enter, see below)
+//   the rest     keys, one byte each ('/' is taken as Enter, see below); their
+//                first bytes are also read as a --size (as "132x43"): when
+//                it is taken the screen has that size for the run
 // The image is written to the file "a" in a scratch directory that is the
 // working directory of the fuzzer, and a run of machines is started on that
 // name exactly as the program starts one: runsession over a screen model, the
@@ -434,6 +436,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t keycount = input.keycount;
     size_t next = 0;
     static TextScreen screen;
+    // The keys' first bytes are also a --size: what is taken is a size of
+    // the screen, which the run then has (the frame is checked as ever).
+    const std::string sizetext(reinterpret_cast<const char*>(keys), std::min<size_t>(keycount, 9));
+    int cols = TextScreen::COLS, rows = TextScreen::ROWS;
+    std::string why;
+    if (parsesize(sizetext, cols, rows, why)) {
+        if (cols < TextScreen::COLS || cols > TextScreen::MAXCOLS || rows < TextScreen::MINROWS ||
+            rows > TextScreen::MAXROWS) {
+            std::fprintf(stderr, "VIOLATION: --size %s gave %dx%d\n", sizetext.c_str(), cols, rows);
+            std::abort();
+        }
+    } else if (why.find("--size") == std::string::npos) {
+        std::fprintf(stderr, "VIOLATION: --size %s refused without saying why\n", sizetext.c_str());
+        std::abort();
+    }
+    screen.resize(cols, rows);
     screen.reset();
     console::install(&screen, [&]() -> int {
         if (next >= keycount) throw EndOfInput{0};

@@ -2,7 +2,7 @@
 // instruction per Enter, on an 80x25 colour text screen.
 //
 //   jvmstep IMAGE                                interactive, in a terminal
-//   jvmstep --keys KEYS [--screen[=text|json|html|svg]] IMAGE   scripted, no terminal
+//   jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--size COLSxROWS] IMAGE   scripted, no terminal
 //   jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE   N Enters, one trace line per step
 //   jvmstep --output [--map FILE] [--run-limit N] IMAGE   what the program prints
 //   jvmstep --help | --version
@@ -39,7 +39,8 @@ namespace {
 static_assert(IMAGESIZE == 15000, "the usage text says 15000-byte images");
 const char usage[] =
     "usage: jvmstep [--extended] [--map FILE] IMAGE\n"
-    "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--extended] [--run-limit N] [--map FILE] IMAGE\n"
+    "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--size COLSxROWS] [--extended]\n"
+    "               [--run-limit N] [--map FILE] IMAGE\n"
     "       jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE\n"
     "       jvmstep --output [--map FILE] [--run-limit N] IMAGE\n"
     "       jvmstep --help | --version\n"
@@ -65,9 +66,14 @@ const char usage[] =
     "                   printed: with a map, as Java prints each value; without one,\n"
     "                   each value the print instruction shows as four hex bytes a line\n"
     "  --screen[=text]  when the run ends, write the screen as 25 lines of 80 characters\n"
+    "                   (or as many as --size gives)\n"
     "  --screen=json    ... or as JSON: text, attributes, cursor and its visibility\n"
     "  --screen=html    ... or as an HTML page (blinking text blinks)\n"
     "  --screen=svg     ... or as an SVG picture\n"
+    "  --size COLSxROWS with --keys: the screen's size (80x25; from 80x24 to 500x200),\n"
+    "                   as a terminal of that size shows it: from 120 columns or 35\n"
+    "                   rows, panels beside and below the 80x25 screen show the\n"
+    "                   source, the locals, the calls and the program's output\n"
     "  --trace          run without a terminal, pressing Enter N times or until the\n"
     "                   program halts (a step that changes nothing), and write one\n"
     "                   line per step: address, instruction bytes, mnemonic and\n"
@@ -109,6 +115,8 @@ struct Options {
     uint64_t runlimit = 10000000;
     bool output = false;
     std::string map;  // --map FILE
+    bool sizegiven = false;
+    int cols = TextScreen::COLS, rows = TextScreen::ROWS;  // --size
     std::vector<std::string> positional;
 };
 
@@ -163,12 +171,24 @@ int fail(const char* message) {
     return 2;
 }
 
+// A screen model of the size --size asks for.
+void sizescreen(TextScreen& screen, const Options& options) { screen.resize(options.cols, options.rows); }
+
+// The frame row that a screen of 24 rows shows between rows 21 and 24, as
+// the debugger asks for it (the terminal has its own).
+void scriptedgaprow(int row) {
+    if (row == 22 || row == 23) console::screen().gaprow = row;
+}
+
+void redrawpanels(void* debugger) { static_cast<Debugger*>(debugger)->redrawpanels(); }
+
 // The program's own message for a command line it cannot take: on the screen
 // (the model, in a scripted run) and on standard error; a wrong count of
 // arguments is followed there by the usage line and where to read more.
 int refuse(const Options& options, const char* message, bool showusage = false) {
     if (options.scripted) {
         TextScreen screen;
+        sizescreen(screen, options);
         console::install(&screen, nullptr);
         console::cputs(message);
         console::putch('\r');
@@ -189,6 +209,7 @@ struct MapWarnings {
     std::string given;  // --map FILE: the map of the first image loaded
     bool first = true;
     std::string lines;  // for standard error
+    std::string* loaded = nullptr;  // set to the file a map was read from
 };
 
 std::string readmap(const JVM& machine, void* context, std::optional<DebugInfo>& info) {
@@ -198,6 +219,7 @@ std::string readmap(const JVM& machine, void* context, std::optional<DebugInfo>&
     LoadedMap map =
         loadmap(given ? warnings.given : mapnamefor(machine.loadedpath), given, machine.loadedfile, IMAGESIZE);
     info = std::move(map.info);
+    if (info && warnings.loaded) *warnings.loaded = given ? warnings.given : mapnamefor(machine.loadedpath);
     if (map.warning.empty()) return "";
     warnings.lines += "jvmstep: " + map.warning + "\n";
     std::string row = map.warning;
@@ -251,6 +273,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--map" || arg.rfind("--map=", 0) == 0) {
             if (!optionvalue("--map", argc, argv, i, options.map)) return fail("--map needs the map's file name");
             if (options.map.empty()) return fail("--map needs the map's file name");
+        } else if (arg == "--size" || arg.rfind("--size=", 0) == 0) {
+            std::string size, why;
+            if (!optionvalue("--size", argc, argv, i, size)) return fail("--size needs COLSxROWS, as 132x43");
+            if (!parsesize(size, options.cols, options.rows, why)) return fail(why.c_str());
+            options.sizegiven = true;
         } else if (arg == "--extended") {
             options.extended = true;
         } else if (arg == "--run-limit" || arg.rfind("--run-limit=", 0) == 0) {
@@ -265,6 +292,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!options.screen.empty() && !options.scripted) return fail("--screen goes with --keys");
+    if (options.sizegiven && !options.scripted)
+        return fail("--size goes with --keys (a terminal has the size it has)");
     if (options.trace && options.scripted) return fail("--trace presses Enter itself; it does not take --keys");
     if (options.stepsgiven && !options.trace) return fail("--steps goes with --trace");
     if (options.output && (options.scripted || options.trace))
@@ -277,7 +306,11 @@ int main(int argc, char** argv) {
     if (image.size() >= static_cast<size_t>(PATHSIZE)) return refuse(options, "Path too long!!");
     if (image.empty()) {
         // No machine is made: the screen stays as text mode left it.
-        if (options.scripted) writescreen(TextScreen(), options.screen);
+        if (options.scripted) {
+            TextScreen screen;
+            sizescreen(screen, options);
+            writescreen(screen, options.screen);
+        }
         std::fprintf(stderr, "jvmstep: the image path is empty\n");
         return checkoutput(2);
     }
@@ -292,6 +325,7 @@ int main(int argc, char** argv) {
     debugger.runlimit = options.runlimit;
     MapWarnings mapwarnings;
     mapwarnings.given = options.map;
+    mapwarnings.loaded = &debugger.mappath;
     debugger.readmap = &readmap;
     debugger.mapcontext = &mapwarnings;
     if (options.output) {
@@ -305,7 +339,10 @@ int main(int argc, char** argv) {
         status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run, TraceThreads{}, options.map);
     } else if (options.scripted) {
         TextScreen screen;
+        sizescreen(screen, options);
         console::install(&screen, scriptedkeys(parsekeys(options.keys)));
+        debugger.sharedrowchanged = scriptedgaprow;
+        scriptedgaprow(debugger.sharedrow());
         run.hooks = debugger.hooks();
         status = runsession(path, run);
         writescreen(screen, options.screen);
@@ -322,8 +359,11 @@ int main(int argc, char** argv) {
         // debugger asks for: the narration or the status row.
         debugger.sharedrowchanged = setgaprow;
         setgaprow(debugger.sharedrow());
+        // A terminal resized to the panels' size shows them at once.
+        console::setresizehook(redrawpanels, &debugger);
         run.hooks = debugger.hooks();
         status = runinteractive(path, run);
+        console::setresizehook(nullptr, nullptr);
     }
     if (!run.loadfailure.empty()) std::fprintf(stderr, "%s\n", run.loadfailure.c_str());
     std::fputs(mapwarnings.lines.c_str(), stderr);

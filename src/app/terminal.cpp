@@ -8,7 +8,11 @@
 // read and turned into its PC character code: Enter 13, Esc 27, Backspace 8,
 // keys without a character (arrows, function keys, ...) 0.
 //
-// The 80x25 model is drawn at the top-left corner on a black background. PC
+// The 80x25 model is drawn at the top-left corner on a black background; the
+// model takes the terminal's size (up to 500x200), so on a larger terminal
+// the cells around it show what the model holds there (the panels, from
+// 120 columns or 35 rows), and a resize takes the model to the new size and
+// has the panels drawn again at once. PC
 // colours map to the terminal's 16 colours, or to its 8 with the bright ones in
 // bold; +128 blinks. The marker (code 26) is a right arrow; every other code
 // shows as its PC character. A terminal of exactly 24 rows (80x24 is a common
@@ -40,6 +44,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -200,6 +205,7 @@ public:
         setupcolours();
         setupglyphs();
         full = true;
+        fitmodel();
         return true;
     }
 
@@ -225,15 +231,19 @@ public:
             if (!largeenough()) {
                 if (!noticeshown) shownotice();
                 int k = readkey();
-                if (k == KEY_RESIZE) noticeshown = false;
-                else if (k == 3) code(k);  // Ctrl-C still ends the run
+                if (k == KEY_RESIZE) {
+                    noticeshown = false;
+                    fitmodel();
+                } else if (k == 3) {
+                    code(k);  // Ctrl-C still ends the run
+                }
                 continue;  // every other key waits for the size
             }
             noticeshown = false;
             update();
             int k = readkey();
             if (k == KEY_RESIZE) {
-                full = true;
+                fitmodel();
                 continue;
             }
             return code(k);
@@ -255,7 +265,7 @@ public:
         if (pendingsignal) throw EndOfInput{128 + pendingsignal};
         if (k == ERR) return -1;
         if (k == KEY_RESIZE) {
-            full = true;
+            fitmodel();
             noticeshown = false;
             return -1;
         }
@@ -269,8 +279,7 @@ private:
     bool noticeshown = false;       // the size notice stands, for the present size
     int drawngap = 23;              // the gap row of the last full draw
     uint64_t shownversion = 0;
-    uint8_t shownch[TextScreen::CELLS];
-    uint8_t shownattr[TextScreen::CELLS];
+    std::vector<uint8_t> shownch, shownattr;  // the whole screen as last drawn
     attr_t attrs[256];              // per model attribute: terminal attributes ...
     short pairs[256];               // ... and colour pair
     wchar_t glyph[256];             // per character code, 0 where the line-drawing arrow stands
@@ -334,13 +343,17 @@ private:
 
     bool largeenough() const { return LINES >= ROWS24 && COLS >= COLS80; }
 
-    // The terminal row (0-based) that shows model row `row` (0-based), or -1
-    // when it is not shown: on 24 rows, one of rows 22 and 23 gives way.
-    int termrow(int row) const {
-        if (LINES >= ROWS25) return row;
-        if (row < 21) return row;
-        if (row >= 23) return row - 1;
-        return row == drawngap - 1 ? 21 : -1;
+    // The model takes the terminal's size (up to the largest it has; beyond
+    // that the terminal stays blank), and what draws around the frame draws
+    // again at that size.
+    void fitmodel() {
+        if (!largeenough()) return;
+        const int cols = COLS < TextScreen::MAXCOLS ? COLS : TextScreen::MAXCOLS;
+        const int rows = LINES < TextScreen::MAXROWS ? LINES : TextScreen::MAXROWS;
+        full = true;
+        if (cols == model.cols && rows == model.rows) return;
+        model.resize(cols, rows);
+        console::resized();
     }
 
     void shownotice() {
@@ -364,9 +377,9 @@ private:
         full = true;  // the notice covers the model
     }
 
-    void cell(int index) {
-        int y = termrow(index / COLS80), x = index % COLS80;
-        uint8_t c = model.ch[index], a = model.attr[index];
+    // The cell (x, y) of the whole screen (1-based), as the model shows it.
+    void cell(int x, int y) {
+        const uint8_t c = model.shownch(x, y), a = model.shownattr(x, y);
         cchar_t cc;
         if (glyph[c]) {
             wchar_t w[2] = {glyph[c], 0};
@@ -374,35 +387,58 @@ private:
         } else {
             setcchar(&cc, arrow, arrowattr | attrs[a], pairs[a], nullptr);
         }
-        if (y >= 0) mvwadd_wch(stdscr, y, x, &cc);
-        shownch[index] = c;
-        shownattr[index] = a;
+        mvwadd_wch(stdscr, y - 1, x - 1, &cc);
+        const size_t i = static_cast<size_t>((y - 1) * model.cols + (x - 1));
+        shownch[i] = c;
+        shownattr[i] = a;
     }
 
     // Brings the terminal up to date with the model: only the cells that
-    // changed since the last update are drawn.
+    // changed since the last update are drawn, a row's frame part and its
+    // outer part each compared at once first.
     void update() {
-        if (LINES < ROWS25 && drawngap != gapmodelrow) full = true;  // the other row now fills the gap
-        if (full) {
+        model.gaprow = gapmodelrow;
+        if (model.rows < ROWS25 && drawngap != gapmodelrow) full = true;  // the other row now fills the gap
+        const int cols = model.cols, rows = model.rows;
+        const size_t cells = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+        if (full || shownch.size() != cells) {
             drawngap = gapmodelrow;
             werase(stdscr);
             clearok(stdscr, TRUE);
             full = false;
-            for (int i = 0; i < TextScreen::CELLS; ++i) cell(i);
+            shownch.assign(cells, 0);
+            shownattr.assign(cells, 0);
+            for (int y = 1; y <= rows; ++y)
+                for (int x = 1; x <= cols; ++x) cell(x, y);
         } else if (model.version != shownversion) {
-            for (int row = 0; row < ROWS25; ++row) {
-                int start = row * COLS80;
-                if (std::memcmp(model.ch + start, shownch + start, COLS80) == 0 &&
-                    std::memcmp(model.attr + start, shownattr + start, COLS80) == 0)
+            for (int y = 1; y <= rows; ++y) {
+                const size_t start = static_cast<size_t>((y - 1) * cols);
+                const int framerow = model.framerow(y);
+                int x = 1;
+                if (framerow) {
+                    const int from = (framerow - 1) * COLS80;
+                    if (std::memcmp(model.ch + from, shownch.data() + start, COLS80) != 0 ||
+                        std::memcmp(model.attr + from, shownattr.data() + start, COLS80) != 0)
+                        for (int i = 0; i < COLS80; ++i)
+                            if (model.ch[from + i] != shownch[start + i] || model.attr[from + i] != shownattr[start + i])
+                                cell(i + 1, y);
+                    x = COLS80 + 1;
+                }
+                if (x > cols) continue;
+                const size_t first = start + static_cast<size_t>(x - 1), n = static_cast<size_t>(cols - x + 1);
+                if (std::memcmp(model.outerch.data() + first, shownch.data() + first, n) == 0 &&
+                    std::memcmp(model.outerattr.data() + first, shownattr.data() + first, n) == 0)
                     continue;
-                for (int i = start; i < start + COLS80; ++i)
-                    if (model.ch[i] != shownch[i] || model.attr[i] != shownattr[i]) cell(i);
+                for (int cx = x; cx <= cols; ++cx) {
+                    const size_t i = start + static_cast<size_t>(cx - 1);
+                    if (model.outerch[i] != shownch[i] || model.outerattr[i] != shownattr[i]) cell(cx, y);
+                }
             }
         }
         shownversion = model.version;
-        int y = termrow(model.row() - 1);
-        if (y >= 0) wmove(stdscr, y, model.column() - 1);
-        curs_set(model.cursor_visible && y >= 0 ? 1 : 0);
+        const int y = model.cursorrow();
+        if (y > 0) wmove(stdscr, y - 1, model.column() - 1);
+        curs_set(model.cursor_visible && y > 0 ? 1 : 0);
         wrefresh(stdscr);
     }
 

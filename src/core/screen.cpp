@@ -1,6 +1,7 @@
 // The text screen model and the console functions over it. See screen.h.
 #include "screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 void TextScreen::reset() {
@@ -12,7 +13,56 @@ void TextScreen::reset() {
 void TextScreen::clear() {
     std::memset(ch, ' ', sizeof ch);
     std::memset(attr, color, sizeof attr);
+    std::fill(outerch.begin(), outerch.end(), ' ');
+    std::fill(outerattr.begin(), outerattr.end(), 7);
     pos = 0;
+    ++version;
+    ++clears;
+    ++blanked;
+}
+
+void TextScreen::resize(int newcols, int newrows) {
+    newcols = std::clamp(newcols, COLS, MAXCOLS);
+    newrows = std::clamp(newrows, MINROWS, MAXROWS);
+    if (newcols == cols && newrows == rows) return;
+    cols = newcols;
+    rows = newrows;
+    const bool any = cols > COLS || rows != ROWS;
+    const size_t cells = any ? static_cast<size_t>(cols) * static_cast<size_t>(rows) : 0;
+    outerch.assign(cells, ' ');
+    outerattr.assign(cells, 7);
+    ++version;
+    ++blanked;
+}
+
+namespace {
+// The part of n cells from column x of row y that lies in the outer cells:
+// its first column and count, 0 when none does.
+int outerpart(const TextScreen& screen, int x, int y, int n, int& from) {
+    if (y < 1 || y > screen.rows) return 0;
+    const int first = std::max(screen.framerow(y) ? TextScreen::COLS + 1 : 1, x);
+    from = first;
+    return std::min(x + n, screen.cols + 1) - first;
+}
+}  // namespace
+
+void TextScreen::outerwrite(int x, int y, const char* text, int n, uint8_t a) {
+    int from = 0;
+    const int count = outerpart(*this, x, y, n, from);
+    if (count <= 0) return;
+    const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
+    std::memcpy(outerch.data() + cell, text + (from - x), static_cast<size_t>(count));
+    std::memset(outerattr.data() + cell, a, static_cast<size_t>(count));
+    ++version;
+}
+
+void TextScreen::outerwrite(int x, int y, const char* text, const uint8_t* attrs, int n) {
+    int from = 0;
+    const int count = outerpart(*this, x, y, n, from);
+    if (count <= 0) return;
+    const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
+    std::memcpy(outerch.data() + cell, text + (from - x), static_cast<size_t>(count));
+    std::memcpy(outerattr.data() + cell, attrs + (from - x), static_cast<size_t>(count));
     ++version;
 }
 
@@ -20,6 +70,8 @@ namespace {
 TextScreen fallback;
 KeySource keysource;
 KeySource keypoll;
+void (*resizehook)(void*) = nullptr;
+void* resizecontext = nullptr;
 }  // namespace
 
 namespace console {
@@ -45,6 +97,13 @@ int pollkey() {
     if (!keypoll) return -1;
     int key = keypoll();
     return key >= 0 && key <= keycode::last ? key : (key < 0 ? -1 : 0);
+}
+void setresizehook(void (*hook)(void*), void* context) {
+    resizehook = hook;
+    resizecontext = context;
+}
+void resized() {
+    if (resizehook) resizehook(resizecontext);
 }
 int getkey() {
     int key = getkeycode();

@@ -12,11 +12,20 @@
 // at the cursor in the current colour and the cursor advances; a line that
 // reaches column 80 continues on the next row; what would go past the last cell
 // (80, 25) is dropped, there is no scrolling.
+//
+// A screen can be larger than 80x25 (a maximised terminal, --size): the 80x25
+// frame above stays as it is at the top-left corner, and the cells around it
+// (the `outer` cells) belong to whatever draws beside the frame (the panels).
+// The console functions never write there. A screen of 24 rows shows frame
+// rows 1 to 21, then one of rows 22 and 23 (the gap row), then rows 24 and
+// 25, as an 80x24 terminal shows them; its outer cells are those of columns
+// 81 and up on its 24 rows.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 struct TextScreen {
     static constexpr int COLS = 80;
@@ -29,8 +38,50 @@ struct TextScreen {
     bool cursor_visible = true;
     uint8_t color = 7;
     uint64_t version = 0;     // bumped by every change, so a viewer can skip a redraw
+    uint64_t clears = 0;      // bumped by every clear (the whole screen, outer cells too)
+    uint64_t blanked = 0;     // bumped whenever the outer cells all go blank (a clear, a resize)
+
+    // The whole screen: its size (80x25 unless resized), the frame row shown
+    // between rows 21 and 24 when it has 24 rows, and the outer cells, one
+    // for each cell of the whole screen, row by row (those the frame covers
+    // are never shown); none at 80x25.
+    static constexpr int MINROWS = ROWS - 1;
+    static constexpr int MAXCOLS = 500, MAXROWS = 200;
+    int cols = COLS, rows = ROWS;
+    int gaprow = 23;
+    std::vector<uint8_t> outerch, outerattr;
 
     TextScreen() { reset(); }
+    // A new size (clipped to MINROWS..MAXROWS rows and COLS..MAXCOLS
+    // columns): the frame is kept, the outer cells are blank in colour 7.
+    void resize(int newcols, int newrows);
+    bool larger() const { return cols > COLS || rows > ROWS; }
+    // The frame row (1-based) that row y of the whole screen shows in
+    // columns 1 to 80, or 0 when that part of the row is an outer one.
+    int framerow(int y) const {
+        if (rows < ROWS) return y <= 21 ? y : y == 22 ? gaprow : y + 1;
+        return y <= ROWS ? y : 0;
+    }
+    bool outer(int x, int y) const { return x > COLS || framerow(y) == 0; }
+    // What the whole screen shows at (x, y), 1 <= x <= cols, 1 <= y <= rows.
+    uint8_t shownch(int x, int y) const {
+        return outer(x, y) ? outerch[static_cast<size_t>((y - 1) * cols + (x - 1))] : charat(x, framerow(y));
+    }
+    uint8_t shownattr(int x, int y) const {
+        return outer(x, y) ? outerattr[static_cast<size_t>((y - 1) * cols + (x - 1))] : attrat(x, framerow(y));
+    }
+    // Writes n outer cells of row y from column x (clipped to the row; cells
+    // of the frame are left alone), one attribute for all or one each.
+    void outerwrite(int x, int y, const char* text, int n, uint8_t attr);
+    void outerwrite(int x, int y, const char* text, const uint8_t* attrs, int n);
+    // The row of the whole screen that shows the cursor, or 0.
+    int cursorrow() const {
+        const int r = row();
+        if (rows >= ROWS) return r;
+        if (r <= 21) return r;
+        if (r >= 24) return r - 1;
+        return r == gaprow ? 22 : 0;
+    }
     void reset();             // text mode: cleared in light grey, cursor (1, 1), visible
     void clear();             // every cell blank in the current colour, cursor (1, 1)
     void gotoxy(int x, int y) { pos = (y - 1) * COLS + (x - 1); if (pos < 0 || pos > CELLS) pos = CELLS; }
@@ -107,6 +158,11 @@ int getkeycode();             // waits for a key; its code, above 255 for keys w
 // While a long run goes on: shows the screen as it stands, and returns a key
 // that is waiting, or -1; never waits. A scripted run has none waiting.
 int pollkey();
+
+// Called after the screen's size changed (a terminal was resized), so that
+// what draws around the frame draws again at the new size.
+void setresizehook(void (*hook)(void* context), void* context);
+void resized();
 
 }  // namespace console
 

@@ -44,25 +44,37 @@ void Debugger::loadedhook(JVM& machine, void* self) {
     if (debugger.statusshown) debugger.statusmessage = "New image loaded";
     // Each image has its own map, or none.
     debugger.debuginfo.reset();
+    debugger.mappath.clear();
     const std::string map =
         debugger.readmap ? debugger.readmap(machine, debugger.mapcontext, debugger.debuginfo) : "";
-    // The map's source files are read once for each image, from the
-    // image's folder, where the map that names them lies.
+    // The map's source files are read once for each image, from the map's
+    // folder (which names them) and then from the image's.
     debugger.source = SourceInfo{};
     if (debugger.debuginfo) {
         debugger.source.map = &*debugger.debuginfo;
-        const std::string& path = machine.loadedpath;
-        const size_t slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        for (const std::string& name : debugger.debuginfo->files)
-            debugger.source.text.push_back(readsourcelines(name.empty() || name[0] == '/' ? name : folder + name));
+        auto folderof = [](const std::string& path) {
+            const size_t slash = path.rfind('/');
+            return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        };
+        std::vector<std::string> folders;
+        if (!debugger.mappath.empty()) folders.push_back(folderof(debugger.mappath));
+        if (folders.empty() || folders[0] != folderof(machine.loadedpath)) folders.push_back(folderof(machine.loadedpath));
+        for (const std::string& name : debugger.debuginfo->files) {
+            std::vector<std::string> lines;
+            for (size_t i = 0; i < folders.size() && lines.empty(); ++i)
+                lines = readsourcelines(name.empty() || name[0] == '/' ? name : folders[i] + name);
+            debugger.source.text.push_back(std::move(lines));
+        }
     }
+    debugger.trail.start(machine, debugger.map());
+    debugger.panels.forget();
     if (!map.empty() && debugger.extended) {
         debugger.statusmessage = map;
         debugger.statusholdsrow = true;
     }
     if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty())
         debugger.drawoverlay();
+    debugger.drawpanels();
     debugger.tellsharedrow();
 }
 
@@ -95,6 +107,7 @@ void Debugger::stephook(JVM& machine, const StepRecord& record, void* self) {
         if (debugger.statusshown) debugger.statusmessage.clear();
         debugger.drawoverlay();
     }
+    debugger.drawpanels();
 }
 
 bool Debugger::keyhook(JVM& machine, int key, void* self) {
@@ -103,6 +116,7 @@ bool Debugger::keyhook(JVM& machine, int key, void* self) {
     // What the last key had to say stands until this one.
     debugger.statusholdsrow = false;
     const bool taken = debugger.onkey(key);
+    if (taken && debugger.machine) debugger.drawpanels();
     debugger.tellsharedrow();
     return taken;
 }
@@ -238,6 +252,20 @@ void Debugger::toggleview() {
     if (!extended) view.clear(console::screen());
     statusmessage = extended ? "Extended view on" : "Extended view off";
     drawoverlay();
+}
+
+void Debugger::drawpanels() {
+    TextScreen& screen = console::screen();
+    if (!machine || !machine->drawing) return;
+    panelclears = screen.clears;
+    if (!panel::shown(screen)) return;
+    const bool afterstep = screenshowsstep && !screenshowsfault;
+    trail.follow(*machine, machinehistory.now, afterstep);
+    panels.draw(*machine, afterstep, &source, trail.panels(), screen);
+}
+
+void Debugger::redrawpanels() {
+    if (console::screen().clears == panelclears) drawpanels();
 }
 
 void Debugger::rebuildmarks() {

@@ -40,7 +40,9 @@
 #include "extended.h"
 #include "history.h"
 #include "jvm.h"
+#include "panels.h"
 #include "places.h"
+#include "trail.h"
 
 class Debugger {
 public:
@@ -60,6 +62,16 @@ public:
     // hook, or nothing put into `map`) they work on instructions alone.
     std::string (*readmap)(const JVM& machine, void* context, std::optional<DebugInfo>& map) = nullptr;
     void* mapcontext = nullptr;
+    // The file the map was read from, when the hook says so: the source
+    // files it names are looked for in its folder first, then in the image's.
+    std::string mappath;
+
+    // The panels of a larger screen (panels.h), drawn after every step and
+    // key. redrawpanels() draws them again at the screen's present size (the
+    // terminal was resized); it draws nothing when the screen was cleared
+    // since they were last drawn, as it is when a machine goes.
+    void redrawpanels();
+    const Trail& paneltrail() const { return trail; }
 
     // An 80x24 terminal shows one of rows 22 and 23 between rows 21 and 24:
     // the narration in the extended view, the status row otherwise. After a
@@ -118,6 +130,9 @@ private:
                                               place::registers::SPVALUE + place::registers::VALUEWIDTH};
     uint8_t loadedresiduech[2] = {' ', ' '}, loadedresidueattr[2] = {7, 7};
     ExtendedView view;            // what the extended view painted over the screen
+    Panels panels;                // the panels around the frame on a larger screen
+    Trail trail;                  // the calls and the output along the history, for them
+    uint64_t panelclears = UINT64_MAX;  // the screen's clears when the panels were last asked for
     std::string statusmessage;    // why the last run stopped, or what the last key said
     bool statusholdsrow = false;  // the status row has the shared row until the next key
     int lastsharedrow = 0;        // the shared row last told to sharedrowchanged
@@ -185,6 +200,7 @@ private:
 
     // status.cpp: what the debugger draws over the classic screen.
     void drawoverlay();  // the marks, the extended view and the status row
+    void drawpanels();
     void drawmarks();
     void drawstatus();
     void drawstatusline(const std::string& text);

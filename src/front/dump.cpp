@@ -15,10 +15,17 @@ std::string screenrow(const TextScreen& screen, int row) {
     return out;
 }
 
+std::string shownrow(const TextScreen& screen, int row) {
+    if (!screen.larger() && screen.rows == TextScreen::ROWS) return screenrow(screen, row);
+    std::string out;
+    for (int x = 1; x <= screen.cols; ++x) pututf8(out, cp437(screen.shownch(x, row)));
+    return out;
+}
+
 std::string screentext(const TextScreen& screen) {
     std::string out;
-    for (int y = 1; y <= TextScreen::ROWS; ++y) {
-        out += screenrow(screen, y);
+    for (int y = 1; y <= screen.rows; ++y) {
+        out += shownrow(screen, y);
         out += '\n';
     }
     return out;
@@ -46,20 +53,24 @@ void jsonstring(std::string& out, const std::string& text) {
 
 std::string screenjson(const TextScreen& screen) {
     std::string out = "{\"text\": [";
-    for (int y = 1; y <= TextScreen::ROWS; ++y) {
+    for (int y = 1; y <= screen.rows; ++y) {
         if (y > 1) out += ", ";
-        jsonstring(out, screenrow(screen, y));
+        jsonstring(out, shownrow(screen, y));
     }
     out += "], \"attr\": [";
-    for (int y = 1; y <= TextScreen::ROWS; ++y) {
+    for (int y = 1; y <= screen.rows; ++y) {
         out += y > 1 ? ", [" : "[";
-        for (int x = 1; x <= TextScreen::COLS; ++x) {
+        for (int x = 1; x <= screen.cols; ++x) {
             if (x > 1) out += ", ";
-            out += std::to_string(screen.attrat(x, y));
+            out += std::to_string(screen.shownattr(x, y));
         }
         out += ']';
     }
-    out += "], \"cursor\": [" + std::to_string(screen.column()) + ", " + std::to_string(screen.row()) +
-           "], \"cursor_visible\": " + (screen.cursor_visible ? "true" : "false") + "}\n";
+    // On 24 rows the cursor is where the screen shows its cell; in a frame
+    // row that is not shown it counts as hidden.
+    const int cursorrow = screen.cursorrow();
+    out += "], \"cursor\": [" + std::to_string(screen.column()) + ", " +
+           std::to_string(cursorrow ? cursorrow : screen.row()) +
+           "], \"cursor_visible\": " + (screen.cursor_visible && cursorrow ? "true" : "false") + "}\n";
     return out;
 }

@@ -6,11 +6,15 @@
 
 #include "screen.h"
 
-// 25 lines of exactly 80 characters in UTF-8, each ending in a newline.
+// The whole screen: 25 lines of exactly 80 characters in UTF-8 (or as many
+// as its size has), each ending in a newline.
 std::string screentext(const TextScreen& screen);
 // {"text": [...], "attr": [[...]...], "cursor": [column, row], "cursor_visible": bool}
 std::string screenjson(const TextScreen& screen);
-// One row (1-based) as UTF-8, 80 characters.
+// One row (1-based) of the 80x25 frame as UTF-8, 80 characters.
 std::string screenrow(const TextScreen& screen, int row);
+// One row (1-based) of the whole screen as it shows, as many characters as
+// the screen has columns.
+std::string shownrow(const TextScreen& screen, int row);
 // Appends a code point as UTF-8.
 void pututf8(std::string& out, char32_t c);

@@ -4,6 +4,7 @@
 #include "picture.h"
 
 #include <string>
+#include <vector>
 
 #include "dump.h"
 
@@ -28,10 +29,26 @@ void putcell(std::string& out, uint8_t code) {
     }
 }
 
-// The cell that shows the cursor, or -1 when it is hidden or past the end.
+// The cell of the whole screen (row by row, from 0) that shows the cursor,
+// or -1 when it is hidden, past the end or in a frame row not shown.
 int cursorcell(const TextScreen& screen) {
-    return screen.cursor_visible && screen.pos >= 0 && screen.pos < TextScreen::CELLS ? screen.pos : -1;
+    if (!screen.cursor_visible || screen.pos < 0 || screen.pos >= TextScreen::CELLS) return -1;
+    const int row = screen.cursorrow();
+    return row ? (row - 1) * screen.cols + screen.column() - 1 : -1;
 }
+
+// The rows of the whole screen, each its characters and attributes.
+struct Cells {
+    std::vector<uint8_t> ch, attr;
+    int cols;
+    explicit Cells(const TextScreen& screen) : cols(screen.cols) {
+        for (int y = 1; y <= screen.rows; ++y)
+            for (int x = 1; x <= screen.cols; ++x) {
+                ch.push_back(screen.shownch(x, y));
+                attr.push_back(screen.shownattr(x, y));
+            }
+    }
+};
 
 bool blank(uint8_t code) { return code == ' ' || code == 0; }
 
@@ -63,23 +80,23 @@ std::string screenhtml(const TextScreen& screen) {
         "<body>\n"
         "<pre class=\"screen\">";
     const int cursor = cursorcell(screen);
-    for (int y = 0; y < TextScreen::ROWS; ++y) {
+    const Cells cells(screen);
+    const int cols = screen.cols;
+    for (int y = 0; y < screen.rows; ++y) {
         if (y) out += '\n';
         int x = 0;
-        while (x < TextScreen::COLS) {
-            const int first = y * TextScreen::COLS + x;
-            const uint8_t a = screen.attr[first];
+        while (x < cols) {
+            const int first = y * cols + x;
+            const uint8_t a = cells.attr[first];
             // One run: cells of this attribute, the cursor's cell on its own.
             int end = x + 1;
             if (first != cursor)
-                while (end < TextScreen::COLS && screen.attr[y * TextScreen::COLS + end] == a &&
-                       y * TextScreen::COLS + end != cursor)
-                    ++end;
+                while (end < cols && cells.attr[y * cols + end] == a && y * cols + end != cursor) ++end;
             out += "<span class=\"c" + std::to_string(a & 15);
             if (a & BLINK) out += " blink";
             if (first == cursor) out += " cursor";
             out += "\">";
-            for (int i = x; i < end; ++i) putcell(out, screen.ch[y * TextScreen::COLS + i]);
+            for (int i = x; i < end; ++i) putcell(out, cells.ch[y * cols + i]);
             out += "</span>";
             x = end;
         }
@@ -90,8 +107,10 @@ std::string screenhtml(const TextScreen& screen) {
 
 std::string screensvg(const TextScreen& screen) {
     constexpr int CELLW = 10, CELLH = 20, MARGIN = 10, BASELINE = 15;
-    constexpr int WIDTH = TextScreen::COLS * CELLW + 2 * MARGIN;
-    constexpr int HEIGHT = TextScreen::ROWS * CELLH + 2 * MARGIN;
+    const int cols = screen.cols;
+    const int WIDTH = cols * CELLW + 2 * MARGIN;
+    const int HEIGHT = screen.rows * CELLH + 2 * MARGIN;
+    const Cells cells(screen);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                       std::to_string(WIDTH) + "\" height=\"" + std::to_string(HEIGHT) +
@@ -101,26 +120,26 @@ std::string screensvg(const TextScreen& screen) {
                       "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
     const int cursor = cursorcell(screen);
     if (cursor >= 0) {
-        int x = cursor % TextScreen::COLS, y = cursor / TextScreen::COLS;
+        int x = cursor % cols, y = cursor / cols;
         out += "<rect class=\"cursor\" x=\"" + std::to_string(MARGIN + x * CELLW) + "\" y=\"" +
                std::to_string(MARGIN + y * CELLH + CELLH - 3) + "\" width=\"" + std::to_string(CELLW) +
-               "\" height=\"2\" fill=\"" + pccolor(screen.attr[cursor]) + "\"/>\n";
+               "\" height=\"2\" fill=\"" + pccolor(cells.attr[cursor]) + "\"/>\n";
     }
     out += "<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, Liberation Mono, monospace\" "
            "font-size=\"16\">\n";
-    for (int y = 0; y < TextScreen::ROWS; ++y) {
+    for (int y = 0; y < screen.rows; ++y) {
         out += "<text class=\"row\" y=\"" + std::to_string(MARGIN + y * CELLH + BASELINE) + "\">";
         int x = 0;
-        while (x < TextScreen::COLS) {
-            const uint8_t* ch = screen.ch + y * TextScreen::COLS;
-            const uint8_t* attr = screen.attr + y * TextScreen::COLS;
+        while (x < cols) {
+            const uint8_t* ch = cells.ch.data() + y * cols;
+            const uint8_t* attr = cells.attr.data() + y * cols;
             if (blank(ch[x])) {
                 ++x;
                 continue;
             }
             // One run: non-blank cells of one colour, each placed in its own cell.
             int end = x + 1;
-            while (end < TextScreen::COLS && !blank(ch[end]) && (attr[end] & 15) == (attr[x] & 15)) ++end;
+            while (end < cols && !blank(ch[end]) && (attr[end] & 15) == (attr[x] & 15)) ++end;
             out += "<tspan x=\"";
             for (int i = x; i < end; ++i) {
                 if (i > x) out += ' ';

@@ -1,6 +1,6 @@
-// Pictures of the text screen: the 80x25 cells as an HTML page or an SVG
-// image: text in a fixed-width font on black, in the 16 colours of the PC text
-// screen.
+// Pictures of the text screen: its cells (80x25, or the whole of a larger
+// screen) as an HTML page or an SVG image: text in a fixed-width font on
+// black, in the 16 colours of the PC text screen.
 //
 // A cell's character is drawn as the PC character set shows it (cp437(), so
 // the marker, code 26, is an arrow); its attribute gives the colour (the low

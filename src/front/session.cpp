@@ -110,6 +110,38 @@ std::vector<int> parsekeys(const std::string& keys) {
     return out;
 }
 
+bool parsesize(const std::string& text, int& cols, int& rows, std::string& why) {
+    // Each number as digits alone, at most four of them, so nothing overflows.
+    auto number = [](const std::string& digits, int& value) {
+        if (digits.empty() || digits.size() > 4) return false;
+        value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    const size_t x = text.find('x');
+    int c = 0, r = 0;
+    if (x == std::string::npos || !number(text.substr(0, x), c) || !number(text.substr(x + 1), r)) {
+        why = "--size needs COLSxROWS, as 132x43";
+        return false;
+    }
+    if (c < TextScreen::COLS || r < TextScreen::MINROWS) {
+        why = "--size " + text + " is smaller than the " + std::to_string(TextScreen::COLS) + "x" +
+              std::to_string(TextScreen::MINROWS) + " the screen needs";
+        return false;
+    }
+    if (c > TextScreen::MAXCOLS || r > TextScreen::MAXROWS) {
+        why = "--size " + text + " is larger than " + std::to_string(TextScreen::MAXCOLS) + "x" +
+              std::to_string(TextScreen::MAXROWS);
+        return false;
+    }
+    cols = c;
+    rows = r;
+    return true;
+}
+
 KeySource scriptedkeys(std::vector<int> keys) {
     auto state = std::make_shared<std::pair<std::vector<int>, size_t>>(std::move(keys), 0);
     return [state]() -> int {

@@ -29,5 +29,10 @@ int runsession(char* path);
 // character code (codes above 255); every other character is its own code.
 std::vector<int> parsekeys(const std::string& keys);
 
+// The size of --size COLSxROWS: decimal columns, an 'x', decimal rows, from
+// 80x24 (the smallest terminal the program draws on) to 500x200. False, with
+// what is wrong in `why`, for anything else.
+bool parsesize(const std::string& text, int& cols, int& rows, std::string& why);
+
 // A key source that hands out the given keys and then ends the run (status 0).
 KeySource scriptedkeys(std::vector<int> keys);

@@ -36,8 +36,8 @@ expect 'a.img' _jvmstep jvmstep a
 expect 'sub/x.img' _jvmstep jvmstep sub/
 expect 'odd name' _jvmstep jvmstep od
 expect 'a.img|odd name|sub|with space.img' _jvmstep jvmstep --keys '\r' --screen ''
-expect '--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--steps' _jvmstep jvmstep --s
-expect '--|--extended|--help|--keys|--map|--output|--run-limit|--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--steps|--trace|--trace=json|--version' \
+expect '--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--size|--steps' _jvmstep jvmstep --s
+expect '--|--extended|--help|--keys|--map|--output|--run-limit|--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--size|--steps|--trace|--trace=json|--version' \
     _jvmstep jvmstep -
 expect 'html|json|svg|text' _jvmstep jvmstep --screen =
 expect 'json' _jvmstep jvmstep --screen = j
@@ -46,6 +46,7 @@ expect '--screen=json' _jvmstep jvmstep --screen=j  # where '=' does not break w
 expect '' _jvmstep jvmstep --keys ''
 expect '' _jvmstep jvmstep --steps ''
 expect '' _jvmstep jvmstep --run-limit ''
+expect '' _jvmstep jvmstep --keys '\r' --size ''
 expect 'odd name|sub' _jvmstep jvmstep --output --map ''  # maps (*.map) and directories
 expect '--output' _jvmstep jvmstep --o
 expect 'a.img|odd name|sub|with space.img' _jvmstep jvmstep -- ''

@@ -1,0 +1,79 @@
+// The trail of a machine's history that the panels show and its state does
+// not hold: at any step of the history, the calls then active (each JSR or
+// JSR_W not yet left by a RET) and the text the program had printed by then
+// (what --output writes).
+//
+// The debugger follows the steps it shows one at a time (a step shown right
+// after the one before costs the look at its record). Any other step, a step
+// back, a jump, the end of a run, is reached by running the steps again on a
+// machine of the trail's own from the nearest of its snapshots: the machine
+// is deterministic, so from a snapshot's state the same steps follow. A
+// snapshot (the machine's state, the calls and what the printing had reached)
+// is taken every `spacing` steps; when there are more than MAXSNAPSHOTS the
+// spacing doubles and every other one goes, so the trail's memory stays
+// bounded (about 4 MB) however long the history grows, and a step is at most
+// a spacing of steps away from a snapshot.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "debuginfo.h"
+#include "jvm.h"
+#include "output.h"
+#include "panels.h"
+
+class Trail {
+public:
+    static constexpr size_t MAXCALLS = 4096;        // deeper: the outermost are counted, not kept
+    static constexpr size_t MAXTEXT = 8u << 20;     // printed text kept
+    static constexpr size_t MAXSNAPSHOTS = 256;
+
+    // A new history: `machine` as it is now is step 0.
+    void start(const JVM& machine, const DebugInfo* map);
+    // Brings the trail to `step` of the history, at which `machine` now is;
+    // `laststep`: the machine's last record is that of `step` itself.
+    void follow(const JVM& machine, uint64_t step, bool laststep);
+
+    uint64_t step() const { return now; }
+    const std::vector<PanelCall>& calls() const { return active; }
+    uint64_t droppedcalls() const { return dropped; }
+    // What the program printed up to the step (its start, when more was
+    // printed than is kept).
+    std::string_view output() const {
+        return std::string_view(text).substr(0, static_cast<size_t>(std::min<uint64_t>(length, text.size())));
+    }
+    bool outputcut() const { return length > text.size(); }
+    PanelTrail panels() const { return PanelTrail{&active, dropped, output(), outputcut()}; }
+    uint64_t spacing() const { return snapshotspacing; }
+
+private:
+    struct Snapshot {
+        JVM::State state;
+        std::vector<PanelCall> calls;
+        uint64_t dropped = 0;
+        uint64_t length = 0;
+        ProgramText printer{nullptr};
+    };
+
+    const DebugInfo* map = nullptr;
+    uint64_t now = 0;
+    uint64_t furthest = 0;  // the furthest step followed: `text` holds its output
+    std::vector<PanelCall> active;
+    uint64_t dropped = 0;
+    std::string text;
+    uint64_t length = 0;    // of the output up to `now` (may pass what `text` keeps)
+    std::optional<ProgramText> printer;
+    std::map<uint64_t, std::unique_ptr<Snapshot>> snapshots;
+    uint64_t snapshotspacing = 1024;
+    std::unique_ptr<JVM> replay;     // the trail's own machine
+    uint64_t replayat = UINT64_MAX;  // the step it is at, when it is at `now`
+
+    void apply(const StepRecord& record);
+    void snapshot(const JVM& machine);
+};

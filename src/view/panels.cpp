@@ -1,0 +1,712 @@
+// The panels of a larger screen; see panels.h.
+//
+// A panel is made row by row: a row is made in a buffer of characters and
+// attributes and written into the outer cells at once. A panel is made only
+// when what it is made from changed (Panels::draw keeps that as bytes), and
+// a source or disassembly window that stays where it was makes only its
+// title and the rows whose mark moves. Values are written through
+// valuetext.h, as the extended view writes them, and instructions through the
+// one-instruction disassembler, as the register line's next instruction.
+#include "panels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "disasm.h"
+#include "format.h"
+#include "opcodes.h"
+#include "valuetext.h"
+
+namespace {
+
+// One row of a panel being made: at most the widest screen's columns.
+struct Row {
+    char text[TextScreen::MAXCOLS];
+    uint8_t attr[TextScreen::MAXCOLS];
+    int width = 0;
+    int length = 0;
+    explicit Row(int w) : width(w) {
+        std::memset(text, ' ', static_cast<size_t>(w));
+        std::memset(attr, panel::TEXT, static_cast<size_t>(w));
+    }
+    void put(const char* t, int n, uint8_t a) {
+        n = std::min(n, width - length);
+        if (n <= 0) return;
+        std::memcpy(text + length, t, static_cast<size_t>(n));
+        std::memset(attr + length, a, static_cast<size_t>(n));
+        length += n;
+    }
+    void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
+    void put(char c, uint8_t a) { put(&c, 1, a); }
+    void to(int column) { length = std::max(length, std::min(column, width)); }
+    // Text that ends in the row's last column, when it fits after what is there.
+    void right(std::string_view t, uint8_t a) {
+        const int n = static_cast<int>(t.size());
+        if (length + 1 + n > width) return;
+        length = width - n;
+        put(t, a);
+    }
+    void write(TextScreen& screen, const PanelBox& box, int y) const {
+        screen.outerwrite(box.x, y, text, attr, width);
+    }
+};
+
+// The title row: "-- Title ----...".
+void title(TextScreen& screen, const PanelBox& box, std::string_view name) {
+    Row row(box.w);
+    row.put("--", 2, panel::RULE);
+    row.put(' ', panel::TITLE);
+    row.put(name.substr(0, static_cast<size_t>(std::max(0, box.w - 6))), panel::TITLE);
+    row.put(' ', panel::TITLE);
+    while (row.length < row.width) row.put('-', panel::RULE);
+    row.write(screen, box, box.y);
+}
+
+// The body rows that follow the title row, blank.
+void blankbody(TextScreen& screen, const PanelBox& box, int from) {
+    const Row row(box.w);
+    for (int y = box.y + from; y < box.y + box.h; ++y) row.write(screen, box, y);
+}
+
+std::string number(long long value) { return std::to_string(value); }
+
+// Printable ASCII of a piece of text: every other byte a '?', a sequence of
+// UTF-8 one '?' for the character it is.
+void putprintable(Row& row, std::string_view text, uint8_t attr) {
+    for (size_t i = 0; i < text.size() && row.length < row.width; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 && c < 0xC0) continue;  // a continuation byte: its lead is shown
+        row.put(c >= 32 && c < 127 ? static_cast<char>(c) : '?', attr);
+    }
+}
+
+// ------------------------------------------------------------------ source
+
+// Addresses of up to `before` instructions that lead up to pc, the nearest
+// last: decoded forward from a little before pc, the first start that lands
+// on pc exactly.
+int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
+    if (before <= 0) return 0;
+    const int reach = std::min(pc, 3 * before + 3);
+    for (int anchor = pc - reach; anchor < pc; ++anchor) {
+        int ring[64];
+        int count = 0;
+        int a = anchor;
+        bool wide = false;
+        while (a < pc) {
+            ring[count++ % 64] = a;
+            const Instruction i = decodeinstruction(image, a, wide);
+            wide = i.opcode == OP_WIDE;
+            a += i.length;
+        }
+        if (a != pc) continue;
+        const int n = std::min({count, before, 64});
+        for (int k = 0; k < n; ++k) out[k] = ring[(count - n + k) % 64];
+        return n;
+    }
+    return 0;
+}
+
+// The rows of the disassembly: the window of the last draw while pc is
+// still one of its instructions and not in its last rows (so a step moves
+// only the marker), otherwise a window placed anew with a third of its rows
+// before pc. Each row's address and whether it is read widened.
+void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
+    const uint8_t* image = machine.loadedfile;
+    const int pc = machine.pc;
+    const int margin = std::min(3, rows / 4);
+    std::vector<int>& at = window.addresses;
+    auto forward = [&](int start) {
+        at.clear();
+        window.wides.clear();
+        bool wide = false;
+        bool passed = false;
+        for (int a = start; static_cast<int>(at.size()) < rows && a < IMAGESIZE;) {
+            if (a == pc) {
+                wide = machine.wide != 0;
+                passed = true;
+            }
+            at.push_back(a);
+            window.wides.push_back(wide);
+            const Instruction i = decodeinstruction(image, a, wide);
+            wide = i.opcode == OP_WIDE;
+            a += i.length;
+        }
+        return passed;
+    };
+    const auto found = std::find(at.begin(), at.end(), pc);
+    const int index = static_cast<int>(found - at.begin());
+    if (found != at.end() && (index >= 1 || at[0] == 0) && index < static_cast<int>(at.size()) - margin &&
+        forward(at[0]))
+        return;
+    int before[64];
+    const int n = instructionsbefore(image, pc, std::min((rows - 1) / 3, 64), before);
+    forward(n ? before[0] : pc);
+}
+
+// The instruction at `address` as text, from the texts of the last draw
+// when its bytes are the same (an instruction's text reads at most its first
+// 16 bytes).
+// The texts of the last draw are searched from `hint` (the same row), as a
+// window that stays keeps its rows.
+const char* instructiontext(const uint8_t* image, int address, bool wide, std::vector<PanelWindow::Text>& last,
+                            std::vector<PanelWindow::Text>& now, size_t hint) {
+    PanelWindow::Text t;
+    t.address = address;
+    t.wide = wide;
+    const int n = std::min(16, IMAGESIZE - address);
+    std::memcpy(t.bytes, image + address, static_cast<size_t>(n));
+    for (size_t k = 0; k < last.size(); ++k) {
+        const PanelWindow::Text& old = last[(hint + k) % last.size()];
+        if (old.address == address && old.wide == wide && std::memcmp(old.bytes, t.bytes, static_cast<size_t>(n)) == 0) {
+            now.push_back(old);
+            return now.back().text;
+        }
+    }
+    disassembleinstruction(image, address, wide, t.text);
+    now.push_back(t);
+    return now.back().text;
+}
+
+// `marked`: the address marked in the rows as they stand (the same rows of
+// the same bytes), -1 when they are drawn anew; then only the rows whose
+// mark moves are made again.
+void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name,
+                 PanelWindow& window, int marked) {
+    title(screen, box, name);
+    const int pc = machine.pc;
+    if (pc < 0 || pc >= IMAGESIZE) {
+        Row row(box.w);
+        row.put("pc " + number(pc) + " is outside memory", panel::QUIET);
+        row.write(screen, box, box.y + 1);
+        blankbody(screen, box, 2);
+        window.addresses.clear();
+        return;
+    }
+    std::vector<PanelWindow::Text>& texts = window.spare;
+    texts.clear();
+    int y = box.y + 1;
+    for (size_t k = 0; k < window.addresses.size() && y < box.y + box.h; ++k) {
+        const int address = window.addresses[k];
+        const bool current = address == pc;
+        if (marked >= 0 && address != marked && !current) {
+            texts.push_back(window.texts[k]);
+            ++y;
+            continue;
+        }
+        Row row(box.w);
+        char digits[8];
+        const int n = static_cast<int>(decimal(digits, address) - digits);
+        row.to(5 - n);
+        row.put(digits, n, current ? panel::CURRENT : panel::QUIET);
+        row.put(current ? '\x1a' : ' ', panel::MARK);
+        row.put(' ', panel::TEXT);
+        const char* text = instructiontext(machine.loadedfile, address, window.wides[k], window.texts, texts, k);
+        row.put(text, static_cast<int>(std::strlen(text)), current ? panel::CURRENT : panel::TEXT);
+        row.write(screen, box, y++);
+    }
+    window.texts.swap(texts);
+    blankbody(screen, box, y - box.y);
+}
+
+// The source text of the line at pc, or null (then the panel disassembles).
+const std::vector<std::string>* sourcetext(const SourceInfo* source, const DebugInfo::Line* line) {
+    if (!source || !source->map || !line || line->file < 0 ||
+        static_cast<size_t>(line->file) >= source->map->files.size())
+        return nullptr;
+    const size_t file = static_cast<size_t>(line->file);
+    const std::vector<std::string>* text =
+        file < source->text.size() && !source->text[file].empty() ? &source->text[file] : nullptr;
+    return text && line->line >= 1 && static_cast<size_t>(line->line) <= text->size() ? text : nullptr;
+}
+
+// The first line the source panel shows: the window of the last draw while
+// the current line is in it and not in its first or last rows (unless the
+// file begins or ends there), otherwise one with the line in its middle.
+int placelines(const DebugInfo::Line& line, int total, int rows, PanelWindow& window) {
+    const int margin = std::min(3, rows / 4);
+    const int first = window.first, last = window.first + rows - 1;
+    if (window.file == line.file && first >= 1 &&
+        (line.line >= first + margin || first == 1) && line.line >= first &&
+        (line.line <= last - margin || last >= total) && line.line <= last)
+        return first;
+    window.file = line.file;
+    window.first = std::max(1, std::min(line.line - (rows - 1) / 2, total - rows + 1));
+    return window.first;
+}
+
+// `marked`: the line that is marked in the window as it stands (drawn from
+// `first` in the same file), 0 when the window is drawn anew; then only the
+// title and the two lines whose mark moves are made again.
+void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, const DebugInfo::Line& line,
+                 const std::vector<std::string>& text, int first, int marked) {
+    title(screen, box, map.files[static_cast<size_t>(line.file)] + ":" + number(line.line));
+    const int rows = box.h - 1;
+    const int total = static_cast<int>(text.size());
+    const int width = std::max(3, static_cast<int>(number(total).size()));
+    int y = box.y + 1;
+    for (int n = first; n < first + rows && n <= total; ++n) {
+        const bool current = n == line.line;
+        if (marked && n != marked && !current) {
+            ++y;
+            continue;
+        }
+        Row row(box.w);
+        const std::string digits = number(n);
+        row.to(width - static_cast<int>(digits.size()));
+        row.put(digits, current ? panel::CURRENT : panel::QUIET);
+        row.put(current ? '\x1a' : ' ', panel::MARK);
+        row.put(' ', panel::TEXT);
+        row.put(text[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
+        row.write(screen, box, y++);
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+// ------------------------------------------------------------------ locals
+
+// The bytes the last step wrote, as a mark per image byte asked about.
+struct WrittenBytes {
+    Written list[JVM::JOURNALSIZE];
+    int count = 0;
+    WrittenBytes(const JVM& machine, bool afterstep) {
+        if (!afterstep || machine.last.fault) return;
+        count = std::min(machine.written(list, JVM::JOURNALSIZE), static_cast<int>(JVM::JOURNALSIZE));
+    }
+    bool any(int first, int n) const {
+        for (int i = 0; i < count; ++i)
+            if (list[i].address >= first && list[i].address < first + n) return true;
+        return false;
+    }
+};
+
+// A local's value in the words its type has.
+std::string localvalue(const JVM& machine, const std::string& type, int address) {
+    uint8_t bytes[8];
+    const int size = type == "J" || type == "D" ? 8 : 4;
+    for (int i = 0; i < size; ++i) {
+        if (address + i < 0 || address + i >= IMAGESIZE) return "--";
+        bytes[i] = static_cast<uint8_t>(machine.peek(address + i));
+    }
+    const uint64_t v = bigendian(bytes, size);
+    char out[48];
+    char* end = out;
+    switch (type[0]) {
+        case 'J': end = longdecimal(out, static_cast<int64_t>(v)); break;
+        case 'D': end = floatingtext(out, std::bit_cast<double>(v), 0); break;
+        case 'F': end = floatingtext(out, std::bit_cast<float>(static_cast<uint32_t>(v)), 0); break;
+        case 'Z': return v ? "true" : "false";
+        case 'C': {
+            const unsigned unit = static_cast<unsigned>(v & 0xFFFF);
+            if (unit >= 32 && unit < 127) return std::string("'") + static_cast<char>(unit) + "'";
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "U+%04X", unit);
+            return hex;
+        }
+        case '[':
+        case 'L': return "ref " + number(static_cast<int32_t>(v));
+        default: end = decimal(out, static_cast<int32_t>(v)); break;
+    }
+    return std::string(out, end);
+}
+
+// The method's locals, one for each address (the one live at pc where two
+// share a slot), by address; outside every method, those live at pc.
+// (Into `shown`, which a caller keeps, so that no step allocates it.)
+void shownlocals(const DebugInfo& map, const DebugInfo::Method* method, int pc,
+                 std::vector<const DebugInfo::Local*>& shown) {
+    shown.clear();
+    for (const DebugInfo::Local& local : map.locals) {
+        const bool live = local.live.holds(pc);
+        if (method ? !(method->locals && method->locals->holds(local.address)) : !live) continue;
+        auto same = std::find_if(shown.begin(), shown.end(),
+                                 [&](const DebugInfo::Local* l) { return l->address == local.address; });
+        if (same == shown.end()) shown.push_back(&local);
+        else if (live && !(*same)->live.holds(pc)) *same = &local;
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const DebugInfo::Local* a, const DebugInfo::Local* b) { return a->address < b->address; });
+}
+
+int localsize(const std::string& type) { return type == "J" || type == "D" ? 8 : 4; }
+
+// The bytes of the locals area that the panel shows without a map.
+int memoryrowbytes(const PanelBox& box) { return std::clamp((box.w - 6) / 3 / 4 * 4, 4, 16); }
+
+void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written) {
+    title(screen, box, "Locals: memory from " + number(LOCALBASE));
+    const int perrow = memoryrowbytes(box);
+    // The written bytes of the area shown, marked once.
+    const int shown = std::min(POOLBASE - LOCALBASE, (box.h - 1) * perrow);
+    thread_local std::vector<uint8_t> marked;
+    marked.assign(static_cast<size_t>(std::max(shown, 0)), 0);
+    for (int i = 0; i < written.count; ++i) {
+        const int at = written.list[i].address - LOCALBASE;
+        if (at >= 0 && at < shown) marked[static_cast<size_t>(at)] = 1;
+    }
+    int y = box.y + 1;
+    for (int address = LOCALBASE; y < box.y + box.h && address < POOLBASE; address += perrow) {
+        Row row(box.w);
+        char digits[8];
+        const int n = static_cast<int>(decimal(digits, address) - digits);
+        row.put(digits, n, panel::QUIET);
+        row.put(": ", 2, panel::QUIET);
+        for (int i = 0; i < perrow; ++i) {
+            char pair[2];
+            hexbyte(pair, machine.peek(address + i));
+            const int at = address + i - LOCALBASE;
+            row.put(pair, 2, at < shown && marked[static_cast<size_t>(at)] ? extended::HIGHLIGHT : panel::TEXT);
+            row.put(' ', panel::TEXT);
+        }
+        row.write(screen, box, y++);
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
+                 const WrittenBytes& written) {
+    const DebugInfo* map = source ? source->map : nullptr;
+    if (!map) {
+        memorylocals(screen, box, machine, written);
+        return;
+    }
+    const DebugInfo::Method* method = map->methodat(machine.pc);
+    thread_local std::vector<const DebugInfo::Local*> shown;
+    shownlocals(*map, method, machine.pc, shown);
+    title(screen, box, method ? "Locals of " + method->name : "Locals");
+    int namewidth = 4, typewidth = 4;
+    for (const DebugInfo::Local* local : shown) {
+        namewidth = std::max(namewidth, std::min(12, static_cast<int>(local->name.size())));
+        typewidth = std::max(typewidth, std::min(10, static_cast<int>(javatypename(local->type).size())));
+    }
+    int y = box.y + 1;
+    if (shown.empty() && box.h > 1) {
+        Row row(box.w);
+        row.put(method ? "(no local variables)" : "(no method at pc)", panel::QUIET);
+        row.write(screen, box, y++);
+    }
+    for (size_t i = 0; i < shown.size() && y < box.y + box.h; ++i) {
+        const DebugInfo::Local& local = *shown[i];
+        if (y == box.y + box.h - 1 && i + 1 < shown.size()) {
+            Row row(box.w);
+            row.put("... " + number(static_cast<long long>(shown.size() - i)) + " more", panel::QUIET);
+            row.write(screen, box, y++);
+            break;
+        }
+        const bool live = local.live.holds(machine.pc);
+        const int size = localsize(local.type);
+        const uint8_t attr = written.any(local.address, size) ? extended::HIGHLIGHT
+                             : live                            ? panel::TEXT
+                                                               : panel::QUIET;
+        Row row(box.w);
+        row.put(std::string_view(local.name).substr(0, 12), attr);
+        row.to(namewidth + 1);
+        row.put(std::string_view(javatypename(local.type)).substr(0, 10), live ? panel::QUIET : attr);
+        row.to(namewidth + typewidth + 2);
+        row.put(localvalue(machine, local.type, local.address), attr);
+        row.right(number(local.address), panel::QUIET);
+        row.write(screen, box, y++);
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+// ------------------------------------------------------------------- calls
+
+void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
+                const PanelTrail& trail) {
+    const DebugInfo* map = source ? source->map : nullptr;
+    static const std::vector<PanelCall> none;
+    const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
+    const bool methods = map && !map->methods.empty();
+    // Each activation, innermost first: where it is (pc, then the JSR of
+    // each call it is in) and the address its routine was entered at.
+    struct Activation {
+        int where, entry;
+        bool innermost;
+    };
+    std::vector<Activation> shown;
+    for (size_t k = calls.size() + 1; k-- > 0;) {
+        const bool innermost = k == calls.size();
+        const int where = innermost ? machine.pc : calls[k].site;
+        const int entry = k > 0 ? calls[k - 1].entry : 0;
+        // With the map's methods, only activations of methods (and pc).
+        if (methods && !innermost && !map->methodat(where)) continue;
+        shown.push_back({where, entry, innermost});
+    }
+    title(screen, box, "Calls, innermost first (" + number(static_cast<long long>(calls.size() + trail.droppedcalls)) +
+                           (calls.size() + trail.droppedcalls == 1 ? " call)" : " calls)"));
+    int y = box.y + 1;
+    const int last = box.y + box.h - 1;
+    for (size_t i = 0; i < shown.size() && y <= last; ++i) {
+        Row row(box.w);
+        if (y == last && (i + 1 < shown.size() || trail.droppedcalls)) {
+            row.put("... " + number(static_cast<long long>(shown.size() - i + trail.droppedcalls)) + " more",
+                    panel::QUIET);
+            row.write(screen, box, y++);
+            break;
+        }
+        const Activation& a = shown[i];
+        const uint8_t attr = a.innermost ? panel::CURRENT : panel::TEXT;
+        const DebugInfo::Method* method = map ? map->methodat(a.where) : nullptr;
+        const DebugInfo::Line* line = map ? map->lineat(a.where) : nullptr;
+        if (method) {
+            row.put(method->name, attr);
+        } else {
+            const DebugInfo::Label* label = nullptr;
+            if (map)
+                for (const DebugInfo::Label& l : map->labels)
+                    if (l.address == a.entry) label = &l;
+            row.put(label ? label->name : "code from " + number(a.entry), attr);
+        }
+        row.put("  ", 2, attr);
+        if (line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()) {
+            row.put(map->files[static_cast<size_t>(line->file)] + ":" + number(line->line), panel::QUIET);
+        } else if (const DebugInfo::Added* added = map ? map->addedat(a.where) : nullptr) {
+            row.put("(" + added->name + ")", panel::QUIET);
+        } else {
+            row.put((a.innermost ? "pc " : "jsr at ") + number(a.where), panel::QUIET);
+        }
+        row.write(screen, box, y++);
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+// ------------------------------------------------------------------ output
+
+void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail) {
+    title(screen, box, trail.outputcut ? "Output (its start: the rest was not kept)" : "Output");
+    const int rows = box.h - 1;
+    std::string_view text = trail.output;
+    int y = box.y + 1;
+    if (text.empty() && rows > 0) {
+        Row row(box.w);
+        row.put("(nothing printed yet)", panel::QUIET);
+        row.write(screen, box, y++);
+    } else if (rows > 0) {
+        // The last `rows` lines; a last line without its newline counts too.
+        size_t end = text.size();
+        if (text.back() == '\n') --end;
+        size_t start = end;
+        int lines = 0;
+        while (lines < rows) {
+            const size_t nl = start == 0 ? std::string_view::npos : text.rfind('\n', start - 1);
+            start = nl == std::string_view::npos ? 0 : nl + 1;
+            ++lines;
+            if (start == 0) break;
+        }
+        std::string_view shown = text.substr(start, end - start);
+        while (!shown.empty() || y == box.y + 1) {
+            const size_t nl = shown.find('\n');
+            Row row(box.w);
+            putprintable(row, shown.substr(0, nl), panel::TEXT);
+            row.write(screen, box, y++);
+            if (nl == std::string_view::npos) break;
+            shown.remove_prefix(nl + 1);
+        }
+    }
+    blankbody(screen, box, y - box.y);
+}
+
+}  // namespace
+
+std::string javatypename(const std::string& descriptor) {
+    size_t dims = 0;
+    while (dims < descriptor.size() && descriptor[dims] == '[') ++dims;
+    std::string base;
+    const std::string rest = descriptor.substr(dims);
+    if (rest.size() == 1) {
+        switch (rest[0]) {
+            case 'I': base = "int"; break;
+            case 'J': base = "long"; break;
+            case 'F': base = "float"; break;
+            case 'D': base = "double"; break;
+            case 'Z': base = "boolean"; break;
+            case 'C': base = "char"; break;
+            case 'B': base = "byte"; break;
+            case 'S': base = "short"; break;
+            default: base = rest; break;
+        }
+    } else if (rest.size() > 2 && rest[0] == 'L' && rest.back() == ';') {
+        base = rest.substr(1, rest.size() - 2);
+        const size_t slash = base.rfind('/');
+        if (slash != std::string::npos) base = base.substr(slash + 1);
+    } else {
+        base = rest;
+    }
+    for (size_t i = 0; i < dims; ++i) base += "[]";
+    return base;
+}
+
+PanelLayout panellayout(int cols, int rows) {
+    PanelLayout l;
+    const bool right = cols >= panel::MINCOLS, below = rows >= panel::MINROWS;
+    const int rw = cols - panel::RIGHT + 1;  // the columns beside the frame
+    const int bh = rows - panel::BELOW + 1;  // the rows below it
+    if (right && below) {
+        const int top = rows / 2;
+        l.source = {panel::RIGHT, 1, rw, top};
+        l.locals = {panel::RIGHT, top + 2, rw, rows - top - 1};
+        l.calls = {1, panel::BELOW, 39, bh};
+        l.output = {42, panel::BELOW, 39, bh};
+    } else if (right) {
+        // Four panels one above the other, a blank row between them.
+        const int room = rows - 3;
+        const int source = room * 2 / 5, rest = room - source;
+        const int locals = rest - 2 * (rest / 3), calls = rest / 3;
+        l.source = {panel::RIGHT, 1, rw, source};
+        l.locals = {panel::RIGHT, source + 2, rw, locals};
+        l.calls = {panel::RIGHT, source + locals + 3, rw, calls};
+        l.output = {panel::RIGHT, source + locals + calls + 4, rw, rest / 3};
+    } else if (below) {
+        // Two columns of two panels.
+        const int left = (cols - 1) / 2, second = left + 2;
+        const int bottom = (bh - 1) / 2, top = bh - 1 - bottom;
+        l.source = {1, panel::BELOW, left, top};
+        l.calls = {1, panel::BELOW + top + 1, left, bottom};
+        l.locals = {second, panel::BELOW, cols - second + 1, top};
+        l.output = {second, panel::BELOW + top + 1, cols - second + 1, bottom};
+    }
+    return l;
+}
+
+namespace {
+
+// What a panel is made from, as bytes.
+struct KeyBytes {
+    std::vector<uint8_t>& b;
+    explicit KeyBytes(std::vector<uint8_t>& into) : b(into) { b.clear(); }
+    template <class T>
+    void add(const T& v) {
+        add(reinterpret_cast<const uint8_t*>(&v), sizeof v);
+    }
+    void add(const uint8_t* p, size_t n) {
+        if (n == 0) return;
+        const size_t at = b.size();
+        b.resize(at + n);
+        std::memcpy(b.data() + at, p, n);
+    }
+};
+
+}  // namespace
+
+void Panels::forget() {
+    for (bool& d : drawn) d = false;
+    window = PanelWindow{};
+}
+
+bool Panels::unchanged(int panel) {
+    if (drawn[panel] && drawnfrom[panel] == making) return true;
+    drawnfrom[panel].swap(making);
+    drawn[panel] = true;
+    return false;
+}
+
+void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, const PanelTrail& trail,
+                  TextScreen& screen) {
+    if (!panel::shown(screen) || !machine.loadedfile) return;
+    if (drawnon != &screen || drawnblanked != screen.blanked || drawncols != screen.cols ||
+        drawnrows != screen.rows) {
+        forget();
+        drawnon = &screen;
+        drawnblanked = screen.blanked;
+        drawncols = screen.cols;
+        drawnrows = screen.rows;
+    }
+    const PanelLayout l = panellayout(screen.cols, screen.rows);
+    const DebugInfo* map = source ? source->map : nullptr;
+    const int pc = machine.pc;
+    const uint8_t* image = machine.loadedfile;
+    const WrittenBytes written(machine, afterstep);
+    // The source: its line and window, or the instructions and their bytes.
+    if (l.source.h > 0) {
+        KeyBytes key(making);
+        const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
+        const std::vector<std::string>* text = sourcetext(source, line);
+        key.add(line);
+        if (text) {
+            const int drawnfirst = drawn[0] ? window.first : 0, drawnfile = window.file;
+            const int first = placelines(*line, static_cast<int>(text->size()), l.source.h - 1, window);
+            key.add(first);
+            key.add(line->line);
+            const bool same = drawn[0] && window.marked > 0 && drawnfirst == first && drawnfile == line->file;
+            window.markedpc = -1;
+            if (!unchanged(0)) {
+                sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0);
+                window.marked = line->line;
+            }
+        } else {
+            window.file = -1;
+            window.marked = 0;
+            if (!drawn[0]) window.markedpc = -1;
+            if (pc >= 0 && pc < IMAGESIZE) placeinstructions(machine, l.source.h - 1, window);
+            key.add(static_cast<int>(window.addresses.size()));
+            for (size_t k = 0; k < window.addresses.size(); ++k) {
+                const int address = window.addresses[k];
+                key.add(address);
+                key.add(window.wides[k]);
+                key.add(image + address, static_cast<size_t>(std::min(16, IMAGESIZE - address)));
+            }
+            // The rows as they stand, but for pc (the key's last bytes)?
+            const bool samerows = drawn[0] && window.markedpc >= 0 && drawnfrom[0].size() == making.size() + sizeof pc &&
+                                  std::memcmp(drawnfrom[0].data(), making.data(), making.size()) == 0 &&
+                                  window.texts.size() == window.addresses.size();
+            key.add(pc);
+            if (!unchanged(0)) {
+                const std::string name =
+                    line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()
+                        ? "Code of " + map->files[static_cast<size_t>(line->file)] + ":" + number(line->line)
+                        : "Code";
+                disassembly(screen, l.source, machine, name, window, samerows ? window.markedpc : -1);
+                window.markedpc = pc;
+            }
+        }
+    }
+    // The locals: which are shown, whether live, their bytes and whether written.
+    {
+        KeyBytes key(making);
+        if (!map) {
+            const int bytes = std::min(POOLBASE - LOCALBASE, (l.locals.h - 1) * memoryrowbytes(l.locals));
+            key.add(image + LOCALBASE, static_cast<size_t>(std::max(0, bytes)));
+            for (int i = 0; i < written.count; ++i)
+                if (written.list[i].address >= LOCALBASE && written.list[i].address < POOLBASE)
+                    key.add(written.list[i].address);
+        } else {
+            const DebugInfo::Method* method = map->methodat(pc);
+            key.add(method);
+            thread_local std::vector<const DebugInfo::Local*> shown;
+            shownlocals(*map, method, pc, shown);
+            for (const DebugInfo::Local* local : shown) {
+                const int size = localsize(local->type);
+                key.add(local);
+                key.add(local->live.holds(pc));
+                key.add(written.any(local->address, size));
+                for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
+            }
+        }
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written);
+    }
+    // The calls, and where the innermost is.
+    {
+        KeyBytes key(making);
+        static const std::vector<PanelCall> none;
+        const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
+        key.add(reinterpret_cast<const uint8_t*>(calls.data()), calls.size() * sizeof(PanelCall));
+        key.add(trail.droppedcalls);
+        const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
+        const DebugInfo::Added* added = map ? map->addedat(pc) : nullptr;
+        key.add(map ? map->methodat(pc) : nullptr);
+        key.add(line);
+        key.add(added);
+        if (!line && !added) key.add(pc);
+        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail);
+    }
+    // The output: how much of it there is.
+    {
+        KeyBytes key(making);
+        key.add(trail.output.size());
+        key.add(trail.outputcut);
+        if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail);
+    }
+}

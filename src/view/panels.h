@@ -1,0 +1,120 @@
+// The panels of a larger screen: on a screen of 120 columns or more, or of 35
+// rows or more, the 80x25 frame stays as it is at the top-left corner and the
+// outer cells around it (TextScreen's `outer` cells) show four panels:
+//
+//   - the source around the current line, the line of pc marked; without
+//     source text for it (no map, no line, no file), the disassembly around
+//     pc, the instruction at pc marked;
+//   - the locals of the current method by name, type, value and address,
+//     those the last step wrote in extended::HIGHLIGHT; without a map, the
+//     bytes of the locals area from LOCALBASE in hex, written ones
+//     highlighted;
+//   - the call stack, innermost first: each active method with its line
+//     (without a map: pc, and each call's JSR address and where it went);
+//   - the program's output, its last lines (what --output writes).
+//
+// Below that size nothing is drawn: the panels never touch the frame, and a
+// screen of 80x25 has no outer cells at all. Where each panel goes is
+// panellayout(): beside the frame from column 82 when the screen is wide
+// enough, below it from row 27 when it is tall enough, and both at once.
+//
+// The calls and the output come from the caller (the debugger follows them
+// along its history), everything else from the machine, its map and the
+// source text, so the panels can be drawn again at any time at another size.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "extended.h"
+#include "jvm.h"
+#include "screen.h"
+
+namespace panel {
+constexpr int MINCOLS = 120;  // a screen this wide, or
+constexpr int MINROWS = 35;   //   this tall, shows the panels
+constexpr int RIGHT = 82;     // the first column of the panels beside the frame
+constexpr int BELOW = 27;     // the first row of the panels below it
+constexpr int TITLE = 14;     // yellow: a panel's title
+constexpr int RULE = 8;       // dark grey: the dashes of its title row
+constexpr int TEXT = 7;       // light grey: what it shows
+constexpr int CURRENT = 15;   // white: the current line, instruction or method
+constexpr int MARK = 14;      // yellow: the marker before it
+constexpr int QUIET = 8;      // dark grey: line numbers, addresses, notes
+inline bool shown(const TextScreen& screen) { return screen.cols >= MINCOLS || screen.rows >= MINROWS; }
+}  // namespace panel
+
+// A panel's cells: from column x, row y, w columns and h rows (its title row
+// first); h 0 when it has no room.
+struct PanelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct PanelLayout {
+    PanelBox source, locals, calls, output;
+};
+// Where the panels go on a screen of cols x rows (all boxes empty below the
+// panels' size).
+PanelLayout panellayout(int cols, int rows);
+
+// An active call: the address of the JSR (or JSR_W) that made it and the
+// address it went to.
+struct PanelCall {
+    int site = 0;
+    int entry = 0;
+    friend bool operator==(const PanelCall&, const PanelCall&) = default;
+};
+
+// What the panels show of the program beyond the machine's state.
+struct PanelTrail {
+    const std::vector<PanelCall>* calls = nullptr;  // outermost first
+    uint64_t droppedcalls = 0;                       // outer calls not kept
+    std::string_view output;                         // printed so far
+    bool outputcut = false;                          // more was printed than kept
+};
+
+// Where the source panel's window stands (its first line, or its
+// instructions and their texts), kept from one draw to the next.
+struct PanelWindow {
+    int file = -1, first = 0;
+    int marked = 0;     // the line marked as the window was last drawn
+    int markedpc = -1;  // the instruction marked, so
+    std::vector<int> addresses;
+    std::vector<bool> wides;
+    struct Text {
+        int address = -1;
+        bool wide = false;
+        uint8_t bytes[16] = {};
+        char text[64] = {};
+    };
+    std::vector<Text> texts, spare;  // the rows' texts as last drawn; room for the next
+};
+
+class Panels {
+public:
+    // Draws the panels for `machine` into the outer cells of `screen` (when
+    // the screen is large enough; otherwise nothing). afterstep: the screen
+    // shows a step, whose written bytes are highlighted. A panel that would
+    // show what it shows already is not made again.
+    void draw(const JVM& machine, bool afterstep, const SourceInfo* source, const PanelTrail& trail,
+              TextScreen& screen);
+    // Another image (or map): every panel is made afresh at the next draw.
+    void forget();
+
+private:
+    // What each panel was made from (source, locals, calls, output), as
+    // bytes, and the screen it was drawn on: a panel is made again only when
+    // what it is made from changed, or the outer cells went blank since (the
+    // screen was cleared or resized).
+    std::vector<uint8_t> drawnfrom[4], making;
+    bool drawn[4] = {};
+    const TextScreen* drawnon = nullptr;
+    uint64_t drawnblanked = 0;
+    int drawncols = 0, drawnrows = 0;
+    PanelWindow window;
+    bool unchanged(int panel);
+};
+
+// A Java field descriptor as Java source writes the type: "I" int, "[J"
+// long[], "Ljava/lang/String;" String.
+std::string javatypename(const std::string& descriptor);

@@ -1,0 +1,737 @@
+// The panels of a larger screen and --size: the 80x25 screen stays exactly
+// as it is at the top-left corner of any larger screen (classic and extended
+// view, with and without a map), an 80x24 screen is rows 1 to 21, the shared
+// row, 24 and 25 of it; from 120 columns or 35 rows the source, the locals,
+// the calls and the output fill the rest, and below that size nothing does.
+// The calls panel is checked on a recursion at several depths (and after
+// steps back and jumps), the output panel against --output, and --size's
+// refusals and the dumps of every form at a larger size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "debugger.h"
+#include "disasm.h"
+#include "dump.h"
+#include "imagehash.h"
+#include "mapfile.h"
+#include "panels.h"
+#include "picture.h"
+#include "session.h"
+#include "testlib.h"
+#include "trail.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Addresses: 0 sipush, 3 istore, 5 iinc, 8 iload, 10 print, 11 jsr, 14
+// halt; twice: 17 astore, 19 aload, 21 ret. Steps: 1 sipush .. 5 print,
+// 6 jsr, 7 astore, 8 aload, 9 ret, then the halt.
+const char* const source = R"(
+        sipush 7
+        istore 4
+        iinc 4 1
+        iload 4
+        invokeinterface
+        jsr twice
+halt:   goto halt
+twice:  astore 20
+        aload 20
+        ret
+)";
+
+const std::vector<std::string> javalines = {
+    "class Prog {", "  static void main() {", "    int count = 7;", "    count++;",
+    "    System.out.println(count);", "    twice();", "  }", "}"};
+
+std::string javatext() {
+    std::string text;
+    for (const std::string& line : javalines) text += line + "\n";
+    return text;
+}
+
+std::string mapfor(const Bytes& image) {
+    return R"({"format": "jvmstep-map", "version": 1, "image": ")" + imagehash(image.data(), image.size()) +
+           R"(", "files": ["Prog.java"],
+  "lines": [[0, 4, 0, 3], [5, 7, 0, 4], [8, 10, 0, 5], [11, 13, 0, 6], [14, 16, 0, 7], [17, 21, 0, 6]],
+  "methods": [{"class": "Prog", "name": "main", "descriptor": "()V", "entry": 0, "code": [0, 16],
+               "locals": [5000, 5007], "return": null},
+              {"class": "Prog", "name": "twice", "descriptor": "()V", "entry": 17, "code": [17, 21],
+               "locals": [5020, 5021], "return": 5020}],
+  "locals": [{"name": "count", "type": "I", "address": 5004, "live": [5, 16]}],
+  "prints": [{"address": 10, "type": "I", "newline": true}]})";
+}
+
+// prog.img, and beside it (or in `mapdir`) its map and Prog.java.
+struct Files {
+    TempDir dir;
+    std::string image, map;
+    explicit Files(bool withmap = true, const std::string& mapdir = "") {
+        const Assembly assembly = assemble(source);
+        EXPECT_TRUE(assembly.ok());
+        image = dir.file("prog.img", assembly.image);
+        if (!withmap) return;
+        const std::string folder = mapdir.empty() ? "" : mapdir + "/";
+        if (!mapdir.empty()) fs::create_directory(dir.path + "/" + mapdir);
+        const std::string text = mapfor(assembly.image), java = javatext();
+        map = dir.file(folder + "prog.map", Bytes(text.begin(), text.end()));
+        dir.file(folder + "Prog.java", Bytes(java.begin(), java.end()));
+    }
+};
+
+std::string enters(int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "\\r";
+    return keys;
+}
+
+// The map given to a run, as --map gives it: read from `given`, the file
+// it came from told to the debugger.
+struct GivenMap {
+    std::string path;
+    Debugger* debugger;
+};
+std::string readgiven(const JVM& machine, void* context, std::optional<DebugInfo>& map) {
+    GivenMap& given = *static_cast<GivenMap*>(context);
+    LoadedMap loaded = loadmap(given.path, true, machine.loadedfile, IMAGESIZE);
+    map = std::move(loaded.info);
+    if (map) given.debugger->mappath = given.path;
+    return loaded.warning;
+}
+
+void gaprow(int row) {
+    if (row == 22 || row == 23) console::screen().gaprow = row;
+}
+
+// One scripted run on a screen of cols x rows with the debugger hung in, as
+// main runs it.
+struct PanelRun {
+    TextScreen screen;
+    Debugger debugger;
+    GivenMap given;
+    PanelRun(const std::string& path, const std::string& keys, int cols, int rows, bool extended = false,
+             const std::string& mapfile = "") {
+        static char buffer[PATHSIZE];
+        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
+        screen.resize(cols, rows);
+        debugger.extended = extended;
+        given = {mapfile, &debugger};
+        if (mapfile.empty()) {
+            debugger.readmap = &readmapbeside;
+        } else {
+            debugger.readmap = &readgiven;
+            debugger.mapcontext = &given;
+        }
+        console::install(&screen, scriptedkeys(parsekeys(keys)));
+        debugger.sharedrowchanged = gaprow;
+        gaprow(debugger.sharedrow());
+        Run run;
+        run.hooks = debugger.hooks();
+        runsession(buffer, run);
+        console::install(nullptr, nullptr);
+    }
+    // Characters from column x of row y, counting code points.
+    std::string at(int x, int y, int n) const {
+        std::string out;
+        for (int i = 0; i < n && x + i <= screen.cols; ++i) pututf8(out, cp437(screen.shownch(x + i, y)));
+        return out;
+    }
+    std::string trimmed(int x, int y, int n) const {
+        std::string text = at(x, y, n);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+    int attr(int x, int y) const { return screen.shownattr(x, y); }
+    // The row of the panel box's body (0 = its title row) that starts with
+    // `text` after the box's first columns, or -1.
+    int find(const PanelBox& box, const std::string& text) const {
+        for (int y = box.y; y < box.y + box.h; ++y)
+            if (at(box.x, y, static_cast<int>(text.size())) == text) return y;
+        return -1;
+    }
+};
+
+// The 80x25 frame of two screens is the same, cell for cell and cursor.
+void sameframe(const TextScreen& got, const TextScreen& want) {
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            ASSERT_EQ(got.charat(x, y), want.charat(x, y)) << "character at " << x << "," << y;
+            ASSERT_EQ(got.attrat(x, y), want.attrat(x, y)) << "colour at " << x << "," << y;
+        }
+    EXPECT_EQ(got.pos, want.pos);
+    EXPECT_EQ(got.cursor_visible, want.cursor_visible);
+}
+
+bool inbox(const PanelBox& b, int x, int y) { return b.h > 0 && x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
+
+// --------------------------------------------------------------- layouts
+
+TEST(Panels, TheFrameStaysAsItIsAndThePanelsFillTheRest) {
+    Files files;
+    Files nomap(false);
+    const struct {
+        int cols, rows;
+        bool panels;
+    } sizes[] = {
+        {132, 43, true}, {120, 25, true}, {120, 24, true}, {80, 35, true}, {100, 50, true}, {500, 200, true},
+        {119, 34, false}, {100, 30, false}, {81, 26, false},
+    };
+    const char* keysets[] = {"", "\\r\\r\\r", "\\r\\r\\r\\r\\r\\r\\r", "r", "rbb", "x\\r\\r\\r\\r\\r\\r", "h", "\\e"};
+    for (const auto& size : sizes) {
+        for (const std::string* image : {&files.image, &nomap.image}) {
+            for (const char* keys : keysets) {
+                SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows) + " keys " + keys +
+                             (image == &files.image ? " with a map" : " without one"));
+                const PanelRun small(*image, keys, 80, 25);
+                const PanelRun large(*image, keys, size.cols, size.rows);
+                if (size.rows >= 25) sameframe(large.screen, small.screen);
+                const PanelLayout l = panellayout(size.cols, size.rows);
+                const PanelBox* boxes[] = {&l.source, &l.locals, &l.calls, &l.output};
+                // Every outer cell outside the boxes is blank; each box has
+                // its title row, none touches the frame or another box.
+                for (int y = 1; y <= size.rows; ++y)
+                    for (int x = 1; x <= size.cols; ++x) {
+                        if (!large.screen.outer(x, y)) continue;
+                        int in = 0;
+                        for (const PanelBox* b : boxes) in += inbox(*b, x, y);
+                        ASSERT_LE(in, 1) << "boxes overlap at " << x << "," << y;
+                        if (in == 0) {
+                            ASSERT_EQ(large.screen.shownch(x, y), ' ') << "outside the panels at " << x << "," << y;
+                        }
+                    }
+                for (const PanelBox* b : boxes) {
+                    if (!size.panels) {
+                        EXPECT_EQ(b->h, 0);
+                        continue;
+                    }
+                    ASSERT_GE(b->h, 2);
+                    ASSERT_GE(b->w, 30);
+                    EXPECT_TRUE(b->x >= 82 || b->y >= 27) << "a box beside the frame";
+                    EXPECT_LE(b->x + b->w - 1, size.cols);
+                    EXPECT_LE(b->y + b->h - 1, size.rows);
+                    if (keys[0] != 'h') {
+                        EXPECT_EQ(large.at(b->x, b->y, 3), "-- ") << "the title row";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A screen of 24 rows is rows 1 to 21, the row the debugger shares, 24 and
+// 25 of the 80x25 one: the status row in the classic view, the narration
+// in the extended view once a step is narrated.
+TEST(Panels, TwentyFourRowsShowTheSharedRow) {
+    Files files;
+    const struct {
+        const char* keys;
+        bool extended;
+        int gap;
+    } cases[] = {{"r", false, 23}, {"\\r\\r", true, 22}, {"", true, 23}, {"\\r\\rr", true, 23}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (int cols : {80, 132}) {
+            const PanelRun full(files.image, c.keys, 80, 25, c.extended);
+            const PanelRun short24(files.image, c.keys, cols, 24, c.extended);
+            for (int y = 1; y <= 24; ++y) {
+                const int from = y <= 21 ? y : y == 22 ? c.gap : y + 1;
+                EXPECT_EQ(short24.at(1, y, 80), full.at(1, from, 80)) << "row " << y;
+                for (int x = 1; x <= 80; ++x) ASSERT_EQ(short24.attr(x, y), full.attr(x, from)) << x << "," << y;
+            }
+        }
+    }
+}
+
+// --------------------------------------------------------------- content
+
+TEST(Panels, TheSourceAroundTheCurrentLineMarked) {
+    Files files;
+    const PanelLayout l = panellayout(132, 43);
+    // Step n leaves pc at the line of the next instruction.
+    const struct {
+        int steps, line;
+    } cases[] = {{0, 3}, {2, 4}, {3, 5}, {5, 6}, {6, 6}, {9, 7}};
+    for (bool extended : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.steps) + (extended ? " extended" : " classic"));
+            const PanelRun run(files.image, enters(c.steps), 132, 43, extended);
+            EXPECT_EQ(run.at(l.source.x, l.source.y, 17), "-- Prog.java:" + std::to_string(c.line) + " --");
+            // Every line of the file, in order, the current one marked.
+            for (size_t i = 0; i < javalines.size(); ++i) {
+                const int y = l.source.y + 1 + static_cast<int>(i);
+                const int n = static_cast<int>(i) + 1;
+                const bool current = n == c.line;
+                const std::string want = "  " + std::to_string(n) + (current ? "→" : " ") + " " + javalines[i];
+                EXPECT_EQ(run.trimmed(l.source.x, y, 60), want);
+                EXPECT_EQ(run.attr(l.source.x + 2, y), current ? panel::CURRENT : panel::QUIET);
+                EXPECT_EQ(run.attr(l.source.x + 3, y), panel::MARK);
+                EXPECT_EQ(run.attr(l.source.x + 5, y), current ? panel::CURRENT : panel::TEXT);
+            }
+            EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 1 + static_cast<int>(javalines.size()), 50), "");
+        }
+    }
+}
+
+// The source's window, too, stays while the line is inside it (not in its
+// first or last three rows), and is placed anew around a line outside it.
+TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
+    TempDir dir;
+    const Assembly assembly = assemble(source);
+    ASSERT_TRUE(assembly.ok());
+    const std::string image = dir.file("prog.img", assembly.image);
+    std::string map = mapfor(assembly.image);
+    // Lines 3, 50, 51, 58 and 90 for the first instructions.
+    map.replace(map.find("[[0, 4, 0, 3], [5, 7, 0, 4], [8, 10, 0, 5], [11, 13, 0, 6]"),
+                std::strlen("[[0, 4, 0, 3], [5, 7, 0, 4], [8, 10, 0, 5], [11, 13, 0, 6]"),
+                "[[0, 4, 0, 3], [5, 7, 0, 50], [8, 9, 0, 51], [10, 10, 0, 58], [11, 13, 0, 90]");
+    dir.file("prog.map", Bytes(map.begin(), map.end()));
+    std::string text;
+    for (int n = 1; n <= 100; ++n) text += "line " + std::to_string(n) + "\n";
+    dir.file("Prog.java", Bytes(text.begin(), text.end()));
+    const PanelLayout l = panellayout(132, 43);
+    const int rows = l.source.h - 1, half = (rows - 1) / 2;
+    const struct {
+        int steps, line, first;
+    } cases[] = {
+        {0, 3, 1},                                   // the file's start
+        {2, 50, 50 - half},                          // placed anew
+        {3, 51, 50 - half},                          // kept
+        {4, 58, 58 <= 50 - half + rows - 4 ? 50 - half : 58 - half},
+        {5, 90, 90 - half},                          // placed anew
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const PanelRun run(image, enters(c.steps), 132, 43);
+        const std::string title = "-- Prog.java:" + std::to_string(c.line) + " --";
+        EXPECT_EQ(run.at(l.source.x, l.source.y, static_cast<int>(title.size())), title);
+        EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 1, 20),
+                  (c.first < 10 ? "  " : " ") + std::to_string(c.first) + (c.first == c.line ? "→" : " ") + " line " +
+                      std::to_string(c.first));
+        const int y = l.source.y + 1 + c.line - c.first;
+        EXPECT_EQ(run.trimmed(l.source.x, y, 20), (c.line < 10 ? "  " : " ") + std::to_string(c.line) + "→ line " +
+                                                      std::to_string(c.line));
+        // One line marked, every row the file's line in its place.
+        int marks = 0;
+        for (int r = 1; r <= rows; ++r) {
+            const std::string row = run.trimmed(l.source.x, l.source.y + r, 20);
+            marks += row.find("→") != std::string::npos;
+            EXPECT_NE(row.find(" line " + std::to_string(c.first + r - 1)), std::string::npos) << row;
+        }
+        EXPECT_EQ(marks, 1);
+    }
+}
+
+// The disassembly's window stays where it was placed while pc stays among
+// its instructions (not in its last three rows), so that a step moves only
+// the marker; placed anew, a third of its rows stand before pc.
+TEST(Panels, WithoutSourceTheDisassemblyAroundPc) {
+    const PanelLayout l = panellayout(132, 43);
+    const int rows = l.source.h - 1;
+    auto expect = [&](const PanelRun& run, const uint8_t* image, const std::vector<int>& addresses, int pc) {
+        EXPECT_EQ(run.at(l.source.x, l.source.y, 10), "-- Code --");
+        for (size_t k = 0; k < addresses.size() && static_cast<int>(k) < rows; ++k) {
+            char text[64];
+            disassembleinstruction(image, addresses[k], false, text);
+            char number[8];
+            std::snprintf(number, sizeof number, "%5d", addresses[k]);
+            const std::string want = std::string(number) + (addresses[k] == pc ? "→" : " ") + " " + text;
+            EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 1 + static_cast<int>(k), 40), want) << "row " << k;
+        }
+    };
+    // The program from its first instruction: every step stays in the
+    // window placed at 0.
+    {
+        Files nomap(false);
+        const Assembly assembly = assemble(source);
+        const std::vector<int> starts = {0, 3, 5, 8, 10, 11, 14, 17, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+        const int pcs[] = {0, 3, 5, 8, 10, 11, 17, 19, 21, 14};
+        for (int steps = 0; steps <= 9; ++steps) {
+            SCOPED_TRACE(steps);
+            expect(PanelRun(nomap.image, enters(steps), 132, 43), assembly.image.data(), starts, pcs[steps]);
+        }
+    }
+    // A jump to 200 among NOPs: placed anew there, six rows before pc; kept
+    // while pc walks down to the third row from the end, then placed anew.
+    {
+        TempDir dir;
+        Bytes code(IMAGESIZE, 0);
+        code[0] = 0xA7, code[1] = 0x00, code[2] = 0xC8;  // goto 200
+        const std::string image = dir.file("jump.img", code);
+        const int before = (rows - 1) / 3;
+        const struct {
+            int steps, first;
+        } cases[] = {{1, 200 - before}, {rows - 3 - before, 200 - before},
+                     {rows - 2 - before, 200 - before + rows - 3 - before}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.steps);
+            const int pc = 200 + c.steps - 1;
+            std::vector<int> addresses;
+            for (int k = 0; k < rows; ++k) addresses.push_back(c.first + k);
+            expect(PanelRun(image, enters(c.steps), 132, 43), code.data(), addresses, pc);
+        }
+    }
+}
+
+TEST(Panels, TheLocalsByNameTypeAndValueTheWrittenOneHighlighted) {
+    Files files;
+    const PanelLayout l = panellayout(132, 43);
+    const struct {
+        int steps;
+        const char* value;
+        bool written;
+    } cases[] = {{1, "0", false}, {2, "7", true}, {3, "8", true}, {4, "8", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const PanelRun run(files.image, enters(c.steps), 132, 43);
+        EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y, 20), "-- Locals of main --");
+        const int y = run.find(l.locals, "count ");
+        ASSERT_GT(y, l.locals.y);
+        std::istringstream words(run.at(l.locals.x, y, l.locals.w));
+        std::string name, type, value, address;
+        words >> name >> type >> value >> address;
+        EXPECT_EQ(type, "int");
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(address, "5004");
+        EXPECT_EQ(run.trimmed(l.locals.x + l.locals.w - 4, y, 4), "5004") << "the address in the last columns";
+        const int live = c.steps >= 2 ? panel::TEXT : panel::QUIET;  // count lives from 5 on
+        EXPECT_EQ(run.attr(l.locals.x, y), c.written ? extended::HIGHLIGHT : live);
+    }
+    // In twice: its locals (none named), and after the return main's again.
+    EXPECT_EQ(PanelRun(files.image, enters(7), 132, 43).trimmed(l.locals.x, l.locals.y + 1, 30),
+              "(no local variables)");
+    // Without a map: the locals area in hex, the bytes written highlighted.
+    Files nomap(false);
+    for (int steps : {2, 3, 4}) {
+        SCOPED_TRACE(steps);
+        const PanelRun run(nomap.image, enters(steps), 132, 43);
+        EXPECT_EQ(run.at(l.locals.x, l.locals.y, 30), "-- Locals: memory from 5000 --");
+        EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y + 1, 30),
+                  steps == 2 ? "5000: 00 00 00 00 00 00 00 07" : "5000: 00 00 00 00 00 00 00 08");
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(run.attr(l.locals.x + 6 + 3 * i, l.locals.y + 1),
+                      i >= 4 && steps < 4 ? extended::HIGHLIGHT : panel::TEXT)
+                << "byte " << i;
+    }
+}
+
+TEST(Panels, TheCallsInnermostFirst) {
+    Files files;
+    Files nomap(false);
+    const PanelLayout l = panellayout(132, 43);
+    const struct {
+        int steps;
+        std::vector<std::string> named, plain;
+    } cases[] = {
+        {5, {"main  Prog.java:6"}, {"code from 0  pc 11"}},
+        {6, {"twice  Prog.java:6", "main  Prog.java:6"}, {"code from 17  pc 17", "code from 0  jsr at 11"}},
+        {8, {"twice  Prog.java:6", "main  Prog.java:6"}, {"code from 17  pc 21", "code from 0  jsr at 11"}},
+        {9, {"main  Prog.java:7"}, {"code from 0  pc 14"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        for (bool withmap : {true, false}) {
+            const PanelRun run(withmap ? files.image : nomap.image, enters(c.steps), 132, 43);
+            const std::vector<std::string>& want = withmap ? c.named : c.plain;
+            const size_t calls = want.size() - 1;
+            const std::string title = "-- Calls, innermost first (" + std::to_string(calls) +
+                                      (calls == 1 ? " call) --" : " calls) --");
+            EXPECT_EQ(run.at(l.calls.x, l.calls.y, static_cast<int>(title.size())), title);
+            for (size_t i = 0; i < want.size(); ++i)
+                EXPECT_EQ(run.trimmed(l.calls.x, l.calls.y + 1 + static_cast<int>(i), l.calls.w), want[i]);
+            EXPECT_EQ(run.trimmed(l.calls.x, l.calls.y + 1 + static_cast<int>(want.size()), l.calls.w), "");
+            EXPECT_EQ(run.attr(l.calls.x, l.calls.y + 1), panel::CURRENT);
+        }
+    }
+}
+
+// The program's output through --output.
+std::string outputof(const std::string& image) {
+    const Outcome out = runjvmstep({"--output", image});
+    EXPECT_EQ(out.status, 0) << out.err;
+    return out.out;
+}
+
+TEST(Panels, TheOutputAsOutputWritesIt) {
+    const PanelLayout l = panellayout(132, 43);
+    for (bool withmap : {true, false}) {
+        SCOPED_TRACE(withmap ? "with a map" : "without one");
+        Files files(withmap);
+        std::string all = outputof(files.image);
+        ASSERT_FALSE(all.empty());
+        all.pop_back();  // its newline
+        for (int steps : {4, 5, 12}) {
+            const PanelRun run(files.image, enters(steps), 132, 43);
+            EXPECT_EQ(run.at(l.output.x, l.output.y, 10), "-- Output ");
+            EXPECT_EQ(run.trimmed(l.output.x, l.output.y + 1, l.output.w), steps < 5 ? "(nothing printed yet)" : all);
+        }
+    }
+}
+
+// ------------------------------------------------------- recursion (javac)
+
+const std::string JAVAC = "/usr/bin/javac";
+
+// Down.java compiled and translated into dir: down.img and down.map.
+std::string downimage(const TempDir& dir, int depth) {
+    const std::string java = "public class Down {\n"
+                             "    static int down(int n) {\n"
+                             "        if (n == 0) return 0;\n"
+                             "        return 1 + down(n - 1);\n"
+                             "    }\n"
+                             "    public static void main(String[] args) {\n"
+                             "        for (int i = 0; i < 3; i++) System.out.println(down(" +
+                             std::to_string(depth) + " + i));\n"
+                             "    }\n"
+                             "}\n";
+    dir.file("Down.java", Bytes(java.begin(), java.end()));
+    Outcome c = runcommand(JAVAC, {"-g", "-d", dir.path, dir.path + "/Down.java"});
+    EXPECT_EQ(c.status, 0) << c.err;
+    Outcome a = runcommand(JVMSTEP_ASM, {dir.path + "/Down.class", "-o", dir.path + "/down.img"});
+    EXPECT_EQ(a.status, 0) << a.err;
+    return dir.path + "/down.img";
+}
+
+TEST(Panels, TheCallsOfARecursionAtSeveralDepths) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    const std::string image = downimage(dir, 4);
+    const PanelLayout l = panellayout(132, 43);
+    // A breakpoint on line 3: the k-th stop is down's k-th activation, n = 5 - k,
+    // with k - 1 activations of down under it (each at its line 4) and main.
+    std::string keys = "KDown.java:3\\r";
+    for (int k = 1; k <= 5; ++k) {
+        keys += "r";
+        SCOPED_TRACE(k);
+        const PanelRun run(image, keys, 132, 43);
+        EXPECT_NE(run.at(l.calls.x, l.calls.y, l.calls.w).find("(" + std::to_string(k + 1) + " calls) --"),
+                  std::string::npos);
+        for (int i = 0; i < k; ++i)
+            EXPECT_EQ(run.trimmed(l.calls.x, l.calls.y + 1 + i, l.calls.w), i == 0 ? "down  Down.java:3" : "down  Down.java:4");
+        EXPECT_EQ(run.trimmed(l.calls.x, l.calls.y + 1 + k, l.calls.w), "main  Down.java:7");
+        EXPECT_EQ(run.trimmed(l.calls.x, l.calls.y + 2 + k, l.calls.w), "");
+        const int y = run.find(l.locals, "n ");
+        ASSERT_GT(y, 0);
+        std::istringstream words(run.at(l.locals.x, y, l.locals.w));
+        std::string name, type, value;
+        words >> name >> type >> value;
+        EXPECT_EQ(value, std::to_string(5 - k));
+        // The same step reached by J, by stepping back from further on, and
+        // from step 0 again: the same panels.
+        const uint64_t step = run.debugger.history().now;
+        const PanelRun jumped(image, "J" + std::to_string(step) + "\\r", 132, 43);
+        const PanelRun back(image, keys + "\\r\\r\\r\\r\\r\\r\\r\\rbbbbbbbb", 132, 43);
+        const PanelRun there(image, keys + "J0\\rJ" + std::to_string(step) + "\\r", 132, 43);
+        for (const PanelRun* other : {&jumped, &back, &there})
+            for (int r = l.calls.y + 1; r < l.calls.y + l.calls.h; ++r)
+                EXPECT_EQ(other->at(l.calls.x, r, l.calls.w), run.at(l.calls.x, r, l.calls.w)) << "row " << r;
+    }
+}
+
+// The trail at any step, reached in any order, is what following every step
+// from 0 gives: a long recursive run, so that its snapshots are thinned.
+TEST(Panels, TheTrailAtAnyStepInAnyOrder) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    const std::string image = downimage(dir, 120);
+    std::ifstream in(image, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(IMAGESIZE));
+    const LoadedMap map = loadmap(dir.path + "/down.map", true, bytes.data(), IMAGESIZE);
+    ASSERT_TRUE(map.info);
+    // Every step followed in order, the calls and output kept at samples.
+    JVM machine;
+    machine.loadimage(bytes.data());
+    machine.drawing = false;
+    Trail forward;
+    forward.start(machine, &*map.info);
+    std::vector<uint64_t> steps;
+    std::vector<std::vector<PanelCall>> calls;
+    std::vector<std::string> output;
+    std::vector<JVM::State> states;
+    std::mt19937 random(7);
+    uint64_t n = 0;
+    size_t deepest = 0;
+    for (; n < 400000; ++n) {
+        machine.step();
+        ASSERT_FALSE(machine.last.fault);
+        forward.follow(machine, n + 1, true);
+        deepest = std::max(deepest, forward.calls().size());
+        if (random() % 4000 == 0 || n == 399999) {
+            steps.push_back(n + 1);
+            calls.push_back(forward.calls());
+            output.push_back(std::string(forward.output()));
+            states.emplace_back();
+            machine.save(states.back());
+        }
+    }
+    EXPECT_GT(forward.spacing(), 1024u) << "the snapshots were thinned";
+    EXPECT_GE(deepest, 120u);
+    EXPECT_GT(steps.size(), 50u);
+    // The same steps, shuffled, each with the machine put at it.
+    Trail jumping;
+    JVM other;
+    other.loadimage(bytes.data());
+    other.drawing = false;
+    jumping.start(other, &*map.info);
+    std::vector<size_t> order(steps.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    for (size_t i : order) {
+        other.restore(states[i]);
+        jumping.follow(other, steps[i], false);
+        ASSERT_EQ(jumping.calls(), calls[i]) << "step " << steps[i];
+        ASSERT_EQ(std::string(jumping.output()), output[i]) << "step " << steps[i];
+    }
+    // Its output at the end is a prefix of what --output writes.
+    const std::string all = outputof(image);
+    EXPECT_EQ(all.compare(0, output.back().size(), output.back()), 0);
+}
+
+// ------------------------------------------------------------- the source from the map's folder
+
+TEST(Panels, SourceFilesFromTheMapsFolder) {
+    Files files(true, "elsewhere");
+    const PanelLayout l = panellayout(132, 43);
+    const PanelRun run(files.image, enters(2), 132, 43, true, files.map);
+    EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 4, 30), "  4→     count++;");
+    // The extended view's row 4 reads the same file.
+    EXPECT_EQ(run.at(4, 4, 22), "Prog.java:4  count++; ");
+    // Beside the image as before.
+    Files beside;
+    const PanelRun near(beside.image, enters(2), 132, 43, true);
+    EXPECT_EQ(near.trimmed(l.source.x, l.source.y + 4, 30), "  4→     count++;");
+}
+
+// --------------------------------------------------------------- --size
+
+TEST(Panels, SizeIsCheckedAsAnOption) {
+    Files files;
+    const struct {
+        const char* size;
+        bool ok;
+    } cases[] = {
+        {"80x25", true}, {"80x24", true}, {"132x43", true}, {"500x200", true}, {"79x25", false},
+        {"80x23", false}, {"501x25", false}, {"80x201", false}, {"x", false}, {"80x", false},
+        {"x25", false}, {"132X43", false}, {"-1x30", false}, {"80x25x3", false}, {"99999x30", false},
+        {"", false}, {"1e2x30", false}, {" 80x25", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        int cols = 0, rows = 0;
+        std::string why;
+        EXPECT_EQ(parsesize(c.size, cols, rows, why), c.ok) << why;
+        const Outcome o = runjvmstep({"--keys", "\\r", "--size", c.size, "--screen", files.image});
+        const Outcome eq = runjvmstep({"--keys", "\\r", std::string("--size=") + c.size, "--screen", files.image});
+        EXPECT_EQ(o.status, c.ok ? 0 : 2) << o.err;
+        EXPECT_EQ(eq.out, o.out);
+        if (!c.ok) {
+            EXPECT_TRUE(o.out.empty());
+            EXPECT_NE(o.err.find("--size"), std::string::npos) << o.err;
+            continue;
+        }
+        // The text dump has the size asked for.
+        std::istringstream lines(o.out);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            size_t points = 0;
+            for (unsigned char ch : line) points += (ch & 0xC0) != 0x80;
+            ASSERT_EQ(points, static_cast<size_t>(cols)) << "line " << count + 1;
+        }
+        EXPECT_EQ(count, rows);
+    }
+    const Outcome interactive = runjvmstep({"--size", "132x43", files.image});
+    EXPECT_EQ(interactive.status, 2);
+    EXPECT_NE(interactive.err.find("--size goes with --keys"), std::string::npos);
+}
+
+// Every form of --screen draws the whole screen: the program's dumps are
+// those of the model a run in this process leaves.
+TEST(Panels, EveryDumpDrawsTheWholeScreen) {
+    Files files;
+    for (const char* form : {"text", "json", "html", "svg"}) {
+        for (const char* size : {"132x43", "80x24", "80x25", "120x30"}) {
+            SCOPED_TRACE(std::string(form) + " " + size);
+            int cols, rows;
+            std::string why;
+            ASSERT_TRUE(parsesize(size, cols, rows, why));
+            const char* keys = "x\\r\\r\\rG";
+            const Outcome o = runjvmstep({"--keys", keys, "--size", size, std::string("--screen=") + form, files.image});
+            ASSERT_EQ(o.status, 0) << o.err;
+            const PanelRun run(files.image, keys, cols, rows);
+            const std::string want = std::string(form) == "text"   ? screentext(run.screen)
+                                     : std::string(form) == "json" ? screenjson(run.screen)
+                                     : std::string(form) == "html" ? screenhtml(run.screen)
+                                                                   : screensvg(run.screen);
+            EXPECT_EQ(o.out, want);
+        }
+    }
+    // The default is the 80x25 screen, byte for byte as without --size.
+    const Outcome plain = runjvmstep({"--keys", "\\r\\r", "--screen=json", files.image});
+    const Outcome sized = runjvmstep({"--keys", "\\r\\r", "--size", "80x25", "--screen=json", files.image});
+    EXPECT_EQ(plain.out, sized.out);
+    Screen parsed;
+    EXPECT_TRUE(parsed.parse(plain.out));
+    // At 132x43 the SVG and the JSON have the whole size; the prompt's
+    // cursor is where the frame has it.
+    const Outcome svg = runjvmstep({"--keys", "\\r", "--size", "132x43", "--screen=svg", files.image});
+    EXPECT_NE(svg.out.find("width=\"1340\" height=\"880\""), std::string::npos);
+    const Outcome json = runjvmstep({"--keys", "\\rG", "--size", "132x43", "--screen=json", files.image});
+    EXPECT_NE(json.out.find("\"cursor\": [29, 15], \"cursor_visible\": true"), std::string::npos);
+}
+
+// A panel is made again only when what it shows changed, but always after
+// the outer cells went blank: a clear, or a resize (also back to a size it
+// was drawn at before).
+TEST(Panels, DrawnAgainAfterAClearOrAResize) {
+    const Assembly assembly = assemble(source);
+    ASSERT_TRUE(assembly.ok());
+    TextScreen screen;
+    console::install(&screen, nullptr);
+    JVM machine;
+    machine.loadimage(assembly.image.data());
+    console::install(nullptr, nullptr);
+    machine.drawing = false;
+    Panels panels;
+    const std::vector<PanelCall> calls;
+    const PanelTrail trail{&calls, 0, "", false};
+    const PanelLayout l = panellayout(132, 43);
+    auto titled = [&] { return screen.shownch(l.output.x, l.output.y) == '-'; };
+    screen.resize(132, 43);
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_TRUE(titled());
+    screen.clear();
+    EXPECT_FALSE(titled());
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_TRUE(titled()) << "after a clear";
+    screen.resize(80, 25);
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_TRUE(screen.outerch.empty());
+    screen.resize(132, 43);
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_TRUE(titled()) << "after a resize back to the size drawn before";
+    // Unchanged, nothing is made again: a cell written over stays so.
+    screen.outerwrite(l.output.x, l.output.y, "X", 1, 7);
+    panels.draw(machine, false, nullptr, trail, screen);
+    EXPECT_EQ(screen.shownch(l.output.x, l.output.y), 'X');
+    const std::vector<PanelCall> one = {{11, 17}};
+    panels.draw(machine, false, nullptr, PanelTrail{&one, 0, "8\n", false}, screen);
+    EXPECT_EQ(screen.shownch(l.output.x, l.output.y), '-') << "the output changed";
+}
+
+// After Esc and y the whole screen is cleared, panels and all.
+TEST(Panels, TheFinalClearClearsTheWholeScreen) {
+    Files files;
+    const PanelRun run(files.image, "\\r\\r\\r\\ey", 132, 43);
+    for (int y = 1; y <= 43; ++y) ASSERT_EQ(run.trimmed(1, y, 132), "") << "row " << y;
+}
+
+}  // namespace
