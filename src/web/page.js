@@ -231,6 +231,8 @@ var jvmstepPage = (function () {
       return result;
     }
     say(result.message, true);
+    // A map given with an image goes beside it, as jvmstep finds one.
+    if (options && options.map) FS.writeFile(image.replace(/\.img$/, '') + '.map', new Uint8Array(options.map));
     var kind = /\.img$/i.test(name) ? 'img' : /\.class$/i.test(name) || (bytes[0] === 0xCA && bytes[1] === 0xFE) ? 'class' : 'src';
     page.program = {kind: kind, bytes: bytes, image: image};
     await start(image, options);
@@ -299,6 +301,20 @@ var jvmstepPage = (function () {
     return location.href.replace(/#.*$/, '') + fragment;
   }
 
+  // Files picked or dropped: the program among them, with an image's map
+  // when one comes along.
+  async function openfiles(files) {
+    var program = null, map = null;
+    for (var i = 0; i < files.length; ++i) {
+      if (/\.map$/i.test(files[i].name)) map = files[i];
+      else if (!program) program = files[i];
+    }
+    if (!program) { say('Open a program: an image (.img), an assembly source (.jsm) or a class file (.class).'); return; }
+    var bytes = new Uint8Array(await program.arrayBuffer());
+    if (!/\.(img|class)$/i.test(program.name)) $('source').value = new TextDecoder().decode(bytes);
+    await open(program.name, bytes, {map: map ? new Uint8Array(await map.arrayBuffer()) : null});
+  }
+
   function save(content, type, name) {
     var a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob([content], {type: type}));
@@ -312,11 +328,7 @@ var jvmstepPage = (function () {
     document.addEventListener('keydown', onkeydown);
     $('screen').addEventListener('mousedown', function () { $('screen').focus(); });
     $('file').addEventListener('change', async function () {
-      var f = this.files[0];
-      if (!f) return;
-      var bytes = new Uint8Array(await f.arrayBuffer());
-      if (!/\.(img|class)$/i.test(f.name)) $('source').value = new TextDecoder().decode(bytes);
-      await open(f.name, bytes);
+      await openfiles(this.files);
       this.value = '';
     });
     document.addEventListener('dragover', function (e) { e.preventDefault(); $('drop').style.display = 'block'; });
@@ -324,11 +336,7 @@ var jvmstepPage = (function () {
     document.addEventListener('drop', async function (e) {
       e.preventDefault();
       $('drop').style.display = 'none';
-      var f = e.dataTransfer && e.dataTransfer.files[0];
-      if (!f) return;
-      var bytes = new Uint8Array(await f.arrayBuffer());
-      if (!/\.(img|class)$/i.test(f.name)) $('source').value = new TextDecoder().decode(bytes);
-      await open(f.name, bytes);
+      if (e.dataTransfer) await openfiles(e.dataTransfer.files);
     });
     $('copylink').addEventListener('click', async function () {
       var link = await currentlink();
@@ -361,6 +369,15 @@ var jvmstepPage = (function () {
     link: currentlink,
     idle: whenidle,
     step: function () { return Module._web_step(); },
+    // A file of the page's own file system, as base64 (null: none).
+    file: function (name) {
+      try { var b = FS.readFile(name); } catch (e) { return null; }
+      var s = '';
+      for (var i = 0; i < b.length; ++i) s += String.fromCharCode(b[i]);
+      return btoa(s);
+    },
+    picture: function (form) { return text('web_screen', [form === 'svg' ? 3 : 2], 'i'); },
+    message: function () { return $('message').textContent; },
     running: function () { return !!page.running; },
     timings: page.timings,
     ready: null,
@@ -375,12 +392,16 @@ var jvmstepPage = (function () {
         say('This browser cannot run jvmstep: it lacks WebAssembly JavaScript promise integration (JSPI).');
         return {};
       }
-      // The build shortens the imports' names: they are found by what they
-      // stand for (library.js).
-      for (var k in info.env) {
-        if (info.env[k] === _jvmstep_waitkey) info.env[k] = new WebAssembly.Suspending(waitkey);
-        else if (info.env[k] === _jvmstep_pollkey) info.env[k] = new WebAssembly.Suspending(pollkey);
+      // The build shortens the imports' names (and their module's): they are
+      // found by what they stand for (library.js).
+      var replaced = 0;
+      for (var m in info) {
+        for (var k in info[m]) {
+          if (info[m][k] === _jvmstep_waitkey) { info[m][k] = new WebAssembly.Suspending(waitkey); ++replaced; }
+          else if (info[m][k] === _jvmstep_pollkey) { info[m][k] = new WebAssembly.Suspending(pollkey); ++replaced; }
+        }
       }
+      if (!replaced) { say('The page is built wrong: the key source is not among the imports.'); return {}; }
       WebAssembly.instantiate(getBinary(wasmBinaryFile), info).then(function (result) {
         receive(result.instance, result.module);
       }, function (e) { say('The program could not be loaded: ' + e); });
