@@ -234,6 +234,11 @@ void Debugger::showstepat(uint64_t step) {
         machinehistory.restore(*machine, machinehistory.latest);
     }
     runforward(step);
+    // Nothing to tell: the screen is the step's own, as Enter left it.
+    statusmessage.clear();
+    statusholdsrow = false;
+    if (statusshown || extended) drawstatus();
+    tellsharedrow();
 }
 
 // Backward from here: the last step before this one at which a run forward

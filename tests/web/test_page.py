@@ -94,6 +94,14 @@ class Page(unittest.TestCase):
     def shown_text(self):
         return self.driver.execute_script('return document.getElementById("screen").textContent')
 
+    def wait_for_name(self, name):
+        # Until the page's run shows the image `name` on row 25 and waits for a key.
+        deadline = time.monotonic() + 20
+        while name not in self.screen()['text'][24]:
+            self.assertLess(time.monotonic(), deadline, 'the page never opened ' + name)
+            time.sleep(0.05)
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+
     def severe(self):
         return [l for l in self.driver.get_log('browser') if l['level'] == 'SEVERE']
 
@@ -138,6 +146,7 @@ class Page(unittest.TestCase):
                   map=list(read(os.path.join(EXAMPLES, name + '.map'))))
         screen = self.driver.find_element(By.ID, 'screen')
         screen.click()
+        before = len(self.driver.execute_script('return window.jvmstep.timings.keyrepaint'))
         typed = '\ue007\ue007\ue007x\ue007\ue003'  # Enter x3, X, Enter, Backspace
         for key in typed:
             screen.send_keys(key)
@@ -149,7 +158,7 @@ class Page(unittest.TestCase):
         self.assertEqual(narration.get_attribute('aria-live'), 'polite')
         self.assertEqual(narration.text, want['text'][21].strip())
         self.assertNotEqual(narration.text, '')
-        repaint = self.driver.execute_script('return window.jvmstep.timings.keyrepaint')
+        repaint = self.driver.execute_script('return window.jvmstep.timings.keyrepaint')[before:]
         self.assertEqual(len(repaint), len(typed))
         figures['key repaint, worst of %d keys (ms)' % len(repaint)] = round(max(repaint), 2)
 
@@ -169,8 +178,16 @@ class Page(unittest.TestCase):
             for name in examples():
                 image = read(os.path.join(EXAMPLES, name + '.img'))
                 shutil.copy(os.path.join(EXAMPLES, name + '.img'), os.path.join(work, 'link.img'))
+                # Beyond the step that halts the program a link stops there, as J
+                # does: the history's count on the extended view's status row is
+                # that step's, not the count of the Enters.
+                trace = subprocess.run([JVMSTEP, '--trace', '--steps', '1000', 'link.img'], cwd=work,
+                                       capture_output=True).stdout.decode().splitlines()
+                halt = len(trace)
                 for step in (0, 1, 7, 40, 400):
                     for extended in (False, True):
+                        if extended and step > halt:
+                            step = halt
                         with self.subTest(example=name, step=step, extended=extended):
                             fragment = '#img=' + b64url(deflate(image)) + '&step=%d' % step + (
                                 '&view=extended' if extended else '')
@@ -278,7 +295,7 @@ class Page(unittest.TestCase):
         editor.clear()
         editor.send_keys('sipush 7\nprint\nl: goto l\n')
         self.driver.find_element(By.ID, 'assemble').click()
-        self.run_js('window.jvmstep.idle().then(() => done(1))')
+        self.wait_for_name('editor.img')
         self.keys(r'\r')
         self.assertIn('SIPUSH', ''.join(self.screen()['text']))
 
@@ -327,14 +344,15 @@ class Page(unittest.TestCase):
         name = examples()[2]
         picker = self.driver.find_element(By.ID, 'file')
         picker.send_keys(os.path.join(EXAMPLES, name + '.img') + '\n' + os.path.join(EXAMPLES, name + '.map'))
-        self.run_js('setTimeout(() => window.jvmstep.idle().then(() => done(1)), 300)')
+        self.wait_for_name(name + '.img')
         self.keys(r'X\r\r')
         self.assertEqual(self.screen(), json.loads(native(r'X\r\r', name + '.img', cwd=EXAMPLES)))
         # A dropped source is assembled and run.
         self.run_js('''var dt = new DataTransfer();
             dt.items.add(new File(["sipush 9\\nprint\\nl: goto l\\n"], "dropped.jsm"));
-            document.dispatchEvent(new DragEvent("drop", {dataTransfer: dt, bubbles: true, cancelable: true}));
-            setTimeout(() => window.jvmstep.idle().then(() => done(1)), 300)''')
+            document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dt, bubbles: true, cancelable: true}));
+            done(1)''')
+        self.wait_for_name('dropped.img')
         self.keys(r'\r\r')
         text = ''.join(self.screen()['text'])
         self.assertIn('dropped.img', text)
