@@ -22,9 +22,12 @@ for dir in /usr/include/nlohmann /usr/include/fast_float /usr/include/dragonbox-
   [ -d "$dir" ] || { echo "build-web.sh: $dir is missing (bash scripts/deps.sh installs it)" >&2; exit 1; }
   ln -sfn "$dir" "$include/$(basename "$dir")"
 done
-flags="-fwasm-exceptions ${WEB_OPT:--O3}"
+# Faults unwind with WebAssembly's own exceptions (no JavaScript frame in the
+# step, which could not be suspended either); -Oz keeps the page small, and
+# src/web/CMakeLists.txt makes the machine's code fast.
+flags="-fwasm-exceptions -Oz"
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJVMSTEP_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$flags" -DJVMSTEP_WEB_INCLUDE="$include" -DJVMSTEP_DRAGONBOX_INCLUDE="$include" \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_EXE_LINKER_FLAGS=-O3 -DJVMSTEP_WEB_INCLUDE="$include" -DJVMSTEP_DRAGONBOX_INCLUDE="$include" \
   -DJVMSTEP_FASTFLOAT_INCLUDE="$include" >/dev/null
 ninja -C "$out" -j "${JOBS:-8}" jvmstep-page
 echo "$out/jvmstep.html"

@@ -17,7 +17,7 @@ var jvmstepPage = (function () {
     shown: -1,          // the screen version painted last
     program: null,      // {kind: 'img'|'src', bytes, image: name}
     keytimes: [],       // when each real key came, for its repaint's time
-    timings: {firstscreen: null, keyrepaint: []},
+    timings: {firstscreen: null, keyrepaint: [], keys: []},
     started: performance.now(),
   };
   var session = null;   // the promising export
@@ -143,6 +143,7 @@ var jvmstepPage = (function () {
     if (code < 0 || (code === 9)) return;  // Tab moves the focus, as a page's keys should
     e.preventDefault();
     page.keytimes.push(performance.now());
+    page.timings.keys.push(performance.now());
     givekeys([code], false);
   }
 

@@ -178,12 +178,13 @@ class Page(unittest.TestCase):
             for name in examples():
                 image = read(os.path.join(EXAMPLES, name + '.img'))
                 shutil.copy(os.path.join(EXAMPLES, name + '.img'), os.path.join(work, 'link.img'))
-                # Beyond the step that halts the program a link stops there, as J
-                # does: the history's count on the extended view's status row is
-                # that step's, not the count of the Enters.
+                # A link beyond the step that halts the program stops before it, as
+                # J does: the history's count on the extended view's status row is
+                # then that step's, not the count of the Enters. The trace ends
+                # with the halting step.
                 trace = subprocess.run([JVMSTEP, '--trace', '--steps', '1000', 'link.img'], cwd=work,
                                        capture_output=True).stdout.decode().splitlines()
-                halt = len(trace)
+                halt = len(trace) - 1
                 for step in (0, 1, 7, 40, 400):
                     for extended in (False, True):
                         if extended and step > halt:
@@ -293,7 +294,7 @@ class Page(unittest.TestCase):
         start = self.driver.execute_script('return document.getElementById("source").selectionStart')
         self.assertEqual(start, len('nop\nnop\n'))
         editor.clear()
-        editor.send_keys('sipush 7\nprint\nl: goto l\n')
+        editor.send_keys('sipush 7\ninvokeinterface\nl: goto l\n')
         self.driver.find_element(By.ID, 'assemble').click()
         self.wait_for_name('editor.img')
         self.keys(r'\r')
@@ -349,7 +350,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.screen(), json.loads(native(r'X\r\r', name + '.img', cwd=EXAMPLES)))
         # A dropped source is assembled and run.
         self.run_js('''var dt = new DataTransfer();
-            dt.items.add(new File(["sipush 9\\nprint\\nl: goto l\\n"], "dropped.jsm"));
+            dt.items.add(new File(["sipush 9\\ninvokeinterface\\nl: goto l\\n"], "dropped.jsm"));
             document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dt, bubbles: true, cancelable: true}));
             done(1)''')
         self.wait_for_name('dropped.img')
@@ -367,13 +368,16 @@ class Page(unittest.TestCase):
         figures['page size (bytes)'] = os.path.getsize(PAGE)
         # R over a loop that never halts: the run limit's 10,000,000 steps.
         loop = b'.locals\nn: .int 0\n.code\nl: iinc 0 1\ngoto l\n'
-        self.open('loop.jsm', loop, scripted=True)
-        start = time.monotonic()
-        self.keys('R')
-        seconds = time.monotonic() - start
-        self.assertIn('Stopped at the run limit of 10000000 steps', self.screen()['text'][22])
-        figures['R, scripted, steps/s'] = int(10000000 / seconds)
-        # As a user runs it: R, a key after a second, and the steps taken.
+        # The best of three, timed in the page from the key to the screen after the run.
+        best = None
+        for _ in range(3):
+            self.open('loop.jsm', loop, scripted=True)
+            ms = self.run_js('var t = performance.now(); window.jvmstep.keys("R").then(() => done(performance.now() - t))')
+            self.assertIn('Stopped at the run limit of 10000000 steps', self.screen()['text'][22])
+            best = ms if best is None else min(best, ms)
+        figures['R, scripted (10,000,000 steps), steps/s'] = int(10000000 / (best / 1000))
+        # As a user runs it: R, a key about 1.5 s later, and the steps taken
+        # between the two keys' arrival.
         self.open('loop.jsm', loop)
         screen = self.driver.find_element(By.ID, 'screen')
         screen.click()
@@ -384,7 +388,8 @@ class Page(unittest.TestCase):
         status = self.screen()['text'][22]
         self.assertIn('Stopped by a key', status)
         steps = self.driver.execute_script('return window.jvmstep.step()')
-        figures['R, interactive, steps in 1.5 s'] = int(steps)
+        keys = self.driver.execute_script('return window.jvmstep.timings.keys.slice(-2)')
+        figures['R, interactive, steps/s'] = int(steps / ((keys[1] - keys[0]) / 1000))
 
 
 if __name__ == '__main__':
