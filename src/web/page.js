@@ -81,6 +81,10 @@ var jvmstepPage = (function () {
       html += '\n';
     }
     $('screen').innerHTML = html;
+    // While jvmstep's help screen is up, the page's own note on the keys in
+    // the browser stands open beside it.
+    var helping = rowtext(cells, 2).indexOf('jvmstep keys') === 2;
+    if (helping !== page.helping) { page.helping = helping; if (helping) $('help').open = true; }
     var extended = Module._web_extended();
     var narration = extended ? rowtext(cells, 22).trim() : '';
     if ($('narration').textContent !== narration) $('narration').textContent = narration;

@@ -162,6 +162,17 @@ class Page(unittest.TestCase):
         self.assertEqual(len(repaint), len(typed))
         figures['key repaint, worst of %d keys (ms)' % len(repaint)] = round(max(repaint), 2)
 
+    def test_help_screen_opens_the_note_on_browser_keys(self):
+        name = examples()[0]
+        self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True)
+        self.driver.execute_script('document.getElementById("help").open = false')
+        self.keys('H')
+        self.assertEqual(self.screen(), json.loads(native('H', name + '.img', cwd=EXAMPLES)))
+        self.assertTrue(self.driver.execute_script('return document.getElementById("help").open'))
+        note = self.driver.find_element(By.ID, 'help').text
+        self.assertIn('None of them is a key the browser keeps for itself', note)
+        self.assertIn('R              run forward', note)
+
     def test_pictures_match_the_native_program(self):
         name = examples()[0]
         self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True)
