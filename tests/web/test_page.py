@@ -173,6 +173,62 @@ class Page(unittest.TestCase):
         self.assertIn('None of them is a key the browser keeps for itself', note)
         self.assertIn('R              run forward', note)
 
+    def test_colours_of_the_shown_text_are_the_cells_attributes(self):
+        name = examples()[3]
+        self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True, extended=True,
+                  map=list(read(os.path.join(EXAMPLES, name + '.map'))))
+        self.keys(r'\r\r\r\r\r')
+        shown = self.driver.execute_script('''
+            var rows = [[]];
+            document.getElementById("screen").childNodes.forEach(function (n) {
+              if (n.nodeType === 3) { for (var i = 0; i < n.textContent.length; ++i) rows.push([]); return; }
+              var c = /c([0-9]+)/.exec(n.className)[1] | 0;
+              if (/blink/.test(n.className)) c += 128;
+              for (var i = 0; i < n.textContent.length; ++i) rows[rows.length - 1].push(c);
+            });
+            return rows.slice(0, 25);''')
+        want = json.loads(native(r'\r\r\r\r\r', name + '.img', True, cwd=EXAMPLES))
+        self.assertEqual(shown, want['attr'])
+        self.assertGreater(len(set(c for row in shown for c in row)), 5)
+
+    def test_page_from_a_static_server(self):
+        # Any static server: here Python's, on a port of its own.
+        import http.server
+        import threading
+        folder = os.path.dirname(os.path.abspath(PAGE))
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        handler = lambda *a: Quiet(*a, directory=folder)
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            image = read(os.path.join(EXAMPLES, examples()[1] + '.img'))
+            self.driver.get('http://127.0.0.1:%d/%s#img=%s&step=3' % (server.server_address[1],
+                                                                      os.path.basename(PAGE), b64url(deflate(image))))
+            self.run_js('window.jvmstep.ready.then(() => done(1))')
+            work = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, work)
+            with open(os.path.join(work, 'link.img'), 'wb') as f:
+                f.write(image)
+            self.assertEqual(self.screen(), json.loads(native(r'\r\r\r', 'link.img', cwd=work)))
+            # The button gives the link of the program and the step on the screen.
+            self.driver.find_element(By.ID, 'screen').click()
+            self.driver.find_element(By.ID, 'screen').send_keys('\ue007')
+            self.run_js('window.jvmstep.idle().then(() => done(1))')
+            self.driver.find_element(By.ID, 'copylink').click()
+            deadline = time.monotonic() + 10
+            while not self.driver.find_element(By.ID, 'linkfield').get_attribute('value'):
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.05)
+            link = self.driver.find_element(By.ID, 'linkfield').get_attribute('value')
+            self.assertTrue(link.startswith('http://127.0.0.1:%d/' % server.server_address[1]), link)
+            self.assertTrue(link.endswith('&step=4'), link)
+        finally:
+            server.shutdown()
+            server.server_close()
+            self.load('')
+
     def test_pictures_match_the_native_program(self):
         name = examples()[0]
         self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True)
