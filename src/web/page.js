@@ -142,7 +142,10 @@ var jvmstepPage = (function () {
     return -1;
   }
   function onkeydown(e) {
-    if (document.activeElement !== $('screen')) return;
+    // The page's keys are the program's, but where a field or a button of
+    // the page has the focus: those keep theirs.
+    var focus = document.activeElement;
+    if (focus && focus !== document.body && focus !== $('screen')) return;
     var code = keycode(e);
     if (code < 0 || (code === 9)) return;  // Tab moves the focus, as a page's keys should
     e.preventDefault();
@@ -420,6 +423,7 @@ var jvmstepPage = (function () {
       session = WebAssembly.promising(Module['asm'][name ? name[1] : 'web_session']);
       wire();
       await openlink(location.hash);
+      $('screen').focus();
       ready();
     },
   };

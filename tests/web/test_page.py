@@ -114,7 +114,8 @@ class Page(unittest.TestCase):
 
     # ---- screens after key scripts, against --keys --screen
 
-    DESIGN_KEYS = ['', r'\r\r\r\r\r', r'\r' * 30, r'g5000\r\r\r\r', r'G14900\r\r', r'Gx\r\r', r'o\en\r\r',
+    # The key loop's own keys (Enter, G, O, Esc), then the debugger's and the view's.
+    LOOP_KEYS = ['', r'\r\r\r\r\r', r'\r' * 30, r'g5000\r\r\r\r', r'G14900\r\r', r'Gx\r\r', r'o\en\r\r',
                    r'\en\r\r\r', r'\ey']
     OTHER_KEYS = [r'\r\r\r\b\b\r', 'r', 'rU', r'J50\rJ3\r', r'X\r\r\r\r\r', r'K5\rR', r'W14996\rR', r'H\r',
                   r'\r\r\[Down]\[PgDn]\[Home]\r', r'X\r\r\r\b\b', r'rB\b', 'X', r'J0\r', 'P', r'\r\rN', r'H',
@@ -127,7 +128,7 @@ class Page(unittest.TestCase):
             mapfile = os.path.join(EXAMPLES, name + '.map')
             map_bytes = list(read(mapfile)) if os.path.exists(mapfile) else None
             for extended in (False, True):
-                for keys in self.DESIGN_KEYS + (self.OTHER_KEYS if not extended else self.OTHER_KEYS[:6]):
+                for keys in self.LOOP_KEYS + (self.OTHER_KEYS if not extended else self.OTHER_KEYS[:6]):
                     with self.subTest(example=name, extended=extended, keys=keys):
                         result = self.open(name + '.img', image, scripted=True, extended=extended, map=map_bytes)
                         self.assertTrue(result['ok'], result)
@@ -276,7 +277,7 @@ class Page(unittest.TestCase):
             os.remove(os.path.join(work, 'link.map'))
             want = json.loads(native(r'\r' * 5, 'link.img', cwd=work))
             got = self.screen()
-            # The page assembles with the map beside; without one the screens of the design agree.
+            # The page assembles with a map beside the image; the standard screen is the same without one.
             self.assertEqual(got, want)
         finally:
             shutil.rmtree(work)
