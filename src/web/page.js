@@ -111,16 +111,22 @@ var jvmstepPage = (function () {
     idle();
     return new Promise(function (resolve) { page.waiter = resolve; });
   }
+  // A task of its own, without the timers' least delay: the browser may
+  // paint and take keys in between.
+  var channel = new MessageChannel();
+  var yielded = [];
+  channel.port1.onmessage = function () { yielded.shift()(); };
+  function yieldtask(then) { yielded.push(then); channel.port2.postMessage(0); }
   function pollkey() {
     paint();
     return new Promise(function (resolve) {
-      setTimeout(function () {
+      yieldtask(function () {
         if (page.ending) { resolve(0); return; }
         for (var i = 0; i < page.queue.length; ++i) {
           if (!page.queue[i].scripted) { resolve(page.queue.splice(i, 1)[0].code); return; }
         }
         resolve(-1);
-      }, 0);
+      });
     });
   }
   function givekeys(codes, scripted) {
