@@ -128,7 +128,7 @@ class Page(unittest.TestCase):
             mapfile = os.path.join(EXAMPLES, name + '.map')
             map_bytes = list(read(mapfile)) if os.path.exists(mapfile) else None
             for extended in (False, True):
-                for keys in self.LOOP_KEYS + (self.OTHER_KEYS if not extended else self.OTHER_KEYS[:6]):
+                for keys in self.LOOP_KEYS + self.OTHER_KEYS:
                     with self.subTest(example=name, extended=extended, keys=keys):
                         result = self.open(name + '.img', image, scripted=True, extended=extended, map=map_bytes)
                         self.assertTrue(result['ok'], result)
