@@ -35,6 +35,7 @@ TEST(WebLink, FragmentsAreTakenApart) {
         EXPECT_EQ(link.kind, c.kind) << c.fragment;
         EXPECT_EQ(link.packed, bytes(std::string(c.packed, c.kind == PageLink::none ? 0 : 2))) << c.fragment;
         EXPECT_EQ(link.step, c.step) << c.fragment;
+        EXPECT_EQ(link.stepped, std::string(c.fragment).find("step=") != std::string::npos) << c.fragment;
         EXPECT_EQ(link.extended, c.extended) << c.fragment;
     }
 }

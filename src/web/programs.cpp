@@ -97,6 +97,13 @@ bool stepnumber(std::string_view text, uint64_t& step) {
     return true;
 }
 
+// A fragment refused: no program, and why.
+PageLink refusedlink(const char* why) {
+    PageLink link;
+    link.error = why;
+    return link;
+}
+
 }  // namespace
 
 std::string base64url(std::span<const uint8_t> bytes) {
@@ -164,31 +171,31 @@ PageLink parselink(std::string_view fragment) {
         const std::string_view key = part.substr(0, eq);
         const std::string_view value = eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
         if (key == "img" || key == "src") {
-            if (named) return PageLink{PageLink::none, {}, 0, false, "The link names more than one program."};
+            if (named) return refusedlink("The link names more than one program.");
             named = true;
             link.kind = key == "img" ? PageLink::image : PageLink::source;
             // A packed program is never larger than what it unpacks to plus
             // a little (stored blocks), so the unpacked limit bounds it too.
             if (!unbase64url(value, link.packed, PAGEFILELIMIT + 1024))
-                return PageLink{PageLink::none, {}, 0, false, "The link's program is not base64url text."};
+                return refusedlink("The link's program is not base64url text.");
             if (link.packed.empty())
-                return PageLink{PageLink::none, {}, 0, false, "The link's program is empty."};
+                return refusedlink("The link's program is empty.");
         } else if (key == "step") {
             if (stepped || !stepnumber(value, link.step))
-                return PageLink{PageLink::none, {}, 0, false,
-                                "The link's step is not a whole number from 0 to 1000000000000000."};
+                return refusedlink("The link's step is not a whole number from 0 to 1000000000000000.");
             stepped = true;
+            link.stepped = true;
         } else if (key == "view") {
             if (viewed || (value != "extended" && value != "standard"))
-                return PageLink{PageLink::none, {}, 0, false, "The link's view is neither extended nor standard."};
+                return refusedlink("The link's view is neither extended nor standard.");
             viewed = true;
             link.extended = value == "extended";
         } else {
-            return PageLink{PageLink::none, {}, 0, false, "The link holds a part this page does not know."};
+            return refusedlink("The link holds a part this page does not know.");
         }
     }
     if (!named && (stepped || viewed))
-        return PageLink{PageLink::none, {}, 0, false, "The link names a step or a view but no program."};
+        return refusedlink("The link names a step or a view but no program.");
     return link;
 }
 

@@ -40,6 +40,7 @@ struct PageLink {
     enum Kind { none, image, source } kind = none;  // none: the fragment names no program
     std::vector<uint8_t> packed;   // the program, raw-deflated (still to unpack)
     uint64_t step = 0;             // &step=N
+    bool stepped = false;          // the fragment names a step (step=0 too)
     bool extended = false;         // &view=extended
     std::string error;             // why the fragment cannot be taken; empty when it can
 };

@@ -199,11 +199,10 @@ EMSCRIPTEN_KEEPALIVE const char* web_open(const char* name, const uint8_t* bytes
 // "packed": base64url, "step": N or -1, "extended": bool, "error": text}.
 EMSCRIPTEN_KEEPALIVE const char* web_parselink(const char* fragment) {
     const PageLink link = parselink(fragment);
-    const bool stepgiven = std::strstr(fragment, "step=") != nullptr && link.error.empty();
     answer = std::string("{\"kind\": \"") +
              (link.kind == PageLink::image ? "img" : link.kind == PageLink::source ? "src" : "none") +
              "\", \"packed\": \"" + base64url(link.packed) + "\", \"step\": " +
-             (stepgiven ? std::to_string(link.step) : std::string("-1")) +
+             (link.stepped ? std::to_string(link.step) : std::string("-1")) +
              ", \"extended\": " + (link.extended ? "true" : "false") + ", \"error\": ";
     jsonstring(answer, link.error);
     answer += "}";
