@@ -10,7 +10,6 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 

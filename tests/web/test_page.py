@@ -128,7 +128,10 @@ class Page(unittest.TestCase):
             mapfile = os.path.join(EXAMPLES, name + '.map')
             map_bytes = list(read(mapfile)) if os.path.exists(mapfile) else None
             for extended in (False, True):
-                for keys in self.LOOP_KEYS + self.OTHER_KEYS:
+                # O opens a file by name: the page's own files, the folder's for jvmstep.
+                opening = [r'\ry' + name + r'.img\r\r', r'oy' + name + r'.img\r\r\r', r'oynothere.img\r',
+                           r'oynothere.img\rnor.img\r' + name + r'.img\r']
+                for keys in self.LOOP_KEYS + self.OTHER_KEYS + opening:
                     with self.subTest(example=name, extended=extended, keys=keys):
                         result = self.open(name + '.img', image, scripted=True, extended=extended, map=map_bytes)
                         self.assertTrue(result['ok'], result)
