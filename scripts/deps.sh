@@ -23,12 +23,19 @@ set -euo pipefail
 #                                    the programs among the package's files
 #   util-linux                       setpriv: a test runs the program as another user
 #   nlohmann-json3-dev               the JSON parser (header-only) that reads debug maps
+#   libdragonbox-dev, libfast-float-dev   floating-point text, written and read the same
+#                                    way in every build (header-only)
+#   emscripten                       scripts/build-web.sh: the web page (WebAssembly)
+#   chromium, chromium-driver,       tests/web: the page in a real browser, headless,
+#   python3-selenium                 driven through chromium-driver
 # Everything else the scripts and tests call (coreutils' timeout, test and stty,
 # grep, sed, mawk, diffutils, gzip, dpkg-deb, apt-cache, the terminfo entries
 # of ncurses-base) is part of every Debian system.
-packages=(cmake ninja-build g++ pkg-config libncurses-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-          openjdk-17-jdk-headless clang libclang-rt-dev tmux man-db dpkg-dev file util-linux)
-[ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev nlohmann-json3-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev nlohmann-json3-dev libdragonbox-dev libfast-float-dev
+          libgtest-dev libbenchmark-dev openjdk-17-jdk-headless clang libclang-rt-dev tmux man-db dpkg-dev file
+          util-linux emscripten chromium chromium-driver python3-selenium)
+[ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev nlohmann-json3-dev
+                                         libdragonbox-dev libfast-float-dev)
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"
   exit 0

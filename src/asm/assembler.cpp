@@ -28,6 +28,7 @@
 #include <string>
 #include <utility>
 
+#include "floattext.h"
 #include "jvm.h"
 #include "opcodes.h"
 
@@ -696,7 +697,7 @@ private:
         T value{};
         const char* first = t.text.data();
         const char* last = first + t.text.size();
-        auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+        auto [end, ec] = readfloat(first, last, value);
         if (ec == std::errc::result_out_of_range && end == last) {
             error(line, t.column, std::string(who) + " cannot hold " + std::string(t.text));
             return false;

@@ -11,7 +11,7 @@
 // compare leaves (so one that does not follow a compare compares with 0),
 // switches become compare chains, System.out.print/println become the print
 // instruction, and a return becomes a halt (a goto to itself).
-#include <bit>
+#include "floattext.h"
 #include <cstring>
 
 #include "javalowering.h"
@@ -101,7 +101,7 @@ void lowerldc(Translator& t, const JavaInstruction& ins) {
             return;
         }
         case Float:
-            note = floattext(std::bit_cast<float>(uint32_t(k.bits))) + "f";
+            note = floattext(bitcast<float>(uint32_t(k.bits))) + "f";
             t.emitconstant(k.bits, 4, note, jname + " " + note);
             return;
         case Long:
@@ -109,7 +109,7 @@ void lowerldc(Translator& t, const JavaInstruction& ins) {
             t.emitconstant(k.bits, 8, note, jname + " " + note);
             return;
         case Double:
-            note = doubletext(std::bit_cast<double>(k.bits));
+            note = doubletext(bitcast<double>(k.bits));
             t.emitconstant(k.bits, 8, note, jname + " " + note);
             return;
         case String: {

@@ -19,7 +19,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include "floattext.h"
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -438,19 +438,19 @@ void Translator::setparam(int n, const std::string& text) {
         case 'F':
         case 'D': {
             double d = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+            auto [end, ec] = readfloat(text.data(), text.data() + text.size(), d);
             bool whole = !text.empty() && end == text.data() + text.size();
             if (!whole || (ec != std::errc() && ec != std::errc::result_out_of_range))
                 fail(what + "not a number");
             if (p.type == 'F') {
                 float f = 0;
-                auto [fend, fec] = std::from_chars(text.data(), text.data() + text.size(), f);
+                auto [fend, fec] = readfloat(text.data(), text.data() + text.size(), f);
                 if (fec == std::errc::result_out_of_range) fail(what + "out of the range of a float");
                 (void)fend;
-                bits = std::bit_cast<uint32_t>(f);
+                bits = bitcast<uint32_t>(f);
             } else {
                 if (ec == std::errc::result_out_of_range) fail(what + "out of the range of a double");
-                bits = std::bit_cast<uint64_t>(d);
+                bits = bitcast<uint64_t>(d);
                 size = 8;
             }
             break;

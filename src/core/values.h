@@ -10,7 +10,7 @@
 // handler's constant sizes make them a few loads and stores.
 #pragma once
 
-#include <bit>
+#include "floattext.h"
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -84,8 +84,8 @@ inline uint16_t pop16(JVM& myrefrence) {
 // that a program shows the same bytes whatever the host processor makes of
 // its NaN operands.
 inline float canonical(float value) {
-    return std::isnan(value) ? std::bit_cast<float>(uint32_t{0x7FC00000}) : value;
+    return std::isnan(value) ? bitcast<float>(uint32_t{0x7FC00000}) : value;
 }
 inline double canonical(double value) {
-    return std::isnan(value) ? std::bit_cast<double>(uint64_t{0x7FF8000000000000}) : value;
+    return std::isnan(value) ? bitcast<double>(uint64_t{0x7FF8000000000000}) : value;
 }

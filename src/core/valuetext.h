@@ -8,12 +8,12 @@
 // The trace has writers of its own, shaped for its line (trace.cpp).
 #pragma once
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+#include "floattext.h"
 #include "format.h"
 
 // A byte (0 to 255) as two upper-case hex digits; a negative value, which
@@ -59,7 +59,7 @@ char* put(char* out, const char (&text)[N]) {
     return copyshort(out, text, N - 1);
 }
 
-// The shortest text that reads back as v, as to_chars writes it. A program
+// The shortest text that reads back as v, as to_chars writes it (floattext.h). A program
 // mostly moves the same few floating values around, and finding the shortest
 // digits costs some hundred instructions, so the last texts are kept by the
 // value's bits (a float's with a mark above them), in a few slots of each
@@ -73,13 +73,13 @@ char* shortestdigits(char* out, T v) {
     };
     thread_local Slot slots[8];
     uint64_t key;
-    if constexpr (sizeof(T) == 4) key = std::bit_cast<uint32_t>(v) | uint64_t{1} << 32;
-    else key = std::bit_cast<uint64_t>(v);
+    if constexpr (sizeof(T) == 4) key = bitcast<uint32_t>(v) | uint64_t{1} << 32;
+    else key = bitcast<uint64_t>(v);
     // A double's key never equals the empty mark: those bits are a NaN,
     // which is not looked up.
     Slot& slot = slots[(key ^ key >> 29 ^ key >> 47) & 7];
     if (slot.key == key) return copyshort(out, slot.text, slot.length);
-    char* end = std::to_chars(slot.text, slot.text + sizeof slot.text, v).ptr;
+    char* end = shortestfloattext(slot.text, v);
     slot.length = static_cast<uint8_t>(end - slot.text);
     slot.key = key;
     return copyshort(out, slot.text, slot.length);
@@ -94,8 +94,7 @@ char* floatingtext(char* out, T v, int significant) {
     if (std::isnan(v)) return put(out, "NaN");
     if (std::isinf(v)) return v < 0 ? put(out, "-Infinity") : put(out, "Infinity");
     char* start = out;
-    out = significant ? std::to_chars(out, out + 32, v, std::chars_format::general, significant).ptr
-                      : shortestdigits(out, v);
+    out = significant ? precisionfloattext(out, v, significant) : shortestdigits(out, v);
     bool plain = true;
     for (char* p = start; p < out; ++p)
         if (*p == '.' || *p == 'e') plain = false;

@@ -96,6 +96,13 @@ public:
     // The debug map of the image loaded last, or null.
     const DebugInfo* map() const { return debuginfo ? &*debuginfo : nullptr; }
 
+    // The machine brought to step `step` as J brings it (a step of the
+    // history shown again, or a run forward that stops where J's would),
+    // without bringing up the status row, so that the screen is the one as
+    // many Enters show: for a page whose address names a step. Only while the
+    // machine runs its key loop (or from its loaded hook).
+    void showstepat(uint64_t step);
+
     // The debugger's keys: for a key, or keys that do the same, the key
     // codes, the handler and the line of the help screen that names them.
     // onkey() and the help screen are made from this table, and the manual

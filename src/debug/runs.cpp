@@ -217,10 +217,28 @@ void Debugger::runforward(uint64_t target, Goal& goal) {
     if (stop == Stop::target) {
         showstep(target);
         statusmessage = stopreason(Stop::target, jvm);
-        drawstatus();
+        if (statusshown || extended) drawstatus();
         return;
     }
     showstep(machinehistory.now);
+}
+
+void Debugger::showstepat(uint64_t step) {
+    if (!machine) return;
+    if (step <= machinehistory.latest) {
+        showstep(step);
+        return;
+    }
+    if (machinehistory.now < machinehistory.latest) {
+        Hookless quiet(*machine);
+        machinehistory.restore(*machine, machinehistory.latest);
+    }
+    runforward(step);
+    // Nothing to tell: the screen is the step's own, as Enter left it.
+    statusmessage.clear();
+    statusholdsrow = false;
+    if (statusshown || extended) drawstatus();
+    tellsharedrow();
 }
 
 // Backward from here: the last step before this one at which a run forward

@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-#include <bit>
+#include "floattext.h"
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -161,7 +161,7 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
         fourbytes.add(four & 1 ? "true" : "false", extended::TEXT);
     } else if (known == 'F') {
         fourbytes.add("top float: ", extended::LABEL);
-        *floatingtext(number, std::bit_cast<float>(four), DECODEDDIGITS) = 0;
+        *floatingtext(number, bitcast<float>(four), DECODEDDIGITS) = 0;
         fourbytes.add(number, extended::TEXT);
     } else {
         fourbytes.add("top int: ", extended::LABEL);
@@ -169,7 +169,7 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
         fourbytes.add(number, extended::TEXT);
         if (known != 'I') {
             fourbytes.add("  float: ", extended::LABEL);
-            *floatingtext(number, std::bit_cast<float>(four), DECODEDDIGITS) = 0;
+            *floatingtext(number, bitcast<float>(four), DECODEDDIGITS) = 0;
             fourbytes.add(number, extended::TEXT);
         }
     }
@@ -183,7 +183,7 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     }
     if (known != 'J') {
         eightbytes.add(known == 'D' ? "double: " : "  double: ", extended::LABEL);
-        *floatingtext(number, std::bit_cast<double>(bigendian(top, 8)), DECODEDDIGITS) = 0;
+        *floatingtext(number, bitcast<double>(bigendian(top, 8)), DECODEDDIGITS) = 0;
         eightbytes.add(number, extended::TEXT);
     }
     eightbytes.draw(view, screen, place::spare::WIDEROW);

@@ -7,7 +7,7 @@
 // value2 the one on top (popped first).
 #include "narrationfills.h"
 
-#include <bit>
+#include "floattext.h"
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -57,11 +57,11 @@ bool lowbytetaken(const char* rel, uint8_t low) {
 bool unordered(char t, const uint8_t* v1, const uint8_t* v2) {
     if (!v1 || !v2) return false;
     if (t == 'f')
-        return std::isnan(std::bit_cast<float>(static_cast<uint32_t>(bigendian(v1, 4)))) ||
-               std::isnan(std::bit_cast<float>(static_cast<uint32_t>(bigendian(v2, 4))));
+        return std::isnan(bitcast<float>(static_cast<uint32_t>(bigendian(v1, 4)))) ||
+               std::isnan(bitcast<float>(static_cast<uint32_t>(bigendian(v2, 4))));
     if (t == 'd')
-        return std::isnan(std::bit_cast<double>(bigendian(v1, 8))) ||
-               std::isnan(std::bit_cast<double>(bigendian(v2, 8)));
+        return std::isnan(bitcast<double>(bigendian(v1, 8))) ||
+               std::isnan(bitcast<double>(bigendian(v2, 8)));
     return false;
 }
 
@@ -478,7 +478,7 @@ const char* printsitefields(const Step& step, Fields& fields, const DebugInfo& m
         case 'I': out = decimal(put(out, "the int "), static_cast<int32_t>(value)); break;
         case 'Z': out = puttext(out, value & 1 ? "true" : "false"); break;
         case 'C': out = typedvalue(out, 'c', shown + 2, false); break;
-        case 'F': out = puttext(put(out, "the float "), javafloattext(std::bit_cast<float>(value)).c_str()); break;
+        case 'F': out = puttext(put(out, "the float "), javafloattext(bitcast<float>(value)).c_str()); break;
         case 'J':
         case 'D': {
             const bool islong = site.type == 'J';
@@ -497,7 +497,7 @@ const char* printsitefields(const Step& step, Fields& fields, const DebugInfo& m
             }
             const uint64_t whole = bigendian(earlier->shown, 4) << 32 | value;
             if (islong) out = longdecimal(put(out, "the long "), static_cast<int64_t>(whole));
-            else out = puttext(put(out, "the double "), javadoubletext(std::bit_cast<double>(whole)).c_str());
+            else out = puttext(put(out, "the double "), javadoubletext(bitcast<double>(whole)).c_str());
             break;
         }
         default: break;

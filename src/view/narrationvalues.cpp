@@ -1,7 +1,7 @@
 // The narration's words for values; see narrationvalues.h.
 #include "narrationvalues.h"
 
-#include <bit>
+#include "floattext.h"
 #include <cmath>
 #include <cstring>
 
@@ -21,8 +21,8 @@ char* plainvalue(char* out, char type, const uint8_t* bytes, bool brief) {
     switch (type) {
         case 'i': return decimal(out, static_cast<int32_t>(bigendian(bytes, 4)));
         case 'l': return longdecimal(out, static_cast<int64_t>(bigendian(bytes, 8)));
-        case 'f': return floatingtext(out, std::bit_cast<float>(static_cast<uint32_t>(bigendian(bytes, 4))), significant);
-        case 'd': return floatingtext(out, std::bit_cast<double>(bigendian(bytes, 8)), significant);
+        case 'f': return floatingtext(out, bitcast<float>(static_cast<uint32_t>(bigendian(bytes, 4))), significant);
+        case 'd': return floatingtext(out, bitcast<double>(bigendian(bytes, 8)), significant);
         case 'h': return decimal(out, static_cast<int16_t>(bigendian(bytes, 2)));
         case 'r': return decimal(out, static_cast<int>(bigendian(bytes, 2)));
         case 'a': {
@@ -69,14 +69,14 @@ char* guessedvalue(char* out, char type, const uint8_t* bytes, bool brief) {
     if (type == 'L') {
         const int64_t v = static_cast<int64_t>(bigendian(bytes, 8));
         integerlikely = v > -(int64_t{1} << 53) && v < (int64_t{1} << 53);
-        const double d = std::bit_cast<double>(bigendian(bytes, 8));
+        const double d = bitcast<double>(bigendian(bytes, 8));
         // The digits are only counted for a value of a likely size.
         floatinglikely = std::isfinite(d) && (d == 0 || (std::fabs(d) >= 1e-6 && std::fabs(d) < 1e12)) &&
                          shortestdigits(digits, d) - digits <= 17;
     } else {
         const int32_t v = static_cast<int32_t>(bigendian(bytes, 4));
         integerlikely = v > -(1 << 24) && v < (1 << 24);
-        const float f = std::bit_cast<float>(static_cast<uint32_t>(bigendian(bytes, 4)));
+        const float f = bitcast<float>(static_cast<uint32_t>(bigendian(bytes, 4)));
         floatinglikely = std::isfinite(f) && (f == 0 || (std::fabs(f) >= 1e-4f && std::fabs(f) < 1e7f)) &&
                          shortestdigits(digits, f) - digits <= 10;
     }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "disasm.h"
+#include "floattext.h"
 #include "format.h"
 #include "opcodes.h"
 #include "valuetext.h"
@@ -295,8 +296,8 @@ std::string localvalue(const JVM& machine, const std::string& type, int address)
     char* end = out;
     switch (type[0]) {
         case 'J': end = longdecimal(out, static_cast<int64_t>(v)); break;
-        case 'D': end = floatingtext(out, std::bit_cast<double>(v), 0); break;
-        case 'F': end = floatingtext(out, std::bit_cast<float>(static_cast<uint32_t>(v)), 0); break;
+        case 'D': end = floatingtext(out, bitcast<double>(v), 0); break;
+        case 'F': end = floatingtext(out, bitcast<float>(static_cast<uint32_t>(v)), 0); break;
         case 'Z': return v ? "true" : "false";
         case 'C': {
             const unsigned unit = static_cast<unsigned>(v & 0xFFFF);
@@ -645,7 +646,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             for (size_t k = 0; k < window.addresses.size(); ++k) {
                 const int address = window.addresses[k];
                 key.add(address);
-                key.add(window.wides[k]);
+                key.add(static_cast<bool>(window.wides[k]));  // the value: a const vector<bool> element may be a proxy
                 key.add(image + address, static_cast<size_t>(std::min(16, IMAGESIZE - address)));
             }
             // The rows as they stand, but for pc (the key's last bytes)?

@@ -42,6 +42,7 @@ commands=(
     timeout setpriv test                  # tests/test_badinput
     cpack dpkg-deb dpkg-shlibdeps file    # tests/install/deb.sh (cpack runs file)
     man gzip cmp diff awk apt-cache       # tests/install
+    emcc emcmake chromium chromedriver    # scripts/build-web.sh and tests/web
 )
 for c in "${commands[@]}"; do
     path=$(command -v "$c") || fail "$c is not installed (bash scripts/deps.sh installs it)"

@@ -1,0 +1,439 @@
+// The page around the program (webmain.cpp): it paints the screen model as
+// text, hands the keys over one at a time, opens programs from files, drops,
+// the editor and links, and saves pictures of the screen. The program's key
+// source waits for the page by suspending WebAssembly (JavaScript promise
+// integration): jvmstep_waitkey and jvmstep_pollkey are put into the
+// imports as suspending functions, and the run itself is a promising export.
+// window.jvmstep is the page's face for tests and for users' scripts.
+
+var jvmstepPage = (function () {
+  'use strict';
+  var page = {
+    queue: [],          // keys not yet taken: {code, scripted}
+    waiter: null,       // resolves the key source's wait
+    ending: false,      // the page is ending the run
+    running: null,      // the promise of the run going on
+    idlewaiters: [],    // resolved once the run waits for a key with none queued
+    shown: -1,          // the screen version painted last
+    program: null,      // {kind: 'img'|'src', bytes, image: name}
+    keytimes: [],       // when each real key came, for its repaint's time
+    timings: {firstscreen: null, keyrepaint: [], keys: []},
+    started: performance.now(),
+  };
+  var session = null;   // the promising export
+
+  function $(id) { return document.getElementById(id); }
+
+  function say(text, note) {
+    var m = $('message');
+    m.textContent = text || '';
+    m.className = note ? 'note' : '';
+  }
+
+  function cstring(text) {
+    var size = lengthBytesUTF8(text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+  }
+  function call(name, args, types) {
+    var ptrs = [];
+    var values = args.map(function (a, i) {
+      if (types[i] === 's') { var p = cstring(a); ptrs.push(p); return p; }
+      if (types[i] === 'b') { var q = _malloc(Math.max(1, a.length)); HEAPU8.set(a, q); ptrs.push(q); return q; }
+      return a;
+    });
+    try { return Module['_' + name].apply(null, values); } finally { ptrs.forEach(function (p) { _free(p); }); }
+  }
+  function text(name, args, types) { return UTF8ToString(call(name, args || [], types || '')); }
+
+  // ---- painting
+  function escape(s) { return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
+  function paint() {
+    if (!session) return;
+    var version = Module._web_screenversion();
+    var cells = Module._web_cells() >> 1;
+    var cursor = HEAPU16[cells + 4000 + 2] ? (HEAPU16[cells + 4000 + 1] - 1) * 80 + HEAPU16[cells + 4000] - 1 : -1;
+    var key = version + ':' + cursor;
+    if (key === page.shown) return;
+    page.shown = key;
+    var html = '';
+    for (var row = 0; row < 25; ++row) {
+      var x = 0;
+      while (x < 80) {
+        var at = row * 80 + x;
+        var attr = HEAPU16[cells + 2000 + at];
+        var run = '';
+        var end = x;
+        while (end < 80 && HEAPU16[cells + 2000 + row * 80 + end] === attr && row * 80 + end !== cursor) {
+          run += String.fromCharCode(HEAPU16[cells + row * 80 + end]);
+          ++end;
+        }
+        var cls = 'c' + (attr & 15) + (attr & 128 ? ' blink' : '');
+        if (end === x) {  // the cursor's cell on its own
+          run = String.fromCharCode(HEAPU16[cells + at]);
+          cls += ' cursor';
+          end = x + 1;
+        }
+        html += '<span class="' + cls + '">' + escape(run) + '</span>';
+        x = end;
+      }
+      html += '\n';
+    }
+    $('screen').innerHTML = html;
+    // While jvmstep's help screen is up, the page's own note on the keys in
+    // the browser stands open beside it.
+    var helping = rowtext(cells, 2).indexOf('jvmstep keys') === 2;
+    if (helping !== page.helping) { page.helping = helping; if (helping) $('help').open = true; }
+    var extended = Module._web_extended();
+    var narration = extended ? rowtext(cells, 22).trim() : '';
+    if ($('narration').textContent !== narration) $('narration').textContent = narration;
+    if (page.timings.firstscreen === null && page.program) page.timings.firstscreen = performance.now();
+    var now = performance.now();
+    while (page.keytimes.length) page.timings.keyrepaint.push(now - page.keytimes.shift());
+  }
+  function rowtext(cells, row) {
+    var s = '';
+    for (var x = 0; x < 80; ++x) s += String.fromCharCode(HEAPU16[cells + (row - 1) * 80 + x]);
+    return s;
+  }
+
+  // ---- keys
+  function idle() {
+    var waiters = page.idlewaiters;
+    page.idlewaiters = [];
+    waiters.forEach(function (w) { w(); });
+  }
+  function waitkey() {
+    if (page.ending) return -2;
+    if (page.queue.length) return page.queue.shift().code;
+    paint();
+    idle();
+    return new Promise(function (resolve) { page.waiter = resolve; });
+  }
+  // A task of its own, without the timers' least delay: the browser may
+  // paint and take keys in between.
+  var channel = new MessageChannel();
+  var yielded = [];
+  channel.port1.onmessage = function () { yielded.shift()(); };
+  function yieldtask(then) { yielded.push(then); channel.port2.postMessage(0); }
+  function pollkey() {
+    paint();
+    return new Promise(function (resolve) {
+      yieldtask(function () {
+        if (page.ending) { resolve(0); return; }
+        for (var i = 0; i < page.queue.length; ++i) {
+          if (!page.queue[i].scripted) { resolve(page.queue.splice(i, 1)[0].code); return; }
+        }
+        resolve(-1);
+      });
+    });
+  }
+  function givekeys(codes, scripted) {
+    codes.forEach(function (c) { page.queue.push({code: c, scripted: scripted}); });
+    if (page.waiter && page.queue.length) {
+      var w = page.waiter;
+      page.waiter = null;
+      w(page.queue.shift().code);
+    }
+  }
+  // The terminal's key codes (screen.h): characters, and codes above 255
+  // for keys without one.
+  var named = {Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127, ArrowUp: 256, ArrowDown: 257,
+               PageUp: 258, PageDown: 259, Home: 260, End: 261, ArrowLeft: 262, ArrowRight: 263};
+  function keycode(e) {
+    if (e.ctrlKey || e.altKey || e.metaKey) return -1;  // the browser's
+    if (e.key in named) return named[e.key];
+    if (e.key.length === 1 && e.key.charCodeAt(0) < 256) return e.key.charCodeAt(0);
+    return -1;
+  }
+  function onkeydown(e) {
+    // The page's keys are the program's, but where a field or a button of
+    // the page has the focus: those keep theirs.
+    var focus = document.activeElement;
+    if (focus && focus !== document.body && focus !== $('screen')) return;
+    var code = keycode(e);
+    if (code < 0 || (code === 9)) return;  // Tab moves the focus, as a page's keys should
+    e.preventDefault();
+    page.keytimes.push(performance.now());
+    page.timings.keys.push(performance.now());
+    givekeys([code], false);
+  }
+
+  // ---- runs
+  async function stop() {
+    if (!page.running) return;
+    page.ending = true;
+    if (page.waiter) { var w = page.waiter; page.waiter = null; w(-2); }
+    await page.running;
+  }
+  async function start(image, options) {
+    await stop();
+    page.ending = false;
+    page.queue = [];
+    page.shown = -1;
+    options = options || {};
+    var name = cstring(image);
+    var step = options.step === undefined || options.step === null ? -1 : Number(options.step);
+    var run = session(name, options.extended ? 1 : 0, options.scripted ? 1 : 0, step);
+    page.running = run.then(function (status) {
+      _free(name);
+      page.running = null;
+      paint();
+      if (!page.ending) say('The run has ended (status ' + status + '). Open a program to run another.', true);
+      idle();
+      return status;
+    }, function (error) {
+      _free(name);
+      page.running = null;
+      say('The program stopped: ' + error);
+      idle();
+    });
+    // The first screen is up once the run waits for its first key.
+    await whenidle();
+  }
+  function whenidle() {
+    return new Promise(function (resolve) {
+      if (!page.running || (page.waiter && !page.queue.length)) resolve();
+      else page.idlewaiters.push(resolve);
+    });
+  }
+
+  // ---- programs
+  function safename(name) {
+    name = String(name).split(/[\/\\]/).pop().replace(/[\x00-\x20\x7f]/g, '_');
+    if (!name) name = 'program';
+    return name.slice(0, 200);
+  }
+  function imagename(name) {
+    var dot = name.lastIndexOf('.');
+    return (dot > 0 ? name.slice(0, dot) : name) + '.img';
+  }
+  function showerrors(result) {
+    var list = $('errors');
+    list.innerHTML = '';
+    $('errorline').textContent = '';
+    (result.errors || []).forEach(function (e, i) {
+      var li = document.createElement('li');
+      li.textContent = e[0] + ':' + e[1] + ': ' + e[2];
+      li.onclick = function () { markline(e[0], e[1]); };
+      list.appendChild(li);
+      if (i === 0) markline(e[0], e[1]);
+    });
+  }
+  // The line of an error selected in the editor and shown with a caret
+  // under its column.
+  function markline(line, column) {
+    var source = $('source');
+    var lines = source.value.split('\n');
+    if (line < 1 || line > lines.length) return;
+    var start = 0;
+    for (var i = 0; i < line - 1; ++i) start += lines[i].length + 1;
+    try { source.setSelectionRange(start, start + lines[line - 1].length); } catch (e) { /* not shown */ }
+    $('errorline').textContent = line + ': ' + lines[line - 1] + '\n' + ' '.repeat(String(line).length + 2 + Math.max(0, column - 1)) + '^';
+  }
+  // A file's bytes made into an image and run. kind: 'img', 'src' or
+  // 'class' by the name's ending (the program checks what the bytes are).
+  async function open(name, bytes, options) {
+    name = safename(name);
+    bytes = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+    var image = /\.img$/i.test(name) ? name : imagename(name);
+    var result = JSON.parse(text('web_open', [name, bytes, bytes.length, image], 'sbis'));
+    showerrors(result);
+    if (!result.ok) {
+      say(result.message);
+      return result;
+    }
+    say(result.message, true);
+    // A map given with an image goes beside it, as jvmstep finds one.
+    if (options && options.map) FS.writeFile(image.replace(/\.img$/, '') + '.map', new Uint8Array(options.map));
+    var kind = /\.img$/i.test(name) ? 'img' : /\.class$/i.test(name) || (bytes[0] === 0xCA && bytes[1] === 0xFE) ? 'class' : 'src';
+    page.program = {kind: kind, bytes: bytes, image: image};
+    await start(image, options);
+    $('screen').focus();
+    return result;
+  }
+
+  // ---- links
+  async function unpack(bytes, limit) {
+    var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    var reader = stream.getReader();
+    var parts = [], total = 0;
+    for (;;) {
+      var r = await reader.read();
+      if (r.done) break;
+      total += r.value.length;
+      if (total > limit) { reader.cancel(); throw new Error('it unpacks to more than ' + limit + ' bytes'); }
+      parts.push(r.value);
+    }
+    var out = new Uint8Array(total), at = 0;
+    parts.forEach(function (p) { out.set(p, at); at += p.length; });
+    return out;
+  }
+  async function pack(bytes) {
+    var stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+  function unbase64url(s) {
+    var b = atob(s.replace(/-/g, '+').replace(/_/g, '/'));
+    var out = new Uint8Array(b.length);
+    for (var i = 0; i < b.length; ++i) out[i] = b.charCodeAt(i);
+    return out;
+  }
+  async function openlink(fragment) {
+    var link = JSON.parse(text('web_parselink', [fragment], 's'));
+    if (link.error) return empty('This link cannot be opened: ' + link.error);
+    if (link.kind === 'none') return empty('');
+    var bytes;
+    try {
+      bytes = await unpack(unbase64url(link.packed), link.kind === 'img' ? 15000 : 4 * 1024 * 1024);
+    } catch (e) {
+      return empty('This link cannot be opened: its program does not unpack (' + (e && e.message || e) + ').');
+    }
+    var options = {extended: link.extended, step: link.step >= 0 ? link.step : null};
+    var result = link.kind === 'img' ? await open('link.img', bytes, options) : await open('link.jsm', bytes, options);
+    if (!result.ok) return empty('This link cannot be opened: ' + result.message);
+    if (link.kind === 'src') $('source').value = new TextDecoder().decode(bytes);
+    return result;
+  }
+  // The machine of an all-zero image, with a message.
+  async function empty(message) {
+    var zero = new Uint8Array(15000);
+    var result = JSON.parse(text('web_open', ['empty.img', zero, zero.length, 'empty.img'], 'sbis'));
+    page.program = {kind: 'img', bytes: zero, image: 'empty.img'};
+    if (result.ok) await start('empty.img', {});
+    say(message);
+    return {ok: false, message: message};
+  }
+  async function currentlink() {
+    if (!page.program) return '';
+    var kind = page.program.kind, bytes = page.program.bytes;
+    if (kind === 'class') { bytes = FS.readFile(page.program.image); kind = 'img'; }
+    var packed = await pack(bytes);
+    var fragment = text('web_makelink', [kind === 'src' ? 1 : 0, packed, packed.length, Module._web_step(),
+                                         Module._web_extended()], 'ibiii');
+    return location.href.replace(/#.*$/, '') + fragment;
+  }
+
+  // Files picked or dropped: the program among them, with an image's map
+  // when one comes along.
+  async function openfiles(files) {
+    var program = null, map = null;
+    for (var i = 0; i < files.length; ++i) {
+      if (/\.map$/i.test(files[i].name)) map = files[i];
+      else if (!program) program = files[i];
+    }
+    if (!program) { say('Open a program: an image (.img), an assembly source (.jsm) or a class file (.class).'); return; }
+    var bytes = new Uint8Array(await program.arrayBuffer());
+    if (!/\.(img|class)$/i.test(program.name)) $('source').value = new TextDecoder().decode(bytes);
+    await open(program.name, bytes, {map: map ? new Uint8Array(await map.arrayBuffer()) : null});
+  }
+
+  function save(content, type, name) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([content], {type: type}));
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+  }
+
+  function wire() {
+    document.addEventListener('keydown', onkeydown);
+    $('screen').addEventListener('mousedown', function () { $('screen').focus(); });
+    $('file').addEventListener('change', async function () {
+      await openfiles(this.files);
+      this.value = '';
+    });
+    document.addEventListener('dragover', function (e) { e.preventDefault(); $('drop').style.display = 'block'; });
+    document.addEventListener('dragleave', function () { $('drop').style.display = 'none'; });
+    document.addEventListener('drop', async function (e) {
+      e.preventDefault();
+      $('drop').style.display = 'none';
+      if (e.dataTransfer) await openfiles(e.dataTransfer.files);
+    });
+    $('copylink').addEventListener('click', async function () {
+      var link = await currentlink();
+      $('linkfield').value = link;
+      try { await navigator.clipboard.writeText(link); say('The link is copied.', true); }
+      catch (e) { $('linkfield').select(); say('The link is in the field beside the button: copy it from there.', true); }
+    });
+    $('savesvg').addEventListener('click', function () { save(text('web_screen', [3], 'i'), 'image/svg+xml', 'jvmstep.svg'); });
+    $('savehtml').addEventListener('click', function () { save(text('web_screen', [2], 'i'), 'text/html', 'jvmstep.html'); });
+    $('showeditor').addEventListener('click', function () { $('editor').classList.toggle('hidden'); });
+    $('assemble').addEventListener('click', async function () {
+      await open('editor.jsm', new TextEncoder().encode($('source').value));
+    });
+    window.addEventListener('hashchange', function () { openlink(location.hash); });
+    $('keylist').textContent = text('web_keyhelp');
+  }
+
+  // The page's face for tests and scripts.
+  window.jvmstep = {
+    screen: function () { return JSON.parse(text('web_screen', [1], 'i')); },
+    text: function () { return text('web_screen', [0], 'i'); },
+    // Keys as --keys writes them; scripted keys never stop a run. Resolves
+    // once they are all taken and the run waits for another key.
+    keys: function (keys, scripted) {
+      givekeys(JSON.parse(text('web_parsekeys', [keys], 's')), scripted !== false);
+      return whenidle();
+    },
+    open: open,
+    openlink: openlink,
+    link: currentlink,
+    idle: whenidle,
+    step: function () { return Module._web_step(); },
+    // A file of the page's own file system, as base64 (null: none).
+    file: function (name) {
+      try { var b = FS.readFile(name); } catch (e) { return null; }
+      var s = '';
+      for (var i = 0; i < b.length; ++i) s += String.fromCharCode(b[i]);
+      return btoa(s);
+    },
+    picture: function (form) { return text('web_screen', [form === 'svg' ? 3 : 2], 'i'); },
+    message: function () { return $('message').textContent; },
+    running: function () { return !!page.running; },
+    timings: page.timings,
+    ready: null,
+  };
+
+  var ready;
+  window.jvmstep.ready = new Promise(function (resolve) { ready = resolve; });
+
+  return {
+    instantiate: function (info, receive) {
+      if (typeof WebAssembly.Suspending !== 'function' || typeof WebAssembly.promising !== 'function') {
+        say('This browser cannot run jvmstep: it lacks WebAssembly JavaScript promise integration (JSPI).');
+        return {};
+      }
+      // The build shortens the imports' names (and their module's): they are
+      // found by what they stand for (library.js).
+      var replaced = 0;
+      for (var m in info) {
+        for (var k in info[m]) {
+          if (info[m][k] === _jvmstep_waitkey) { info[m][k] = new WebAssembly.Suspending(waitkey); ++replaced; }
+          else if (info[m][k] === _jvmstep_pollkey) { info[m][k] = new WebAssembly.Suspending(pollkey); ++replaced; }
+        }
+      }
+      if (!replaced) { say('The page is built wrong: the key source is not among the imports.'); return {}; }
+      WebAssembly.instantiate(getBinary(wasmBinaryFile), info).then(function (result) {
+        receive(result.instance, result.module);
+      }, function (e) { say('The program could not be loaded: ' + e); });
+      return {};
+    },
+    initialized: async function () {
+      // The raw export: the module's wrapper would put a JavaScript frame
+      // between the page and the program, and such a frame cannot suspend.
+      // The build shortens the exports' names too: the wrapper names it.
+      var name = /\["asm"\]\["([^"]+)"\]/.exec(String(Module['_web_session']));
+      session = WebAssembly.promising(Module['asm'][name ? name[1] : 'web_session']);
+      wire();
+      await openlink(location.hash);
+      $('screen').focus();
+      ready();
+    },
+  };
+
+})();
+Module['instantiateWasm'] = jvmstepPage.instantiate;
+Module['onRuntimeInitialized'] = jvmstepPage.initialized;

@@ -1,0 +1,227 @@
+// The page's side of the program, compiled to WebAssembly: a run of machines
+// with the debugger, exactly as `jvmstep --keys` and the terminal run it, on
+// a screen model that the page shows as text. The page hands it keys one at
+// a time: the key source waits for the next key by suspending the
+// WebAssembly stack (the browser's JavaScript promise integration) until the
+// page has one, so the blocking key loop, the prompts and the runs are the
+// native program's own code. Also here: the screen in each of its forms, the
+// programs the page opens (programs.h) written into the in-memory file
+// system, the keys of a --keys text, and a link's parts.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "debugger.h"
+#include "dump.h"
+#include "jvm.h"
+#include "mapfile.h"
+#include "picture.h"
+#include "programs.h"
+#include "screen.h"
+#include "session.h"
+
+extern "C" {
+// The page's (library.js). The next key; a negative value ends the run. The
+// page repaints the screen before it waits.
+int jvmstep_waitkey(void);
+// During a run, about 30 times a second: the page repaints and says whether
+// a key is waiting (its code) or not (-1).
+int jvmstep_pollkey(void);
+}
+
+namespace {
+
+TextScreen screen;
+char path[PATHSIZE];
+std::string answer;  // the text the last call hands back to the page
+Debugger* running = nullptr;
+MachineHooks debuggerhooks;
+uint64_t linkstep = 0;
+bool linkstepdue = false;
+
+std::string readmap(const JVM& machine, void*, std::optional<DebugInfo>& info) {
+    LoadedMap map = loadmap(mapnamefor(machine.loadedpath), false, machine.loadedfile, IMAGESIZE);
+    info = std::move(map.info);
+    if (map.warning.empty()) return "";
+    std::fprintf(stderr, "jvmstep: %s\n", map.warning.c_str());
+    std::string row = map.warning;
+    if (!row.empty() && row[0] >= 'a' && row[0] <= 'z') row[0] = static_cast<char>(row[0] - 'a' + 'A');
+    return row;
+}
+
+// The debugger's own loaded hook, then the step the page's address names.
+void loaded(JVM& machine, void*) {
+    debuggerhooks.onloaded(machine, debuggerhooks.context);
+    if (linkstepdue && running) {
+        linkstepdue = false;
+        running->showstepat(linkstep);
+    }
+}
+
+void jsonstring(std::string& out, const std::string& text) {
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            out += code;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+bool writefile(const std::string& name, const void* data, size_t size) {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A run of machines on the image file `name` (in the in-memory file system):
+// in the extended view or not; scripted: as `jvmstep --keys` runs (a run
+// stops at the run limit, keys do not stop it), else as the terminal runs;
+// at `step` (negative: none) once the image has loaded. Returns the exit
+// status when the run ends (Esc and y, a load failure, or the page ending it).
+EMSCRIPTEN_KEEPALIVE int web_session(const char* name, int extended, int scripted, double step) {
+    std::snprintf(path, sizeof path, "%s", name);
+    Debugger debugger;
+    debugger.extended = extended != 0;
+    debugger.interactive = scripted == 0;
+    debugger.readmap = &readmap;
+    running = &debugger;
+    linkstepdue = step >= 0;
+    linkstep = step >= 0 ? static_cast<uint64_t>(step) : 0;
+    screen.reset();
+    console::install(
+        &screen,
+        []() -> int {
+            const int key = jvmstep_waitkey();
+            if (key < 0) throw EndOfInput{0};
+            return key;
+        },
+        scripted ? KeySource() : KeySource([]() -> int { return jvmstep_pollkey(); }));
+    Run run;
+    run.hooks = debugger.hooks();
+    debuggerhooks = run.hooks;
+    run.hooks.onloaded = &loaded;
+    const int status = runsession(path, run);
+    if (!run.loadfailure.empty()) std::fprintf(stderr, "%s\n", run.loadfailure.c_str());
+    running = nullptr;
+    console::install(&screen, nullptr);
+    return status;
+}
+
+// The screen now: 0 text (--screen=text), 1 JSON (--screen=json), 2 HTML, 3 SVG.
+EMSCRIPTEN_KEEPALIVE const char* web_screen(int form) {
+    answer = form == 1 ? screenjson(screen) : form == 2 ? screenhtml(screen) : form == 3 ? screensvg(screen)
+                                                                                        : screentext(screen);
+    return answer.c_str();
+}
+
+// Changes with every change of the screen, so the page repaints only then.
+EMSCRIPTEN_KEEPALIVE double web_screenversion() { return static_cast<double>(screen.version); }
+
+// The screen's cells for the page to paint: per cell its character as
+// UTF-16 (one unit each: the PC character set lies in the BMP) and its
+// attribute, 80 x 25 of each.
+EMSCRIPTEN_KEEPALIVE const uint16_t* web_cells() {
+    static uint16_t cells[2 * TextScreen::CELLS + 3];
+    for (int i = 0; i < TextScreen::CELLS; ++i) {
+        cells[i] = static_cast<uint16_t>(cp437(screen.ch[i]));
+        cells[TextScreen::CELLS + i] = screen.attr[i];
+    }
+    cells[2 * TextScreen::CELLS] = static_cast<uint16_t>(screen.column());
+    cells[2 * TextScreen::CELLS + 1] = static_cast<uint16_t>(screen.row());
+    cells[2 * TextScreen::CELLS + 2] = screen.cursor_visible ? 1 : 0;
+    return cells;
+}
+
+// Whether the running debugger shows the extended view (its narration is
+// row 22).
+EMSCRIPTEN_KEEPALIVE int web_extended() { return running && running->extended ? 1 : 0; }
+// The step the history is at, for the page's link (0 before any).
+EMSCRIPTEN_KEEPALIVE double web_step() {
+    return running && running->current() ? static_cast<double>(running->history().now) : 0;
+}
+
+// The keys of a --keys text, as a JSON array of codes.
+EMSCRIPTEN_KEEPALIVE const char* web_parsekeys(const char* keys) {
+    answer = "[";
+    bool first = true;
+    for (int code : parsekeys(keys)) {
+        if (!first) answer += ',';
+        first = false;
+        answer += std::to_string(code);
+    }
+    answer += ']';
+    return answer.c_str();
+}
+
+// A file the page was given, made into the image `imagename` (and its map
+// beside it) in the in-memory file system. JSON: {"ok": bool, "message":
+// text, "errors": [[line, column, message], ...]}.
+EMSCRIPTEN_KEEPALIVE const char* web_open(const char* name, const uint8_t* bytes, int size, const char* imagename) {
+    OpenedProgram p = openprogram(name, std::span<const uint8_t>(bytes, static_cast<size_t>(size)));
+    const std::string image = imagename;
+    const std::string map = mapnamefor(image);
+    std::remove(map.c_str());
+    if (p.ok && !writefile(image, p.image.data(), p.image.size())) {
+        p.ok = false;
+        p.message = "The image could not be written.";
+    }
+    if (p.ok && !p.map.empty()) writefile(map, p.map.data(), p.map.size());
+    answer = std::string("{\"ok\": ") + (p.ok ? "true" : "false") + ", \"message\": ";
+    jsonstring(answer, p.message);
+    answer += ", \"errors\": [";
+    for (size_t i = 0; i < p.errors.size(); ++i) {
+        if (i) answer += ", ";
+        answer += "[" + std::to_string(p.errors[i].line) + ", " + std::to_string(p.errors[i].column) + ", ";
+        jsonstring(answer, printable(p.errors[i].message));
+        answer += "]";
+    }
+    answer += "]}";
+    return answer.c_str();
+}
+
+// A link's fragment taken apart. JSON: {"kind": "none"|"img"|"src",
+// "packed": base64url, "step": N or -1, "extended": bool, "error": text}.
+EMSCRIPTEN_KEEPALIVE const char* web_parselink(const char* fragment) {
+    const PageLink link = parselink(fragment);
+    answer = std::string("{\"kind\": \"") +
+             (link.kind == PageLink::image ? "img" : link.kind == PageLink::source ? "src" : "none") +
+             "\", \"packed\": \"" + base64url(link.packed) + "\", \"step\": " +
+             (link.stepped ? std::to_string(link.step) : std::string("-1")) +
+             ", \"extended\": " + (link.extended ? "true" : "false") + ", \"error\": ";
+    jsonstring(answer, link.error);
+    answer += "}";
+    return answer.c_str();
+}
+
+// The fragment of a link to these packed bytes (base64url) at `step`.
+EMSCRIPTEN_KEEPALIVE const char* web_makelink(int source, const uint8_t* packed, int size, double step, int extended) {
+    answer = makelink(source ? PageLink::source : PageLink::image,
+                      std::span<const uint8_t>(packed, static_cast<size_t>(size)),
+                      step > 0 ? static_cast<uint64_t>(step) : 0, extended != 0);
+    return answer.c_str();
+}
+
+// The help lines of the debugger's keys, one a line.
+EMSCRIPTEN_KEEPALIVE const char* web_keyhelp() {
+    answer.clear();
+    for (const Debugger::Key& row : Debugger::keys())
+        if (row.help) answer += std::string(row.help) + "\n";
+    return answer.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,473 @@
+#!/usr/bin/python3
+# The web page (build-web/jvmstep.html) in Debian's Chromium, headless, driven
+# through chromium-driver, against the native programs byte for byte: the
+# screen (its text in the page and screen()) after key scripts over every
+# example in both views, links with &step=N against N Enters, the page's
+# assembler and Java translation against jvmstep-asm; files and links that
+# are not what they claim give a message and a working page. The figures
+# (steps per second of R, a key's repaint, the first screen, the page's size)
+# are printed and written to FIGURES, not asserted.
+#
+#   test_page.py PAGE JVMSTEP JVMSTEP_ASM SOURCE_DIR EXAMPLES_DIR FIGURES
+import base64
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.common.by import By
+
+PAGE, JVMSTEP, ASM, SOURCE, EXAMPLES, FIGURES = sys.argv[1:7]
+del sys.argv[1:7]
+figures = {}
+
+
+def b64url(data):
+    return base64.urlsafe_b64encode(data).decode().rstrip('=')
+
+
+def deflate(data):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush()
+
+
+def native(keys, image, extended=False, form='json', cwd=None):
+    args = [JVMSTEP] + (['--extended'] if extended else []) + ['--keys', keys, '--screen=' + form, image]
+    out = subprocess.run(args, cwd=cwd, capture_output=True, timeout=120)
+    return out.stdout.decode('utf-8')
+
+
+def examples():
+    return sorted(f[:-4] for f in os.listdir(EXAMPLES) if f.endswith('.img'))
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        options = webdriver.ChromeOptions()
+        for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage']:
+            options.add_argument(a)
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+        cls.driver = webdriver.Chrome(options=options)
+        cls.driver.set_script_timeout(300)
+        cls.url = 'file://' + os.path.abspath(PAGE)
+        cls.load('')
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    @classmethod
+    def load(cls, fragment):
+        # A fresh page each time: a changed fragment alone would only be a hashchange.
+        cls.driver.get('about:blank')
+        cls.driver.get(cls.url + fragment)
+        cls.run_js('window.jvmstep.ready.then(() => done(1))')
+
+    @classmethod
+    def run_js(cls, body, *args):
+        return cls.driver.execute_async_script('var done = arguments[arguments.length - 1];' + body, *args)
+
+    def open(self, name, data, **options):
+        return self.run_js('window.jvmstep.open(arguments[0], Uint8Array.from(atob(arguments[1]), c => c.charCodeAt(0)),'
+                           ' arguments[2]).then(r => done(r), e => done({ok: false, message: String(e)}))',
+                           name, base64.b64encode(data).decode(), options)
+
+    def keys(self, keys):
+        self.run_js('window.jvmstep.keys(arguments[0]).then(() => done(1))', keys)
+
+    def screen(self):
+        return self.driver.execute_script('return window.jvmstep.screen()')
+
+    def shown_text(self):
+        return self.driver.execute_script('return document.getElementById("screen").textContent')
+
+    def wait_for_name(self, name):
+        # Until the page's run shows the image `name` on row 25 and waits for a key.
+        deadline = time.monotonic() + 20
+        while name not in self.screen()['text'][24]:
+            self.assertLess(time.monotonic(), deadline, 'the page never opened ' + name)
+            time.sleep(0.05)
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+
+    def severe(self):
+        return [l for l in self.driver.get_log('browser') if l['level'] == 'SEVERE']
+
+    def assert_page_works(self):
+        # The page still answers and shows a whole screen.
+        s = self.screen()
+        self.assertEqual(len(s['text']), 25)
+        self.assertEqual(self.shown_text(), ''.join(row + '\n' for row in s['text']))
+        self.assertEqual(self.severe(), [])
+
+    # ---- screens after key scripts, against --keys --screen
+
+    # The key loop's own keys (Enter, G, O, Esc), then the debugger's and the view's.
+    LOOP_KEYS = ['', r'\r\r\r\r\r', r'\r' * 30, r'g5000\r\r\r\r', r'G14900\r\r', r'Gx\r\r', r'o\en\r\r',
+                   r'\en\r\r\r', r'\ey']
+    OTHER_KEYS = [r'\r\r\r\b\b\r', 'r', 'rU', r'J50\rJ3\r', r'X\r\r\r\r\r', r'K5\rR', r'W14996\rR', r'H\r',
+                  r'\r\r\[Down]\[PgDn]\[Home]\r', r'X\r\r\r\b\b', r'rB\b', 'X', r'J0\r', 'P', r'\r\rN', r'H',
+                  r'K\e\r', r'r\rU\[Up]\[PgUp]']
+
+    def test_screens_match_the_native_program(self):
+        cases = 0
+        for name in examples():
+            image = read(os.path.join(EXAMPLES, name + '.img'))
+            mapfile = os.path.join(EXAMPLES, name + '.map')
+            map_bytes = list(read(mapfile)) if os.path.exists(mapfile) else None
+            for extended in (False, True):
+                # O opens a file by name: the page's own files, the folder's for jvmstep.
+                opening = [r'\ry' + name + r'.img\r\r', r'oy' + name + r'.img\r\r\r', r'oynothere.img\r',
+                           r'oynothere.img\rnor.img\r' + name + r'.img\r']
+                for keys in self.LOOP_KEYS + self.OTHER_KEYS + opening:
+                    with self.subTest(example=name, extended=extended, keys=keys):
+                        result = self.open(name + '.img', image, scripted=True, extended=extended, map=map_bytes)
+                        self.assertTrue(result['ok'], result)
+                        self.keys(keys)
+                        want = json.loads(native(keys, name + '.img', extended, cwd=EXAMPLES))
+                        self.assertEqual(self.screen(), want)
+                        self.assertEqual(self.shown_text(), native(keys, name + '.img', extended, 'text', EXAMPLES))
+                        cases += 1
+        self.assertGreater(cases, 100)
+        self.assertEqual(self.severe(), [])
+
+    def test_keys_typed_on_the_page(self):
+        # Real key events into the focused screen, as a user types them.
+        name = examples()[1]
+        self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')),
+                  map=list(read(os.path.join(EXAMPLES, name + '.map'))))
+        screen = self.driver.find_element(By.ID, 'screen')
+        screen.click()
+        before = len(self.driver.execute_script('return window.jvmstep.timings.keyrepaint'))
+        typed = '\ue007\ue007\ue007x\ue007\ue003'  # Enter x3, X, Enter, Backspace
+        for key in typed:
+            screen.send_keys(key)
+            self.run_js('window.jvmstep.idle().then(() => done(1))')
+        want = json.loads(native(r'\r\r\rx\r\b', name + '.img', cwd=EXAMPLES))
+        self.assertEqual(self.screen(), want)
+        # The extended view's narration is also in the region a screen reader announces.
+        narration = self.driver.find_element(By.ID, 'narration')
+        self.assertEqual(narration.get_attribute('aria-live'), 'polite')
+        self.assertEqual(narration.text, want['text'][21].strip())
+        self.assertNotEqual(narration.text, '')
+        repaint = self.driver.execute_script('return window.jvmstep.timings.keyrepaint')[before:]
+        self.assertEqual(len(repaint), len(typed))
+        figures['key repaint, worst of %d keys (ms)' % len(repaint)] = round(max(repaint), 2)
+
+    def test_help_screen_opens_the_note_on_browser_keys(self):
+        name = examples()[0]
+        self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True)
+        self.driver.execute_script('document.getElementById("help").open = false')
+        self.keys('H')
+        self.assertEqual(self.screen(), json.loads(native('H', name + '.img', cwd=EXAMPLES)))
+        self.assertTrue(self.driver.execute_script('return document.getElementById("help").open'))
+        note = self.driver.find_element(By.ID, 'help').text
+        self.assertIn('None of them is a key the browser keeps for itself', note)
+        self.assertIn('R              run forward', note)
+
+    def test_colours_of_the_shown_text_are_the_cells_attributes(self):
+        name = examples()[3]
+        self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True, extended=True,
+                  map=list(read(os.path.join(EXAMPLES, name + '.map'))))
+        self.keys(r'\r\r\r\r\r')
+        shown = self.driver.execute_script('''
+            var rows = [[]];
+            document.getElementById("screen").childNodes.forEach(function (n) {
+              if (n.nodeType === 3) { for (var i = 0; i < n.textContent.length; ++i) rows.push([]); return; }
+              var c = /c([0-9]+)/.exec(n.className)[1] | 0;
+              if (/blink/.test(n.className)) c += 128;
+              for (var i = 0; i < n.textContent.length; ++i) rows[rows.length - 1].push(c);
+            });
+            return rows.slice(0, 25);''')
+        want = json.loads(native(r'\r\r\r\r\r', name + '.img', True, cwd=EXAMPLES))
+        self.assertEqual(shown, want['attr'])
+        self.assertGreater(len(set(c for row in shown for c in row)), 5)
+
+    def test_page_from_a_static_server(self):
+        # Any static server: here Python's, on a port of its own.
+        import http.server
+        import threading
+        folder = os.path.dirname(os.path.abspath(PAGE))
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        handler = lambda *a: Quiet(*a, directory=folder)
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            image = read(os.path.join(EXAMPLES, examples()[1] + '.img'))
+            self.driver.get('http://127.0.0.1:%d/%s#img=%s&step=3' % (server.server_address[1],
+                                                                      os.path.basename(PAGE), b64url(deflate(image))))
+            self.run_js('window.jvmstep.ready.then(() => done(1))')
+            work = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, work)
+            with open(os.path.join(work, 'link.img'), 'wb') as f:
+                f.write(image)
+            self.assertEqual(self.screen(), json.loads(native(r'\r\r\r', 'link.img', cwd=work)))
+            # The button gives the link of the program and the step on the screen.
+            self.driver.find_element(By.ID, 'screen').click()
+            self.driver.find_element(By.ID, 'screen').send_keys('\ue007')
+            self.run_js('window.jvmstep.idle().then(() => done(1))')
+            self.driver.find_element(By.ID, 'copylink').click()
+            deadline = time.monotonic() + 10
+            while not self.driver.find_element(By.ID, 'linkfield').get_attribute('value'):
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.05)
+            link = self.driver.find_element(By.ID, 'linkfield').get_attribute('value')
+            self.assertTrue(link.startswith('http://127.0.0.1:%d/' % server.server_address[1]), link)
+            self.assertTrue(link.endswith('&step=4'), link)
+        finally:
+            server.shutdown()
+            server.server_close()
+            self.load('')
+
+    def test_pictures_match_the_native_program(self):
+        name = examples()[0]
+        self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True)
+        self.keys(r'\r\r')
+        for form in ('svg', 'html'):
+            self.assertEqual(self.driver.execute_script('return window.jvmstep.picture(arguments[0])', form),
+                             native(r'\r\r', name + '.img', form=form, cwd=EXAMPLES))
+
+    # ---- links
+
+    def test_link_at_a_step_is_the_screen_of_that_many_enters(self):
+        work = tempfile.mkdtemp()
+        try:
+            for name in examples():
+                image = read(os.path.join(EXAMPLES, name + '.img'))
+                shutil.copy(os.path.join(EXAMPLES, name + '.img'), os.path.join(work, 'link.img'))
+                # A link beyond the step that halts the program stops before it, as
+                # J does: the history's count on the extended view's status row is
+                # then that step's, not the count of the Enters. The trace ends
+                # with the halting step.
+                trace = subprocess.run([JVMSTEP, '--trace', '--steps', '1000', 'link.img'], cwd=work,
+                                       capture_output=True).stdout.decode().splitlines()
+                halt = len(trace) - 1
+                for step in (0, 1, 7, 40, 400):
+                    for extended in (False, True):
+                        if extended and step > halt:
+                            step = halt
+                        with self.subTest(example=name, step=step, extended=extended):
+                            fragment = '#img=' + b64url(deflate(image)) + '&step=%d' % step + (
+                                '&view=extended' if extended else '')
+                            self.load(fragment)
+                            want = json.loads(native(r'\r' * step, 'link.img', extended, cwd=work))
+                            self.assertEqual(self.screen(), want)
+                            self.assertEqual(self.driver.execute_script('return window.jvmstep.message()'), '')
+        finally:
+            shutil.rmtree(work)
+
+    def test_link_of_a_source_and_copied_link(self):
+        source = read(os.path.join(SOURCE, 'examples', '02-counting-loop.jsm'))
+        self.load('#src=' + b64url(deflate(source)) + '&step=5')
+        work = tempfile.mkdtemp()
+        try:
+            subprocess.run([ASM, os.path.join(SOURCE, 'examples', '02-counting-loop.jsm'), '-o',
+                            os.path.join(work, 'link.img')], check=True)
+            os.remove(os.path.join(work, 'link.map'))
+            want = json.loads(native(r'\r' * 5, 'link.img', cwd=work))
+            got = self.screen()
+            # The page assembles with a map beside the image; the standard screen is the same without one.
+            self.assertEqual(got, want)
+        finally:
+            shutil.rmtree(work)
+        # The page's own link: the same program at the same step.
+        self.keys(r'\r\r')
+        link = self.run_js('window.jvmstep.link().then(done)')
+        self.assertIn('#src=', link)
+        self.assertIn('&step=7', link)
+        before = self.screen()
+        self.driver.get('about:blank')
+        self.driver.get(link)
+        self.run_js('window.jvmstep.ready.then(() => done(1))')
+        self.assertEqual(self.screen(), before)
+
+    def test_broken_and_hostile_links_show_a_message_and_the_empty_machine(self):
+        empty = json.loads(native('', 'empty.img', cwd=self.emptydir()))
+        good = b64url(deflate(bytes(15000)))
+        fragments = ['#img=!!!', '#img=', '#img=' + b64url(b'not deflate at all'), '#img=' + b64url(deflate(bytes(100))),
+                     '#img=' + b64url(deflate(bytes(16000))), '#img=' + good + '&step=abc',
+                     '#img=' + good + '&step=-1', '#img=' + good + '&step=99999999999999999999',
+                     '#img=' + good + '&view=sideways', '#img=' + good + '&img=' + good, '#step=5', '#what=1',
+                     '#src=' + b64url(deflate(bytes(range(256)) * 4)), '#src=' + b64url(deflate(b'bipush 300\n')),
+                     '#src=' + b64url(deflate(bytes(8 * 1024 * 1024))), '#img=' + good[:-3],
+                     '#img=' + b64url(deflate(b'\xca\xfe\xba\xbe' + bytes(14996))) + 'A']
+        for fragment in fragments:
+            with self.subTest(fragment=fragment[:60]):
+                self.load(fragment)
+                message = self.driver.execute_script('return window.jvmstep.message()')
+                self.assertTrue(message.startswith('This link cannot be opened'), message)
+                self.assertEqual(self.screen(), empty)
+                self.assert_page_works()
+
+    def emptydir(self):
+        work = tempfile.mkdtemp()
+        with open(os.path.join(work, 'empty.img'), 'wb') as f:
+            f.write(bytes(15000))
+        self.addCleanup(shutil.rmtree, work)
+        return work
+
+    # ---- the page's assembler and translator against jvmstep-asm
+
+    def test_assembler_matches_jvmstep_asm(self):
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work)
+        sources = sorted(f for f in os.listdir(os.path.join(SOURCE, 'examples')) if f.endswith('.jsm'))
+        for source in sources:
+            with self.subTest(source=source):
+                shutil.copy(os.path.join(SOURCE, 'examples', source), work)
+                subprocess.run([ASM, source, '-o', source[:-4] + '.img'], cwd=work, check=True)
+                result = self.open(source, read(os.path.join(work, source)))
+                self.assertTrue(result['ok'], result)
+                for ext in ('.img', '.map'):
+                    got = self.driver.execute_script('return window.jvmstep.file(arguments[0])', source[:-4] + ext)
+                    self.assertEqual(base64.b64decode(got), read(os.path.join(work, source[:-4] + ext)))
+        broken = {'bad.jsm': b'bipush 300\n', 'labels.jsm': b'goto nowhere\nx: nop\nx: nop\n',
+                  'binary.jsm': bytes(range(256)) * 3, 'empty.jsm': b'', 'cut.jsm': b'.org 14999\n.int 5\n'}
+        for name, text in broken.items():
+            with self.subTest(source=name):
+                with open(os.path.join(work, name), 'wb') as f:
+                    f.write(text)
+                asm = subprocess.run([ASM, name, '-o', 'out.img'], cwd=work, capture_output=True)
+                result = self.open(name, text)
+                self.assertEqual(result['ok'], asm.returncode == 0, (result, asm.stderr))
+                if asm.returncode != 0:
+                    self.assertEqual(result['message'], asm.stderr.decode())
+                    self.assertTrue(self.driver.execute_script('return window.jvmstep.message()'))
+                    for line, column, message in result['errors']:
+                        self.assertIn('%s:%d:%d: %s' % (name, line, column, message), asm.stderr.decode())
+                self.assert_page_works()
+
+    def test_editor_marks_the_line_of_an_error(self):
+        self.driver.find_element(By.ID, 'showeditor').click()
+        editor = self.driver.find_element(By.ID, 'source')
+        editor.clear()
+        editor.send_keys('nop\nnop\nbipush 300\n')
+        self.driver.find_element(By.ID, 'assemble').click()
+        time.sleep(0.3)
+        errors = self.driver.find_element(By.ID, 'errors').text
+        self.assertIn('3:8:', errors)
+        marked = self.driver.find_element(By.ID, 'errorline').text
+        self.assertTrue(marked.startswith('3: bipush 300'), marked)
+        start = self.driver.execute_script('return document.getElementById("source").selectionStart')
+        self.assertEqual(start, len('nop\nnop\n'))
+        editor.clear()
+        editor.send_keys('sipush 7\ninvokeinterface\nl: goto l\n')
+        self.driver.find_element(By.ID, 'assemble').click()
+        self.wait_for_name('editor.img')
+        self.keys(r'\r')
+        self.assertIn('SIPUSH', ''.join(self.screen()['text']))
+
+    def test_translator_matches_jvmstep_asm(self):
+        if not shutil.which('javac'):
+            self.fail('javac is missing: bash scripts/deps.sh installs it')
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work)
+        javas = sorted(f for f in os.listdir(os.path.join(SOURCE, 'examples', 'java')) if f.endswith('.java'))
+        for java in javas:
+            shutil.copy(os.path.join(SOURCE, 'examples', 'java', java), work)
+        subprocess.run(['javac', '-g', '-d', work] + [os.path.join(work, j) for j in javas], check=True)
+        for java in javas:
+            name = java[:-5]
+            with self.subTest(java=java):
+                # The class alone: the page has no .java beside it.
+                os.makedirs(os.path.join(work, 'alone'), exist_ok=True)
+                shutil.copy(os.path.join(work, name + '.class'), os.path.join(work, 'alone'))
+                subprocess.run([ASM, name + '.class', '-o', name + '.img'], cwd=os.path.join(work, 'alone'), check=True)
+                result = self.open(name + '.class', read(os.path.join(work, name + '.class')))
+                self.assertTrue(result['ok'], result)
+                for ext in ('.img', '.map'):
+                    got = self.driver.execute_script('return window.jvmstep.file(arguments[0])', name + ext)
+                    self.assertEqual(base64.b64decode(got), read(os.path.join(work, 'alone', name + ext)))
+
+    def test_files_that_are_not_what_they_claim(self):
+        rng = random.Random(5)
+        image = read(os.path.join(EXAMPLES, examples()[0] + '.img'))
+        cases = {'cut.img': image[:14999], 'long.img': image + b'x', 'none.img': b'',
+                 'source.img': b'bipush 3\nprint\n', 'class.img': b'\xca\xfe\xba\xbe' + bytes(100)}
+        for i in range(12):
+            body = bytes(rng.randrange(256) for _ in range(rng.randrange(8, 400)))
+            cases['random%d.class' % i] = b'\xca\xfe\xba\xbe' + body
+            cases['binary%d.jsm' % i] = body + b'\x00'
+        for name, data in cases.items():
+            with self.subTest(name=name):
+                result = self.open(name, data)
+                self.assertFalse(result['ok'], name)
+                self.assertTrue(result['message'])
+                self.assertEqual(self.driver.execute_script('return window.jvmstep.message()'), result['message'])
+                self.assert_page_works()
+        result = self.open('cut.img', image[:14999])
+        self.assertIn('holds 14999 bytes; an image needs 15000', result['message'])
+
+    def test_file_picker_and_drop(self):
+        name = examples()[2]
+        picker = self.driver.find_element(By.ID, 'file')
+        picker.send_keys(os.path.join(EXAMPLES, name + '.img') + '\n' + os.path.join(EXAMPLES, name + '.map'))
+        self.wait_for_name(name + '.img')
+        self.keys(r'X\r\r')
+        self.assertEqual(self.screen(), json.loads(native(r'X\r\r', name + '.img', cwd=EXAMPLES)))
+        # A dropped source is assembled and run.
+        self.run_js('''var dt = new DataTransfer();
+            dt.items.add(new File(["sipush 9\\ninvokeinterface\\nl: goto l\\n"], "dropped.jsm"));
+            document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dt, bubbles: true, cancelable: true}));
+            done(1)''')
+        self.wait_for_name('dropped.img')
+        self.keys(r'\r\r')
+        text = ''.join(self.screen()['text'])
+        self.assertIn('dropped.img', text)
+        self.assertIn('00 00 00 09', text)
+
+    # ---- figures
+
+    def test_figures(self):
+        self.load('')
+        figures['first screen after opening the page (ms)'] = round(
+            self.driver.execute_script('return window.jvmstep.timings.firstscreen'), 1)
+        figures['page size (bytes)'] = os.path.getsize(PAGE)
+        # R over a loop that never halts: the run limit's 10,000,000 steps.
+        loop = b'.locals\nn: .int 0\n.code\nl: iinc 0 1\ngoto l\n'
+        # The best of three, timed in the page from the key to the screen after the run.
+        best = None
+        for _ in range(3):
+            self.open('loop.jsm', loop, scripted=True)
+            ms = self.run_js('var t = performance.now(); window.jvmstep.keys("R").then(() => done(performance.now() - t))')
+            self.assertIn('Stopped at the run limit of 10000000 steps', self.screen()['text'][22])
+            best = ms if best is None else min(best, ms)
+        figures['R, scripted (10,000,000 steps), steps/s'] = int(10000000 / (best / 1000))
+        # As a user runs it: R, a key about 1.5 s later, and the steps taken
+        # between the two keys' arrival.
+        self.open('loop.jsm', loop)
+        screen = self.driver.find_element(By.ID, 'screen')
+        screen.click()
+        screen.send_keys('r')
+        time.sleep(1.5)
+        screen.send_keys('x')
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+        status = self.screen()['text'][22]
+        self.assertIn('Stopped by a key', status)
+        steps = self.driver.execute_script('return window.jvmstep.step()')
+        keys = self.driver.execute_script('return window.jvmstep.timings.keys.slice(-2)')
+        figures['R, interactive, steps/s'] = int(steps / ((keys[1] - keys[0]) / 1000))
+
+
+if __name__ == '__main__':
+    result = unittest.main(exit=False, verbosity=2).result
+    with open(FIGURES, 'w') as f:
+        for k, v in figures.items():
+            f.write('%s: %s\n' % (k, v))
+    for k, v in figures.items():
+        print('figure: %s: %s' % (k, v))
+    sys.exit(0 if result.wasSuccessful() else 1)
