@@ -357,13 +357,20 @@ class Page(unittest.TestCase):
         editor.clear()
         editor.send_keys('nop\nnop\nbipush 300\n')
         self.driver.find_element(By.ID, 'assemble').click()
-        time.sleep(0.3)
-        errors = self.driver.find_element(By.ID, 'errors').text
+        # The page assembles when it has the click; on a loaded machine that
+        # may take a while, so wait for the marked line rather than a time.
+        selection = 'var s = document.getElementById("source"); return [s.selectionStart, s.selectionEnd, s.value];'
+        deadline = time.time() + 10
+        while True:
+            errors = self.driver.find_element(By.ID, 'errors').text
+            marked = self.driver.find_element(By.ID, 'errorline').text
+            start, end, value = self.driver.execute_script(selection)
+            if ('3:8:' in errors and start == len('nop\nnop\n')) or time.time() > deadline:
+                break
+            time.sleep(0.1)
         self.assertIn('3:8:', errors)
-        marked = self.driver.find_element(By.ID, 'errorline').text
         self.assertTrue(marked.startswith('3: bipush 300'), marked)
-        start = self.driver.execute_script('return document.getElementById("source").selectionStart')
-        self.assertEqual(start, len('nop\nnop\n'))
+        self.assertEqual((start, end), (len('nop\nnop\n'), len('nop\nnop\nbipush 300')), repr(value))
         editor.clear()
         editor.send_keys('sipush 7\ninvokeinterface\nl: goto l\n')
         self.driver.find_element(By.ID, 'assemble').click()
