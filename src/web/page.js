@@ -229,7 +229,12 @@ var jvmstepPage = (function () {
     if (line < 1 || line > lines.length) return;
     var start = 0;
     for (var i = 0; i < line - 1; ++i) start += lines[i].length + 1;
-    try { source.setSelectionRange(start, start + lines[line - 1].length); } catch (e) { /* not shown */ }
+    // Focused first: some Chromium versions put a blurred textarea's
+    // selection back where it was when it lost the focus.
+    try {
+      source.focus({preventScroll: true});
+      source.setSelectionRange(start, start + lines[line - 1].length);
+    } catch (e) { /* not shown */ }
     $('errorline').textContent = line + ': ' + lines[line - 1] + '\n' + ' '.repeat(String(line).length + 2 + Math.max(0, column - 1)) + '^';
   }
   // A file's bytes made into an image and run. kind: 'img', 'src' or
