@@ -92,6 +92,55 @@ struct Vars {
     }
 };
 
+// A routine's walk over a String's units: word 4 holds the string, then the
+// place of each unit in turn.
+
+// "null" in place of a null String in word 4.
+void nullasnull(const Vars& v, const std::string& l, const std::string& note) {
+    v.load(4);
+    v.t.emit("iconst_0");
+    v.t.emit("if_icmpne", l + "go");
+    v.t.pushstring(v.t.stringconstant(units("null")), note);
+    v.store(4);
+    v.t.placelabel(l + "go");
+}
+
+// The string on top becomes 2n, the bytes of its n units.
+void unitbytes(Translator& t, const std::string& note = "") {
+    loadlength(t, note);
+    t.emit("dup");
+    t.emit("iadd");
+}
+
+// With 2n on top: the string's end, string + 4 + 2n, kept in word `end`,
+// and word 4 moved on to the first unit.
+void unitsend(const Vars& v, int end, const std::string& endnote, const std::string& firstnote) {
+    v.load(4);
+    v.t.emit("iadd");
+    v.t.emit("iconst_4");
+    v.t.emit("iadd");
+    v.store(end, endnote);
+    inc(v.t, v.base + 4, 4, firstnote);
+}
+
+// The loop over the units: at the end (word 4 reaching word `end`) it goes
+// to `exit`; otherwise `body` comes, then word 4 and the words `beside`,
+// which walk along with it, move on to the next unit.
+template <typename Body>
+void eachunit(const Vars& v, const std::string& l, int end, const std::string& exit, Body body,
+              const std::string& nextnote = "the next unit", std::initializer_list<int> beside = {},
+              const std::string& exitnote = "") {
+    Translator& t = v.t;
+    t.placelabel(l + "loop");
+    v.load(4);
+    v.load(end);
+    t.emit("if_icmpge", l + exit, exitnote);
+    body();
+    inc(t, v.base + 4, 2, nextnote);
+    for (int word : beside) inc(t, word, 2);
+    t.emit("goto", l + "loop");
+}
+
 // ---- the routines
 
 // Prints the String under the return address, a unit a print; null prints "null".
@@ -100,31 +149,15 @@ void printstringbody(Translator& t, int b) {
     const std::string l = "Rprintstring";
     t.emitlocal("astore", b, "the return address");
     v.store(4, "the string");
+    nullasnull(v, l, "null prints as \"null\"");
     v.load(4);
-    t.emit("iconst_0");
-    t.emit("if_icmpne", l + "go");
-    t.pushstring(t.stringconstant(units("null")), "null prints as \"null\"");
-    v.store(4);
-    t.placelabel(l + "go");
-    v.load(4);
-    loadlength(t, "its length n");
-    t.emit("dup");
-    t.emit("iadd");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(8, "the end: string + 4 + 2n");
-    inc(t, b + 4, 4, "the first unit");
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(8);
-    t.emit("if_icmpge", l + "done");
-    v.load(4);
-    loadunit(t, "the unit");
-    t.emitprint('C', 0, false, "printed");
-    inc(t, b + 4, 2, "the next unit");
-    t.emit("goto", l + "loop");
+    unitbytes(t, "its length n");
+    unitsend(v, 8, "the end: string + 4 + 2n", "the first unit");
+    eachunit(v, l, 8, "done", [&] {
+        v.load(4);
+        loadunit(t, "the unit");
+        t.emitprint('C', 0, false, "printed");
+    });
     t.placelabel(l + "done");
     v.ret();
 }
@@ -151,28 +184,19 @@ void equalsbody(Translator& t, int b) {
     loadlength(t);
     t.emit("if_icmpne", l + "false", "differ: not equal");
     v.load(4);
-    loadlength(t);
-    t.emit("dup");
-    t.emit("iadd");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(12, "the end of the string");
-    inc(t, b + 4, 4, "the first units");
+    unitbytes(t);
+    unitsend(v, 12, "the end of the string", "the first units");
     inc(t, b + 8, 4);
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(12);
-    t.emit("if_icmpge", l + "true", "every unit is the same");
-    v.load(4);
-    loadunit(t, "a unit of each");
-    v.load(8);
-    loadunit(t);
-    t.emit("if_icmpne", l + "false", "differ: not equal");
-    inc(t, b + 4, 2, "the next units");
-    inc(t, b + 8, 2);
-    t.emit("goto", l + "loop");
+    eachunit(
+        v, l, 12, "true",
+        [&] {
+            v.load(4);
+            loadunit(t, "a unit of each");
+            v.load(8);
+            loadunit(t);
+            t.emit("if_icmpne", l + "false", "differ: not equal");
+        },
+        "the next units", {b + 8}, "every unit is the same");
     t.placelabel(l + "true");
     t.emit("iconst_1", "", "true");
     v.ret();
@@ -190,30 +214,19 @@ void hashbody(Translator& t, int b) {
     t.emitlocal("astore", b, "the return address");
     v.store(4, "the string");
     v.load(4);
-    loadlength(t, "its length n");
-    t.emit("dup");
-    t.emit("iadd");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(8, "the end: string + 4 + 2n");
-    inc(t, b + 4, 4, "the first unit");
+    unitbytes(t, "its length n");
+    unitsend(v, 8, "the end: string + 4 + 2n", "the first unit");
     t.emit("iconst_0");
     v.store(12, "h = 0");
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(8);
-    t.emit("if_icmpge", l + "done");
-    v.load(12);
-    t.emit("sipush", "31");
-    t.emit("imul", "", "31 * h");
-    v.load(4);
-    loadunit(t, "+ the unit");
-    t.emit("iadd");
-    v.store(12);
-    inc(t, b + 4, 2, "the next unit");
-    t.emit("goto", l + "loop");
+    eachunit(v, l, 8, "done", [&] {
+        v.load(12);
+        t.emit("sipush", "31");
+        t.emit("imul", "", "31 * h");
+        v.load(4);
+        loadunit(t, "+ the unit");
+        t.emit("iadd");
+        v.store(12);
+    });
     t.placelabel(l + "done");
     v.load(12, "h");
     v.ret();
@@ -230,25 +243,14 @@ void latin1body(Translator& t, int b) {
     t.emitlocal("astore", b, "the return address");
     v.store(4, "the string");
     v.load(4);
-    loadlength(t, "its length n");
-    t.emit("dup");
-    t.emit("iadd");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(8, "the end: string + 4 + 2n");
-    inc(t, b + 4, 4, "the first unit");
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(8);
-    t.emit("if_icmpge", l + "yes");
-    v.load(4);
-    loadunit(t, "a unit");
-    t.emit("sipush", "255");
-    t.emit("if_icmpgt", l + "no", "beyond 255");
-    inc(t, b + 4, 2, "the next unit");
-    t.emit("goto", l + "loop");
+    unitbytes(t, "its length n");
+    unitsend(v, 8, "the end: string + 4 + 2n", "the first unit");
+    eachunit(v, l, 8, "yes", [&] {
+        v.load(4);
+        loadunit(t, "a unit");
+        t.emit("sipush", "255");
+        t.emit("if_icmpgt", l + "no", "beyond 255");
+    });
     t.placelabel(l + "yes");
     t.emit("iconst_1");
     v.ret();
@@ -361,40 +363,26 @@ void appendstringbody(Translator& t, int b) {
     const std::string l = "Rappendstring";
     keepreturn(t, b);
     v.store(4, "the string");
+    nullasnull(v, l, "null is \"null\"");
     v.load(4);
-    t.emit("iconst_0");
-    t.emit("if_icmpne", l + "go");
-    t.pushstring(t.stringconstant(units("null")), "null is \"null\"");
-    v.store(4);
-    t.placelabel(l + "go");
-    v.load(4);
-    loadlength(t, "2n: its units' bytes");
-    t.emit("dup");
-    t.emit("iadd");
+    unitbytes(t, "2n: its units' bytes");
     t.emit("dup");
     wordload(t, CURSOR);
     t.emit("iadd");
     t.emit("sipush", std::to_string(HEAPEND));
     t.emit("if_icmpgt", l + "full", "no room for them: OutOfMemoryError");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(8, "the end: string + 4 + 2n");
-    inc(t, b + 4, 4, "the first unit");
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(8);
-    t.emit("if_icmpge", l + "done");
-    wordload(t, CURSOR, "copied to the cursor");
-    elementat(t);
-    v.load(4);
-    elementat(t);
-    t.emit("caload");
-    t.emit("castore");
-    inc(t, b + 4, 2, "the next unit");
-    inc(t, words(t) + CURSOR, 2);
-    t.emit("goto", l + "loop");
+    unitsend(v, 8, "the end: string + 4 + 2n", "the first unit");
+    eachunit(
+        v, l, 8, "done",
+        [&] {
+            wordload(t, CURSOR, "copied to the cursor");
+            elementat(t);
+            v.load(4);
+            elementat(t);
+            t.emit("caload");
+            t.emit("castore");
+        },
+        "the next unit", {words(t) + CURSOR});
     t.placelabel(l + "done");
     returnpast(t, b);
     returnfull(t, b, l + "full");
