@@ -114,7 +114,7 @@ void unitbytes(Translator& t, const std::string& note = "") {
 
 // With 2n on top: the string's end, string + 4 + 2n, kept in word `end`,
 // and word 4 moved on to the first unit.
-void unitsend(const Vars& v, int end, const std::string& endnote, const std::string& firstnote) {
+void endandfirst(const Vars& v, int end, const std::string& endnote, const std::string& firstnote) {
     v.load(4);
     v.t.emit("iadd");
     v.t.emit("iconst_4");
@@ -141,18 +141,26 @@ void eachunit(const Vars& v, const std::string& l, int end, const std::string& e
     t.emit("goto", l + "loop");
 }
 
+// The start of a routine that walks the one String under its return
+// address: the return address kept, the string in word 4 (for a null one
+// "null", where `nullnote` says so), its end in word 8, and word 4 at the
+// first unit.
+void startwalk(const Vars& v, const std::string& l, const std::string& nullnote = "") {
+    v.t.emitlocal("astore", v.base, "the return address");
+    v.store(4, "the string");
+    if (!nullnote.empty()) nullasnull(v, l, nullnote);
+    v.load(4);
+    unitbytes(v.t, "its length n");
+    endandfirst(v, 8, "the end: string + 4 + 2n", "the first unit");
+}
+
 // ---- the routines
 
 // Prints the String under the return address, a unit a print; null prints "null".
 void printstringbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rprintstring";
-    t.emitlocal("astore", b, "the return address");
-    v.store(4, "the string");
-    nullasnull(v, l, "null prints as \"null\"");
-    v.load(4);
-    unitbytes(t, "its length n");
-    unitsend(v, 8, "the end: string + 4 + 2n", "the first unit");
+    startwalk(v, l, "null prints as \"null\"");
     eachunit(v, l, 8, "done", [&] {
         v.load(4);
         loadunit(t, "the unit");
@@ -185,7 +193,7 @@ void equalsbody(Translator& t, int b) {
     t.emit("if_icmpne", l + "false", "differ: not equal");
     v.load(4);
     unitbytes(t);
-    unitsend(v, 12, "the end of the string", "the first units");
+    endandfirst(v, 12, "the end of the string", "the first units");
     inc(t, b + 8, 4);
     eachunit(
         v, l, 12, "true",
@@ -211,11 +219,7 @@ const Routine equalsroutine{"String.equals", "Requals", 16, 24, equalsbody};
 void hashbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rhash";
-    t.emitlocal("astore", b, "the return address");
-    v.store(4, "the string");
-    v.load(4);
-    unitbytes(t, "its length n");
-    unitsend(v, 8, "the end: string + 4 + 2n", "the first unit");
+    startwalk(v, l);
     t.emit("iconst_0");
     v.store(12, "h = 0");
     eachunit(v, l, 8, "done", [&] {
@@ -240,11 +244,7 @@ const Routine hashroutine{"String.hashCode", "Rhash", 16, 24, hashbody};
 void latin1body(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rlatin1";
-    t.emitlocal("astore", b, "the return address");
-    v.store(4, "the string");
-    v.load(4);
-    unitbytes(t, "its length n");
-    unitsend(v, 8, "the end: string + 4 + 2n", "the first unit");
+    startwalk(v, l);
     eachunit(v, l, 8, "yes", [&] {
         v.load(4);
         loadunit(t, "a unit");
@@ -266,12 +266,7 @@ const Routine latin1routine{"String's one-byte test", "Rlatin1", 12, 16, latin1b
 // The routines that may find the heap full come back 3 bytes past their
 // call, over the goto after it, or to that goto, which goes to the caller's
 // OutOfMemoryError stop (so the stop lies on the Java line that made the
-// String). The return address is kept in the low 2 bytes of the routine's
-// first word, whose high 2 are never written (0), to be added to as an int.
-void keepreturn(Translator& t, int b) {
-    t.emitlocal("astore", b + 2, "the return address (the word at " + std::to_string(b) + " as an int)");
-}
-
+// String). The return address is kept as an int (keepreturnaddress).
 void returnpast(Translator& t, int b) {
     t.emitlocal("iload", b, "back past the goto after the call");
     t.emit("iconst_3");
@@ -297,7 +292,7 @@ void callmaking(Translator& t, const Routine& r, const std::string& full, const 
 // finished; nothing else takes heap in between.
 void beginbody(Translator& t, int b) {
     const int heap = t.heappointer();
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     t.emitlocal("iload", heap, "the heap's first free byte");
     wordstore(t, START, "the new string starts there");
     t.emitlocal("iload", heap, "");
@@ -341,7 +336,7 @@ const Routine finishroutine{"String making: finish", "Rfinish", 4, 16, finishbod
 
 void appendcharbody(Translator& t, int b) {
     Vars v{t, b};
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     v.store(4, "the char");
     wordload(t, CURSOR);
     t.emit("sipush", std::to_string(HEAPEND - 2));
@@ -361,7 +356,7 @@ const Routine appendchar{"String making: a char", "Rappendchar", 8, 20, appendch
 void appendstringbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rappendstring";
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     v.store(4, "the string");
     nullasnull(v, l, "null is \"null\"");
     v.load(4);
@@ -371,7 +366,7 @@ void appendstringbody(Translator& t, int b) {
     t.emit("iadd");
     t.emit("sipush", std::to_string(HEAPEND));
     t.emit("if_icmpgt", l + "full", "no room for them: OutOfMemoryError");
-    unitsend(v, 8, "the end: string + 4 + 2n", "the first unit");
+    endandfirst(v, 8, "the end: string + 4 + 2n", "the first unit");
     eachunit(
         v, l, 8, "done",
         [&] {
@@ -399,7 +394,7 @@ void appendlongbody(Translator& t, int b) {
     auto lload = [&](int k, const std::string& note = "") { t.emitlocal("lload", b + k, note); };
     auto lstore = [&](int k, const std::string& note = "") { t.emitlocal("lstore", b + k, note); };
     auto ten = [&] { t.emitconstant(10, 8, "10L", ""); };
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     lstore(4, "the long x");
     lload(4);
     t.emit("lconst_0");
@@ -465,7 +460,7 @@ const Routine appendlong{"String making: a long or int", "Rappendlong", 28, 40, 
 
 void appendbooleanbody(Translator& t, int b) {
     const std::string l = "Rappendboolean";
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     t.emit("iconst_0");
     t.emit("if_icmpeq", l + "false");
     t.pushstring(t.stringconstant(units("true")), "\"true\"");
