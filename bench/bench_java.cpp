@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "collector.h"
 #include "history.h"
 #include "javatranslate.h"
 #include "jvm.h"
@@ -178,28 +179,6 @@ void RunForward(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(history.now);
 }
-
-class Collector : public benchmark::ConsoleReporter {
-public:
-    Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") ns[name] = nanoseconds(run);
-            } else if (!ns.count(name)) {
-                ns[name] = nanoseconds(run);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-private:
-    static double nanoseconds(const Run& run) {
-        return run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-};
 
 }  // namespace
 

@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "collector.h"
 #include "debuginfo.h"
 #include "extended.h"
 #include "history.h"
@@ -303,32 +304,6 @@ bool check() {
 }
 
 // ---- The table of figures against their baselines.
-
-// Keeps the median of every benchmark (or its one run without repetitions).
-class Collector : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal.
-    Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    std::map<std::string, double> ns;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") ns[name] = nanoseconds(run);
-            } else if (!ns.count(name)) {
-                ns[name] = nanoseconds(run);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-private:
-    static double nanoseconds(const Run& run) {
-        return run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-};
 
 void table(const Collector& c) {
     auto get = [&](const std::string& name) {

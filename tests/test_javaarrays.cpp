@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "javatranslate.h"
@@ -49,6 +50,19 @@ JavaTranslation translate(const std::string& classpath, JavaOptions options = {}
     Bytes bytes = readbytes(classpath);
     options.classname = fs::path(classpath).filename().string();
     return translatejava(bytes, options);
+}
+
+// A class that tries each of `bodies` on its own: after `head` (the class's
+// start, up to the first lines of the method that takes w), a switch on w
+// runs body w, and main runs the method for every w, `tried` in a try with
+// `handler` after it, which prints what was thrown.
+std::string eachbody(const std::string& head, std::span<const char* const> bodies, const std::string& tried,
+                     const std::string& handler) {
+    std::string text = head + "    switch (w) {\n";
+    for (size_t w = 0; w < bodies.size(); ++w)
+        text += "      case " + std::to_string(w) + ": { " + bodies[w] + " break; }\n";
+    return text + "    }\n  }\n  public static void main(String[] a) {\n    for (int w = 0; w < " +
+           std::to_string(bodies.size()) + "; w++)\n      try { " + tried + " } " + handler + "\n  }\n}\n";
 }
 
 std::string firstline(const std::string& s) { return s.substr(0, s.find('\n')); }
@@ -288,14 +302,10 @@ TEST(JavaArrays, ANullArraysMessageIsJavas) {
         "double[] d = null; System.out.println(d[w > 100 ? 1 : 0]);",
     };
     const size_t withoutcause = std::size(bodies) - 1;
-    std::string text = "public class Nulls {\n  static int[] none(int x, long y) { return null; }\n"
-                       "  static void run(int w, int[] p) {\n    int i = 1;\n    switch (w) {\n";
-    for (size_t w = 0; w < std::size(bodies); ++w)
-        text += "      case " + std::to_string(w) + ": { " + bodies[w] + " break; }\n";
-    text += "    }\n  }\n  public static void main(String[] a) {\n    for (int w = 0; w < " +
-            std::to_string(std::size(bodies)) +
-            "; w++)\n      try { run(w, null); } catch (NullPointerException e) { System.out.println(e.getMessage()); }\n"
-            "  }\n}\n";
+    const std::string text = eachbody("public class Nulls {\n  static int[] none(int x, long y) { return null; }\n"
+                                      "  static void run(int w, int[] p) {\n    int i = 1;\n",
+                                      bodies, "run(w, null);",
+                                      "catch (NullPointerException e) { System.out.println(e.getMessage()); }");
     for (bool debug : {true, false}) {
         TempDir dir;
         std::string cls = compile(dir, "Nulls", text, debug);
@@ -392,13 +402,9 @@ TEST(JavaArrays, ANewArraysSizeStopsAsJavasDoes) {
         "int[][] a = new int[2][Integer.MAX_VALUE - 2];",
         "long[][] a = new long[n][]; a[1] = new long[Integer.MAX_VALUE - 3];",
     };
-    std::string text = "public class Sizes {\n  static void make(int w) {\n    int n = 5;\n    switch (w) {\n";
-    for (size_t w = 0; w < std::size(bodies); ++w)
-        text += "      case " + std::to_string(w) + ": { " + bodies[w] + " break; }\n";
-    text += "    }\n  }\n  public static void main(String[] a) {\n    for (int w = 0; w < " +
-            std::to_string(std::size(bodies)) +
-            "; w++)\n      try { make(w); System.out.println(\"none\"); } catch (Throwable e) { System.out.println(e); }\n"
-            "  }\n}\n";
+    const std::string text = eachbody("public class Sizes {\n  static void make(int w) {\n    int n = 5;\n", bodies,
+                                      "make(w); System.out.println(\"none\");",
+                                      "catch (Throwable e) { System.out.println(e); }");
     TempDir dir;
     std::string cls = compile(dir, "Sizes", text);
     Outcome java = runcommand(JAVA, {"-cp", dir.path, "Sizes"});

@@ -33,22 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Addresses: 0 sipush, 3 istore, 5 iinc, 8 iload, 10 print, 11 jsr, 14
-// halt; twice: 17 astore, 19 aload, 21 ret. Steps: 1 sipush .. 5 print,
-// 6 jsr, 7 astore, 8 aload, 9 ret, then the halt.
-const char* const source = R"(
-        sipush 7
-        istore 4
-        iinc 4 1
-        iload 4
-        invokeinterface
-        jsr twice
-halt:   goto halt
-twice:  astore 20
-        aload 20
-        ret
-)";
-
 const std::vector<std::string> javalines = {
     "class Prog {", "  static void main() {", "    int count = 7;", "    count++;",
     "    System.out.println(count);", "    twice();", "  }", "}"};
@@ -76,7 +60,7 @@ struct Files {
     TempDir dir;
     std::string image, map;
     explicit Files(bool withmap = true, const std::string& mapdir = "") {
-        const Assembly assembly = assemble(source);
+        const Assembly assembly = assemble(countprogram);
         EXPECT_TRUE(assembly.ok());
         image = dir.file("prog.img", assembly.image);
         if (!withmap) return;
@@ -285,7 +269,7 @@ TEST(Panels, TheSourceAroundTheCurrentLineMarked) {
 // first or last three rows), and is placed anew around a line outside it.
 TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
     TempDir dir;
-    const Assembly assembly = assemble(source);
+    const Assembly assembly = assemble(countprogram);
     ASSERT_TRUE(assembly.ok());
     const std::string image = dir.file("prog.img", assembly.image);
     std::string map = mapfor(assembly.image);
@@ -351,7 +335,7 @@ TEST(Panels, WithoutSourceTheDisassemblyAroundPc) {
     // window placed at 0.
     {
         Files nomap(false);
-        const Assembly assembly = assemble(source);
+        const Assembly assembly = assemble(countprogram);
         const std::vector<int> starts = {0, 3, 5, 8, 10, 11, 14, 17, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
         const int pcs[] = {0, 3, 5, 8, 10, 11, 17, 19, 21, 14};
         for (int steps = 0; steps <= 9; ++steps) {
@@ -692,7 +676,7 @@ TEST(Panels, EveryDumpDrawsTheWholeScreen) {
 // the outer cells went blank: a clear, or a resize (also back to a size it
 // was drawn at before).
 TEST(Panels, DrawnAgainAfterAClearOrAResize) {
-    const Assembly assembly = assemble(source);
+    const Assembly assembly = assemble(countprogram);
     ASSERT_TRUE(assembly.ok());
     TextScreen screen;
     console::install(&screen, nullptr);

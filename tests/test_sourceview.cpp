@@ -23,21 +23,6 @@
 
 namespace {
 
-// Addresses: 0 sipush, 3 istore, 5 iinc, 8 iload, 10 print, 11 jsr, 14
-// halt; twice (code the translation added): 17 astore, 19 aload, 21 ret.
-const char* const source = R"(
-        sipush 7
-        istore 4
-        iinc 4 1
-        iload 4
-        invokeinterface
-        jsr twice
-halt:   goto halt
-twice:  astore 20
-        aload 20
-        ret
-)";
-
 const std::string longline =
     "    int a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, h = 8, i = 9, j = 10, k = 11;";
 
@@ -46,7 +31,8 @@ const std::string javasource = std::string("class Prog {\n  static void main() {
                                "    count++;\n    System.out.println(count);\n    twice();\t// \x01 here\n" +
                                longline + "\n";
 
-// The map of `source`, or with `lines` alone.
+// The map of countprogram (its routine twice named as code the translation
+// added), or with `lines` alone.
 std::string mapfor(const Bytes& image, const char* lines = nullptr) {
     const std::string head = R"({"format": "jvmstep-map", "version": 1, "image": ")" +
                              imagehash(image.data(), image.size()) + R"(", "files": ["Prog.java"], )";
@@ -67,7 +53,7 @@ struct Files {
     std::string image;
     // printtype: what the map says the print at 10 prints.
     Files(bool withmap = true, bool withsource = true, char printtype = 'I') {
-        const Assembly assembly = assemble(source);
+        const Assembly assembly = assemble(countprogram);
         EXPECT_TRUE(assembly.ok());
         image = dir.file("prog.img", assembly.image);
         std::string map = mapfor(assembly.image);

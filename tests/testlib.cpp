@@ -14,6 +14,19 @@
 #include "mapfile.h"
 #include "session.h"
 
+const char* const countprogram = R"(
+        sipush 7
+        istore 4
+        iinc 4 1
+        iload 4
+        invokeinterface
+        jsr twice
+halt:   goto halt
+twice:  astore 20
+        aload 20
+        ret
+)";
+
 Rig::Rig() {
     console::install(&screen, nullptr);
     machine = new JVM();

@@ -50,6 +50,12 @@ Bytes be64(uint64_t v);
 Bytes befloat(float f);
 Bytes bedouble(double d);
 
+// A small program in assembly with a local, a print and a call. Addresses:
+// 0 sipush, 3 istore, 5 iinc, 8 iload, 10 print, 11 jsr, 14 halt; the
+// routine twice: 17 astore, 19 aload, 21 ret. Steps: 1 sipush .. 5 print,
+// 6 jsr, 7 astore, 8 aload, 9 ret, then the halt.
+extern const char* const countprogram;
+
 // A whole run of the driver on `path` with scripted keys, in this process,
 // drawn on its own screen model; the model stays as the run left it.
 struct Session {

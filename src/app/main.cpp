@@ -30,6 +30,7 @@
 #include "picture.h"
 #include "screen.h"
 #include "session.h"
+#include "stepnumber.h"
 #include "terminal.h"
 #include "trace.h"
 
@@ -119,19 +120,6 @@ struct Options {
     int cols = TextScreen::COLS, rows = TextScreen::ROWS;  // --size
     std::vector<std::string> positional;
 };
-
-// A whole number of steps: decimal digits only, at most 10^15.
-bool parsesteps(const std::string& text, uint64_t& steps) {
-    if (text.empty() || text.size() > 16) return false;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (value > 1000000000000000ull) return false;
-    steps = value;
-    return true;
-}
 
 // The value of an option given as "--name VALUE" (the next argument, taken)
 // or "--name=VALUE"; false when the next argument is missing.
@@ -266,7 +254,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--steps" || arg.rfind("--steps=", 0) == 0) {
             std::string count;
             if (!optionvalue("--steps", argc, argv, i, count)) return fail("--steps needs the number of steps");
-            if (!parsesteps(count, options.steps)) return fail("--steps needs a whole number of steps");
+            if (!parsestepnumber(count, options.steps)) return fail("--steps needs a whole number of steps");
             options.stepsgiven = true;
         } else if (arg == "--output") {
             options.output = true;
@@ -283,7 +271,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--run-limit" || arg.rfind("--run-limit=", 0) == 0) {
             std::string count;
             if (!optionvalue("--run-limit", argc, argv, i, count)) return fail("--run-limit needs the number of steps");
-            if (!parsesteps(count, options.runlimit) || options.runlimit == 0)
+            if (!parsestepnumber(count, options.runlimit) || options.runlimit == 0)
                 return fail("--run-limit needs a whole number of steps, at least 1");
             options.runlimitgiven = true;
         } else {

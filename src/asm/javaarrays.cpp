@@ -55,6 +55,19 @@ void returnto(Translator& t, int ra, int skip, const std::string& note) {
     t.emit("ret");
 }
 
+// The end of a routine that makes an array (its label prefix `r`): back past
+// the three stops after its call (allocate's) with the array, or from its
+// labels r + "negative", "limit" and "full" to the stop of each.
+void madereturns(Translator& t, int v, const std::string& r) {
+    returnto(t, v, 9, "back past the three stops after the call");
+    t.placelabel(r + "negative");
+    returnto(t, v, 0, "back to the NegativeArraySizeException stop");
+    t.placelabel(r + "limit");
+    returnto(t, v, 3, "back to the stop for a length beyond Java's arrays");
+    t.placelabel(r + "full");
+    returnto(t, v, 6, "back to the OutOfMemoryError stop");
+}
+
 // An int on the stack, an offset in the locals area, as the machine's array
 // instructions take it: narrowed to the 2-byte reference, and the index 0.
 void asreference(Translator& t, const std::string& note) {
@@ -67,7 +80,7 @@ void asreference(Translator& t, const std::string& note) {
 
 void elementbody(Translator& t, int v) {
     const int index = t.arraywords + FIRSTVALUE, length = t.arraywords + SECONDVALUE;
-    t.emitlocal("astore", v + 2, "the return address (the word at " + std::to_string(v) + " as an int)");
+    keepreturnaddress(t, v);
     t.emitlocal("istore", v + 8, "the element's size");
     t.emitlocal("istore", index, "the index, kept for the exception's message");
     t.emitlocal("istore", v + 4, "the array's reference");
@@ -101,7 +114,7 @@ void elementbody(Translator& t, int v) {
 
 void newarraybody(Translator& t, int v) {
     const int count = t.arraywords + FIRSTVALUE, heap = t.arraywords + HEAPPOINTER;
-    t.emitlocal("astore", v + 2, "the return address (the word at " + std::to_string(v) + " as an int)");
+    keepreturnaddress(t, v);
     t.emitlocal("istore", v + 4, "the element's size");
     t.emitlocal("istore", count, "the length, kept for the exception's message");
     t.emitlocal("iload", count, "");
@@ -135,13 +148,7 @@ void newarraybody(Translator& t, int v) {
     t.emitlocal("iload", v + 8, "");
     t.emit("iadd");
     t.emitlocal("istore", heap, "the heap pointer past the array (its elements are the heap's zero bytes)");
-    returnto(t, v, 9, "back past the three stops after the call");
-    t.placelabel("Rnewarraynegative");
-    returnto(t, v, 0, "back to the NegativeArraySizeException stop");
-    t.placelabel("Rnewarraylimit");
-    returnto(t, v, 3, "back to the stop for a length beyond Java's arrays");
-    t.placelabel("Rnewarrayfull");
-    returnto(t, v, 6, "back to the OutOfMemoryError stop");
+    madereturns(t, v, "Rnewarray");
 }
 
 // Their stack counts the element's size, which the caller pushes beyond
@@ -160,7 +167,7 @@ void callnewarray(Translator& t, const std::string& note) {
 void multibody(Translator& t, int v) {
     const int count = t.arraywords + FIRSTVALUE;
     const int n = v + 4, m = v + 8, size = v + 12, outer = v + 16, i = v + 20, row = v + 24;
-    t.emitlocal("astore", v + 2, "the return address (the word at " + std::to_string(v) + " as an int)");
+    keepreturnaddress(t, v);
     t.emitlocal("istore", size, "the elements' size");
     t.emitlocal("istore", m, "the length of each row");
     t.emitlocal("istore", n, "the number of rows");
@@ -200,13 +207,7 @@ void multibody(Translator& t, int v) {
     t.emit("goto", "Rmultirow");
     t.placelabel("Rmultidone");
     t.emitlocal("iload", outer, "the result");
-    returnto(t, v, 9, "back past the three stops after the call");
-    t.placelabel("Rmultinegative");
-    returnto(t, v, 0, "back to the NegativeArraySizeException stop");
-    t.placelabel("Rmultilimit");
-    returnto(t, v, 3, "back to the stop for a length beyond Java's arrays");
-    t.placelabel("Rmultifull");
-    returnto(t, v, 6, "back to the OutOfMemoryError stop");
+    madereturns(t, v, "Rmulti");
 }
 
 const Routine MULTIARRAY{"new two-dimensional array", "Rmulti", 28, 48, multibody};
@@ -521,6 +522,10 @@ void element(Translator& t, const JavaInstruction& ins, int size, const std::str
 }
 
 }  // namespace
+
+void keepreturnaddress(Translator& t, int word) {
+    t.emitlocal("astore", word + 2, "the return address (the word at " + std::to_string(word) + " as an int)");
+}
 
 void lowernewarray(Translator& t, const JavaInstruction& ins) {
     static const char* const names[] = {"boolean", "char", "float", "double", "byte", "short", "int", "long"};

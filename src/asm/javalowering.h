@@ -402,6 +402,10 @@ std::string javanullmessage(const Translator& t, int pc, int depth, const std::s
 // instruction at pc starts, or -1 where the code does not say it simply.
 int javapusher(const Translator& t, int pc, int depth);
 // Arrays (javaarrays.cpp)
+// The start of a routine that comes back to its return address or some bytes
+// past it: the address kept in the low 2 bytes of the word at `word`, whose
+// high 2 are never written (0), so that it can be added to as an int.
+void keepreturnaddress(Translator&, int word);
 void lowernewarray(Translator&, const JavaInstruction&);
 void loweranewarray(Translator&, const JavaInstruction&);
 void lowermultianewarray(Translator&, const JavaInstruction&);

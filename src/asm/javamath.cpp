@@ -366,118 +366,90 @@ const Routine ceilroutine{"Math.ceil", "MathCeil", 20, 32, roundingbody<true>};
 // below 1/2 in magnitude, an infinity or NaN: x converted, saturating, NaN
 // giving 0. The machine's d2l does exactly that; its f2i wraps beyond the
 // int range, so the float's limits are tested first.
-void rounddoublebody(Translator& t, int locals) {
-    const int X = locals + 4, Rv = X + 8, S = Rv + 8;
-    const std::string L = "MathRoundD";
+template <bool isdouble>
+void roundbody(Translator& t, int locals) {
+    // x's bits as a long, or as an int for a float
+    const int size = isdouble ? 8 : 4, X = locals + 4, Rv = X + size, S = Rv + size;
+    const std::string L = isdouble ? "MathRoundD" : "MathRoundF";
+    const std::string load = isdouble ? "lload" : "iload", store = isdouble ? "lstore" : "istore";
+    auto op = [&](const std::string& name) { t.emit((isdouble ? "l" : "i") + name); };
+    auto bits = [&](uint64_t b) {
+        if (isdouble) constant64(t, b, "");
+        else constant32(t, uint32_t(b), "");
+    };
     enter(t, locals);
-    t.emitlocal("lstore", X, "x, read as a long: its bits");
-    t.emitlocal("lload", X, "shift = 1074 - E, E the biased exponent");
-    constant64(t, EXPONENT64, "");
-    t.emit("land");
-    count(t, 52);
-    t.emit("lshr");
-    t.emit("l2i");
-    t.pushint(1074, "");
+    if (isdouble) t.emitlocal("lstore", X, "x, read as a long: its bits");
+    else t.emitlocal("fstore", X, "x");
+    t.emitlocal(load, X, isdouble ? "shift = 1074 - E, E the biased exponent" : "shift = 149 - E, E the biased exponent");
+    bits(isdouble ? EXPONENT64 : 0x7F800000);
+    op("and");
+    count(t, isdouble ? 52 : 23);
+    op("shr");
+    if (isdouble) t.emit("l2i");
+    t.pushint(isdouble ? 1074 : 149, "");
     t.emit("swap");
     t.emit("isub");
     t.emitlocal("istore", S, "");
-    t.emitlocal("iload", S, "shift in 0..63: shift & -64 is 0");
-    t.pushint(-64, "");
+    t.emitlocal("iload", S, isdouble ? "shift in 0..63: shift & -64 is 0" : "shift in 0..31: shift & -32 is 0");
+    t.pushint(isdouble ? -64 : -32, "");
     t.emit("iand");
     t.emit("iconst_0");
     t.emit("if_icmpne", L + "_convert");
-    t.emitlocal("lload", X, "r: the significand with its top bit");
-    constant64(t, FRACTION64, "");
-    t.emit("land");
-    constant64(t, IMPLICIT64, "");
-    t.emit("lor");
-    t.emitlocal("lstore", Rv, "");
-    t.emitlocal("lload", X, "negated when x < 0");
-    t.emit("lconst_0");
-    t.emit("lcmp");
-    t.emit("ifge", L + "_shift");
-    t.emitlocal("lload", Rv, "");
-    t.emit("lneg");
-    t.emitlocal("lstore", Rv, "");
+    t.emitlocal(load, X, "r: the significand with its top bit");
+    bits(isdouble ? FRACTION64 : 0x007FFFFF);
+    op("and");
+    bits(isdouble ? IMPLICIT64 : 0x00800000);
+    op("or");
+    t.emitlocal(store, Rv, "");
+    t.emitlocal(load, X, "negated when x < 0");
+    if (isdouble) {
+        t.emit("lconst_0");
+        t.emit("lcmp");
+        t.emit("ifge", L + "_shift");
+    } else {
+        t.emit("iconst_0");
+        t.emit("if_icmpge", L + "_shift");
+    }
+    t.emitlocal(load, Rv, "");
+    op("neg");
+    t.emitlocal(store, Rv, "");
     t.placelabel(L + "_shift");
-    t.emitlocal("lload", Rv, "((r >> shift) + 1) >> 1");
+    t.emitlocal(load, Rv, "((r >> shift) + 1) >> 1");
     t.emitlocal("iload", S, "");
     t.emit("i2b");
-    t.emit("lshr");
-    t.emit("lconst_1");
-    t.emit("ladd");
+    op("shr");
+    op("const_1");
+    op("add");
     count(t, 1);
-    t.emit("lshr");
+    op("shr");
     t.emit("goto", L + "_end");
     t.placelabel(L + "_convert");
-    t.emitlocal("dload", X, "(long) x");
-    t.emit("d2l");
+    if (isdouble) {
+        t.emitlocal("dload", X, "(long) x");
+        t.emit("d2l");
+    } else {
+        t.emitlocal("fload", X, "(int) x: Integer.MAX_VALUE from 2^31 up");
+        constant32(t, 0x4F000000, "2^31");
+        t.emit("fcmpl");
+        t.emit("iflt", L + "_low");
+        constant32(t, 0x7FFFFFFF, "");
+        t.emit("goto", L + "_end");
+        t.placelabel(L + "_low");
+        t.emitlocal("fload", X, "Integer.MIN_VALUE from -2^31 down");
+        constant32(t, 0xCF000000, "-2^31");
+        t.emit("fcmpg");
+        t.emit("ifgt", L + "_inside");
+        constant32(t, 0x80000000, "");
+        t.emit("goto", L + "_end");
+        t.placelabel(L + "_inside");
+        t.emitlocal("fload", X, "inside the int range (NaN gives 0)");
+        t.emit("f2i");
+    }
     leave(t, locals, L + "_end");
 }
 
-void roundfloatbody(Translator& t, int locals) {
-    const int X = locals + 4, Rv = X + 4, S = Rv + 4;
-    const std::string L = "MathRoundF";
-    enter(t, locals);
-    t.emitlocal("fstore", X, "x");
-    t.emitlocal("iload", X, "shift = 149 - E, E the biased exponent");
-    constant32(t, 0x7F800000, "");
-    t.emit("iand");
-    count(t, 23);
-    t.emit("ishr");
-    t.pushint(149, "");
-    t.emit("swap");
-    t.emit("isub");
-    t.emitlocal("istore", S, "");
-    t.emitlocal("iload", S, "shift in 0..31: shift & -32 is 0");
-    t.pushint(-32, "");
-    t.emit("iand");
-    t.emit("iconst_0");
-    t.emit("if_icmpne", L + "_convert");
-    t.emitlocal("iload", X, "r: the significand with its top bit");
-    constant32(t, 0x007FFFFF, "");
-    t.emit("iand");
-    constant32(t, 0x00800000, "");
-    t.emit("ior");
-    t.emitlocal("istore", Rv, "");
-    t.emitlocal("iload", X, "negated when x < 0");
-    t.emit("iconst_0");
-    t.emit("if_icmpge", L + "_shift");
-    t.emitlocal("iload", Rv, "");
-    t.emit("ineg");
-    t.emitlocal("istore", Rv, "");
-    t.placelabel(L + "_shift");
-    t.emitlocal("iload", Rv, "((r >> shift) + 1) >> 1");
-    t.emitlocal("iload", S, "");
-    t.emit("i2b");
-    t.emit("ishr");
-    t.emit("iconst_1");
-    t.emit("iadd");
-    count(t, 1);
-    t.emit("ishr");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_convert");
-    t.emitlocal("fload", X, "(int) x: Integer.MAX_VALUE from 2^31 up");
-    constant32(t, 0x4F000000, "2^31");
-    t.emit("fcmpl");
-    t.emit("iflt", L + "_low");
-    constant32(t, 0x7FFFFFFF, "");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_low");
-    t.emitlocal("fload", X, "Integer.MIN_VALUE from -2^31 down");
-    constant32(t, 0xCF000000, "-2^31");
-    t.emit("fcmpg");
-    t.emit("ifgt", L + "_inside");
-    constant32(t, 0x80000000, "");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_inside");
-    t.emitlocal("fload", X, "inside the int range (NaN gives 0)");
-    t.emit("f2i");
-    leave(t, locals, L + "_end");
-}
-
-const Routine rounddouble{"Math.round of a double", "MathRoundD", 24, 32, rounddoublebody};
-const Routine roundfloat{"Math.round of a float", "MathRoundF", 16, 16, roundfloatbody};
+const Routine rounddouble{"Math.round of a double", "MathRoundD", 24, 32, roundbody<true>};
+const Routine roundfloat{"Math.round of a float", "MathRoundF", 16, 16, roundbody<false>};
 
 // ---- the table of what is supported
 

@@ -92,39 +92,80 @@ struct Vars {
     }
 };
 
+// A routine's walk over a String's units: word 4 holds the string, then the
+// place of each unit in turn.
+
+// "null" in place of a null String in word 4.
+void nullasnull(const Vars& v, const std::string& l, const std::string& note) {
+    v.load(4);
+    v.t.emit("iconst_0");
+    v.t.emit("if_icmpne", l + "go");
+    v.t.pushstring(v.t.stringconstant(units("null")), note);
+    v.store(4);
+    v.t.placelabel(l + "go");
+}
+
+// The string on top becomes 2n, the bytes of its n units.
+void unitbytes(Translator& t, const std::string& note = "") {
+    loadlength(t, note);
+    t.emit("dup");
+    t.emit("iadd");
+}
+
+// With 2n on top: the string's end, string + 4 + 2n, kept in word `end`,
+// and word 4 moved on to the first unit.
+void endandfirst(const Vars& v, int end, const std::string& endnote, const std::string& firstnote) {
+    v.load(4);
+    v.t.emit("iadd");
+    v.t.emit("iconst_4");
+    v.t.emit("iadd");
+    v.store(end, endnote);
+    inc(v.t, v.base + 4, 4, firstnote);
+}
+
+// The loop over the units: at the end (word 4 reaching word `end`) it goes
+// to `exit`; otherwise `body` comes, then word 4 and the words `beside`,
+// which walk along with it, move on to the next unit.
+template <typename Body>
+void eachunit(const Vars& v, const std::string& l, int end, const std::string& exit, Body body,
+              const std::string& nextnote = "the next unit", std::initializer_list<int> beside = {},
+              const std::string& exitnote = "") {
+    Translator& t = v.t;
+    t.placelabel(l + "loop");
+    v.load(4);
+    v.load(end);
+    t.emit("if_icmpge", l + exit, exitnote);
+    body();
+    inc(t, v.base + 4, 2, nextnote);
+    for (int word : beside) inc(t, word, 2);
+    t.emit("goto", l + "loop");
+}
+
+// The start of a routine that walks the one String under its return
+// address: the return address kept, the string in word 4 (for a null one
+// "null", where `nullnote` says so), its end in word 8, and word 4 at the
+// first unit.
+void startwalk(const Vars& v, const std::string& l, const std::string& nullnote = "") {
+    v.t.emitlocal("astore", v.base, "the return address");
+    v.store(4, "the string");
+    if (!nullnote.empty()) nullasnull(v, l, nullnote);
+    v.load(4);
+    unitbytes(v.t, "its length n");
+    endandfirst(v, 8, "the end: string + 4 + 2n", "the first unit");
+}
+
 // ---- the routines
 
 // Prints the String under the return address, a unit a print; null prints "null".
 void printstringbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rprintstring";
-    t.emitlocal("astore", b, "the return address");
-    v.store(4, "the string");
-    v.load(4);
-    t.emit("iconst_0");
-    t.emit("if_icmpne", l + "go");
-    t.pushstring(t.stringconstant(units("null")), "null prints as \"null\"");
-    v.store(4);
-    t.placelabel(l + "go");
-    v.load(4);
-    loadlength(t, "its length n");
-    t.emit("dup");
-    t.emit("iadd");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(8, "the end: string + 4 + 2n");
-    inc(t, b + 4, 4, "the first unit");
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(8);
-    t.emit("if_icmpge", l + "done");
-    v.load(4);
-    loadunit(t, "the unit");
-    t.emitprint('C', 0, false, "printed");
-    inc(t, b + 4, 2, "the next unit");
-    t.emit("goto", l + "loop");
+    startwalk(v, l, "null prints as \"null\"");
+    eachunit(v, l, 8, "done", [&] {
+        v.load(4);
+        loadunit(t, "the unit");
+        t.emitprint('C', 0, false, "printed");
+    });
     t.placelabel(l + "done");
     v.ret();
 }
@@ -151,28 +192,19 @@ void equalsbody(Translator& t, int b) {
     loadlength(t);
     t.emit("if_icmpne", l + "false", "differ: not equal");
     v.load(4);
-    loadlength(t);
-    t.emit("dup");
-    t.emit("iadd");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(12, "the end of the string");
-    inc(t, b + 4, 4, "the first units");
+    unitbytes(t);
+    endandfirst(v, 12, "the end of the string", "the first units");
     inc(t, b + 8, 4);
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(12);
-    t.emit("if_icmpge", l + "true", "every unit is the same");
-    v.load(4);
-    loadunit(t, "a unit of each");
-    v.load(8);
-    loadunit(t);
-    t.emit("if_icmpne", l + "false", "differ: not equal");
-    inc(t, b + 4, 2, "the next units");
-    inc(t, b + 8, 2);
-    t.emit("goto", l + "loop");
+    eachunit(
+        v, l, 12, "true",
+        [&] {
+            v.load(4);
+            loadunit(t, "a unit of each");
+            v.load(8);
+            loadunit(t);
+            t.emit("if_icmpne", l + "false", "differ: not equal");
+        },
+        "the next units", {b + 8}, "every unit is the same");
     t.placelabel(l + "true");
     t.emit("iconst_1", "", "true");
     v.ret();
@@ -187,33 +219,18 @@ const Routine equalsroutine{"String.equals", "Requals", 16, 24, equalsbody};
 void hashbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rhash";
-    t.emitlocal("astore", b, "the return address");
-    v.store(4, "the string");
-    v.load(4);
-    loadlength(t, "its length n");
-    t.emit("dup");
-    t.emit("iadd");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(8, "the end: string + 4 + 2n");
-    inc(t, b + 4, 4, "the first unit");
+    startwalk(v, l);
     t.emit("iconst_0");
     v.store(12, "h = 0");
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(8);
-    t.emit("if_icmpge", l + "done");
-    v.load(12);
-    t.emit("sipush", "31");
-    t.emit("imul", "", "31 * h");
-    v.load(4);
-    loadunit(t, "+ the unit");
-    t.emit("iadd");
-    v.store(12);
-    inc(t, b + 4, 2, "the next unit");
-    t.emit("goto", l + "loop");
+    eachunit(v, l, 8, "done", [&] {
+        v.load(12);
+        t.emit("sipush", "31");
+        t.emit("imul", "", "31 * h");
+        v.load(4);
+        loadunit(t, "+ the unit");
+        t.emit("iadd");
+        v.store(12);
+    });
     t.placelabel(l + "done");
     v.load(12, "h");
     v.ret();
@@ -227,28 +244,13 @@ const Routine hashroutine{"String.hashCode", "Rhash", 16, 24, hashbody};
 void latin1body(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rlatin1";
-    t.emitlocal("astore", b, "the return address");
-    v.store(4, "the string");
-    v.load(4);
-    loadlength(t, "its length n");
-    t.emit("dup");
-    t.emit("iadd");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(8, "the end: string + 4 + 2n");
-    inc(t, b + 4, 4, "the first unit");
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(8);
-    t.emit("if_icmpge", l + "yes");
-    v.load(4);
-    loadunit(t, "a unit");
-    t.emit("sipush", "255");
-    t.emit("if_icmpgt", l + "no", "beyond 255");
-    inc(t, b + 4, 2, "the next unit");
-    t.emit("goto", l + "loop");
+    startwalk(v, l);
+    eachunit(v, l, 8, "yes", [&] {
+        v.load(4);
+        loadunit(t, "a unit");
+        t.emit("sipush", "255");
+        t.emit("if_icmpgt", l + "no", "beyond 255");
+    });
     t.placelabel(l + "yes");
     t.emit("iconst_1");
     v.ret();
@@ -264,12 +266,7 @@ const Routine latin1routine{"String's one-byte test", "Rlatin1", 12, 16, latin1b
 // The routines that may find the heap full come back 3 bytes past their
 // call, over the goto after it, or to that goto, which goes to the caller's
 // OutOfMemoryError stop (so the stop lies on the Java line that made the
-// String). The return address is kept in the low 2 bytes of the routine's
-// first word, whose high 2 are never written (0), to be added to as an int.
-void keepreturn(Translator& t, int b) {
-    t.emitlocal("astore", b + 2, "the return address (the word at " + std::to_string(b) + " as an int)");
-}
-
+// String). The return address is kept as an int (keepreturnaddress).
 void returnpast(Translator& t, int b) {
     t.emitlocal("iload", b, "back past the goto after the call");
     t.emit("iconst_3");
@@ -295,7 +292,7 @@ void callmaking(Translator& t, const Routine& r, const std::string& full, const 
 // finished; nothing else takes heap in between.
 void beginbody(Translator& t, int b) {
     const int heap = t.heappointer();
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     t.emitlocal("iload", heap, "the heap's first free byte");
     wordstore(t, START, "the new string starts there");
     t.emitlocal("iload", heap, "");
@@ -339,7 +336,7 @@ const Routine finishroutine{"String making: finish", "Rfinish", 4, 16, finishbod
 
 void appendcharbody(Translator& t, int b) {
     Vars v{t, b};
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     v.store(4, "the char");
     wordload(t, CURSOR);
     t.emit("sipush", std::to_string(HEAPEND - 2));
@@ -359,42 +356,28 @@ const Routine appendchar{"String making: a char", "Rappendchar", 8, 20, appendch
 void appendstringbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rappendstring";
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     v.store(4, "the string");
+    nullasnull(v, l, "null is \"null\"");
     v.load(4);
-    t.emit("iconst_0");
-    t.emit("if_icmpne", l + "go");
-    t.pushstring(t.stringconstant(units("null")), "null is \"null\"");
-    v.store(4);
-    t.placelabel(l + "go");
-    v.load(4);
-    loadlength(t, "2n: its units' bytes");
-    t.emit("dup");
-    t.emit("iadd");
+    unitbytes(t, "2n: its units' bytes");
     t.emit("dup");
     wordload(t, CURSOR);
     t.emit("iadd");
     t.emit("sipush", std::to_string(HEAPEND));
     t.emit("if_icmpgt", l + "full", "no room for them: OutOfMemoryError");
-    v.load(4);
-    t.emit("iadd");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    v.store(8, "the end: string + 4 + 2n");
-    inc(t, b + 4, 4, "the first unit");
-    t.placelabel(l + "loop");
-    v.load(4);
-    v.load(8);
-    t.emit("if_icmpge", l + "done");
-    wordload(t, CURSOR, "copied to the cursor");
-    elementat(t);
-    v.load(4);
-    elementat(t);
-    t.emit("caload");
-    t.emit("castore");
-    inc(t, b + 4, 2, "the next unit");
-    inc(t, words(t) + CURSOR, 2);
-    t.emit("goto", l + "loop");
+    endandfirst(v, 8, "the end: string + 4 + 2n", "the first unit");
+    eachunit(
+        v, l, 8, "done",
+        [&] {
+            wordload(t, CURSOR, "copied to the cursor");
+            elementat(t);
+            v.load(4);
+            elementat(t);
+            t.emit("caload");
+            t.emit("castore");
+        },
+        "the next unit", {words(t) + CURSOR});
     t.placelabel(l + "done");
     returnpast(t, b);
     returnfull(t, b, l + "full");
@@ -411,7 +394,7 @@ void appendlongbody(Translator& t, int b) {
     auto lload = [&](int k, const std::string& note = "") { t.emitlocal("lload", b + k, note); };
     auto lstore = [&](int k, const std::string& note = "") { t.emitlocal("lstore", b + k, note); };
     auto ten = [&] { t.emitconstant(10, 8, "10L", ""); };
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     lstore(4, "the long x");
     lload(4);
     t.emit("lconst_0");
@@ -477,7 +460,7 @@ const Routine appendlong{"String making: a long or int", "Rappendlong", 28, 40, 
 
 void appendbooleanbody(Translator& t, int b) {
     const std::string l = "Rappendboolean";
-    keepreturn(t, b);
+    keepreturnaddress(t, b);
     t.emit("iconst_0");
     t.emit("if_icmpeq", l + "false");
     t.pushstring(t.stringconstant(units("true")), "\"true\"");

@@ -31,8 +31,7 @@ std::string screentext(const TextScreen& screen) {
     return out;
 }
 
-namespace {
-void jsonstring(std::string& out, const std::string& text) {
+void putjsonstring(std::string& out, const std::string& text) {
     out += '"';
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
@@ -49,13 +48,12 @@ void jsonstring(std::string& out, const std::string& text) {
     }
     out += '"';
 }
-}  // namespace
 
 std::string screenjson(const TextScreen& screen) {
     std::string out = "{\"text\": [";
     for (int y = 1; y <= screen.rows; ++y) {
         if (y > 1) out += ", ";
-        jsonstring(out, shownrow(screen, y));
+        putjsonstring(out, shownrow(screen, y));
     }
     out += "], \"attr\": [";
     for (int y = 1; y <= screen.rows; ++y) {

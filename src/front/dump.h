@@ -18,3 +18,6 @@ std::string screenrow(const TextScreen& screen, int row);
 std::string shownrow(const TextScreen& screen, int row);
 // Appends a code point as UTF-8.
 void pututf8(std::string& out, char32_t c);
+// Appends text as a JSON string: in quotes, with '"', '\\' and the control
+// characters escaped (the rest of its bytes, UTF-8, as they are).
+void putjsonstring(std::string& out, const std::string& text);

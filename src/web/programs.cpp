@@ -6,6 +6,7 @@
 #include "javatranslate.h"
 #include "jvm.h"
 #include "mapwriter.h"
+#include "stepnumber.h"
 
 namespace {
 
@@ -82,19 +83,6 @@ int sextet(char c) {
     if (c == '-') return 62;
     if (c == '_') return 63;
     return -1;
-}
-
-// A whole number of steps: decimal digits only, at most LASTSTEP (10^15).
-bool stepnumber(std::string_view text, uint64_t& step) {
-    if (text.empty() || text.size() > 16) return false;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (value > 1000000000000000ull) return false;
-    step = value;
-    return true;
 }
 
 // A fragment refused: no program, and why.
@@ -181,7 +169,7 @@ PageLink parselink(std::string_view fragment) {
             if (link.packed.empty())
                 return refusedlink("The link's program is empty.");
         } else if (key == "step") {
-            if (stepped || !stepnumber(value, link.step))
+            if (stepped || !parsestepnumber(value, link.step))
                 return refusedlink("The link's step is not a whole number from 0 to 1000000000000000.");
             stepped = true;
             link.stepped = true;

@@ -60,23 +60,6 @@ void loaded(JVM& machine, void*) {
     }
 }
 
-void jsonstring(std::string& out, const std::string& text) {
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", c);
-            out += code;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-
 bool writefile(const std::string& name, const void* data, size_t size) {
     FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) return false;
@@ -182,12 +165,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_open(const char* name, const uint8_t* bytes
     }
     if (p.ok && !p.map.empty()) writefile(map, p.map.data(), p.map.size());
     answer = std::string("{\"ok\": ") + (p.ok ? "true" : "false") + ", \"message\": ";
-    jsonstring(answer, p.message);
+    putjsonstring(answer, p.message);
     answer += ", \"errors\": [";
     for (size_t i = 0; i < p.errors.size(); ++i) {
         if (i) answer += ", ";
         answer += "[" + std::to_string(p.errors[i].line) + ", " + std::to_string(p.errors[i].column) + ", ";
-        jsonstring(answer, printable(p.errors[i].message));
+        putjsonstring(answer, printable(p.errors[i].message));
         answer += "]";
     }
     answer += "]}";
@@ -203,7 +186,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_parselink(const char* fragment) {
              "\", \"packed\": \"" + base64url(link.packed) + "\", \"step\": " +
              (link.stepped ? std::to_string(link.step) : std::string("-1")) +
              ", \"extended\": " + (link.extended ? "true" : "false") + ", \"error\": ";
-    jsonstring(answer, link.error);
+    putjsonstring(answer, link.error);
     answer += "}";
     return answer.c_str();
 }
