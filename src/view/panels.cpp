@@ -39,7 +39,17 @@ struct Row {
         length += n;
     }
     void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
-    void put(char c, uint8_t a) { put(&c, 1, a); }
+    void put(char c, uint8_t a) {
+        if (length >= width) return;
+        text[length] = c;
+        attr[length++] = a;
+    }
+    // The rest of the row in one character.
+    void fillrest(char c, uint8_t a) {
+        std::memset(text + length, c, static_cast<size_t>(width - length));
+        std::memset(attr + length, a, static_cast<size_t>(width - length));
+        length = width;
+    }
     void to(int column) { length = std::max(length, std::min(column, width)); }
     // Text that ends in the row's last column, when it fits after what is there.
     void right(std::string_view t, uint8_t a) {
@@ -60,7 +70,7 @@ void title(TextScreen& screen, const PanelBox& box, std::string_view name) {
     row.put(' ', panel::TITLE);
     row.put(name.substr(0, static_cast<size_t>(std::max(0, box.w - 6))), panel::TITLE);
     row.put(' ', panel::TITLE);
-    while (row.length < row.width) row.put('-', panel::RULE);
+    row.fillrest('-', panel::RULE);
     row.write(screen, box, box.y);
 }
 
@@ -84,6 +94,24 @@ void putprintable(Row& row, std::string_view text, uint8_t attr) {
 
 // ------------------------------------------------------------------ source
 
+// The length of the instruction at `address`, as decodeinstruction() gives
+// it: the windows below only need where each instruction starts, and
+// decoding all of a window's instructions on every step to find that was a
+// good part of a step's drawing, so the lengths come from a table made once.
+int instructionlength(const uint8_t* image, int address, bool wide) {
+    struct Lengths {
+        uint8_t of[2][256];
+        Lengths() {
+            for (int w = 0; w < 2; ++w)
+                for (int op = 0; op < 256; ++op)
+                    of[w][op] = static_cast<uint8_t>(
+                        1 + operandbytes(static_cast<uint8_t>(op), w != 0 && opcodes[op].widens));
+        }
+    };
+    static const Lengths lengths;
+    return lengths.of[wide ? 1 : 0][image[address]];
+}
+
 // Addresses of up to `before` instructions that lead up to pc, the nearest
 // last: decoded forward from a little before pc, the first start that lands
 // on pc exactly.
@@ -97,9 +125,9 @@ int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
         bool wide = false;
         while (a < pc) {
             ring[count++ % 64] = a;
-            const Instruction i = decodeinstruction(image, a, wide);
-            wide = i.opcode == OP_WIDE;
-            a += i.length;
+            const int length = instructionlength(image, a, wide);
+            wide = image[a] == OP_WIDE;
+            a += length;
         }
         if (a != pc) continue;
         const int n = std::min({count, before, 64});
@@ -130,9 +158,9 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
             }
             at.push_back(a);
             window.wides.push_back(wide);
-            const Instruction i = decodeinstruction(image, a, wide);
-            wide = i.opcode == OP_WIDE;
-            a += i.length;
+            const int length = instructionlength(image, a, wide);
+            wide = image[a] == OP_WIDE;
+            a += length;
         }
         return passed;
     };
@@ -185,14 +213,16 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
         window.addresses.clear();
         return;
     }
-    std::vector<PanelWindow::Text>& texts = window.spare;
-    texts.clear();
+    // The rows as they stand keep their texts (the same instructions of the
+    // same bytes, row for row): only the two rows whose mark moves are made.
+    const bool stand = marked >= 0;
+    std::vector<PanelWindow::Text>& texts = stand ? window.texts : window.spare;
+    if (!stand) texts.clear();
     int y = box.y + 1;
     for (size_t k = 0; k < window.addresses.size() && y < box.y + box.h; ++k) {
         const int address = window.addresses[k];
         const bool current = address == pc;
-        if (marked >= 0 && address != marked && !current) {
-            texts.push_back(window.texts[k]);
+        if (stand && address != marked && !current) {
             ++y;
             continue;
         }
@@ -203,10 +233,13 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
         row.put(digits, n, current ? panel::CURRENT : panel::QUIET);
         row.put(current ? '\x1a' : ' ', panel::MARK);
         row.put(' ', panel::TEXT);
-        const char* text = instructiontext(machine.loadedfile, address, window.wides[k], window.texts, texts, k);
+        const char* text = stand ? window.texts[k].text
+                                 : instructiontext(machine.loadedfile, address, window.wides[k] != 0, window.texts,
+                                                   texts, k);
         row.put(text, static_cast<int>(std::strlen(text)), current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
+    if (stand) return;  // and so do the blank rows below them
     window.texts.swap(texts);
     blankbody(screen, box, y - box.y);
 }
@@ -335,19 +368,35 @@ int localsize(const std::string& type) { return type == "J" || type == "D" ? 8 :
 // The bytes of the locals area that the panel shows without a map.
 int memoryrowbytes(const PanelBox& box) { return std::clamp((box.w - 6) / 3 / 4 * 4, 4, 16); }
 
-void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written) {
-    title(screen, box, "Locals: memory from " + number(LOCALBASE));
+// `standing`: each byte and mark of the rows as they stand (drawn by the
+// last call on this screen), empty when they are to be drawn anew; then only
+// the rows whose bytes or marks changed are made again (a step writes a few
+// bytes of one or two rows).
+void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written,
+                  std::vector<uint8_t>& standing) {
     const int perrow = memoryrowbytes(box);
     // The written bytes of the area shown, marked once.
-    const int shown = std::min(POOLBASE - LOCALBASE, (box.h - 1) * perrow);
-    thread_local std::vector<uint8_t> marked;
-    marked.assign(static_cast<size_t>(std::max(shown, 0)), 0);
+    const int shown = std::max(0, std::min(POOLBASE - LOCALBASE, (box.h - 1) * perrow));
+    // The area's bytes, then their marks.
+    thread_local std::vector<uint8_t> now;
+    now.assign(2 * static_cast<size_t>(shown), 0);
+    uint8_t* const bytes = now.data();
+    uint8_t* const marked = now.data() + shown;
+    for (int i = 0; i < shown; ++i) bytes[i] = static_cast<uint8_t>(machine.peek(LOCALBASE + i));
     for (int i = 0; i < written.count; ++i) {
         const int at = written.list[i].address - LOCALBASE;
-        if (at >= 0 && at < shown) marked[static_cast<size_t>(at)] = 1;
+        if (at >= 0 && at < shown) marked[at] = 1;
     }
+    const bool stand = standing.size() == now.size();
+    if (!stand) title(screen, box, "Locals: memory from " + number(LOCALBASE));
     int y = box.y + 1;
     for (int address = LOCALBASE; y < box.y + box.h && address < POOLBASE; address += perrow) {
+        const int from = address - LOCALBASE;
+        if (stand && std::memcmp(standing.data() + from, bytes + from, static_cast<size_t>(perrow)) == 0 &&
+            std::memcmp(standing.data() + shown + from, marked + from, static_cast<size_t>(perrow)) == 0) {
+            ++y;
+            continue;
+        }
         Row row(box.w);
         char digits[8];
         const int n = static_cast<int>(decimal(digits, address) - digits);
@@ -355,23 +404,24 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
         row.put(": ", 2, panel::QUIET);
         for (int i = 0; i < perrow; ++i) {
             char pair[2];
-            hexbyte(pair, machine.peek(address + i));
-            const int at = address + i - LOCALBASE;
-            row.put(pair, 2, at < shown && marked[static_cast<size_t>(at)] ? extended::HIGHLIGHT : panel::TEXT);
+            hexbyte(pair, bytes[from + i]);
+            row.put(pair, 2, marked[from + i] ? extended::HIGHLIGHT : panel::TEXT);
             row.put(' ', panel::TEXT);
         }
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y);
+    if (!stand) blankbody(screen, box, y - box.y);
+    standing.swap(now);
 }
 
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 const WrittenBytes& written) {
+                 const WrittenBytes& written, std::vector<uint8_t>& standing) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
-        memorylocals(screen, box, machine, written);
+        memorylocals(screen, box, machine, written, standing);
         return;
     }
+    standing.clear();  // the rows below are no memory rows
     const DebugInfo::Method* method = map->methodat(machine.pc);
     thread_local std::vector<const DebugInfo::Local*> shown;
     shownlocals(*map, method, machine.pc, shown);
@@ -573,19 +623,22 @@ PanelLayout panellayout(int cols, int rows) {
 
 namespace {
 
-// What a panel is made from, as bytes.
+// What a panel is made from, as bytes: the first `length` bytes of `b`.
+// A key is made on every draw, a few bytes at a time, so `b` only ever
+// grows and an added value of a fixed size is one inline copy (resizing the
+// vector for each value had been a tenth of a step's drawing).
 struct KeyBytes {
     std::vector<uint8_t>& b;
-    explicit KeyBytes(std::vector<uint8_t>& into) : b(into) { b.clear(); }
+    size_t& length;
+    KeyBytes(std::vector<uint8_t>& into, size_t& made) : b(into), length(made) { length = 0; }
     template <class T>
     void add(const T& v) {
         add(reinterpret_cast<const uint8_t*>(&v), sizeof v);
     }
     void add(const uint8_t* p, size_t n) {
-        if (n == 0) return;
-        const size_t at = b.size();
-        b.resize(at + n);
-        std::memcpy(b.data() + at, p, n);
+        if (length + n > b.size()) b.resize(std::max(2 * b.size(), length + n + 256));
+        if (n) std::memcpy(b.data() + length, p, n);
+        length += n;
     }
 };
 
@@ -594,11 +647,14 @@ struct KeyBytes {
 void Panels::forget() {
     for (bool& d : drawn) d = false;
     window = PanelWindow{};
+    localrows.clear();
 }
 
 bool Panels::unchanged(int panel) {
-    if (drawn[panel] && drawnfrom[panel] == making) return true;
-    drawnfrom[panel].swap(making);
+    std::vector<uint8_t>& from = drawnfrom[panel];
+    if (drawn[panel] && from.size() == makinglength && std::memcmp(from.data(), making.data(), makinglength) == 0)
+        return true;
+    from.assign(making.data(), making.data() + makinglength);
     drawn[panel] = true;
     return false;
 }
@@ -621,7 +677,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
     const WrittenBytes written(machine, afterstep);
     // The source: its line and window, or the instructions and their bytes.
     if (l.source.h > 0) {
-        KeyBytes key(making);
+        KeyBytes key(making, makinglength);
         const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
         const std::vector<std::string>* text = sourcetext(source, line);
         key.add(line);
@@ -649,8 +705,8 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 key.add(image + address, static_cast<size_t>(std::min(16, IMAGESIZE - address)));
             }
             // The rows as they stand, but for pc (the key's last bytes)?
-            const bool samerows = drawn[0] && window.markedpc >= 0 && drawnfrom[0].size() == making.size() + sizeof pc &&
-                                  std::memcmp(drawnfrom[0].data(), making.data(), making.size()) == 0 &&
+            const bool samerows = drawn[0] && window.markedpc >= 0 && drawnfrom[0].size() == makinglength + sizeof pc &&
+                                  std::memcmp(drawnfrom[0].data(), making.data(), makinglength) == 0 &&
                                   window.texts.size() == window.addresses.size();
             key.add(pc);
             if (!unchanged(0)) {
@@ -665,7 +721,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
     }
     // The locals: which are shown, whether live, their bytes and whether written.
     {
-        KeyBytes key(making);
+        KeyBytes key(making, makinglength);
         if (!map) {
             const int bytes = std::min(POOLBASE - LOCALBASE, (l.locals.h - 1) * memoryrowbytes(l.locals));
             key.add(image + LOCALBASE, static_cast<size_t>(std::max(0, bytes)));
@@ -685,11 +741,11 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
             }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows);
     }
     // The calls, and where the innermost is.
     {
-        KeyBytes key(making);
+        KeyBytes key(making, makinglength);
         static const std::vector<PanelCall> none;
         const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
         key.add(reinterpret_cast<const uint8_t*>(calls.data()), calls.size() * sizeof(PanelCall));
@@ -704,7 +760,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
     }
     // The output: how much of it there is.
     {
-        KeyBytes key(making);
+        KeyBytes key(making, makinglength);
         key.add(trail.output.size());
         key.add(trail.outputcut);
         if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail);
