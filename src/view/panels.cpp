@@ -74,10 +74,14 @@ void title(TextScreen& screen, const PanelBox& box, std::string_view name) {
     row.write(screen, box, box.y);
 }
 
-// The body rows that follow the title row, blank.
-void blankbody(TextScreen& screen, const PanelBox& box, int from) {
+// The body rows that follow the title row, blank. `filled`: the rows from
+// the panel's top that may show something else, as the panel's last draw on
+// this screen left them (the rows below are blank already); the panel's
+// rows up to `from` from now on.
+void blankbody(TextScreen& screen, const PanelBox& box, int from, int& filled) {
     const Row row(box.w);
-    for (int y = box.y + from; y < box.y + box.h; ++y) row.write(screen, box, y);
+    for (int y = box.y + from; y < box.y + std::min(box.h, filled); ++y) row.write(screen, box, y);
+    filled = from;
 }
 
 std::string number(long long value) { return std::to_string(value); }
@@ -202,14 +206,14 @@ const char* instructiontext(const uint8_t* image, int address, bool wide, std::v
 // the same bytes), -1 when they are drawn anew; then only the rows whose
 // mark moves are made again.
 void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name,
-                 PanelWindow& window, int marked) {
+                 PanelWindow& window, int marked, int& filled) {
     title(screen, box, name);
     const int pc = machine.pc;
     if (pc < 0 || pc >= IMAGESIZE) {
         Row row(box.w);
         row.put("pc " + number(pc) + " is outside memory", panel::QUIET);
         row.write(screen, box, box.y + 1);
-        blankbody(screen, box, 2);
+        blankbody(screen, box, 2, filled);
         window.addresses.clear();
         return;
     }
@@ -241,7 +245,7 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
     }
     if (stand) return;  // and so do the blank rows below them
     window.texts.swap(texts);
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, filled);
 }
 
 // The source text of the line at pc, or null (then the panel disassembles).
@@ -274,7 +278,7 @@ int placelines(const DebugInfo::Line& line, int total, int rows, PanelWindow& wi
 // `first` in the same file), 0 when the window is drawn anew; then only the
 // title and the two lines whose mark moves are made again.
 void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, const DebugInfo::Line& line,
-                 const std::vector<std::string>& text, int first, int marked) {
+                 const std::vector<std::string>& text, int first, int marked, int& filled) {
     title(screen, box, map.files[static_cast<size_t>(line.file)] + ":" + number(line.line));
     const int rows = box.h - 1;
     const int total = static_cast<int>(text.size());
@@ -295,7 +299,7 @@ void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, 
         row.put(text[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, filled);
 }
 
 // ------------------------------------------------------------------ locals
@@ -373,7 +377,7 @@ int memoryrowbytes(const PanelBox& box) { return std::clamp((box.w - 6) / 3 / 4 
 // the rows whose bytes or marks changed are made again (a step writes a few
 // bytes of one or two rows).
 void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written,
-                  std::vector<uint8_t>& standing) {
+                  std::vector<uint8_t>& standing, int& filled) {
     const int perrow = memoryrowbytes(box);
     // The written bytes of the area shown, marked once.
     const int shown = std::max(0, std::min(POOLBASE - LOCALBASE, (box.h - 1) * perrow));
@@ -410,15 +414,15 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
         }
         row.write(screen, box, y++);
     }
-    if (!stand) blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, filled);
     standing.swap(now);
 }
 
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 const WrittenBytes& written, std::vector<uint8_t>& standing) {
+                 const WrittenBytes& written, std::vector<uint8_t>& standing, int& filled) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
-        memorylocals(screen, box, machine, written, standing);
+        memorylocals(screen, box, machine, written, standing, filled);
         return;
     }
     standing.clear();  // the rows below are no memory rows
@@ -459,13 +463,13 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         row.right(number(local.address), panel::QUIET);
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, filled);
 }
 
 // ------------------------------------------------------------------- calls
 
 void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                const PanelTrail& trail) {
+                const PanelTrail& trail, int& filled) {
     const DebugInfo* map = source ? source->map : nullptr;
     static const std::vector<PanelCall> none;
     const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
@@ -520,12 +524,12 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         }
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, filled);
 }
 
 // ------------------------------------------------------------------ output
 
-void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail) {
+void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail, int& filled) {
     title(screen, box, trail.outputcut ? "Output (its start: the rest was not kept)" : "Output");
     const int rows = box.h - 1;
     std::string_view text = trail.output;
@@ -556,7 +560,7 @@ void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trai
             shown.remove_prefix(nl + 1);
         }
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, filled);
 }
 
 }  // namespace
@@ -648,6 +652,7 @@ void Panels::forget() {
     for (bool& d : drawn) d = false;
     window = PanelWindow{};
     localrows.clear();
+    for (int& rows : filled) rows = TextScreen::MAXROWS;
 }
 
 bool Panels::unchanged(int panel) {
@@ -689,7 +694,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             const bool same = drawn[0] && window.marked > 0 && drawnfirst == first && drawnfile == line->file;
             window.markedpc = -1;
             if (!unchanged(0)) {
-                sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0);
+                sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0, filled[0]);
                 window.marked = line->line;
             }
         } else {
@@ -699,10 +704,16 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             if (pc >= 0 && pc < IMAGESIZE) placeinstructions(machine, l.source.h - 1, window);
             key.add(static_cast<int>(window.addresses.size()));
             for (size_t k = 0; k < window.addresses.size(); ++k) {
-                const int address = window.addresses[k];
-                key.add(address);
+                key.add(window.addresses[k]);
                 key.add(window.wides[k]);
-                key.add(image + address, static_cast<size_t>(std::min(16, IMAGESIZE - address)));
+            }
+            // The bytes each instruction's text may read (its first 16): the
+            // instructions follow one another, so these are the bytes from
+            // the first to 16 past the last start.
+            if (!window.addresses.empty()) {
+                const int from = window.addresses.front();
+                const int to = std::min(IMAGESIZE, window.addresses.back() + 16);
+                key.add(image + from, static_cast<size_t>(to - from));
             }
             // The rows as they stand, but for pc (the key's last bytes)?
             const bool samerows = drawn[0] && window.markedpc >= 0 && drawnfrom[0].size() == makinglength + sizeof pc &&
@@ -714,7 +725,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                     line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()
                         ? "Code of " + map->files[static_cast<size_t>(line->file)] + ":" + number(line->line)
                         : "Code";
-                disassembly(screen, l.source, machine, name, window, samerows ? window.markedpc : -1);
+                disassembly(screen, l.source, machine, name, window, samerows ? window.markedpc : -1, filled[0]);
                 window.markedpc = pc;
             }
         }
@@ -741,7 +752,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
             }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, filled[1]);
     }
     // The calls, and where the innermost is.
     {
@@ -756,13 +767,13 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         key.add(line);
         key.add(added);
         if (!line && !added) key.add(pc);
-        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail);
+        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail, filled[2]);
     }
     // The output: how much of it there is.
     {
         KeyBytes key(making, makinglength);
         key.add(trail.output.size());
         key.add(trail.outputcut);
-        if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail);
+        if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail, filled[3]);
     }
 }

@@ -114,6 +114,7 @@ private:
     int drawncols = 0, drawnrows = 0;
     PanelWindow window;
     std::vector<uint8_t> localrows;  // the locals area's rows as they stand, without a map
+    int filled[4] = {TextScreen::MAXROWS, TextScreen::MAXROWS, TextScreen::MAXROWS, TextScreen::MAXROWS};
     bool unchanged(int panel);
 };
 
