@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cstdio>
@@ -63,13 +64,11 @@ void markbyte(ExtendedView& view, TextScreen& screen, const JVM& machine, int ad
     }
 }
 
-// Highlights and dimming in the three places that show image bytes.
-void markbytes(ExtendedView& view, TextScreen& screen, const JVM& machine) {
+// Highlights and dimming in the three places that show image bytes, from
+// the bytes the step wrote (`writes` of them).
+void markbytes(ExtendedView& view, TextScreen& screen, const JVM& machine, const Written* written, int writes) {
     const StepRecord& r = machine.last;
     if (r.fault) return;  // a faulted step wrote nothing and popped nothing
-    Written written[JVM::JOURNALSIZE];
-    int writes = machine.written(written, JVM::JOURNALSIZE);
-    if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
     // Popped bytes first, so that a byte both popped and written again
     // shows as written.
     for (int a = r.spbefore; a < r.spbefore + r.popcount && a < r.spafter; ++a) {
@@ -189,6 +188,19 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     eightbytes.draw(view, screen, place::spare::WIDEROW);
 }
 
+// Text put together in a buffer of `room` characters; what does not fit is
+// counted but not kept. (The view builds its texts on every step: in
+// buffers of its own, not in strings that allocate.)
+struct Clipped {
+    char* out;
+    size_t room;
+    size_t length = 0;
+    void add(std::string_view t) {
+        if (length < room) std::memcpy(out + length, t.data(), std::min(t.size(), room - length));
+        length += t.size();
+    }
+};
+
 // The source line of the instruction at pc over the rule of row 4: its
 // FILE:LINE and, when the file was read, the line's text without its
 // leading blanks; what does not fit ends in "...". Dashes stay where
@@ -198,19 +210,33 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     const DebugInfo::Line* line = source.map->lineat(machine.pc);
     if (!line || line->file < 0 || line->file >= static_cast<int>(source.map->files.size())) return;
     const size_t file = static_cast<size_t>(line->file);
-    std::string where = " " + source.map->files[file] + ":" + std::to_string(line->line);
-    std::string body;
+    char number[16];
+    const std::string_view digits(number, static_cast<size_t>(decimal(number, line->line) - number));
+    char all[SOURCEWIDTH];
+    Clipped text{all, sizeof all};
+    text.add(" ");
+    text.add(source.map->files[file]);
+    text.add(":");
+    text.add(digits);
+    const size_t where = text.length;
     if (file < source.text.size() && line->line >= 1 &&
         static_cast<size_t>(line->line) <= source.text[file].size()) {
         const std::string& t = source.text[file][static_cast<size_t>(line->line - 1)];
         const size_t start = t.find_first_not_of(' ');
-        if (start != std::string::npos) body = "  " + t.substr(start, t.find_last_not_of(' ') + 1 - start);
+        if (start != std::string::npos) {
+            text.add("  ");
+            text.add(std::string_view(t).substr(start, t.find_last_not_of(' ') + 1 - start));
+        }
     }
-    std::string all = where + body + " ";
-    if (all.size() > static_cast<size_t>(SOURCEWIDTH)) all = all.substr(0, SOURCEWIDTH - 4) + "... ";
-    for (size_t i = 0; i < all.size(); ++i)
+    text.add(" ");
+    size_t n = text.length;
+    if (n > static_cast<size_t>(SOURCEWIDTH)) {
+        std::memcpy(all + SOURCEWIDTH - 4, "... ", 4);
+        n = SOURCEWIDTH;
+    }
+    for (size_t i = 0; i < n; ++i)
         view.paint(screen, cellof(SOURCEFIRST + static_cast<int>(i), SOURCEROW), static_cast<uint8_t>(all[i]),
-                   i < where.size() ? extended::SOURCE : extended::SOURCETEXT);
+                   i < where ? extended::SOURCE : extended::SOURCETEXT);
 }
 
 // The narration with the map's names: a local variable live at the step's
@@ -219,33 +245,41 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
 int namednarration(const JVM& machine, const DebugInfo& map, char* line, int n) {
     const StepRecord& r = machine.last;
     if (r.fault || n == 0) return n;
-    std::string text(line, static_cast<size_t>(n));
-    auto fits = [](const std::string& t) { return t.size() <= static_cast<size_t>(NARRATIONMAX); };
+    size_t length = static_cast<size_t>(n);
+    const std::string_view text(line, length);
     const size_t at = text.find("local ");
-    if (at != std::string::npos && at + 6 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 6]))) {
+    if (at != std::string_view::npos && at + 6 < length && std::isdigit(static_cast<unsigned char>(line[at + 6]))) {
         const size_t open = text.find(" (", at);
-        if (open != std::string::npos) {
-            const int address = std::atoi(text.c_str() + open + 2);
+        if (open != std::string_view::npos) {
+            const int address = std::atoi(line + open + 2);
             for (const DebugInfo::Local& local : map.locals) {
                 // A store that starts a variable's life lies just before it.
                 if (local.address != address || !(local.live.holds(r.address) || local.live.holds(r.pcafter)))
                     continue;
-                std::string named = text.substr(0, at) + local.name + text.substr(open);
-                if (fits(named)) text = named;
+                const size_t named = at + local.name.size() + (length - open);
+                if (named <= static_cast<size_t>(NARRATIONMAX)) {
+                    std::memmove(line + at + local.name.size(), line + open, length - open);
+                    std::memcpy(line + at, local.name.data(), local.name.size());
+                    length = named;
+                }
                 break;
             }
         }
     }
+    auto append = [&](std::string_view a, std::string_view b = {}) {
+        if (length + a.size() + b.size() > static_cast<size_t>(NARRATIONMAX)) return;
+        std::memcpy(line + length, a.data(), a.size());
+        std::memcpy(line + length + a.size(), b.data(), b.size());
+        length += a.size() + b.size();
+    };
     const uint8_t op = r.opcode;
     if (op == 0xA8 || op == 0xC9) {  // JSR, JSR_W
         const DebugInfo::Method* method = map.methodat(r.pcafter);
-        if (method && method->entry == r.pcafter && fits(text + ": called " + method->name))
-            text += ": called " + method->name;
+        if (method && method->entry == r.pcafter) append(": called ", method->name);
     }
-    if (map.addedat(r.address) && fits(text + " (translation's own code)")) text += " (translation's own code)";
-    std::memcpy(line, text.data(), text.size());
-    line[text.size()] = 0;
-    return static_cast<int>(text.size());
+    if (map.addedat(r.address)) append(" (translation's own code)");
+    line[length] = 0;
+    return static_cast<int>(length);
 }
 
 }  // namespace
@@ -317,14 +351,18 @@ void ExtendedView::takeback(TextScreen& screen) {
 void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source) {
     if (!machine.drawing || !machine.loadedfile) return;
     takeback(screen);
-    if (afterstep) markbytes(*this, screen, machine);
+    // The bytes the step wrote, for its highlights and its narration.
+    Written written[JVM::JOURNALSIZE];
+    int writes = 0;
+    if (afterstep) writes = std::min(machine.written(written, JVM::JOURNALSIZE), static_cast<int>(JVM::JOURNALSIZE));
+    if (afterstep) markbytes(*this, screen, machine, written, writes);
     nextinstruction(*this, screen, machine);
     const DebugInfo* map = source ? source->map : nullptr;
     topofstack(*this, screen, machine, map);
     if (map) sourceline(*this, screen, machine, *source);
     if (afterstep) {
         char line[NARRATIONMAX + 1];
-        int n = narrate(machine, line, map);
+        int n = narrate(machine, written, writes, line, map);
         if (map) n = namednarration(machine, *map, line, n);
         text(*this, screen, 1, place::spare::NARRATIONROW, line, n,
              machine.last.fault ? extended::FAULT : extended::NARRATION);

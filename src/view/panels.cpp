@@ -363,8 +363,15 @@ void shownlocals(const DebugInfo& map, const DebugInfo::Method* method, int pc,
         if (same == shown.end()) shown.push_back(&local);
         else if (live && !(*same)->live.holds(pc)) *same = &local;
     }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const DebugInfo::Local* a, const DebugInfo::Local* b) { return a->address < b->address; });
+    // By address, those of one address in the map's order: an insertion
+    // sort, stable as std::stable_sort, of a method's few locals (the
+    // library's sort asks for a buffer on every step).
+    for (size_t i = 1; i < shown.size(); ++i) {
+        const DebugInfo::Local* local = shown[i];
+        size_t k = i;
+        for (; k > 0 && shown[k - 1]->address > local->address; --k) shown[k] = shown[k - 1];
+        shown[k] = local;
+    }
 }
 
 int localsize(const std::string& type) { return type == "J" || type == "D" ? 8 : 4; }
@@ -480,7 +487,8 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         int where, entry;
         bool innermost;
     };
-    std::vector<Activation> shown;
+    thread_local std::vector<Activation> shown;  // kept, so that no step allocates it
+    shown.clear();
     for (size_t k = calls.size() + 1; k-- > 0;) {
         const bool innermost = k == calls.size();
         const int where = innermost ? machine.pc : calls[k].site;
@@ -489,8 +497,14 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         if (methods && !innermost && !map->methodat(where)) continue;
         shown.push_back({where, entry, innermost});
     }
-    title(screen, box, "Calls, innermost first (" + number(static_cast<long long>(calls.size() + trail.droppedcalls)) +
-                           (calls.size() + trail.droppedcalls == 1 ? " call)" : " calls)"));
+    {
+        const uint64_t count = calls.size() + trail.droppedcalls;
+        char name[64] = "Calls, innermost first (";
+        char* end = longdecimal(name + std::strlen(name), static_cast<long long>(count));
+        const std::string_view unit = count == 1 ? " call)" : " calls)";
+        std::memcpy(end, unit.data(), unit.size());
+        title(screen, box, std::string_view(name, static_cast<size_t>(end - name) + unit.size()));
+    }
     int y = box.y + 1;
     const int last = box.y + box.h - 1;
     for (size_t i = 0; i < shown.size() && y <= last; ++i) {
@@ -512,7 +526,13 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
             if (map)
                 for (const DebugInfo::Label& l : map->labels)
                     if (l.address == a.entry) label = &l;
-            row.put(label ? label->name : "code from " + number(a.entry), attr);
+            if (label) {
+                row.put(label->name, attr);
+            } else {
+                char digits[16];
+                row.put("code from ", attr);
+                row.put(digits, static_cast<int>(decimal(digits, a.entry) - digits), attr);
+            }
         }
         row.put("  ", 2, attr);
         if (line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()) {
@@ -520,7 +540,9 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         } else if (const DebugInfo::Added* added = map ? map->addedat(a.where) : nullptr) {
             row.put("(" + added->name + ")", panel::QUIET);
         } else {
-            row.put((a.innermost ? "pc " : "jsr at ") + number(a.where), panel::QUIET);
+            char digits[16];
+            row.put(a.innermost ? "pc " : "jsr at ", panel::QUIET);
+            row.put(digits, static_cast<int>(decimal(digits, a.where) - digits), panel::QUIET);
         }
         row.write(screen, box, y++);
     }
