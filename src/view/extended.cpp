@@ -35,12 +35,12 @@ int cellof(int x, int y) { return (y - 1) * COLS + (x - 1); }
 // The attribute of a cell changed, its character kept.
 void recolour(ExtendedView& view, TextScreen& screen, int x, int y, uint8_t attr) {
     const int cell = cellof(x, y);
-    view.paint(screen, cell, screen.ch[cell], attr);
+    view.paint(screen, cell, view.basech(screen, cell), attr);
 }
 
 // n characters of text from (x, y), clipped at the row's end.
 void text(ExtendedView& view, TextScreen& screen, int x, int y, const char* t, int n, uint8_t attr) {
-    for (int i = 0; i < n && x + i <= COLS; ++i) view.paint(screen, cellof(x + i, y), static_cast<uint8_t>(t[i]), attr);
+    view.paintrun(screen, cellof(x, y), t, nullptr, attr, std::min(n, COLS + 1 - x));
 }
 
 // Both digits of the image byte at `address`, wherever the stack panel, the
@@ -117,8 +117,7 @@ struct DecodedRow {
     }
     void draw(ExtendedView& view, TextScreen& screen, int y) const {
         const int first = place::spare::RIGHTCOLUMN + 1 - length;
-        for (int i = 0; i < length; ++i)
-            if (text[i] != ' ') view.paint(screen, cellof(first + i, y), static_cast<uint8_t>(text[i]), attr[i]);
+        view.paintrun(screen, cellof(first, y), text, attr, 0, length, true);
     }
 };
 
@@ -234,9 +233,10 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
         std::memcpy(all + SOURCEWIDTH - 4, "... ", 4);
         n = SOURCEWIDTH;
     }
-    for (size_t i = 0; i < n; ++i)
-        view.paint(screen, cellof(SOURCEFIRST + static_cast<int>(i), SOURCEROW), static_cast<uint8_t>(all[i]),
-                   i < where ? extended::SOURCE : extended::SOURCETEXT);
+    const int named = static_cast<int>(std::min(n, where));
+    view.paintrun(screen, cellof(SOURCEFIRST, SOURCEROW), all, nullptr, extended::SOURCE, named);
+    view.paintrun(screen, cellof(SOURCEFIRST + named, SOURCEROW), all + named, nullptr, extended::SOURCETEXT,
+                  static_cast<int>(n) - named);
 }
 
 // The narration with the map's names: a local variable live at the step's
@@ -313,44 +313,82 @@ std::vector<std::string> readsourcelines(const std::string& path) {
     return lines;
 }
 
-void ExtendedView::paint(TextScreen& screen, int cell, uint8_t ch, uint8_t attr) {
-    if (cell < 0 || cell >= TextScreen::CELLS) return;
-    if (!ispainted[cell]) {
-        ispainted[cell] = true;
-        paintorder[paintedcount++] = cell;
-        underneathch[cell] = screen.ch[cell];
-        underneathattr[cell] = screen.attr[cell];
+void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, const uint8_t* attrs, uint8_t attr, int n,
+                            bool skipblanks) {
+    // Counts and numbers in locals: the screen's cells are bytes, which the
+    // compiler must assume may be any member, so members would be read and
+    // written again around every cell.
+    const uint32_t now = drawnumber, last = now - 1;
+    uint16_t* const list = order[now & 1];
+    int count = paintedcount;
+    for (int i = 0; i < n; ++i) {
+        const int at = cell + i;
+        if (at < 0 || at >= TextScreen::CELLS || (skipblanks && text[i] == ' ')) continue;
+        const uint8_t c = static_cast<uint8_t>(text[i]), a = attrs ? attrs[i] : attr;
+        const uint32_t in = paintedin[at];
+        if (in != now) {
+            // Beneath it: what stands there, unless that is the last draw's
+            // painting, which keeps what it was painted over.
+            if (in != last || now == 1 || screen.ch[at] != paintedch[at] || screen.attr[at] != paintedattr[at]) {
+                underneathch[at] = screen.ch[at];
+                underneathattr[at] = screen.attr[at];
+            }
+            paintedin[at] = now;
+            list[count++] = static_cast<uint16_t>(at);
+        }
+        screen.ch[at] = c;
+        screen.attr[at] = a;
+        paintedch[at] = c;
+        paintedattr[at] = a;
     }
-    screen.ch[cell] = ch;
-    screen.attr[cell] = attr;
-    paintedch[cell] = ch;
-    paintedattr[cell] = attr;
-    ++screen.version;
+    paintedcount = count;
+    if (n > 0) ++screen.version;
 }
 
-void ExtendedView::takeback(TextScreen& screen) {
-    if (paintedscreen != &screen) {
+uint8_t ExtendedView::basech(const TextScreen& screen, int cell) const {
+    const uint32_t in = paintedin[cell];
+    if (in != 0 && in + 1 == drawnumber && screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell])
+        return underneathch[cell];
+    return screen.ch[cell];
+}
+
+uint32_t ExtendedView::startdraw(TextScreen& screen) {
+    if (paintedscreen != &screen || drawnumber >= UINT32_MAX - 2) {
         // Another screen model: what was remembered belongs to the old one.
+        // (Or four billion draws: numbered afresh, the last one forgotten
+        // with the screen it was on.)
+        if (paintedscreen == &screen) takeback(screen, drawnumber, paintedcount);
         paintedscreen = &screen;
-        std::memset(ispainted, 0, sizeof ispainted);
+        std::memset(paintedin, 0, sizeof paintedin);
+        drawnumber = 0;
         paintedcount = 0;
-        return;
     }
-    for (int i = paintedcount - 1; i >= 0; --i) {
-        const int cell = paintorder[i];
+    const uint32_t last = drawnumber;
+    ++drawnumber;
+    return last;
+}
+
+void ExtendedView::takeback(TextScreen& screen, uint32_t last, int count) {
+    const uint16_t* const list = order[last & 1];
+    bool changed = false;
+    for (int i = count - 1; i >= 0; --i) {
+        const int cell = list[i];
+        if (paintedin[cell] != last) continue;  // painted again since
         if (screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell]) {
             screen.ch[cell] = underneathch[cell];
             screen.attr[cell] = underneathattr[cell];
-            ++screen.version;
+            changed = true;
         }
-        ispainted[cell] = false;
     }
-    paintedcount = 0;
+    if (changed) ++screen.version;
 }
 
 void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source) {
     if (!machine.drawing || !machine.loadedfile) return;
-    takeback(screen);
+    const int lastcount = paintedcount;
+    const uint32_t last = startdraw(screen);
+    const int drawn = last == 0 ? 0 : lastcount;
+    paintedcount = 0;
     // The bytes the step wrote, for its highlights and its narration.
     Written written[JVM::JOURNALSIZE];
     int writes = 0;
@@ -367,9 +405,23 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
         text(*this, screen, 1, place::spare::NARRATIONROW, line, n,
              machine.last.fault ? extended::FAULT : extended::NARRATION);
     }
+    takeback(screen, last, drawn);
 }
 
-void ExtendedView::clear(TextScreen& screen) { takeback(screen); }
+void ExtendedView::clear(TextScreen& screen) {
+    if (paintedscreen != &screen) {
+        paintedscreen = &screen;
+        std::memset(paintedin, 0, sizeof paintedin);
+        drawnumber = 0;
+        paintedcount = 0;
+        return;
+    }
+    if (drawnumber == 0) return;
+    takeback(screen, drawnumber, paintedcount);
+    // Nothing stands painted now: the next draw is two on from this one.
+    ++drawnumber;
+    paintedcount = 0;
+}
 
 namespace {
 

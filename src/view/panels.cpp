@@ -98,22 +98,23 @@ void putprintable(Row& row, std::string_view text, uint8_t attr) {
 
 // ------------------------------------------------------------------ source
 
-// The length of the instruction at `address`, as decodeinstruction() gives
-// it: the windows below only need where each instruction starts, and
-// decoding all of a window's instructions on every step to find that was a
-// good part of a step's drawing, so the lengths come from a table made once.
-int instructionlength(const uint8_t* image, int address, bool wide) {
-    struct Lengths {
-        uint8_t of[2][256];
-        Lengths() {
-            for (int w = 0; w < 2; ++w)
-                for (int op = 0; op < 256; ++op)
-                    of[w][op] = static_cast<uint8_t>(
-                        1 + operandbytes(static_cast<uint8_t>(op), w != 0 && opcodes[op].widens));
-        }
-    };
-    static const Lengths lengths;
-    return lengths.of[wide ? 1 : 0][image[address]];
+// The lengths of instructions, as decodeinstruction() gives them, by
+// whether they are read widened and by opcode: the windows below only need
+// where each instruction starts, and decoding all of a window's
+// instructions on every step to find that was a good part of a step's
+// drawing, so the lengths come from a table made once.
+struct InstructionLengths {
+    uint8_t of[2][256];
+    InstructionLengths() {
+        for (int w = 0; w < 2; ++w)
+            for (int op = 0; op < 256; ++op)
+                of[w][op] = static_cast<uint8_t>(1 + operandbytes(static_cast<uint8_t>(op), w != 0 && opcodes[op].widens));
+    }
+    int at(const uint8_t* image, int address, bool wide) const { return of[wide ? 1 : 0][image[address]]; }
+};
+const InstructionLengths& instructionlengths() {
+    static const InstructionLengths lengths;
+    return lengths;
 }
 
 // Addresses of up to `before` instructions that lead up to pc, the nearest
@@ -121,6 +122,7 @@ int instructionlength(const uint8_t* image, int address, bool wide) {
 // on pc exactly.
 int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
     if (before <= 0) return 0;
+    const InstructionLengths& lengths = instructionlengths();
     const int reach = std::min(pc, 3 * before + 3);
     for (int anchor = pc - reach; anchor < pc; ++anchor) {
         int ring[64];
@@ -129,7 +131,7 @@ int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
         bool wide = false;
         while (a < pc) {
             ring[count++ % 64] = a;
-            const int length = instructionlength(image, a, wide);
+            const int length = lengths.at(image, a, wide);
             wide = image[a] == OP_WIDE;
             a += length;
         }
@@ -150,6 +152,7 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
     const int pc = machine.pc;
     const int margin = std::min(3, rows / 4);
     std::vector<int>& at = window.addresses;
+    const InstructionLengths& lengths = instructionlengths();
     auto forward = [&](int start) {
         at.clear();
         window.wides.clear();
@@ -162,7 +165,7 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
             }
             at.push_back(a);
             window.wides.push_back(wide);
-            const int length = instructionlength(image, a, wide);
+            const int length = lengths.at(image, a, wide);
             wide = image[a] == OP_WIDE;
             a += length;
         }
@@ -393,7 +396,7 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
     now.assign(2 * static_cast<size_t>(shown), 0);
     uint8_t* const bytes = now.data();
     uint8_t* const marked = now.data() + shown;
-    for (int i = 0; i < shown; ++i) bytes[i] = static_cast<uint8_t>(machine.peek(LOCALBASE + i));
+    std::memcpy(bytes, machine.loadedfile + LOCALBASE, static_cast<size_t>(shown));  // all inside the image
     for (int i = 0; i < written.count; ++i) {
         const int at = written.list[i].address - LOCALBASE;
         if (at >= 0 && at < shown) marked[at] = 1;
