@@ -34,8 +34,14 @@ struct Row {
     void put(const char* t, int n, uint8_t a) {
         n = std::min(n, width - length);
         if (n <= 0) return;
-        std::memcpy(text + length, t, static_cast<size_t>(n));
-        std::memset(attr + length, a, static_cast<size_t>(n));
+        // Pieces are a few characters (two hex digits, a number): a loop on
+        // locals costs less than a call each to memcpy and memset.
+        char* const to = text + length;
+        uint8_t* const as = attr + length;
+        for (int i = 0; i < n; ++i) {
+            to[i] = t[i];
+            as[i] = a;
+        }
         length += n;
     }
     void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
@@ -63,8 +69,11 @@ struct Row {
     }
 };
 
-// The title row: "-- Title ----...".
-void title(TextScreen& screen, const PanelBox& box, std::string_view name) {
+// The title row: "-- Title ----...", unless it stands so already.
+void title(TextScreen& screen, const PanelBox& box, std::string_view name, PanelMade& made) {
+    if (made.titled && made.title == name) return;
+    made.title.assign(name);
+    made.titled = true;
     Row row(box.w);
     row.put("--", 2, panel::RULE);
     row.put(' ', panel::TITLE);
@@ -74,14 +83,12 @@ void title(TextScreen& screen, const PanelBox& box, std::string_view name) {
     row.write(screen, box, box.y);
 }
 
-// The body rows that follow the title row, blank. `filled`: the rows from
-// the panel's top that may show something else, as the panel's last draw on
-// this screen left them (the rows below are blank already); the panel's
-// rows up to `from` from now on.
-void blankbody(TextScreen& screen, const PanelBox& box, int from, int& filled) {
+// The body rows that follow the title row, blank, where they may show
+// something else (made.filled); the panel's rows up to `from` from now on.
+void blankbody(TextScreen& screen, const PanelBox& box, int from, PanelMade& made) {
     const Row row(box.w);
-    for (int y = box.y + from; y < box.y + std::min(box.h, filled); ++y) row.write(screen, box, y);
-    filled = from;
+    for (int y = box.y + from; y < box.y + std::min(box.h, made.filled); ++y) row.write(screen, box, y);
+    made.filled = from;
 }
 
 std::string number(long long value) { return std::to_string(value); }
@@ -183,18 +190,19 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
 
 // The instruction at `address` as text, from the texts of the last draw
 // when its bytes are the same (an instruction's text reads at most its first
-// 16 bytes).
-// The texts of the last draw are searched from `hint` (the same row), as a
-// window that stays keeps its rows.
+// 16 bytes). Both draws list their instructions by address, one text for
+// each, so the last draw's texts are walked once along the rows: `cursor`
+// is where the walk stands.
 const char* instructiontext(const uint8_t* image, int address, bool wide, std::vector<PanelWindow::Text>& last,
-                            std::vector<PanelWindow::Text>& now, size_t hint) {
+                            std::vector<PanelWindow::Text>& now, size_t& cursor) {
     PanelWindow::Text t;
     t.address = address;
     t.wide = wide;
     const int n = std::min(16, IMAGESIZE - address);
     std::memcpy(t.bytes, image + address, static_cast<size_t>(n));
-    for (size_t k = 0; k < last.size(); ++k) {
-        const PanelWindow::Text& old = last[(hint + k) % last.size()];
+    while (cursor < last.size() && last[cursor].address < address) ++cursor;
+    if (cursor < last.size()) {
+        const PanelWindow::Text& old = last[cursor];
         if (old.address == address && old.wide == wide && std::memcmp(old.bytes, t.bytes, static_cast<size_t>(n)) == 0) {
             now.push_back(old);
             return now.back().text;
@@ -209,14 +217,14 @@ const char* instructiontext(const uint8_t* image, int address, bool wide, std::v
 // the same bytes), -1 when they are drawn anew; then only the rows whose
 // mark moves are made again.
 void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name,
-                 PanelWindow& window, int marked, int& filled) {
-    title(screen, box, name);
+                 PanelWindow& window, int marked, PanelMade& made) {
+    title(screen, box, name, made);
     const int pc = machine.pc;
     if (pc < 0 || pc >= IMAGESIZE) {
         Row row(box.w);
         row.put("pc " + number(pc) + " is outside memory", panel::QUIET);
         row.write(screen, box, box.y + 1);
-        blankbody(screen, box, 2, filled);
+        blankbody(screen, box, 2, made);
         window.addresses.clear();
         return;
     }
@@ -226,6 +234,7 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
     std::vector<PanelWindow::Text>& texts = stand ? window.texts : window.spare;
     if (!stand) texts.clear();
     int y = box.y + 1;
+    size_t cursor = 0;
     for (size_t k = 0; k < window.addresses.size() && y < box.y + box.h; ++k) {
         const int address = window.addresses[k];
         const bool current = address == pc;
@@ -242,13 +251,13 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
         row.put(' ', panel::TEXT);
         const char* text = stand ? window.texts[k].text
                                  : instructiontext(machine.loadedfile, address, window.wides[k] != 0, window.texts,
-                                                   texts, k);
+                                                   texts, cursor);
         row.put(text, static_cast<int>(std::strlen(text)), current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
     if (stand) return;  // and so do the blank rows below them
     window.texts.swap(texts);
-    blankbody(screen, box, y - box.y, filled);
+    blankbody(screen, box, y - box.y, made);
 }
 
 // The source text of the line at pc, or null (then the panel disassembles).
@@ -281,8 +290,8 @@ int placelines(const DebugInfo::Line& line, int total, int rows, PanelWindow& wi
 // `first` in the same file), 0 when the window is drawn anew; then only the
 // title and the two lines whose mark moves are made again.
 void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, const DebugInfo::Line& line,
-                 const std::vector<std::string>& text, int first, int marked, int& filled) {
-    title(screen, box, map.files[static_cast<size_t>(line.file)] + ":" + number(line.line));
+                 const std::vector<std::string>& text, int first, int marked, PanelMade& made) {
+    title(screen, box, map.files[static_cast<size_t>(line.file)] + ":" + number(line.line), made);
     const int rows = box.h - 1;
     const int total = static_cast<int>(text.size());
     const int width = std::max(3, static_cast<int>(number(total).size()));
@@ -302,7 +311,7 @@ void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, 
         row.put(text[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y, filled);
+    blankbody(screen, box, y - box.y, made);
 }
 
 // ------------------------------------------------------------------ locals
@@ -387,7 +396,7 @@ int memoryrowbytes(const PanelBox& box) { return std::clamp((box.w - 6) / 3 / 4 
 // the rows whose bytes or marks changed are made again (a step writes a few
 // bytes of one or two rows).
 void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written,
-                  std::vector<uint8_t>& standing, int& filled) {
+                  std::vector<uint8_t>& standing, PanelMade& made) {
     const int perrow = memoryrowbytes(box);
     // The written bytes of the area shown, marked once.
     const int shown = std::max(0, std::min(POOLBASE - LOCALBASE, (box.h - 1) * perrow));
@@ -402,7 +411,8 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
         if (at >= 0 && at < shown) marked[at] = 1;
     }
     const bool stand = standing.size() == now.size();
-    if (!stand) title(screen, box, "Locals: memory from " + number(LOCALBASE));
+    static const std::string name = "Locals: memory from " + number(LOCALBASE);
+    title(screen, box, name, made);
     int y = box.y + 1;
     for (int address = LOCALBASE; y < box.y + box.h && address < POOLBASE; address += perrow) {
         const int from = address - LOCALBASE;
@@ -424,22 +434,22 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
         }
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y, filled);
+    blankbody(screen, box, y - box.y, made);
     standing.swap(now);
 }
 
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 const WrittenBytes& written, std::vector<uint8_t>& standing, int& filled) {
+                 const WrittenBytes& written, std::vector<uint8_t>& standing, PanelMade& made) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
-        memorylocals(screen, box, machine, written, standing, filled);
+        memorylocals(screen, box, machine, written, standing, made);
         return;
     }
     standing.clear();  // the rows below are no memory rows
     const DebugInfo::Method* method = map->methodat(machine.pc);
     thread_local std::vector<const DebugInfo::Local*> shown;
     shownlocals(*map, method, machine.pc, shown);
-    title(screen, box, method ? "Locals of " + method->name : "Locals");
+    title(screen, box, method ? "Locals of " + method->name : "Locals", made);
     int namewidth = 4, typewidth = 4;
     for (const DebugInfo::Local* local : shown) {
         namewidth = std::max(namewidth, std::min(12, static_cast<int>(local->name.size())));
@@ -473,13 +483,13 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         row.right(number(local.address), panel::QUIET);
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y, filled);
+    blankbody(screen, box, y - box.y, made);
 }
 
 // ------------------------------------------------------------------- calls
 
 void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                const PanelTrail& trail, int& filled) {
+                const PanelTrail& trail, PanelMade& made) {
     const DebugInfo* map = source ? source->map : nullptr;
     static const std::vector<PanelCall> none;
     const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
@@ -506,7 +516,7 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         char* end = longdecimal(name + std::strlen(name), static_cast<long long>(count));
         const std::string_view unit = count == 1 ? " call)" : " calls)";
         std::memcpy(end, unit.data(), unit.size());
-        title(screen, box, std::string_view(name, static_cast<size_t>(end - name) + unit.size()));
+        title(screen, box, std::string_view(name, static_cast<size_t>(end - name) + unit.size()), made);
     }
     int y = box.y + 1;
     const int last = box.y + box.h - 1;
@@ -549,13 +559,13 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         }
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y, filled);
+    blankbody(screen, box, y - box.y, made);
 }
 
 // ------------------------------------------------------------------ output
 
-void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail, int& filled) {
-    title(screen, box, trail.outputcut ? "Output (its start: the rest was not kept)" : "Output");
+void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail, PanelMade& made) {
+    title(screen, box, trail.outputcut ? "Output (its start: the rest was not kept)" : "Output", made);
     const int rows = box.h - 1;
     std::string_view text = trail.output;
     int y = box.y + 1;
@@ -585,7 +595,7 @@ void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trai
             shown.remove_prefix(nl + 1);
         }
     }
-    blankbody(screen, box, y - box.y, filled);
+    blankbody(screen, box, y - box.y, made);
 }
 
 }  // namespace
@@ -677,7 +687,7 @@ void Panels::forget() {
     for (bool& d : drawn) d = false;
     window = PanelWindow{};
     localrows.clear();
-    for (int& rows : filled) rows = TextScreen::MAXROWS;
+    for (PanelMade& m : made) m = PanelMade{};
 }
 
 bool Panels::unchanged(int panel) {
@@ -719,7 +729,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             const bool same = drawn[0] && window.marked > 0 && drawnfirst == first && drawnfile == line->file;
             window.markedpc = -1;
             if (!unchanged(0)) {
-                sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0, filled[0]);
+                sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0, made[0]);
                 window.marked = line->line;
             }
         } else {
@@ -750,7 +760,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                     line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()
                         ? "Code of " + map->files[static_cast<size_t>(line->file)] + ":" + number(line->line)
                         : "Code";
-                disassembly(screen, l.source, machine, name, window, samerows ? window.markedpc : -1, filled[0]);
+                disassembly(screen, l.source, machine, name, window, samerows ? window.markedpc : -1, made[0]);
                 window.markedpc = pc;
             }
         }
@@ -777,7 +787,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
             }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, filled[1]);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, made[1]);
     }
     // The calls, and where the innermost is.
     {
@@ -792,13 +802,13 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         key.add(line);
         key.add(added);
         if (!line && !added) key.add(pc);
-        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail, filled[2]);
+        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail, made[2]);
     }
     // The output: how much of it there is.
     {
         KeyBytes key(making, makinglength);
         key.add(trail.output.size());
         key.add(trail.outputcut);
-        if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail, filled[3]);
+        if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail, made[3]);
     }
 }

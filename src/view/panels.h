@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,6 +91,15 @@ struct PanelWindow {
     std::vector<Text> texts, spare;  // the rows' texts as last drawn; room for the next
 };
 
+// What a panel's last draw on a screen left there: its title, and the rows
+// from its top (the title row counted) that may show something other than
+// blanks (the rows below are blank).
+struct PanelMade {
+    bool titled = false;
+    std::string title;
+    int filled = TextScreen::MAXROWS;
+};
+
 class Panels {
 public:
     // Draws the panels for `machine` into the outer cells of `screen` (when
@@ -114,7 +124,7 @@ private:
     int drawncols = 0, drawnrows = 0;
     PanelWindow window;
     std::vector<uint8_t> localrows;  // the locals area's rows as they stand, without a map
-    int filled[4] = {TextScreen::MAXROWS, TextScreen::MAXROWS, TextScreen::MAXROWS, TextScreen::MAXROWS};
+    PanelMade made[4];
     bool unchanged(int panel);
 };
 
