@@ -69,9 +69,10 @@ struct Row {
     }
 };
 
-// The title row: "-- Title ----...", unless it stands so already.
-void title(TextScreen& screen, const PanelBox& box, std::string_view name, PanelMade& made) {
-    if (made.titled && made.title == name) return;
+// The title row: "-- Title ----...". `stands`: the panel's rows are kept as
+// they stand, and so is the title when it is the same.
+void title(TextScreen& screen, const PanelBox& box, std::string_view name, PanelMade& made, bool stands = false) {
+    if (stands && made.titled && made.title == name) return;
     made.title.assign(name);
     made.titled = true;
     Row row(box.w);
@@ -218,7 +219,7 @@ const char* instructiontext(const uint8_t* image, int address, bool wide, std::v
 // mark moves are made again.
 void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name,
                  PanelWindow& window, int marked, PanelMade& made) {
-    title(screen, box, name, made);
+    title(screen, box, name, made, marked >= 0);
     const int pc = machine.pc;
     if (pc < 0 || pc >= IMAGESIZE) {
         Row row(box.w);
@@ -412,7 +413,7 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
     }
     const bool stand = standing.size() == now.size();
     static const std::string name = "Locals: memory from " + number(LOCALBASE);
-    title(screen, box, name, made);
+    title(screen, box, name, made, stand);
     int y = box.y + 1;
     for (int address = LOCALBASE; y < box.y + box.h && address < POOLBASE; address += perrow) {
         const int from = address - LOCALBASE;
