@@ -329,9 +329,10 @@ void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, cons
         if (in != now) {
             // Beneath it: what stands there, unless that is the last draw's
             // painting, which keeps what it was painted over.
-            if (in != last || now == 1 || screen.ch[at] != paintedch[at] || screen.attr[at] != paintedattr[at]) {
-                underneathch[at] = screen.ch[at];
-                underneathattr[at] = screen.attr[at];
+            const uint8_t standing = screen.ch[at], standingattr = screen.attr[at];
+            if (in != last || standing != paintedch[at] || standingattr != paintedattr[at]) {
+                underneathch[at] = standing;
+                underneathattr[at] = standingattr;
             }
             paintedin[at] = now;
             list[count++] = static_cast<uint16_t>(at);
@@ -346,26 +347,31 @@ void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, cons
 }
 
 uint8_t ExtendedView::basech(const TextScreen& screen, int cell) const {
-    const uint32_t in = paintedin[cell];
-    if (in != 0 && in + 1 == drawnumber && screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell])
+    if (paintedin[cell] + 1 == drawnumber && screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell])
         return underneathch[cell];
     return screen.ch[cell];
 }
 
-uint32_t ExtendedView::startdraw(TextScreen& screen) {
+uint32_t ExtendedView::startdraw(TextScreen& screen, int& lastcount) {
     if (paintedscreen != &screen || drawnumber >= UINT32_MAX - 2) {
         // Another screen model: what was remembered belongs to the old one.
-        // (Or four billion draws: numbered afresh, the last one forgotten
-        // with the screen it was on.)
+        // (Or four billion draws: numbered afresh, the last one taken back
+        // first.)
         if (paintedscreen == &screen) takeback(screen, drawnumber, paintedcount);
-        paintedscreen = &screen;
-        std::memset(paintedin, 0, sizeof paintedin);
-        drawnumber = 0;
-        paintedcount = 0;
+        forget(screen);
     }
-    const uint32_t last = drawnumber;
-    ++drawnumber;
-    return last;
+    lastcount = paintedcount;
+    paintedcount = 0;
+    return drawnumber++;
+}
+
+void ExtendedView::forget(const TextScreen& screen) {
+    paintedscreen = &screen;
+    std::memset(paintedin, 0, sizeof paintedin);
+    // Draw 1 paints nothing, so that no cell counts as painted by the draw
+    // before the next one.
+    drawnumber = 1;
+    paintedcount = 0;
 }
 
 void ExtendedView::takeback(TextScreen& screen, uint32_t last, int count) {
@@ -385,10 +391,8 @@ void ExtendedView::takeback(TextScreen& screen, uint32_t last, int count) {
 
 void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source) {
     if (!machine.drawing || !machine.loadedfile) return;
-    const int lastcount = paintedcount;
-    const uint32_t last = startdraw(screen);
-    const int drawn = last == 0 ? 0 : lastcount;
-    paintedcount = 0;
+    int drawn = 0;
+    const uint32_t last = startdraw(screen, drawn);
     // The bytes the step wrote, for its highlights and its narration.
     Written written[JVM::JOURNALSIZE];
     int writes = 0;
@@ -410,13 +414,9 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
 
 void ExtendedView::clear(TextScreen& screen) {
     if (paintedscreen != &screen) {
-        paintedscreen = &screen;
-        std::memset(paintedin, 0, sizeof paintedin);
-        drawnumber = 0;
-        paintedcount = 0;
+        forget(screen);
         return;
     }
-    if (drawnumber == 0) return;
     takeback(screen, drawnumber, paintedcount);
     // Nothing stands painted now: the next draw is two on from this one.
     ++drawnumber;

@@ -93,8 +93,8 @@ public:
 private:
     // For each cell the view changed: what stood there before it painted
     // (`underneath`) and what it put there (`painted`), all of them on
-    // `paintedscreen`. Draws are numbered: `paintedin` holds the number of
-    // the draw that last painted a cell (0: none), and each draw lists the
+    // `paintedscreen`. Draws are numbered from 2: `paintedin` holds the number
+    // of the draw that last painted a cell (0: none), and each draw lists the
     // cells it painted (`order[draw & 1]`, `paintedcount` of them). A draw
     // does not take the last one back first: it paints, where a cell the
     // last draw painted still shows what it put there, over it (keeping
@@ -109,8 +109,11 @@ private:
     int paintedcount = 0;
     uint32_t drawnumber = 0;
 
-    // Starts a draw on `screen`: returns the number of the last one.
-    uint32_t startdraw(TextScreen& screen);
+    // Starts a draw on `screen`: returns the number of the last one, and
+    // how many cells it painted.
+    uint32_t startdraw(TextScreen& screen, int& lastcount);
+    // Nothing painted on `screen` so far.
+    void forget(const TextScreen& screen);
     // Takes back the cells the draw numbered `last` painted and the draw
     // since did not; `count` of them in its list.
     void takeback(TextScreen& screen, uint32_t last, int count);
