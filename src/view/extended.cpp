@@ -32,10 +32,12 @@ constexpr int COLS = TextScreen::COLS;
 
 int cellof(int x, int y) { return (y - 1) * COLS + (x - 1); }
 
-// The attribute of a cell changed, its character kept.
+// The attribute of the two cells of a byte's digits changed, from (x, y),
+// their characters kept.
 void recolour(ExtendedView& view, TextScreen& screen, int x, int y, uint8_t attr) {
     const int cell = cellof(x, y);
-    view.paint(screen, cell, view.basech(screen, cell), attr);
+    const char digits[2] = {static_cast<char>(view.basech(screen, cell)), static_cast<char>(view.basech(screen, cell + 1))};
+    view.paintrun(screen, cell, digits, nullptr, attr, 2);
 }
 
 // n characters of text from (x, y), clipped at the row's end.
@@ -48,19 +50,17 @@ void text(ExtendedView& view, TextScreen& screen, int x, int y, const char* t, i
 void markbyte(ExtendedView& view, TextScreen& screen, const JVM& machine, int address, uint8_t attr) {
     using namespace place;
     if (address >= machine.sp - stack::ABOVE && address <= machine.sp + stack::BELOW)
-        for (int x : {stack::BYTE, stack::BYTE + 1}) recolour(view, screen, x, stack::row(address - machine.sp), attr);
+        recolour(view, screen, stack::BYTE, stack::row(address - machine.sp), attr);
     // Dimmed bytes are popped ones: only the stack panel shows them so.
     if (attr != extended::HIGHLIGHT) return;
     const int window = machine.wherethemem;
     if (address >= window && address < window + memory::BYTES) {
         const int row = memory::row(address - window), column = memory::column(address - window);
         recolour(view, screen, column, row, attr);
-        recolour(view, screen, column + 1, row, attr);
     }
     if (address >= machine.pc && address < machine.pc + registers::CODEBYTES) {
         const int column = registers::codecolumn(address - machine.pc);
         recolour(view, screen, column, registers::ROW, attr);
-        recolour(view, screen, column + 1, registers::ROW, attr);
     }
 }
 
