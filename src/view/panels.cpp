@@ -195,7 +195,8 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
 // each, so the last draw's texts are walked once along the rows: `cursor`
 // is where the walk stands.
 const char* instructiontext(const uint8_t* image, int address, bool wide, std::vector<PanelWindow::Text>& last,
-                            std::vector<PanelWindow::Text>& now, size_t& cursor) {
+                            std::vector<PanelWindow::Text>& now, size_t& cursor,
+                            std::vector<PanelWindow::Text>& seen) {
     PanelWindow::Text t;
     t.address = address;
     t.wide = wide;
@@ -209,8 +210,16 @@ const char* instructiontext(const uint8_t* image, int address, bool wide, std::v
             return now.back().text;
         }
     }
-    disassembleinstruction(image, address, wide, t.text);
-    now.push_back(t);
+    // Then among the texts made before, one place for each address modulo
+    // SEEN: a window placed anew after a jump or a call is mostly
+    // instructions it showed before.
+    if (seen.empty()) seen.resize(PanelWindow::SEEN);
+    PanelWindow::Text& slot = seen[static_cast<size_t>(address) % PanelWindow::SEEN];
+    if (slot.address != address || slot.wide != wide || std::memcmp(slot.bytes, t.bytes, static_cast<size_t>(n)) != 0) {
+        disassembleinstruction(image, address, wide, t.text);
+        slot = t;
+    }
+    now.push_back(slot);
     return now.back().text;
 }
 
@@ -252,7 +261,7 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
         row.put(' ', panel::TEXT);
         const char* text = stand ? window.texts[k].text
                                  : instructiontext(machine.loadedfile, address, window.wides[k] != 0, window.texts,
-                                                   texts, cursor);
+                                                   texts, cursor, window.seen);
         row.put(text, static_cast<int>(std::strlen(text)), current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }

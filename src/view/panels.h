@@ -89,6 +89,8 @@ struct PanelWindow {
         char text[64] = {};
     };
     std::vector<Text> texts, spare;  // the rows' texts as last drawn; room for the next
+    static constexpr size_t SEEN = 64;
+    std::vector<Text> seen;  // texts made before, at their address modulo SEEN
 };
 
 // What a panel's last draw on a screen left there: its title, and the rows
