@@ -195,7 +195,7 @@ struct Clipped {
     size_t room;
     size_t length = 0;
     void add(std::string_view t) {
-        if (length < room) std::memcpy(out + length, t.data(), std::min(t.size(), room - length));
+        if (length < room && !t.empty()) std::memcpy(out + length, t.data(), std::min(t.size(), room - length));
         length += t.size();
     }
 };
@@ -269,7 +269,7 @@ int namednarration(const JVM& machine, const DebugInfo& map, char* line, int n) 
     auto append = [&](std::string_view a, std::string_view b = {}) {
         if (length + a.size() + b.size() > static_cast<size_t>(NARRATIONMAX)) return;
         std::memcpy(line + length, a.data(), a.size());
-        std::memcpy(line + length + a.size(), b.data(), b.size());
+        if (!b.empty()) std::memcpy(line + length + a.size(), b.data(), b.size());
         length += a.size() + b.size();
     };
     const uint8_t op = r.opcode;
