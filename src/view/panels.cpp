@@ -499,7 +499,7 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
 // ------------------------------------------------------------------- calls
 
 void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                const PanelTrail& trail, PanelMade& made) {
+                const PanelTrail& trail, PanelMade& made, bool samecalls) {
     const DebugInfo* map = source ? source->map : nullptr;
     static const std::vector<PanelCall> none;
     const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
@@ -526,7 +526,7 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         char* end = longdecimal(name + std::strlen(name), static_cast<long long>(count));
         const std::string_view unit = count == 1 ? " call)" : " calls)";
         std::memcpy(end, unit.data(), unit.size());
-        title(screen, box, std::string_view(name, static_cast<size_t>(end - name) + unit.size()), made);
+        title(screen, box, std::string_view(name, static_cast<size_t>(end - name) + unit.size()), made, samecalls);
     }
     int y = box.y + 1;
     const int last = box.y + box.h - 1;
@@ -804,15 +804,20 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         KeyBytes key(making, makinglength);
         static const std::vector<PanelCall> none;
         const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
+        key.add(calls.size());
         key.add(reinterpret_cast<const uint8_t*>(calls.data()), calls.size() * sizeof(PanelCall));
         key.add(trail.droppedcalls);
+        // The same calls as the panel shows: its title stands (a step within
+        // a routine changes only where the innermost call is).
+        const bool samecalls = drawn[2] && drawnfrom[2].size() >= makinglength &&
+                               std::memcmp(drawnfrom[2].data(), making.data(), makinglength) == 0;
         const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
         const DebugInfo::Added* added = map ? map->addedat(pc) : nullptr;
         key.add(map ? map->methodat(pc) : nullptr);
         key.add(line);
         key.add(added);
         if (!line && !added) key.add(pc);
-        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail, made[2]);
+        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail, made[2], samecalls);
     }
     // The output: how much of it there is.
     {
