@@ -11,8 +11,9 @@
 # BENCHBINARY defaults to build-bench/bench/jvmstep_bench (bash bench/run.sh
 # builds it); the benchmarks default to AtomicStep/NOP, AtomicStep/IADD,
 # AtomicStep/loop and RunForward/loop; the view's cases (StepWithExtended/loop,
-# StepWithPanels/loop, ...) count the step with everything the view draws. SECONDS_EACH (default 0.5) is the
-# benchmark's own minimum time, under valgrind. Nothing here is a test.
+# StepWithPanels/loop, ...) count the step with everything the view draws.
+# SECONDS_EACH (default 0.5) is the benchmark's own minimum time, under
+# valgrind. Nothing here is a test.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
