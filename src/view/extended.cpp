@@ -4,8 +4,11 @@
 // stood there and what it put there. Taking the view back restores what stood
 // there only where the cell still shows what the view put there: a cell that
 // the standard routines have redrawn since (a new step's panels, a new
-// machine's frame) already shows their state. Every draw first takes back the
-// last one, so highlights never pile up. Cells are found through places.h,
+// machine's frame) already shows their state. Every draw ends as if it had
+// first taken back the last one, so highlights never pile up: it paints over
+// the last draw's cells (keeping what stood beneath them where they still
+// show the last painting) and then takes back the cells it did not paint
+// again. Cells are found through places.h,
 // values written through valuetext.h, as the screen routines and the
 // narration do.
 #include "extended.h"

@@ -2,9 +2,11 @@
 //
 // A panel is made row by row: a row is made in a buffer of characters and
 // attributes and written into the outer cells at once. A panel is made only
-// when what it is made from changed (Panels::draw keeps that as bytes), and
-// a source or disassembly window that stays where it was makes only its
-// title and the rows whose mark moves. Values are written through
+// when what it is made from changed (Panels::draw keeps that as bytes); a
+// source or disassembly window that stays where it was makes only its title
+// and the rows whose mark moves, the locals area in hex only the rows whose
+// bytes or marks changed, and the rows below what a panel's last draw
+// filled are known to be blank already. Values are written through
 // valuetext.h, as the extended view writes them, and instructions through the
 // one-instruction disassembler, as the register line's next instruction.
 #include "panels.h"
