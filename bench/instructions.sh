@@ -10,8 +10,10 @@
 #
 # BENCHBINARY defaults to build-bench/bench/jvmstep_bench (bash bench/run.sh
 # builds it); the benchmarks default to AtomicStep/NOP, AtomicStep/IADD,
-# AtomicStep/loop and RunForward/loop. SECONDS_EACH (default 0.5) is the
-# benchmark's own minimum time, under valgrind. Nothing here is a test.
+# AtomicStep/loop and RunForward/loop; the view's cases (StepWithExtended/loop,
+# StepWithPanels/loop, ...) count the step with everything the view draws.
+# SECONDS_EACH (default 0.5) is the benchmark's own minimum time, under
+# valgrind. Nothing here is a test.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +26,8 @@ trap 'rm -f "$out"' EXIT
 
 for name in "${benchmarks[@]}"; do
     kind=${name%%/*}
+    # The view's cases are one function with arguments (bench_step.cpp).
+    case $kind in StepWithExtended | StepWithPanels*) kind=StepWithView ;; esac
     valgrind --tool=callgrind --callgrind-out-file="$out" --compress-strings=no \
         --toggle-collect="(anonymous namespace)::$kind*" "$binary" --benchmark_filter="^$name\$" \
         --benchmark_min_time="${SECONDS_EACH:-0.5}" --no-history >/dev/null 2>&1

@@ -3,7 +3,8 @@
 # (text and JSON) and traces (text and JSON, short and long enough for the
 # trace's worker threads) over the examples and over images made of random
 # bytes, with key scripts of the design's own keys (Enter, G, O, Esc) and of
-# every other key the program takes. A change meant to keep behaviour must
+# every other key the program takes, also on screens large enough for the
+# panels around the frame (--size). A change meant to keep behaviour must
 # show no difference; a change meant to alter something shows exactly where.
 #
 #   bash scripts/compare-builds.sh OLD_JVMSTEP NEW_JVMSTEP [IMAGES]
@@ -43,6 +44,10 @@ design_keys=('\r\r\r\r\r' '\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\
 other_keys=('\r\r\r\b\b\r' 'r' 'rU' 'J50\rJ3\r' 'X\r\r\r\r\r' 'K5\rR' 'W14996\rR' 'H\r' '\r\r\[Down]\[PgDn]\[Home]\r'
             'X\r\r\r\b\b' 'rB\b' 'X' 'J0\r')
 
+sizes=(132x43 120x30 100x40)
+size_keys=('\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r'
+           '\r\r\r\r\r\r\b\b\b\r\r' 'J60\rJ7\r\r' 'g5000\r\r\r\r' 'X\r\r\r\rX\r')
+
 differences=0
 compare() { # name, args...
   local name=$1
@@ -65,6 +70,13 @@ for img in "${images[@]}"; do
   done
   for k in "${other_keys[@]}"; do
     compare "keys $base" --keys "$k" --run-limit 100000 --screen=json "$img"
+  done
+  # Larger screens, where the panels fill the cells around the frame.
+  for size in "${sizes[@]}"; do
+    for k in "${size_keys[@]}"; do
+      compare "size $size $base" --size "$size" --keys "$k" --run-limit 100000 --screen=json "$img"
+      compare "size $size extended $base" --size "$size" --extended --keys "$k" --run-limit 100000 --screen=json "$img"
+    done
   done
   compare "trace $base" --trace --steps 300 "$img"
   compare "trace json $base" --trace=json --steps 300 "$img"

@@ -711,6 +711,105 @@ TEST(Panels, DrawnAgainAfterAClearOrAResize) {
     EXPECT_EQ(screen.shownch(l.output.x, l.output.y), '-') << "the output changed";
 }
 
+// Panels drawn step after step on one screen, where each draw makes again
+// only the rows whose content changed, show exactly what panels made afresh
+// on a blank screen show (but for the source panel's window, which follows
+// where it stood): the program above with and without its map, a
+// loop that writes its locals row after row and over its own code, and
+// images of random code, at each layout, now and then drawn again without
+// a step (as after a move of the memory window).
+TEST(Panels, DrawnStepByStepAsMadeAfresh) {
+    const Assembly prog = assemble(countprogram);
+    ASSERT_TRUE(prog.ok());
+    DebugInfo map;
+    std::string why;
+    ASSERT_TRUE(parsemap(mapfor(prog.image), imagehash(prog.image.data(), prog.image.size()), IMAGESIZE, map, why))
+        << why;
+    // i in 5000: sipush 5000 is written to local 1 (5004), then each pass
+    // stores i into local 8 + i % 64 (a byte each, down the rows), writes the
+    // operand of its own bipush, and wraps; a few passes run past the rows
+    // the window shows.
+    const Assembly writer = assemble(R"(
+        sipush 0
+        istore 0
+loop:   iload 0
+        bipush 64
+        irem
+        istore 1
+        iload 0
+        iload 1
+        bipush 4
+        imul
+        sipush 5008
+        iadd
+        istore 2
+        iinc 0 1
+        goto loop
+)");
+    ASSERT_TRUE(writer.ok()) << (writer.ok() ? "" : formaterror("writer", writer.errors[0]));
+    struct Program {
+        const char* name;
+        Bytes image;
+        const DebugInfo* map;
+    };
+    std::vector<Program> programs = {{"prog with its map", prog.image, &map},
+                                     {"prog without a map", prog.image, nullptr},
+                                     {"a loop writing its locals", writer.image, nullptr}};
+    std::mt19937 random(7);
+    for (int n = 0; n < 6; ++n) {
+        Bytes image(IMAGESIZE, 0);
+        for (int a = 0; a < 300; ++a) image[static_cast<size_t>(a)] = static_cast<uint8_t>(random());
+        for (int a = LOCALBASE; a < LOCALBASE + 400; ++a) image[static_cast<size_t>(a)] = static_cast<uint8_t>(random());
+        programs.push_back({"random code", image, nullptr});
+    }
+    SourceInfo withtext;
+    withtext.map = &map;
+    withtext.text = {javalines};
+    TextScreen frame;
+    console::install(&frame, nullptr);
+    for (const Program& program : programs) {
+        SourceInfo none;
+        const SourceInfo& source = program.map ? withtext : none;
+        for (const auto& size : {std::pair{132, 43}, std::pair{120, 30}, std::pair{100, 40}}) {
+            SCOPED_TRACE(std::string(program.name) + " at " + std::to_string(size.first) + "x" +
+                         std::to_string(size.second));
+            // The source panel's window depends on where it stood before
+            // (it stays while the line or pc stays inside it), so it is
+            // left out here: its rows are checked step by step above.
+            const PanelLayout l = panellayout(size.first, size.second);
+            JVM machine;
+            machine.loadimage(program.image.data());
+            Trail trail;
+            trail.start(machine, source.map);
+            TextScreen kept;
+            kept.resize(size.first, size.second);
+            Panels panels;
+            uint64_t steps = 0;
+            for (int k = 0; k < 400; ++k) {
+                const bool afterstep = k % 17 != 16;
+                if (afterstep && k > 0) {
+                    machine.step();
+                    if (!machine.last.fault) trail.follow(machine, ++steps, true);
+                }
+                panels.draw(machine, afterstep, &source, trail.panels(), kept);
+                TextScreen fresh;
+                fresh.resize(size.first, size.second);
+                Panels afresh;
+                afresh.draw(machine, afterstep, &source, trail.panels(), fresh);
+                for (int y = 1; y <= size.second; ++y)
+                    for (int x = 1; x <= size.first; ++x) {
+                        if (!kept.outer(x, y) || inbox(l.source, x, y)) continue;
+                        ASSERT_EQ(kept.shownch(x, y), fresh.shownch(x, y))
+                            << "character at " << x << "," << y << " after " << k << " draws, pc " << machine.pc;
+                        ASSERT_EQ(kept.shownattr(x, y), fresh.shownattr(x, y))
+                            << "colour at " << x << "," << y << " after " << k << " draws, pc " << machine.pc;
+                    }
+            }
+        }
+    }
+    console::install(nullptr, nullptr);
+}
+
 // After Esc and y the whole screen is cleared, panels and all.
 TEST(Panels, TheFinalClearClearsTheWholeScreen) {
     Files files;

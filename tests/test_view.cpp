@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -793,6 +795,99 @@ TEST(ExtendedView, TwoViewsShareNothing) {
         EXPECT_TRUE(sameimage(second.screen, secondstandard)) << "step " << n;
     }
     console::install(&first.screen, nullptr);
+}
+
+// Random code that runs on: pushes, loads and stores of ints and longs in
+// the locals at 5000, arithmetic, dup, swap, pop and iinc, each only where
+// the stack holds what it takes (counted in 4-byte words), and a goto back
+// to 0 at the end.
+Bytes runningcode(std::mt19937& random) {
+    Bytes code;
+    int depth = 0;
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    while (code.size() < 240) {
+        const uint8_t local = static_cast<uint8_t>(4 * pick(8));
+        switch (pick(12)) {
+            case 0: code.push_back(static_cast<uint8_t>(0x02 + pick(7))), ++depth; break;  // iconst_m1..5
+            case 1: code.insert(code.end(), {0x11, static_cast<uint8_t>(random()), static_cast<uint8_t>(random())}), ++depth; break;  // sipush
+            case 2: code.insert(code.end(), {0x15, local}), ++depth; break;  // iload
+            case 3: code.insert(code.end(), {0x16, local}), depth += 2; break;  // lload
+            case 4: if (depth >= 1) code.insert(code.end(), {0x36, local}), --depth; break;  // istore
+            case 5: if (depth >= 2) code.insert(code.end(), {0x37, local}), depth -= 2; break;  // lstore
+            case 6: if (depth >= 2) code.push_back(static_cast<uint8_t>(0x60 + 4 * pick(3))), --depth; break;  // iadd isub imul
+            case 7: if (depth >= 4) code.push_back(0x61), depth -= 2; break;  // ladd
+            case 8: if (depth >= 1) code.push_back(0x59), ++depth; break;  // dup
+            case 9: if (depth >= 2) code.push_back(0x5F); break;  // swap
+            case 10: if (depth >= 1) code.push_back(0x57), --depth; break;  // pop
+            default: code.insert(code.end(), {0x84, local, static_cast<uint8_t>(random())}); break;  // iinc
+        }
+    }
+    code.insert(code.end(), {0xA7, 0x00, 0x00});  // goto 0
+    return code;
+}
+
+// A view drawn after every step over the screen as the last draw left it
+// (painting over its own painting, taking back what it no longer paints)
+// leaves exactly the screen that a new view painted over the standard
+// screen alone gives: over random code (faults, code that writes itself,
+// popped and written bytes in every panel), with and without a map, now and
+// then after a move of the memory window, a draw without a step, or the
+// view taken off for a few steps.
+TEST(ExtendedView, DrawnStepByStepAsPaintedAfresh) {
+    DebugInfo map;
+    map.files = {"Code.java"};
+    for (int a = 0; a < 300; a += 6) map.lines.push_back({{a, a + 5}, 0, 1 + a / 6});
+    map.methods.push_back({"Code", "main", "()V", 0, {0, 299}, DebugInfo::Range{5000, 5031}, -1});
+    map.locals = {{"count", "I", 5000, {0, 299}}, {"total", "J", 5008, {20, 299}}};
+    map.prints = {{10, 'I', DebugInfo::Half::whole, true}};
+    SourceInfo withmap;
+    withmap.map = &map;
+    withmap.text = {std::vector<std::string>()};
+    for (int n = 1; n <= 50; ++n) withmap.text[0].push_back("    int x" + std::to_string(n) + " = " + std::to_string(n) + ";");
+    std::mt19937 random(11);
+    for (int image = 0; image < 12; ++image) {
+        SCOPED_TRACE(image);
+        const SourceInfo* source = image % 2 ? &withmap : nullptr;
+        Rig kept, plain;
+        const Bytes code = image < 2 ? program : runningcode(random);
+        Bytes locals(64);
+        for (uint8_t& b : locals) b = static_cast<uint8_t>(random());
+        for (Rig* b : {&kept, &plain}) {
+            console::install(&b->screen, nullptr);
+            b->code(code);
+            b->poke(5000, locals);
+            b->m().drawloaded();
+        }
+        auto view = std::make_unique<ExtendedView>();
+        console::install(&kept.screen, nullptr);
+        view->draw(kept.m(), kept.screen, false, source);
+        bool on = true;
+        for (int k = 0; k < 250; ++k) {
+            const bool step = k % 23 != 22;
+            const int window = k % 31 == 30 ? (k * 97) % IMAGESIZE : -1;
+            for (Rig* b : {&plain, &kept}) {
+                console::install(&b->screen, nullptr);
+                if (step) b->step();
+                if (window >= 0) b->m().drawtable(window);
+            }
+            if (k % 41 == 40) {
+                view->clear(kept.screen);
+                on = false;
+            } else if (k % 41 == 3) {
+                on = true;
+            }
+            if (!on) {
+                ASSERT_TRUE(sameimage(kept.screen, plain.screen)) << "the view off, " << k;
+                continue;
+            }
+            view->draw(kept.m(), kept.screen, true, source);
+            TextScreen painted = plain.screen;
+            auto fresh = std::make_unique<ExtendedView>();
+            fresh->draw(plain.m(), painted, true, source);
+            ASSERT_TRUE(sameimage(kept.screen, painted)) << "after " << k << " draws, pc " << kept.m().pc;
+        }
+    }
+    console::install(nullptr, nullptr);
 }
 
 // Pictures draw the two colours of the view as their own.

@@ -31,6 +31,7 @@ struct TextScreen {
     static constexpr int COLS = 80;
     static constexpr int ROWS = 25;
     static constexpr int CELLS = COLS * ROWS;
+    static constexpr int SHORTRUN = 16;  // write() copies runs this short itself
 
     uint8_t ch[CELLS];
     uint8_t attr[CELLS];
@@ -100,8 +101,21 @@ struct TextScreen {
     void write(const char* s, int n) {
         if (n > CELLS - pos) n = CELLS - pos;
         if (n <= 0) return;
-        std::memcpy(ch + pos, s, static_cast<size_t>(n));
-        std::memset(attr + pos, color, static_cast<size_t>(n));
+        uint8_t* const to = ch + pos;
+        uint8_t* const as = attr + pos;
+        if (n <= SHORTRUN) {
+            // Most runs are a few characters (a label, two hex digits, a
+            // number): a loop on locals costs less than a call each to
+            // memcpy and memset, which a redraw makes about sixty times.
+            const uint8_t c = color;
+            for (int i = 0; i < n; ++i) {
+                to[i] = static_cast<uint8_t>(s[i]);
+                as[i] = c;
+            }
+        } else {
+            std::memcpy(to, s, static_cast<size_t>(n));
+            std::memset(as, color, static_cast<size_t>(n));
+        }
         pos += n;
         ++version;
     }

@@ -4,8 +4,11 @@
 // stood there and what it put there. Taking the view back restores what stood
 // there only where the cell still shows what the view put there: a cell that
 // the standard routines have redrawn since (a new step's panels, a new
-// machine's frame) already shows their state. Every draw first takes back the
-// last one, so highlights never pile up. Cells are found through places.h,
+// machine's frame) already shows their state. Every draw ends as if it had
+// first taken back the last one, so highlights never pile up: it paints over
+// the last draw's cells (keeping what stood beneath them where they still
+// show the last painting) and then takes back the cells it did not paint
+// again. Cells are found through places.h,
 // values written through valuetext.h, as the screen routines and the
 // narration do.
 #include "extended.h"
@@ -13,6 +16,8 @@
 #include <sys/stat.h>
 
 #include "floattext.h"
+#include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -31,15 +36,17 @@ constexpr int COLS = TextScreen::COLS;
 
 int cellof(int x, int y) { return (y - 1) * COLS + (x - 1); }
 
-// The attribute of a cell changed, its character kept.
+// The attribute of the two cells of a byte's digits changed, from (x, y),
+// their characters kept.
 void recolour(ExtendedView& view, TextScreen& screen, int x, int y, uint8_t attr) {
     const int cell = cellof(x, y);
-    view.paint(screen, cell, screen.ch[cell], attr);
+    const char digits[2] = {static_cast<char>(view.basech(screen, cell)), static_cast<char>(view.basech(screen, cell + 1))};
+    view.paintrun(screen, cell, digits, nullptr, attr, 2);
 }
 
 // n characters of text from (x, y), clipped at the row's end.
 void text(ExtendedView& view, TextScreen& screen, int x, int y, const char* t, int n, uint8_t attr) {
-    for (int i = 0; i < n && x + i <= COLS; ++i) view.paint(screen, cellof(x + i, y), static_cast<uint8_t>(t[i]), attr);
+    view.paintrun(screen, cellof(x, y), t, nullptr, attr, std::min(n, COLS + 1 - x));
 }
 
 // Both digits of the image byte at `address`, wherever the stack panel, the
@@ -47,29 +54,25 @@ void text(ExtendedView& view, TextScreen& screen, int x, int y, const char* t, i
 void markbyte(ExtendedView& view, TextScreen& screen, const JVM& machine, int address, uint8_t attr) {
     using namespace place;
     if (address >= machine.sp - stack::ABOVE && address <= machine.sp + stack::BELOW)
-        for (int x : {stack::BYTE, stack::BYTE + 1}) recolour(view, screen, x, stack::row(address - machine.sp), attr);
+        recolour(view, screen, stack::BYTE, stack::row(address - machine.sp), attr);
     // Dimmed bytes are popped ones: only the stack panel shows them so.
     if (attr != extended::HIGHLIGHT) return;
     const int window = machine.wherethemem;
     if (address >= window && address < window + memory::BYTES) {
         const int row = memory::row(address - window), column = memory::column(address - window);
         recolour(view, screen, column, row, attr);
-        recolour(view, screen, column + 1, row, attr);
     }
     if (address >= machine.pc && address < machine.pc + registers::CODEBYTES) {
         const int column = registers::codecolumn(address - machine.pc);
         recolour(view, screen, column, registers::ROW, attr);
-        recolour(view, screen, column + 1, registers::ROW, attr);
     }
 }
 
-// Highlights and dimming in the three places that show image bytes.
-void markbytes(ExtendedView& view, TextScreen& screen, const JVM& machine) {
+// Highlights and dimming in the three places that show image bytes, from
+// the bytes the step wrote (`writes` of them).
+void markbytes(ExtendedView& view, TextScreen& screen, const JVM& machine, const Written* written, int writes) {
     const StepRecord& r = machine.last;
     if (r.fault) return;  // a faulted step wrote nothing and popped nothing
-    Written written[JVM::JOURNALSIZE];
-    int writes = machine.written(written, JVM::JOURNALSIZE);
-    if (writes > JVM::JOURNALSIZE) writes = JVM::JOURNALSIZE;
     // Popped bytes first, so that a byte both popped and written again
     // shows as written.
     for (int a = r.spbefore; a < r.spbefore + r.popcount && a < r.spafter; ++a) {
@@ -118,8 +121,7 @@ struct DecodedRow {
     }
     void draw(ExtendedView& view, TextScreen& screen, int y) const {
         const int first = place::spare::RIGHTCOLUMN + 1 - length;
-        for (int i = 0; i < length; ++i)
-            if (text[i] != ' ') view.paint(screen, cellof(first + i, y), static_cast<uint8_t>(text[i]), attr[i]);
+        view.paintrun(screen, cellof(first, y), text, attr, 0, length, true);
     }
 };
 
@@ -189,6 +191,19 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     eightbytes.draw(view, screen, place::spare::WIDEROW);
 }
 
+// Text put together in a buffer of `room` characters; what does not fit is
+// counted but not kept. (The view builds its texts on every step: in
+// buffers of its own, not in strings that allocate.)
+struct Clipped {
+    char* out;
+    size_t room;
+    size_t length = 0;
+    void add(std::string_view t) {
+        if (length < room && !t.empty()) std::memcpy(out + length, t.data(), std::min(t.size(), room - length));
+        length += t.size();
+    }
+};
+
 // The source line of the instruction at pc over the rule of row 4: its
 // FILE:LINE and, when the file was read, the line's text without its
 // leading blanks; what does not fit ends in "...". Dashes stay where
@@ -198,19 +213,34 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     const DebugInfo::Line* line = source.map->lineat(machine.pc);
     if (!line || line->file < 0 || line->file >= static_cast<int>(source.map->files.size())) return;
     const size_t file = static_cast<size_t>(line->file);
-    std::string where = " " + source.map->files[file] + ":" + std::to_string(line->line);
-    std::string body;
+    char number[16];
+    const std::string_view digits(number, static_cast<size_t>(decimal(number, line->line) - number));
+    char all[SOURCEWIDTH];
+    Clipped text{all, sizeof all};
+    text.add(" ");
+    text.add(source.map->files[file]);
+    text.add(":");
+    text.add(digits);
+    const size_t where = text.length;
     if (file < source.text.size() && line->line >= 1 &&
         static_cast<size_t>(line->line) <= source.text[file].size()) {
         const std::string& t = source.text[file][static_cast<size_t>(line->line - 1)];
         const size_t start = t.find_first_not_of(' ');
-        if (start != std::string::npos) body = "  " + t.substr(start, t.find_last_not_of(' ') + 1 - start);
+        if (start != std::string::npos) {
+            text.add("  ");
+            text.add(std::string_view(t).substr(start, t.find_last_not_of(' ') + 1 - start));
+        }
     }
-    std::string all = where + body + " ";
-    if (all.size() > static_cast<size_t>(SOURCEWIDTH)) all = all.substr(0, SOURCEWIDTH - 4) + "... ";
-    for (size_t i = 0; i < all.size(); ++i)
-        view.paint(screen, cellof(SOURCEFIRST + static_cast<int>(i), SOURCEROW), static_cast<uint8_t>(all[i]),
-                   i < where.size() ? extended::SOURCE : extended::SOURCETEXT);
+    text.add(" ");
+    size_t n = text.length;
+    if (n > static_cast<size_t>(SOURCEWIDTH)) {
+        std::memcpy(all + SOURCEWIDTH - 4, "... ", 4);
+        n = SOURCEWIDTH;
+    }
+    const int named = static_cast<int>(std::min(n, where));
+    view.paintrun(screen, cellof(SOURCEFIRST, SOURCEROW), all, nullptr, extended::SOURCE, named);
+    view.paintrun(screen, cellof(SOURCEFIRST + named, SOURCEROW), all + named, nullptr, extended::SOURCETEXT,
+                  static_cast<int>(n) - named);
 }
 
 // The narration with the map's names: a local variable live at the step's
@@ -219,33 +249,41 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
 int namednarration(const JVM& machine, const DebugInfo& map, char* line, int n) {
     const StepRecord& r = machine.last;
     if (r.fault || n == 0) return n;
-    std::string text(line, static_cast<size_t>(n));
-    auto fits = [](const std::string& t) { return t.size() <= static_cast<size_t>(NARRATIONMAX); };
+    size_t length = static_cast<size_t>(n);
+    const std::string_view text(line, length);
     const size_t at = text.find("local ");
-    if (at != std::string::npos && at + 6 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 6]))) {
+    if (at != std::string_view::npos && at + 6 < length && std::isdigit(static_cast<unsigned char>(line[at + 6]))) {
         const size_t open = text.find(" (", at);
-        if (open != std::string::npos) {
-            const int address = std::atoi(text.c_str() + open + 2);
+        if (open != std::string_view::npos) {
+            const int address = std::atoi(line + open + 2);
             for (const DebugInfo::Local& local : map.locals) {
                 // A store that starts a variable's life lies just before it.
                 if (local.address != address || !(local.live.holds(r.address) || local.live.holds(r.pcafter)))
                     continue;
-                std::string named = text.substr(0, at) + local.name + text.substr(open);
-                if (fits(named)) text = named;
+                const size_t named = at + local.name.size() + (length - open);
+                if (named <= static_cast<size_t>(NARRATIONMAX)) {
+                    std::memmove(line + at + local.name.size(), line + open, length - open);
+                    std::memcpy(line + at, local.name.data(), local.name.size());
+                    length = named;
+                }
                 break;
             }
         }
     }
+    auto append = [&](std::string_view a, std::string_view b = {}) {
+        if (length + a.size() + b.size() > static_cast<size_t>(NARRATIONMAX)) return;
+        std::memcpy(line + length, a.data(), a.size());
+        if (!b.empty()) std::memcpy(line + length + a.size(), b.data(), b.size());
+        length += a.size() + b.size();
+    };
     const uint8_t op = r.opcode;
     if (op == 0xA8 || op == 0xC9) {  // JSR, JSR_W
         const DebugInfo::Method* method = map.methodat(r.pcafter);
-        if (method && method->entry == r.pcafter && fits(text + ": called " + method->name))
-            text += ": called " + method->name;
+        if (method && method->entry == r.pcafter) append(": called ", method->name);
     }
-    if (map.addedat(r.address) && fits(text + " (translation's own code)")) text += " (translation's own code)";
-    std::memcpy(line, text.data(), text.size());
-    line[text.size()] = 0;
-    return static_cast<int>(text.size());
+    if (map.addedat(r.address)) append(" (translation's own code)");
+    line[length] = 0;
+    return static_cast<int>(length);
 }
 
 }  // namespace
@@ -279,59 +317,115 @@ std::vector<std::string> readsourcelines(const std::string& path) {
     return lines;
 }
 
-void ExtendedView::paint(TextScreen& screen, int cell, uint8_t ch, uint8_t attr) {
-    if (cell < 0 || cell >= TextScreen::CELLS) return;
-    if (!ispainted[cell]) {
-        ispainted[cell] = true;
-        paintorder[paintedcount++] = cell;
-        underneathch[cell] = screen.ch[cell];
-        underneathattr[cell] = screen.attr[cell];
+void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, const uint8_t* attrs, uint8_t attr, int n,
+                            bool skipblanks) {
+    // Counts and numbers in locals: the screen's cells are bytes, which the
+    // compiler must assume may be any member, so members would be read and
+    // written again around every cell.
+    const uint32_t now = drawnumber, last = now - 1;
+    uint16_t* const list = order[now & 1];
+    int count = paintedcount;
+    for (int i = 0; i < n; ++i) {
+        const int at = cell + i;
+        if (at < 0 || at >= TextScreen::CELLS || (skipblanks && text[i] == ' ')) continue;
+        const uint8_t c = static_cast<uint8_t>(text[i]), a = attrs ? attrs[i] : attr;
+        const uint32_t in = paintedin[at];
+        if (in != now) {
+            // Beneath it: what stands there, unless that is the last draw's
+            // painting, which keeps what it was painted over.
+            const uint8_t standing = screen.ch[at], standingattr = screen.attr[at];
+            if (in != last || standing != paintedch[at] || standingattr != paintedattr[at]) {
+                underneathch[at] = standing;
+                underneathattr[at] = standingattr;
+            }
+            paintedin[at] = now;
+            list[count++] = static_cast<uint16_t>(at);
+        }
+        screen.ch[at] = c;
+        screen.attr[at] = a;
+        paintedch[at] = c;
+        paintedattr[at] = a;
     }
-    screen.ch[cell] = ch;
-    screen.attr[cell] = attr;
-    paintedch[cell] = ch;
-    paintedattr[cell] = attr;
-    ++screen.version;
+    paintedcount = count;
+    if (n > 0) ++screen.version;
 }
 
-void ExtendedView::takeback(TextScreen& screen) {
-    if (paintedscreen != &screen) {
+uint8_t ExtendedView::basech(const TextScreen& screen, int cell) const {
+    if (paintedin[cell] + 1 == drawnumber && screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell])
+        return underneathch[cell];
+    return screen.ch[cell];
+}
+
+uint32_t ExtendedView::startdraw(TextScreen& screen, int& lastcount) {
+    if (paintedscreen != &screen || drawnumber >= UINT32_MAX - 2) {
         // Another screen model: what was remembered belongs to the old one.
-        paintedscreen = &screen;
-        std::memset(ispainted, 0, sizeof ispainted);
-        paintedcount = 0;
-        return;
+        // (Or four billion draws: numbered afresh, the last one taken back
+        // first.)
+        if (paintedscreen == &screen) takeback(screen, drawnumber, paintedcount);
+        forget(screen);
     }
-    for (int i = paintedcount - 1; i >= 0; --i) {
-        const int cell = paintorder[i];
+    lastcount = paintedcount;
+    paintedcount = 0;
+    return drawnumber++;
+}
+
+void ExtendedView::forget(const TextScreen& screen) {
+    paintedscreen = &screen;
+    std::memset(paintedin, 0, sizeof paintedin);
+    // Draw 1 paints nothing, so that no cell counts as painted by the draw
+    // before the next one.
+    drawnumber = 1;
+    paintedcount = 0;
+}
+
+void ExtendedView::takeback(TextScreen& screen, uint32_t last, int count) {
+    const uint16_t* const list = order[last & 1];
+    bool changed = false;
+    for (int i = count - 1; i >= 0; --i) {
+        const int cell = list[i];
+        if (paintedin[cell] != last) continue;  // painted again since
         if (screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell]) {
             screen.ch[cell] = underneathch[cell];
             screen.attr[cell] = underneathattr[cell];
-            ++screen.version;
+            changed = true;
         }
-        ispainted[cell] = false;
     }
-    paintedcount = 0;
+    if (changed) ++screen.version;
 }
 
 void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source) {
     if (!machine.drawing || !machine.loadedfile) return;
-    takeback(screen);
-    if (afterstep) markbytes(*this, screen, machine);
+    int drawn = 0;
+    const uint32_t last = startdraw(screen, drawn);
+    // The bytes the step wrote, for its highlights and its narration.
+    Written written[JVM::JOURNALSIZE];
+    int writes = 0;
+    if (afterstep) writes = std::min(machine.written(written, JVM::JOURNALSIZE), static_cast<int>(JVM::JOURNALSIZE));
+    if (afterstep) markbytes(*this, screen, machine, written, writes);
     nextinstruction(*this, screen, machine);
     const DebugInfo* map = source ? source->map : nullptr;
     topofstack(*this, screen, machine, map);
     if (map) sourceline(*this, screen, machine, *source);
     if (afterstep) {
         char line[NARRATIONMAX + 1];
-        int n = narrate(machine, line, map);
+        int n = narrate(machine, written, writes, line, map);
         if (map) n = namednarration(machine, *map, line, n);
         text(*this, screen, 1, place::spare::NARRATIONROW, line, n,
              machine.last.fault ? extended::FAULT : extended::NARRATION);
     }
+    takeback(screen, last, drawn);
 }
 
-void ExtendedView::clear(TextScreen& screen) { takeback(screen); }
+void ExtendedView::clear(TextScreen& screen) {
+    if (paintedscreen != &screen) {
+        forget(screen);
+        return;
+    }
+    takeback(screen, drawnumber, paintedcount);
+    // Nothing stands painted now: the next draw is two on from this one.
+    ++drawnumber;
+    paintedcount = 0;
+}
 
 namespace {
 

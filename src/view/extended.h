@@ -80,20 +80,43 @@ public:
 
     // Paints one cell, remembering what stood there; a cell outside the
     // screen is left alone.
-    void paint(TextScreen& screen, int cell, uint8_t ch, uint8_t attr);
+    void paint(TextScreen& screen, int cell, uint8_t ch, uint8_t attr) { paintrun(screen, cell, reinterpret_cast<const char*>(&ch), nullptr, attr, 1); }
+    // Paints n cells from `cell` on with the characters of `text`, in
+    // attrs[i] (or `attr` for all when attrs is null); with skipblanks, the
+    // cells of blanks in `text` are left as they are.
+    void paintrun(TextScreen& screen, int cell, const char* text, const uint8_t* attrs, uint8_t attr, int n,
+                  bool skipblanks = false);
+    // What a cell shows beneath the view as it stands: what it would show
+    // once the last draw's painting were taken back.
+    uint8_t basech(const TextScreen& screen, int cell) const;
 
 private:
     // For each cell the view changed: what stood there before it painted
-    // (`underneath`) and what it put there (`painted`), and the changed cells
-    // in the order painted, all of them on `paintedscreen`.
+    // (`underneath`) and what it put there (`painted`), all of them on
+    // `paintedscreen`. Draws are numbered from 2: `paintedin` holds the number
+    // of the draw that last painted a cell (0: none), and each draw lists the
+    // cells it painted (`order[draw & 1]`, `paintedcount` of them). A draw
+    // does not take the last one back first: it paints, where a cell the
+    // last draw painted still shows what it put there, over it (keeping
+    // what stood beneath), and then takes back the cells of the last draw
+    // that it did not paint again. The screen ends as if the last draw had
+    // been taken back first, with no pass over every cell painted before.
     const TextScreen* paintedscreen = nullptr;
     uint8_t underneathch[TextScreen::CELLS], underneathattr[TextScreen::CELLS];
     uint8_t paintedch[TextScreen::CELLS], paintedattr[TextScreen::CELLS];
-    bool ispainted[TextScreen::CELLS] = {};
-    int paintorder[TextScreen::CELLS];
+    uint32_t paintedin[TextScreen::CELLS] = {};
+    uint16_t order[2][TextScreen::CELLS];
     int paintedcount = 0;
+    uint32_t drawnumber = 0;
 
-    void takeback(TextScreen& screen);
+    // Starts a draw on `screen`: returns the number of the last one, and
+    // how many cells it painted.
+    uint32_t startdraw(TextScreen& screen, int& lastcount);
+    // Nothing painted on `screen` so far.
+    void forget(const TextScreen& screen);
+    // Takes back the cells the draw numbered `last` painted and the draw
+    // since did not; `count` of them in its list.
+    void takeback(TextScreen& screen, uint32_t last, int count);
 };
 
 // The view of the calling thread on the console's current screen, for a

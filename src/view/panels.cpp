@@ -2,9 +2,11 @@
 //
 // A panel is made row by row: a row is made in a buffer of characters and
 // attributes and written into the outer cells at once. A panel is made only
-// when what it is made from changed (Panels::draw keeps that as bytes), and
-// a source or disassembly window that stays where it was makes only its
-// title and the rows whose mark moves. Values are written through
+// when what it is made from changed (Panels::draw keeps that as bytes); a
+// source or disassembly window that stays where it was makes only its title
+// and the rows whose mark moves, the locals area in hex only the rows whose
+// bytes or marks changed, and the rows below what a panel's last draw
+// filled are known to be blank already. Values are written through
 // valuetext.h, as the extended view writes them, and instructions through the
 // one-instruction disassembler, as the register line's next instruction.
 #include "panels.h"
@@ -35,12 +37,28 @@ struct Row {
     void put(const char* t, int n, uint8_t a) {
         n = std::min(n, width - length);
         if (n <= 0) return;
-        std::memcpy(text + length, t, static_cast<size_t>(n));
-        std::memset(attr + length, a, static_cast<size_t>(n));
+        // Pieces are a few characters (two hex digits, a number): a loop on
+        // locals costs less than a call each to memcpy and memset.
+        char* const to = text + length;
+        uint8_t* const as = attr + length;
+        for (int i = 0; i < n; ++i) {
+            to[i] = t[i];
+            as[i] = a;
+        }
         length += n;
     }
     void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
-    void put(char c, uint8_t a) { put(&c, 1, a); }
+    void put(char c, uint8_t a) {
+        if (length >= width) return;
+        text[length] = c;
+        attr[length++] = a;
+    }
+    // The rest of the row in one character.
+    void fillrest(char c, uint8_t a) {
+        std::memset(text + length, c, static_cast<size_t>(width - length));
+        std::memset(attr + length, a, static_cast<size_t>(width - length));
+        length = width;
+    }
     void to(int column) { length = std::max(length, std::min(column, width)); }
     // Text that ends in the row's last column, when it fits after what is there.
     void right(std::string_view t, uint8_t a) {
@@ -54,21 +72,27 @@ struct Row {
     }
 };
 
-// The title row: "-- Title ----...".
-void title(TextScreen& screen, const PanelBox& box, std::string_view name) {
+// The title row: "-- Title ----...". `stands`: the panel's rows are kept as
+// they stand, and so is the title when it is the same.
+void title(TextScreen& screen, const PanelBox& box, std::string_view name, PanelMade& made, bool stands = false) {
+    if (stands && made.titled && made.title == name) return;
+    made.title.assign(name);
+    made.titled = true;
     Row row(box.w);
     row.put("--", 2, panel::RULE);
     row.put(' ', panel::TITLE);
     row.put(name.substr(0, static_cast<size_t>(std::max(0, box.w - 6))), panel::TITLE);
     row.put(' ', panel::TITLE);
-    while (row.length < row.width) row.put('-', panel::RULE);
+    row.fillrest('-', panel::RULE);
     row.write(screen, box, box.y);
 }
 
-// The body rows that follow the title row, blank.
-void blankbody(TextScreen& screen, const PanelBox& box, int from) {
+// The body rows that follow the title row, blank, where they may show
+// something else (made.filled); the panel's rows up to `from` from now on.
+void blankbody(TextScreen& screen, const PanelBox& box, int from, PanelMade& made) {
     const Row row(box.w);
-    for (int y = box.y + from; y < box.y + box.h; ++y) row.write(screen, box, y);
+    for (int y = box.y + from; y < box.y + std::min(box.h, made.filled); ++y) row.write(screen, box, y);
+    made.filled = from;
 }
 
 std::string number(long long value) { return std::to_string(value); }
@@ -85,11 +109,31 @@ void putprintable(Row& row, std::string_view text, uint8_t attr) {
 
 // ------------------------------------------------------------------ source
 
+// The lengths of instructions, as decodeinstruction() gives them, by
+// whether they are read widened and by opcode: the windows below only need
+// where each instruction starts, and decoding all of a window's
+// instructions on every step to find that was a good part of a step's
+// drawing, so the lengths come from a table made once.
+struct InstructionLengths {
+    uint8_t of[2][256];
+    InstructionLengths() {
+        for (int w = 0; w < 2; ++w)
+            for (int op = 0; op < 256; ++op)
+                of[w][op] = static_cast<uint8_t>(1 + operandbytes(static_cast<uint8_t>(op), w != 0 && opcodes[op].widens));
+    }
+    int at(const uint8_t* image, int address, bool wide) const { return of[wide ? 1 : 0][image[address]]; }
+};
+const InstructionLengths& instructionlengths() {
+    static const InstructionLengths lengths;
+    return lengths;
+}
+
 // Addresses of up to `before` instructions that lead up to pc, the nearest
 // last: decoded forward from a little before pc, the first start that lands
 // on pc exactly.
 int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
     if (before <= 0) return 0;
+    const InstructionLengths& lengths = instructionlengths();
     const int reach = std::min(pc, 3 * before + 3);
     for (int anchor = pc - reach; anchor < pc; ++anchor) {
         int ring[64];
@@ -98,9 +142,9 @@ int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
         bool wide = false;
         while (a < pc) {
             ring[count++ % 64] = a;
-            const Instruction i = decodeinstruction(image, a, wide);
-            wide = i.opcode == OP_WIDE;
-            a += i.length;
+            const int length = lengths.at(image, a, wide);
+            wide = image[a] == OP_WIDE;
+            a += length;
         }
         if (a != pc) continue;
         const int n = std::min({count, before, 64});
@@ -119,6 +163,7 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
     const int pc = machine.pc;
     const int margin = std::min(3, rows / 4);
     std::vector<int>& at = window.addresses;
+    const InstructionLengths& lengths = instructionlengths();
     auto forward = [&](int start) {
         at.clear();
         window.wides.clear();
@@ -131,9 +176,9 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
             }
             at.push_back(a);
             window.wides.push_back(wide);
-            const Instruction i = decodeinstruction(image, a, wide);
-            wide = i.opcode == OP_WIDE;
-            a += i.length;
+            const int length = lengths.at(image, a, wide);
+            wide = image[a] == OP_WIDE;
+            a += length;
         }
         return passed;
     };
@@ -149,25 +194,35 @@ void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
 
 // The instruction at `address` as text, from the texts of the last draw
 // when its bytes are the same (an instruction's text reads at most its first
-// 16 bytes).
-// The texts of the last draw are searched from `hint` (the same row), as a
-// window that stays keeps its rows.
+// 16 bytes). Both draws list their instructions by address, one text for
+// each, so the last draw's texts are walked once along the rows: `cursor`
+// is where the walk stands.
 const char* instructiontext(const uint8_t* image, int address, bool wide, std::vector<PanelWindow::Text>& last,
-                            std::vector<PanelWindow::Text>& now, size_t hint) {
+                            std::vector<PanelWindow::Text>& now, size_t& cursor,
+                            std::vector<PanelWindow::Text>& seen) {
     PanelWindow::Text t;
     t.address = address;
     t.wide = wide;
     const int n = std::min(16, IMAGESIZE - address);
     std::memcpy(t.bytes, image + address, static_cast<size_t>(n));
-    for (size_t k = 0; k < last.size(); ++k) {
-        const PanelWindow::Text& old = last[(hint + k) % last.size()];
+    while (cursor < last.size() && last[cursor].address < address) ++cursor;
+    if (cursor < last.size()) {
+        const PanelWindow::Text& old = last[cursor];
         if (old.address == address && old.wide == wide && std::memcmp(old.bytes, t.bytes, static_cast<size_t>(n)) == 0) {
             now.push_back(old);
             return now.back().text;
         }
     }
-    disassembleinstruction(image, address, wide, t.text);
-    now.push_back(t);
+    // Then among the texts made before, one place for each address modulo
+    // SEEN: a window placed anew after a jump or a call is mostly
+    // instructions it showed before.
+    if (seen.empty()) seen.resize(PanelWindow::SEEN);
+    PanelWindow::Text& slot = seen[static_cast<size_t>(address) % PanelWindow::SEEN];
+    if (slot.address != address || slot.wide != wide || std::memcmp(slot.bytes, t.bytes, static_cast<size_t>(n)) != 0) {
+        disassembleinstruction(image, address, wide, t.text);
+        slot = t;
+    }
+    now.push_back(slot);
     return now.back().text;
 }
 
@@ -175,25 +230,28 @@ const char* instructiontext(const uint8_t* image, int address, bool wide, std::v
 // the same bytes), -1 when they are drawn anew; then only the rows whose
 // mark moves are made again.
 void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, std::string_view name,
-                 PanelWindow& window, int marked) {
-    title(screen, box, name);
+                 PanelWindow& window, int marked, PanelMade& made) {
+    title(screen, box, name, made, marked >= 0);
     const int pc = machine.pc;
     if (pc < 0 || pc >= IMAGESIZE) {
         Row row(box.w);
         row.put("pc " + number(pc) + " is outside memory", panel::QUIET);
         row.write(screen, box, box.y + 1);
-        blankbody(screen, box, 2);
+        blankbody(screen, box, 2, made);
         window.addresses.clear();
         return;
     }
-    std::vector<PanelWindow::Text>& texts = window.spare;
-    texts.clear();
+    // The rows as they stand keep their texts (the same instructions of the
+    // same bytes, row for row): only the two rows whose mark moves are made.
+    const bool stand = marked >= 0;
+    std::vector<PanelWindow::Text>& texts = stand ? window.texts : window.spare;
+    if (!stand) texts.clear();
     int y = box.y + 1;
+    size_t cursor = 0;
     for (size_t k = 0; k < window.addresses.size() && y < box.y + box.h; ++k) {
         const int address = window.addresses[k];
         const bool current = address == pc;
-        if (marked >= 0 && address != marked && !current) {
-            texts.push_back(window.texts[k]);
+        if (stand && address != marked && !current) {
             ++y;
             continue;
         }
@@ -204,12 +262,15 @@ void disassembly(TextScreen& screen, const PanelBox& box, const JVM& machine, st
         row.put(digits, n, current ? panel::CURRENT : panel::QUIET);
         row.put(current ? '\x1a' : ' ', panel::MARK);
         row.put(' ', panel::TEXT);
-        const char* text = instructiontext(machine.loadedfile, address, window.wides[k], window.texts, texts, k);
+        const char* text = stand ? window.texts[k].text
+                                 : instructiontext(machine.loadedfile, address, window.wides[k] != 0, window.texts,
+                                                   texts, cursor, window.seen);
         row.put(text, static_cast<int>(std::strlen(text)), current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
+    if (stand) return;  // and so do the blank rows below them
     window.texts.swap(texts);
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, made);
 }
 
 // The source text of the line at pc, or null (then the panel disassembles).
@@ -242,8 +303,8 @@ int placelines(const DebugInfo::Line& line, int total, int rows, PanelWindow& wi
 // `first` in the same file), 0 when the window is drawn anew; then only the
 // title and the two lines whose mark moves are made again.
 void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, const DebugInfo::Line& line,
-                 const std::vector<std::string>& text, int first, int marked) {
-    title(screen, box, map.files[static_cast<size_t>(line.file)] + ":" + number(line.line));
+                 const std::vector<std::string>& text, int first, int marked, PanelMade& made) {
+    title(screen, box, map.files[static_cast<size_t>(line.file)] + ":" + number(line.line), made);
     const int rows = box.h - 1;
     const int total = static_cast<int>(text.size());
     const int width = std::max(3, static_cast<int>(number(total).size()));
@@ -263,7 +324,7 @@ void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, 
         row.put(text[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, made);
 }
 
 // ------------------------------------------------------------------ locals
@@ -327,8 +388,15 @@ void shownlocals(const DebugInfo& map, const DebugInfo::Method* method, int pc,
         if (same == shown.end()) shown.push_back(&local);
         else if (live && !(*same)->live.holds(pc)) *same = &local;
     }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const DebugInfo::Local* a, const DebugInfo::Local* b) { return a->address < b->address; });
+    // By address, those of one address in the map's order: an insertion
+    // sort, stable as std::stable_sort, of a method's few locals (the
+    // library's sort asks for a buffer on every step).
+    for (size_t i = 1; i < shown.size(); ++i) {
+        const DebugInfo::Local* local = shown[i];
+        size_t k = i;
+        for (; k > 0 && shown[k - 1]->address > local->address; --k) shown[k] = shown[k - 1];
+        shown[k] = local;
+    }
 }
 
 int localsize(const std::string& type) { return type == "J" || type == "D" ? 8 : 4; }
@@ -336,19 +404,36 @@ int localsize(const std::string& type) { return type == "J" || type == "D" ? 8 :
 // The bytes of the locals area that the panel shows without a map.
 int memoryrowbytes(const PanelBox& box) { return std::clamp((box.w - 6) / 3 / 4 * 4, 4, 16); }
 
-void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written) {
-    title(screen, box, "Locals: memory from " + number(LOCALBASE));
+// `standing`: each byte and mark of the rows as they stand (drawn by the
+// last call on this screen), empty when they are to be drawn anew; then only
+// the rows whose bytes or marks changed are made again (a step writes a few
+// bytes of one or two rows).
+void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, const WrittenBytes& written,
+                  std::vector<uint8_t>& standing, PanelMade& made) {
     const int perrow = memoryrowbytes(box);
     // The written bytes of the area shown, marked once.
-    const int shown = std::min(POOLBASE - LOCALBASE, (box.h - 1) * perrow);
-    thread_local std::vector<uint8_t> marked;
-    marked.assign(static_cast<size_t>(std::max(shown, 0)), 0);
+    const int shown = std::max(0, std::min(POOLBASE - LOCALBASE, (box.h - 1) * perrow));
+    // The area's bytes, then their marks.
+    thread_local std::vector<uint8_t> now;
+    now.assign(2 * static_cast<size_t>(shown), 0);
+    uint8_t* const bytes = now.data();
+    uint8_t* const marked = now.data() + shown;
+    std::memcpy(bytes, machine.loadedfile + LOCALBASE, static_cast<size_t>(shown));  // all inside the image
     for (int i = 0; i < written.count; ++i) {
         const int at = written.list[i].address - LOCALBASE;
-        if (at >= 0 && at < shown) marked[static_cast<size_t>(at)] = 1;
+        if (at >= 0 && at < shown) marked[at] = 1;
     }
+    const bool stand = standing.size() == now.size();
+    static const std::string name = "Locals: memory from " + number(LOCALBASE);
+    title(screen, box, name, made, stand);
     int y = box.y + 1;
     for (int address = LOCALBASE; y < box.y + box.h && address < POOLBASE; address += perrow) {
+        const int from = address - LOCALBASE;
+        if (stand && std::memcmp(standing.data() + from, bytes + from, static_cast<size_t>(perrow)) == 0 &&
+            std::memcmp(standing.data() + shown + from, marked + from, static_cast<size_t>(perrow)) == 0) {
+            ++y;
+            continue;
+        }
         Row row(box.w);
         char digits[8];
         const int n = static_cast<int>(decimal(digits, address) - digits);
@@ -356,27 +441,28 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
         row.put(": ", 2, panel::QUIET);
         for (int i = 0; i < perrow; ++i) {
             char pair[2];
-            hexbyte(pair, machine.peek(address + i));
-            const int at = address + i - LOCALBASE;
-            row.put(pair, 2, at < shown && marked[static_cast<size_t>(at)] ? extended::HIGHLIGHT : panel::TEXT);
+            hexbyte(pair, bytes[from + i]);
+            row.put(pair, 2, marked[from + i] ? extended::HIGHLIGHT : panel::TEXT);
             row.put(' ', panel::TEXT);
         }
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, made);
+    standing.swap(now);
 }
 
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 const WrittenBytes& written) {
+                 const WrittenBytes& written, std::vector<uint8_t>& standing, PanelMade& made) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
-        memorylocals(screen, box, machine, written);
+        memorylocals(screen, box, machine, written, standing, made);
         return;
     }
+    standing.clear();  // the rows below are no memory rows
     const DebugInfo::Method* method = map->methodat(machine.pc);
     thread_local std::vector<const DebugInfo::Local*> shown;
     shownlocals(*map, method, machine.pc, shown);
-    title(screen, box, method ? "Locals of " + method->name : "Locals");
+    title(screen, box, method ? "Locals of " + method->name : "Locals", made);
     int namewidth = 4, typewidth = 4;
     for (const DebugInfo::Local* local : shown) {
         namewidth = std::max(namewidth, std::min(12, static_cast<int>(local->name.size())));
@@ -410,13 +496,13 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         row.right(number(local.address), panel::QUIET);
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, made);
 }
 
 // ------------------------------------------------------------------- calls
 
 void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                const PanelTrail& trail) {
+                const PanelTrail& trail, PanelMade& made, bool samecalls) {
     const DebugInfo* map = source ? source->map : nullptr;
     static const std::vector<PanelCall> none;
     const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
@@ -427,7 +513,8 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         int where, entry;
         bool innermost;
     };
-    std::vector<Activation> shown;
+    thread_local std::vector<Activation> shown;  // kept, so that no step allocates it
+    shown.clear();
     for (size_t k = calls.size() + 1; k-- > 0;) {
         const bool innermost = k == calls.size();
         const int where = innermost ? machine.pc : calls[k].site;
@@ -436,8 +523,14 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         if (methods && !innermost && !map->methodat(where)) continue;
         shown.push_back({where, entry, innermost});
     }
-    title(screen, box, "Calls, innermost first (" + number(static_cast<long long>(calls.size() + trail.droppedcalls)) +
-                           (calls.size() + trail.droppedcalls == 1 ? " call)" : " calls)"));
+    {
+        const uint64_t count = calls.size() + trail.droppedcalls;
+        char name[64] = "Calls, innermost first (";
+        char* end = longdecimal(name + std::strlen(name), static_cast<long long>(count));
+        const std::string_view unit = count == 1 ? " call)" : " calls)";
+        std::memcpy(end, unit.data(), unit.size());
+        title(screen, box, std::string_view(name, static_cast<size_t>(end - name) + unit.size()), made, samecalls);
+    }
     int y = box.y + 1;
     const int last = box.y + box.h - 1;
     for (size_t i = 0; i < shown.size() && y <= last; ++i) {
@@ -459,7 +552,13 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
             if (map)
                 for (const DebugInfo::Label& l : map->labels)
                     if (l.address == a.entry) label = &l;
-            row.put(label ? label->name : "code from " + number(a.entry), attr);
+            if (label) {
+                row.put(label->name, attr);
+            } else {
+                char digits[16];
+                row.put("code from ", attr);
+                row.put(digits, static_cast<int>(decimal(digits, a.entry) - digits), attr);
+            }
         }
         row.put("  ", 2, attr);
         if (line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()) {
@@ -467,17 +566,19 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         } else if (const DebugInfo::Added* added = map ? map->addedat(a.where) : nullptr) {
             row.put("(" + added->name + ")", panel::QUIET);
         } else {
-            row.put((a.innermost ? "pc " : "jsr at ") + number(a.where), panel::QUIET);
+            char digits[16];
+            row.put(a.innermost ? "pc " : "jsr at ", panel::QUIET);
+            row.put(digits, static_cast<int>(decimal(digits, a.where) - digits), panel::QUIET);
         }
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, made);
 }
 
 // ------------------------------------------------------------------ output
 
-void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail) {
-    title(screen, box, trail.outputcut ? "Output (its start: the rest was not kept)" : "Output");
+void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail, PanelMade& made) {
+    title(screen, box, trail.outputcut ? "Output (its start: the rest was not kept)" : "Output", made);
     const int rows = box.h - 1;
     std::string_view text = trail.output;
     int y = box.y + 1;
@@ -507,7 +608,7 @@ void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trai
             shown.remove_prefix(nl + 1);
         }
     }
-    blankbody(screen, box, y - box.y);
+    blankbody(screen, box, y - box.y, made);
 }
 
 }  // namespace
@@ -574,19 +675,22 @@ PanelLayout panellayout(int cols, int rows) {
 
 namespace {
 
-// What a panel is made from, as bytes.
+// What a panel is made from, as bytes: the first `length` bytes of `b`.
+// A key is made on every draw, a few bytes at a time, so `b` only ever
+// grows and an added value of a fixed size is one inline copy (resizing the
+// vector for each value had been a tenth of a step's drawing).
 struct KeyBytes {
     std::vector<uint8_t>& b;
-    explicit KeyBytes(std::vector<uint8_t>& into) : b(into) { b.clear(); }
+    size_t& length;
+    KeyBytes(std::vector<uint8_t>& into, size_t& made) : b(into), length(made) { length = 0; }
     template <class T>
     void add(const T& v) {
         add(reinterpret_cast<const uint8_t*>(&v), sizeof v);
     }
     void add(const uint8_t* p, size_t n) {
-        if (n == 0) return;
-        const size_t at = b.size();
-        b.resize(at + n);
-        std::memcpy(b.data() + at, p, n);
+        if (length + n > b.size()) b.resize(std::max(2 * b.size(), length + n + 256));
+        if (n) std::memcpy(b.data() + length, p, n);
+        length += n;
     }
 };
 
@@ -595,11 +699,15 @@ struct KeyBytes {
 void Panels::forget() {
     for (bool& d : drawn) d = false;
     window = PanelWindow{};
+    localrows.clear();
+    for (PanelMade& m : made) m = PanelMade{};
 }
 
 bool Panels::unchanged(int panel) {
-    if (drawn[panel] && drawnfrom[panel] == making) return true;
-    drawnfrom[panel].swap(making);
+    std::vector<uint8_t>& from = drawnfrom[panel];
+    if (drawn[panel] && from.size() == makinglength && std::memcmp(from.data(), making.data(), makinglength) == 0)
+        return true;
+    from.assign(making.data(), making.data() + makinglength);
     drawn[panel] = true;
     return false;
 }
@@ -622,7 +730,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
     const WrittenBytes written(machine, afterstep);
     // The source: its line and window, or the instructions and their bytes.
     if (l.source.h > 0) {
-        KeyBytes key(making);
+        KeyBytes key(making, makinglength);
         const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
         const std::vector<std::string>* text = sourcetext(source, line);
         key.add(line);
@@ -634,7 +742,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             const bool same = drawn[0] && window.marked > 0 && drawnfirst == first && drawnfile == line->file;
             window.markedpc = -1;
             if (!unchanged(0)) {
-                sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0);
+                sourcelines(screen, l.source, *map, *line, *text, first, same ? window.marked : 0, made[0]);
                 window.marked = line->line;
             }
         } else {
@@ -644,14 +752,20 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             if (pc >= 0 && pc < IMAGESIZE) placeinstructions(machine, l.source.h - 1, window);
             key.add(static_cast<int>(window.addresses.size()));
             for (size_t k = 0; k < window.addresses.size(); ++k) {
-                const int address = window.addresses[k];
-                key.add(address);
+                key.add(window.addresses[k]);
                 key.add(static_cast<bool>(window.wides[k]));  // the value: a const vector<bool> element may be a proxy
-                key.add(image + address, static_cast<size_t>(std::min(16, IMAGESIZE - address)));
+            }
+            // The bytes each instruction's text may read (its first 16): the
+            // instructions follow one another, so these are the bytes from
+            // the first to 16 past the last start.
+            if (!window.addresses.empty()) {
+                const int from = window.addresses.front();
+                const int to = std::min(IMAGESIZE, window.addresses.back() + 16);
+                key.add(image + from, static_cast<size_t>(to - from));
             }
             // The rows as they stand, but for pc (the key's last bytes)?
-            const bool samerows = drawn[0] && window.markedpc >= 0 && drawnfrom[0].size() == making.size() + sizeof pc &&
-                                  std::memcmp(drawnfrom[0].data(), making.data(), making.size()) == 0 &&
+            const bool samerows = drawn[0] && window.markedpc >= 0 && drawnfrom[0].size() == makinglength + sizeof pc &&
+                                  std::memcmp(drawnfrom[0].data(), making.data(), makinglength) == 0 &&
                                   window.texts.size() == window.addresses.size();
             key.add(pc);
             if (!unchanged(0)) {
@@ -659,14 +773,14 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                     line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()
                         ? "Code of " + map->files[static_cast<size_t>(line->file)] + ":" + number(line->line)
                         : "Code";
-                disassembly(screen, l.source, machine, name, window, samerows ? window.markedpc : -1);
+                disassembly(screen, l.source, machine, name, window, samerows ? window.markedpc : -1, made[0]);
                 window.markedpc = pc;
             }
         }
     }
     // The locals: which are shown, whether live, their bytes and whether written.
     {
-        KeyBytes key(making);
+        KeyBytes key(making, makinglength);
         if (!map) {
             const int bytes = std::min(POOLBASE - LOCALBASE, (l.locals.h - 1) * memoryrowbytes(l.locals));
             key.add(image + LOCALBASE, static_cast<size_t>(std::max(0, bytes)));
@@ -686,28 +800,33 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
             }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, made[1]);
     }
     // The calls, and where the innermost is.
     {
-        KeyBytes key(making);
+        KeyBytes key(making, makinglength);
         static const std::vector<PanelCall> none;
         const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
+        key.add(calls.size());
         key.add(reinterpret_cast<const uint8_t*>(calls.data()), calls.size() * sizeof(PanelCall));
         key.add(trail.droppedcalls);
+        // The same calls as the panel shows: its title stands (a step within
+        // a routine changes only where the innermost call is).
+        const bool samecalls = drawn[2] && drawnfrom[2].size() >= makinglength &&
+                               std::memcmp(drawnfrom[2].data(), making.data(), makinglength) == 0;
         const DebugInfo::Line* line = map ? map->lineat(pc) : nullptr;
         const DebugInfo::Added* added = map ? map->addedat(pc) : nullptr;
         key.add(map ? map->methodat(pc) : nullptr);
         key.add(line);
         key.add(added);
         if (!line && !added) key.add(pc);
-        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail);
+        if (l.calls.h > 0 && !unchanged(2)) callspanel(screen, l.calls, machine, source, trail, made[2], samecalls);
     }
     // The output: how much of it there is.
     {
-        KeyBytes key(making);
+        KeyBytes key(making, makinglength);
         key.add(trail.output.size());
         key.add(trail.outputcut);
-        if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail);
+        if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail, made[3]);
     }
 }

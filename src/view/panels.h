@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,7 +81,7 @@ struct PanelWindow {
     int marked = 0;     // the line marked as the window was last drawn
     int markedpc = -1;  // the instruction marked, so
     std::vector<int> addresses;
-    std::vector<bool> wides;
+    std::vector<uint8_t> wides;  // 1 where the instruction is read widened
     struct Text {
         int address = -1;
         bool wide = false;
@@ -88,6 +89,17 @@ struct PanelWindow {
         char text[64] = {};
     };
     std::vector<Text> texts, spare;  // the rows' texts as last drawn; room for the next
+    static constexpr size_t SEEN = 64;
+    std::vector<Text> seen;  // texts made before, at their address modulo SEEN
+};
+
+// What a panel's last draw on a screen left there: its title, and the rows
+// from its top (the title row counted) that may show something other than
+// blanks (the rows below are blank).
+struct PanelMade {
+    bool titled = false;
+    std::string title;
+    int filled = TextScreen::MAXROWS;
 };
 
 class Panels {
@@ -106,12 +118,15 @@ private:
     // bytes, and the screen it was drawn on: a panel is made again only when
     // what it is made from changed, or the outer cells went blank since (the
     // screen was cleared or resized).
-    std::vector<uint8_t> drawnfrom[4], making;
+    std::vector<uint8_t> drawnfrom[4], making;  // making: its first makinglength bytes
+    size_t makinglength = 0;
     bool drawn[4] = {};
     const TextScreen* drawnon = nullptr;
     uint64_t drawnblanked = 0;
     int drawncols = 0, drawnrows = 0;
     PanelWindow window;
+    std::vector<uint8_t> localrows;  // the locals area's rows as they stand, without a map
+    PanelMade made[4];
     bool unchanged(int panel);
 };
 
