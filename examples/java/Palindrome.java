@@ -1,20 +1,17 @@
-// Strings: length, charAt and a switch on a String, with a concatenation
-// kept in a variable.
+// Strings: length, charAt, a recursion over a String and a switch on a
+// String, with a concatenation kept in a variable.
 public class Palindrome {
-    static boolean isPalindrome(String s) {
-        int i = 0, j = s.length() - 1;
-        while (i < j) {
-            if (s.charAt(i) != s.charAt(j)) return false;
-            i++;
-            j--;
-        }
-        return true;
+    // The two ends compared, then the rest between them: a recursion on a
+    // String and two indexes.
+    static boolean isPalindrome(String s, int from, int to) {
+        if (from >= to) return true;
+        return s.charAt(from) == s.charAt(to) && isPalindrome(s, from + 1, to - 1);
     }
 
     public static void main(String[] args) {
         String[] words = {"level", "stepper", "noon", "java"};
         for (String w : words) {
-            String verdict = isPalindrome(w) ? "yes" : "no";
+            String verdict = isPalindrome(w, 0, w.length() - 1) ? "yes" : "no";
             String line = w + ": " + verdict;
             System.out.println(line);
         }
