@@ -804,6 +804,9 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
             } else {
                 size_t a = size_t(p.argument);
                 char c = types[a];
+                // a malformed recipe type is no print of ours
+                if (std::string_view("IJFDCZBST").find(c) == std::string_view::npos)
+                    t.malformed(pc, "a concatenation piece of no Java type");
                 const std::string note = "piece " + std::to_string(a + 1) + " (" + typename_(c) + ")";
                 load(a, note);
                 if (c == 'T') t.callroutine(printstring);
