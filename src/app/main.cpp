@@ -314,6 +314,7 @@ int main(int argc, char** argv) {
     MapWarnings mapwarnings;
     mapwarnings.given = options.map;
     mapwarnings.loaded = &debugger.mappath;
+    debugger.warninglines = &mapwarnings.lines;
     debugger.readmap = &readmap;
     debugger.mapcontext = &mapwarnings;
     if (options.output) {

@@ -5,7 +5,7 @@
 //   jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...
 //
 // The .java file beside the class is read for the source lines shown as
-// comments. Its name comes from the class file, so only a plain file name
+// comments, and for the map, which carries its text. Its name comes from the class file, so only a plain file name
 // ending in .java is taken (no directories): the class file cannot make us
 // open anything but a file next to it.
 //
@@ -110,6 +110,9 @@ bool javacommand(const CommandLine& command, int& status) {
         status = 1;
         return true;
     }
+    // The map carries the .java file's text, so that the image and its map
+    // show the program wherever they are copied.
+    if (!options.javasource.empty() && t.map.files.size() == 1) t.map.sources = {options.javasource};
     const void* data = source ? static_cast<const void*>(t.assembly.data()) : t.image.data();
     size_t size = source ? t.assembly.size() : t.image.size();
     if (!haveoutput) {

@@ -58,7 +58,7 @@ int assemblefile(const std::string& source, const std::string& output, bool with
         return 1;
     }
     if (withmap &&
-        !writemapbeside(output, source, assemblymap(assembly, source), assembly.image.data(), error)) {
+        !writemapbeside(output, source, assemblymap(assembly, source, &text), assembly.image.data(), error)) {
         std::fprintf(stderr, "jvmstep-asm: %s\n", error.c_str());
         return 1;
     }

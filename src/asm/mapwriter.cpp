@@ -35,6 +35,36 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
+// A source file's text as a JSON string: line ends and tabs as \n, \r and
+// \t, so that the map stays readable; a byte that is not UTF-8 (a file in
+// another encoding) a '?', so that the map stays JSON.
+std::string quotedsource(const std::string& text) {
+    std::string out = "\"";
+    out.reserve(text.size() + text.size() / 16 + 2);
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t n = utf8at(text, i);
+        if (n == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c == '"' || c == '\\') (out += '\\') += static_cast<char>(c);
+        else if (c < 0x20) {
+            char u[8];
+            std::snprintf(u, sizeof u, "\\u%04x", c);
+            out += u;
+        } else {
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out + "\"";
+}
+
 std::string range(const DebugInfo::Range& r) {
     return "[" + std::to_string(r.first) + ", " + std::to_string(r.last) + "]";
 }
@@ -84,6 +114,16 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
         s += ",\n  \"" + std::string(name) + "\": [" + body + (body.empty() ? "]" : "\n  ]");
     };
     list("files", info.files, [&](const std::string& f) { return quoted(mapname(f) ? f : "?"); });
+    // The files' texts, when there are any: left out of a map they would
+    // make larger than a reader takes (4 MiB; a text at most 1 MiB).
+    std::string sources;
+    for (size_t i = 0; i < info.files.size(); ++i) {
+        const bool has = i < info.sources.size() && info.sources[i] && info.sources[i]->size() <= (1u << 20);
+        sources += (i ? ",\n    " : "\n    ") + (has ? quotedsource(*info.sources[i]) : std::string("null"));
+    }
+    const bool anysource = std::any_of(info.sources.begin(), info.sources.end(), [](const auto& t) { return t.has_value(); });
+    const bool withsources = anysource && !info.files.empty();
+    if (withsources) s += ",\n  \"sources\": [" + sources + "\n  ]";
     list("lines", info.lines, [&](const DebugInfo::Line& l) -> std::string {
         if (!inimage(l.code) || l.line < 1 || l.file < 0 || size_t(l.file) >= info.files.size()) return "";
         return "[" + std::to_string(l.code.first) + ", " + std::to_string(l.code.last) + ", " +
@@ -133,7 +173,13 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
         if (!mapname(l.name) || !inimage(l.address, 1)) return "";
         return "{\"name\": " + quoted(l.name) + ", \"address\": " + std::to_string(l.address) + "}";
     });
-    return s + "\n}\n";
+    s += "\n}\n";
+    if (s.size() > (4u << 20) && withsources) {
+        DebugInfo without = info;
+        without.sources.clear();
+        return writemap(without, image);
+    }
+    return s;
 }
 
 std::vector<DebugInfo::Line> mergelines(std::vector<std::array<int, 3>> placed) {
@@ -149,10 +195,11 @@ std::vector<DebugInfo::Line> mergelines(std::vector<std::array<int, 3>> placed) 
     return lines;
 }
 
-DebugInfo assemblymap(const Assembly& assembly, const std::string& sourcepath) {
+DebugInfo assemblymap(const Assembly& assembly, const std::string& sourcepath, const std::string* text) {
     DebugInfo info;
     size_t slash = sourcepath.rfind('/');
     info.files.push_back(slash == std::string::npos ? sourcepath : sourcepath.substr(slash + 1));
+    if (text) info.sources.emplace_back(*text);
     std::vector<std::array<int, 3>> placed;
     for (const Assembly::Placed& p : assembly.placed) placed.push_back({p.address, p.size, p.line});
     info.lines = mergelines(std::move(placed));

@@ -17,8 +17,8 @@
 struct Assembly;
 
 // The map of assembled source: the file (by its name without directories),
-// the line of every instruction and the labels.
-DebugInfo assemblymap(const Assembly& assembly, const std::string& sourcepath);
+// its text when given, the line of every instruction and the labels.
+DebugInfo assemblymap(const Assembly& assembly, const std::string& sourcepath, const std::string* text = nullptr);
 
 // Ranges of consecutive bytes that come from one line merged into one entry:
 // (address, size, line) in any order in, the map's lines out (file 0).

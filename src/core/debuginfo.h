@@ -93,6 +93,11 @@ struct DebugInfo {
 
     std::string image;  // the hash of the image it was made for
     std::vector<std::string> files;
+    // The text of each file as the map carries it (UTF-8, whole, its line
+    // ends in it), so that the program shows without the file on disk:
+    // sources[i] is files[i]'s, none where the map holds no text for it; as
+    // long as files, or empty for a map without texts.
+    std::vector<std::optional<std::string>> sources;
     std::vector<Line> lines;               // by address, no two overlapping
     std::vector<Method> methods;           // by code address, no two overlapping
     std::vector<Local> locals;             // as the map lists them

@@ -2,6 +2,8 @@
 #include "screen.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstring>
 
 void TextScreen::reset() {
@@ -132,3 +134,77 @@ char32_t cp437(uint8_t c) {
     if (c < 128) return c;
     return high[c - 128];
 }
+
+namespace {
+
+// The PC codes by the character each shows, sorted for a binary search:
+// made once from cp437(), codes 1 to 255 (0 shows a blank, as 32 does).
+struct PcCodes {
+    std::array<std::pair<char32_t, uint8_t>, 255> by;
+    PcCodes() {
+        for (int c = 1; c < 256; ++c) by[static_cast<size_t>(c - 1)] = {cp437(static_cast<uint8_t>(c)), static_cast<uint8_t>(c)};
+        std::sort(by.begin(), by.end());
+    }
+};
+
+}  // namespace
+
+char32_t utf8char(std::string_view text, size_t i, size_t& n) {
+    const size_t size = text.size();
+    auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    auto cont = [&](size_t k) { return k < size && (b(k) & 0xC0) == 0x80; };
+    const unsigned char x = b(i);
+    if (x >= 0xC2 && x <= 0xDF && cont(i + 1)) {
+        n = 2;
+        return static_cast<char32_t>((x & 0x1F) << 6 | (b(i + 1) & 0x3F));
+    }
+    if (x >= 0xE0 && x <= 0xEF && cont(i + 1) && cont(i + 2)) {
+        if ((x == 0xE0 && b(i + 1) < 0xA0) || (x == 0xED && b(i + 1) >= 0xA0)) return 0;
+        n = 3;
+        return static_cast<char32_t>((x & 0x0F) << 12 | (b(i + 1) & 0x3F) << 6 | (b(i + 2) & 0x3F));
+    }
+    if (x >= 0xF0 && x <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+        if ((x == 0xF0 && b(i + 1) < 0x90) || (x == 0xF4 && b(i + 1) >= 0x90)) return 0;
+        n = 4;
+        return static_cast<char32_t>((x & 0x07) << 18 | (b(i + 1) & 0x3F) << 12 | (b(i + 2) & 0x3F) << 6 |
+                                     (b(i + 3) & 0x3F));
+    }
+    return 0;
+}
+
+uint8_t pccode(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
+    // C0 and C1 controls, DEL: the PC set has symbols at their codes, which
+    // are not what the text says.
+    if (c < 0xA0) return '?';
+    static const PcCodes codes;
+    const auto it = std::lower_bound(codes.by.begin(), codes.by.end(), std::pair<char32_t, uint8_t>{c, 0});
+    return it != codes.by.end() && it->first == c ? it->second : '?';
+}
+
+int pccells(std::string_view text, uint8_t* cells, int room) {
+    int count = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char x = static_cast<unsigned char>(text[i]);
+        size_t n = 1;
+        uint8_t cell = x;
+        if (x >= 0xC2) {
+            const char32_t c = utf8char(text, i, n);
+            if (c) cell = pccode(c);
+            else n = 1;
+        }
+        if (count < room) cells[count] = cell;
+        ++count;
+        i += n;
+    }
+    return count;
+}
+
+std::string pctext(std::string_view text) {
+    std::string out(text.size(), ' ');
+    const int n = pccells(text, reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+int pccount(std::string_view text) { return pccells(text, nullptr, 0); }

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct TextScreen {
@@ -182,3 +184,23 @@ void resized();
 
 // The character set of the PC text screen, as Unicode: what a cell shows.
 char32_t cp437(uint8_t c);
+
+// Text that is not the screen's own (names, source text and messages from a
+// debug map, all of them UTF-8) goes into cells one cell a character: the PC
+// code that shows the character, or '?' for a character the PC set lacks
+// (and for a control character, which would show as a PC symbol).
+uint8_t pccode(char32_t c);
+// The character of the UTF-8 sequence of two to four bytes at text[i]
+// (shortest form, no surrogates) and its length in `n`; 0 (n untouched)
+// when the bytes there are not one.
+char32_t utf8char(std::string_view text, size_t i, size_t& n);
+// The cells of `text`: each UTF-8 sequence of two to four bytes one cell
+// (pccode); every other byte one cell of its own value, as the screen's own
+// texts and a key typed at a prompt are written. At most `room` cells are
+// written to `cells`; the return is the number of cells the whole text
+// takes, so a caller sees what did not fit.
+int pccells(std::string_view text, uint8_t* cells, int room);
+// The same as a string of cell codes, one byte a cell.
+std::string pctext(std::string_view text);
+// The number of characters (cells) of `text`, as pccells() counts them.
+int pccount(std::string_view text);

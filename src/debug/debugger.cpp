@@ -47,11 +47,12 @@ void Debugger::loadedhook(JVM& machine, void* self) {
     debugger.mappath.clear();
     const std::string map =
         debugger.readmap ? debugger.readmap(machine, debugger.mapcontext, debugger.debuginfo) : "";
-    // The map's source files are read once for each image, from the map's
-    // folder (which names them) and then from the image's.
+    // The map's source files are read once for each image: their text from
+    // the map, or from the map's folder (which names them) and then the
+    // image's.
     debugger.source = SourceInfo{};
+    std::string sourcewarning;
     if (debugger.debuginfo) {
-        debugger.source.map = &*debugger.debuginfo;
         auto folderof = [](const std::string& path) {
             const size_t slash = path.rfind('/');
             return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -59,17 +60,20 @@ void Debugger::loadedhook(JVM& machine, void* self) {
         std::vector<std::string> folders;
         if (!debugger.mappath.empty()) folders.push_back(folderof(debugger.mappath));
         if (folders.empty() || folders[0] != folderof(machine.loadedpath)) folders.push_back(folderof(machine.loadedpath));
-        for (const std::string& name : debugger.debuginfo->files) {
-            std::vector<std::string> lines;
-            for (size_t i = 0; i < folders.size() && lines.empty(); ++i)
-                lines = readsourcelines(name.empty() || name[0] == '/' ? name : folders[i] + name);
-            debugger.source.text.push_back(std::move(lines));
-        }
+        debugger.source = loadsources(*debugger.debuginfo, folders, sourcewarning);
+        if (!sourcewarning.empty() && debugger.warninglines)
+            *debugger.warninglines += "jvmstep: " + sourcewarning + "\n";
     }
     debugger.trail.start(machine, debugger.map());
     debugger.panels.forget();
-    if (!map.empty() && debugger.extended) {
-        debugger.statusmessage = map;
+    // The map's own warning comes first: with it, the map is not read.
+    std::string said = map;
+    if (said.empty() && !sourcewarning.empty()) {
+        said = sourcewarning;
+        said[0] = static_cast<char>(said[0] - 'a' + 'A');
+    }
+    if (!said.empty() && debugger.extended) {
+        debugger.statusmessage = said;
         debugger.statusholdsrow = true;
     }
     if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty())

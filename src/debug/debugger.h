@@ -63,8 +63,13 @@ public:
     std::string (*readmap)(const JVM& machine, void* context, std::optional<DebugInfo>& map) = nullptr;
     void* mapcontext = nullptr;
     // The file the map was read from, when the hook says so: the source
-    // files it names are looked for in its folder first, then in the image's.
+    // files it names are looked for in its folder first, then in the image's
+    // (sourcefiles.h), unless the map carries their text.
     std::string mappath;
+    // Where what is wrong with the map's source files goes ("jvmstep:
+    // ignoring source file ...", a line each), for standard error once the
+    // run is over; null: only the status row of the extended view says it.
+    std::string* warninglines = nullptr;
 
     // The panels of a larger screen (panels.h), drawn after every step and
     // key. redrawpanels() draws them again at the screen's present size (the

@@ -75,7 +75,8 @@ void Debugger::drawstatusline(const std::string& text) {
     if (machine && !machine->drawing) return;
     console::textcolor(STATUSCOLOUR);
     console::gotoxy(1, STATUSROW);
-    std::string line = fitstatus(text, TextScreen::COLS);
+    // Names from the map are UTF-8: a cell a character.
+    std::string line = fitstatus(pctext(text), TextScreen::COLS);
     line.resize(TextScreen::COLS, ' ');
     console::cwrite(line.data(), TextScreen::COLS);
 }
@@ -91,8 +92,8 @@ void Debugger::drawstatus() {
     else if (extended) text += " | H: help";
     // A long message keeps the step and gives up the counts; one longer still
     // (a command to type, a name) takes the whole row.
-    if (text.size() > static_cast<size_t>(TextScreen::COLS))
+    if (pccount(text) > TextScreen::COLS)
         text = "Step " + std::to_string(machinehistory.now) + " | " + statusmessage;
-    if (text.size() > static_cast<size_t>(TextScreen::COLS)) text = statusmessage;
+    if (pccount(text) > TextScreen::COLS) text = statusmessage;
     drawstatusline(text);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,10 @@ int64_t number(const json& value, const std::string& where, int64_t min, int64_t
         n = static_cast<int64_t>(u);
     } else if (value.is_number_integer()) {
         n = value.get<int64_t>();
+    } else if (value.is_number_float() && !(std::fabs(value.get<double>()) < 0x1p63)) {
+        // A whole number too large for any member: the parser holds it as
+        // a double, but it is out of range, not a fraction.
+        bad(where, "must be " + std::to_string(min) + " to " + std::to_string(max) + ", got a number out of range");
     } else {
         bad(where, "must be a whole number, got " + describe(value));
     }
@@ -131,6 +136,7 @@ private:
     }
 
     void files(DebugInfo& out) const;
+    void sources(DebugInfo& out) const;
     void lines(DebugInfo& out) const;
     void methods(DebugInfo& out) const;
     void locals(DebugInfo& out) const;
@@ -181,6 +187,7 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
     if (image != hash) bad("", "it was made for another image (its hash is " + image + ", this image's is " + hash + ")");
     out.image = image;
     files(out);
+    sources(out);
     lines(out);
     methods(out);
     locals(out);
@@ -194,6 +201,24 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
 void Reader::files(DebugInfo& out) const {
     const json& entries = list("files");
     for (size_t i = 0; i < entries.size(); ++i) out.files.push_back(stringvalue(entries[i], at("files", i), mapfile::MAXNAME));
+}
+
+// The files' texts: one entry for each of `files` at most, each a text or
+// null. A text is any UTF-8 (the parser checks it), tabs, line ends and
+// control characters included: what shows it makes them printable.
+void Reader::sources(DebugInfo& out) const {
+    const json& entries = list("sources");
+    if (entries.size() > out.files.size())
+        bad("sources", "has " + std::to_string(entries.size()) + " entries for " + std::to_string(out.files.size()) +
+                           " files");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].is_null()) {
+            out.sources.emplace_back();
+            continue;
+        }
+        out.sources.emplace_back(stringvalue(entries[i], at("sources", i), mapfile::MAXSOURCE, false));
+    }
+    if (!out.sources.empty()) out.sources.resize(out.files.size());
 }
 
 void Reader::lines(DebugInfo& out) const {

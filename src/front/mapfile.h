@@ -21,6 +21,7 @@ constexpr size_t MAXENTRIES = 15000;   // entries in a list: one for each image 
 constexpr size_t MAXNAME = 1024;       // bytes of a name, a file name, a type, a message
 constexpr size_t MAXTEXT = 65536;      // bytes of a string constant's text
 constexpr size_t MAXVALUES = 4;        // values of an exception's message
+constexpr size_t MAXSOURCE = 1u << 20;  // bytes of a source file's text in `sources`
 constexpr int VERSION = 1;
 }  // namespace mapfile
 

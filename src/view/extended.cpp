@@ -13,8 +13,6 @@
 // narration do.
 #include "extended.h"
 
-#include <sys/stat.h>
-
 #include "floattext.h"
 #include <algorithm>
 #include <bit>
@@ -191,16 +189,18 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     eightbytes.draw(view, screen, place::spare::WIDEROW);
 }
 
-// Text put together in a buffer of `room` characters; what does not fit is
-// counted but not kept. (The view builds its texts on every step: in
+// Text put together in a buffer of `room` cells, a character a cell (a
+// name or a source line beyond ASCII is UTF-8: pccells()); what does not
+// fit is counted but not kept. (The view builds its texts on every step: in
 // buffers of its own, not in strings that allocate.)
 struct Clipped {
     char* out;
     size_t room;
     size_t length = 0;
     void add(std::string_view t) {
-        if (length < room && !t.empty()) std::memcpy(out + length, t.data(), std::min(t.size(), room - length));
-        length += t.size();
+        const size_t at = std::min(length, room);
+        length += static_cast<size_t>(
+            pccells(t, reinterpret_cast<uint8_t*>(out + at), static_cast<int>(room - at)));
     }
 };
 
@@ -222,9 +222,9 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     text.add(":");
     text.add(digits);
     const size_t where = text.length;
-    if (file < source.text.size() && line->line >= 1 &&
-        static_cast<size_t>(line->line) <= source.text[file].size()) {
-        const std::string& t = source.text[file][static_cast<size_t>(line->line - 1)];
+    const std::vector<std::string>* lines = source.lines(file);
+    if (lines && line->line >= 1 && static_cast<size_t>(line->line) <= lines->size()) {
+        const std::string& t = (*lines)[static_cast<size_t>(line->line - 1)];
         const size_t start = t.find_first_not_of(' ');
         if (start != std::string::npos) {
             text.add("  ");
@@ -287,35 +287,6 @@ int namednarration(const JVM& machine, const DebugInfo& map, char* line, int n) 
 }
 
 }  // namespace
-
-std::vector<std::string> readsourcelines(const std::string& path) {
-    std::vector<std::string> lines;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > SOURCEMAXBYTES) return lines;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return lines;
-    std::string data(static_cast<size_t>(SOURCEMAXBYTES) + 1, '\0');
-    const size_t got = std::fread(data.data(), 1, data.size(), f);
-    std::fclose(f);
-    if (got > static_cast<size_t>(SOURCEMAXBYTES)) return lines;  // it grew since
-    data.resize(got);
-    std::string current;
-    for (size_t i = 0; i < data.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c == '\n') {
-            lines.push_back(current);
-            current.clear();
-        } else if (c == '\r') {
-            if (i + 1 < data.size() && data[i + 1] == '\n') continue;
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current += c == '\t' ? ' ' : c >= 32 && c < 127 ? static_cast<char>(c) : '?';
-        }
-    }
-    if (!current.empty()) lines.push_back(current);
-    return lines;
-}
 
 void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, const uint8_t* attrs, uint8_t attr, int n,
                             bool skipblanks) {
@@ -410,7 +381,12 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
         char line[NARRATIONMAX + 1];
         int n = narrate(machine, written, writes, line, map);
         if (map) n = namednarration(machine, *map, line, n);
-        text(*this, screen, 1, place::spare::NARRATIONROW, line, n,
+        // The map's names are UTF-8: a cell a character.
+        char cells[NARRATIONMAX];
+        n = std::min(pccells(std::string_view(line, static_cast<size_t>(n)), reinterpret_cast<uint8_t*>(cells),
+                             NARRATIONMAX),
+                     NARRATIONMAX);
+        text(*this, screen, 1, place::spare::NARRATIONROW, cells, n,
              machine.last.fault ? extended::FAULT : extended::NARRATION);
     }
     takeback(screen, last, drawn);

@@ -38,6 +38,7 @@
 #include "debuginfo.h"
 #include "jvm.h"
 #include "screen.h"
+#include "sourcefiles.h"
 
 namespace extended {
 constexpr int HIGHLIGHT = 13;  // light magenta: a byte the last step wrote
@@ -49,20 +50,6 @@ constexpr int FAULT = 12;      // light red, as a fault's text
 constexpr int SOURCE = 11;     // light cyan: the source line's FILE:LINE
 constexpr int SOURCETEXT = 15; // white: the source line's text
 }  // namespace extended
-
-// What the view knows of the image beyond its bytes: its debug map and the
-// text of the map's source files (text[i] the lines of map->files[i], empty
-// when the file could not be read), each line already made printable ASCII.
-struct SourceInfo {
-    const DebugInfo* map = nullptr;
-    std::vector<std::vector<std::string>> text;
-};
-
-// The lines of the source file at `path`, every byte outside printable ASCII
-// shown as '?' (a tab as a blank, line ends dropped); empty when it is no
-// regular file, cannot be read or is larger than SOURCEMAXBYTES.
-constexpr long SOURCEMAXBYTES = 1L << 20;
-std::vector<std::string> readsourcelines(const std::string& path);
 
 class ExtendedView {
 public:

@@ -34,18 +34,29 @@ struct Row {
         std::memset(text, ' ', static_cast<size_t>(w));
         std::memset(attr, panel::TEXT, static_cast<size_t>(w));
     }
+    // n bytes of text, a cell a character: ASCII as it is, a name or a
+    // source line's UTF-8 through pccells().
     void put(const char* t, int n, uint8_t a) {
-        n = std::min(n, width - length);
-        if (n <= 0) return;
+        const int room = width - length;
+        if (room <= 0 || n <= 0) return;
         // Pieces are a few characters (two hex digits, a number): a loop on
         // locals costs less than a call each to memcpy and memset.
         char* const to = text + length;
         uint8_t* const as = attr + length;
-        for (int i = 0; i < n; ++i) {
+        const int ascii = std::min(n, room);
+        int i = 0;
+        for (; i < ascii && static_cast<unsigned char>(t[i]) < 0x80; ++i) {
             to[i] = t[i];
             as[i] = a;
         }
-        length += n;
+        if (i < ascii) {
+            const int cells = std::min(
+                pccells(std::string_view(t + i, static_cast<size_t>(n - i)), reinterpret_cast<uint8_t*>(to + i), room - i),
+                room - i);
+            std::memset(as + i, a, static_cast<size_t>(cells));
+            i += cells;
+        }
+        length += i;
     }
     void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
     void put(char c, uint8_t a) {
@@ -62,7 +73,7 @@ struct Row {
     void to(int column) { length = std::max(length, std::min(column, width)); }
     // Text that ends in the row's last column, when it fits after what is there.
     void right(std::string_view t, uint8_t a) {
-        const int n = static_cast<int>(t.size());
+        const int n = pccount(t);
         if (length + 1 + n > width) return;
         length = width - n;
         put(t, a);
@@ -71,6 +82,17 @@ struct Row {
         screen.outerwrite(box.x, y, text, attr, width);
     }
 };
+
+// The first `count` characters of UTF-8 text (as pccells() counts them).
+std::string_view charsof(std::string_view text, int count) {
+    size_t i = 0;
+    for (int c = 0; c < count && i < text.size(); ++c) {
+        size_t n = 1;
+        if (static_cast<unsigned char>(text[i]) >= 0xC2 && !utf8char(text, i, n)) n = 1;
+        i += n;
+    }
+    return text.substr(0, i);
+}
 
 // The title row: "-- Title ----...". `stands`: the panel's rows are kept as
 // they stand, and so is the title when it is the same.
@@ -81,7 +103,7 @@ void title(TextScreen& screen, const PanelBox& box, std::string_view name, Panel
     Row row(box.w);
     row.put("--", 2, panel::RULE);
     row.put(' ', panel::TITLE);
-    row.put(name.substr(0, static_cast<size_t>(std::max(0, box.w - 6))), panel::TITLE);
+    row.put(charsof(name, std::max(0, box.w - 6)), panel::TITLE);
     row.put(' ', panel::TITLE);
     row.fillrest('-', panel::RULE);
     row.write(screen, box, box.y);
@@ -97,13 +119,16 @@ void blankbody(TextScreen& screen, const PanelBox& box, int from, PanelMade& mad
 
 std::string number(long long value) { return std::to_string(value); }
 
-// Printable ASCII of a piece of text: every other byte a '?', a sequence of
-// UTF-8 one '?' for the character it is.
+// A piece of text as it is safe to draw: a character of UTF-8 as itself
+// (pccode(): '?' for one the screen cannot show), every other byte and
+// every control character a '?'.
 void putprintable(Row& row, std::string_view text, uint8_t attr) {
     for (size_t i = 0; i < text.size() && row.length < row.width; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 && c < 0xC0) continue;  // a continuation byte: its lead is shown
-        row.put(c >= 32 && c < 127 ? static_cast<char>(c) : '?', attr);
+        size_t n = 0;
+        const char32_t u = c >= 0xC2 ? utf8char(text, i, n) : 0;
+        if (u) i += n - 1;
+        row.put(static_cast<char>(u ? pccode(u) : c >= 32 && c < 127 ? c : '?'), attr);
     }
 }
 
@@ -278,9 +303,8 @@ const std::vector<std::string>* sourcetext(const SourceInfo* source, const Debug
     if (!source || !source->map || !line || line->file < 0 ||
         static_cast<size_t>(line->file) >= source->map->files.size())
         return nullptr;
-    const size_t file = static_cast<size_t>(line->file);
-    const std::vector<std::string>* text =
-        file < source->text.size() && !source->text[file].empty() ? &source->text[file] : nullptr;
+    const std::vector<std::string>* text = source->lines(static_cast<size_t>(line->file));
+    if (text && text->empty()) text = nullptr;
     return text && line->line >= 1 && static_cast<size_t>(line->line) <= text->size() ? text : nullptr;
 }
 

@@ -70,7 +70,8 @@ OpenedProgram openprogram(const std::string& path, std::span<const uint8_t> byte
     for (const AsmError& w : assembly.warnings) p.message += formatwarning(name, w) + "\n";
     p.ok = true;
     p.image = std::move(assembly.image);
-    p.map = writemap(assemblymap(assembly, name), p.image.data());
+    // The map carries the source's text: the page has no folder to find it in.
+    p.map = writemap(assemblymap(assembly, name, &text), p.image.data());
     return p;
 }
 
