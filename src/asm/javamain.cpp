@@ -4,10 +4,12 @@
 //                                  (the debug map goes beside IMAGE)
 //   jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...
 //
-// The .java file beside the class is read for the source lines shown as
-// comments, and for the map, which carries its text. Its name comes from the class file, so only a plain file name
-// ending in .java is taken (no directories): the class file cannot make us
-// open anything but a file next to it.
+// The .java file the class names is read for the source lines shown as
+// comments, and for the map, which carries its text: beside the class, or in
+// the current folder, where `javac -d DIR` was run. Its name comes from the
+// class file, so only a plain file name ending in .java is taken (no
+// directories), and the class's package folders only without "..": the
+// class file cannot make us open anything but a file of that name there.
 //
 // A class file is read whole up to CLASSLIMIT (imagefile.h); a file whose
 // name ends in .class is taken as one, and refused when it is not.
@@ -32,16 +34,26 @@ bool plainjavaname(const std::string& name) {
            name.find('\0') == std::string::npos && name.compare(name.size() - 5, 5, ".java") == 0;
 }
 
-// The .java file that the class names, beside it; empty when there is none
-// (or it is no regular file, or larger than a source may be).
+// The .java file that the class names: beside it, or where javac was run
+// for `javac -d DIR` (the current folder, under the class's package folders
+// or not); empty when there is none (or it is no regular file, or larger
+// than a source may be).
 std::string sourcebeside(const std::string& classpath, const std::string& bytes) {
     classfile::ClassFile cf = classfile::readclass(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (!cf.ok() || !plainjavaname(std::string(cf.sourcefile))) return "";
-    std::filesystem::path path = std::filesystem::path(classpath).parent_path() / std::string(cf.sourcefile);
-    std::string text, error;
-    if (!readwhole(path.string(), JAVASOURCELIMIT, "a Java source", text, error)) return "";
-    return text;
+    const std::string name(cf.sourcefile);
+    const std::string thisclass(cf.thisclass);
+    const size_t slash = thisclass.rfind('/');
+    std::vector<std::filesystem::path> places = {std::filesystem::path(classpath).parent_path() / name};
+    if (slash != std::string::npos && thisclass.find("..") == std::string::npos && thisclass[0] != '/')
+        places.push_back(std::filesystem::path(thisclass.substr(0, slash)) / name);
+    places.push_back(name);
+    for (const std::filesystem::path& path : places) {
+        std::string text, error;
+        if (readwhole(path.string(), JAVASOURCELIMIT, "a Java source", text, error)) return text;
+    }
+    return "";
 }
 
 bool endswith(const std::string& s, const char* tail) {

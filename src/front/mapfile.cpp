@@ -209,8 +209,8 @@ void Reader::files(DebugInfo& out) const {
 void Reader::sources(DebugInfo& out) const {
     const json& entries = list("sources");
     if (entries.size() > out.files.size())
-        bad("sources", "has " + std::to_string(entries.size()) + " entries for " + std::to_string(out.files.size()) +
-                           " files");
+        bad("sources", "has " + std::to_string(entries.size()) + " entries, more than \"files\" has (" +
+                           std::to_string(out.files.size()) + ")");
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].is_null()) {
             out.sources.emplace_back();
