@@ -9,7 +9,10 @@
 //     and each look-up finds the entry at its own address;
 //   - the accepted map's print sites and exception sites go through
 //     --output's text and java's stack lines without reading outside the
-//     image.
+//     image;
+//   - its source texts (one for each file at most, each within its limit)
+//     become the view's lines within the bounds, every line safe to draw (no
+//     control character), and their cells are one a character.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,8 @@
 #include "jvm.h"
 #include "mapfile.h"
 #include "output.h"
+#include "screen.h"
+#include "sourcefiles.h"
 
 namespace {
 
@@ -110,6 +115,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(lines.rfind("Exception in thread \"main\" " + x.classname, 0) == 0, "the exception's first line");
     }
     checkunique(map.exceptions, "exception sites are sorted, one an address");
+
+    check(map.sources.empty() || map.sources.size() == map.files.size(), "a text for each file, or none");
+    for (const auto& text : map.sources) check(!text || text->size() <= mapfile::MAXSOURCE, "a text within its limit");
+    // No folder to look in: only the map's own texts.
+    std::string warning;
+    const SourceInfo source = loadsources(map, {}, warning);
+    long lines = 0;
+    for (const auto& text : source.text) {
+        lines += static_cast<long>(text.size());
+        for (const std::string& line : text) {
+            for (unsigned char c : line) check(c >= 0x20 && c != 0x7F, "a source line holds no control character");
+            check(line.find("\xC2\x85") == std::string::npos, "nor a C1 control");
+            uint8_t cells[64];
+            const int n = pccells(line, cells, 64);
+            check(n <= static_cast<int>(line.size()) && pccount(line) == n, "a cell a character");
+        }
+    }
+    check(lines <= SOURCESMAXLINES, "the lines held are bounded");
+    for (size_t i = 0; i < map.files.size(); ++i) {
+        const std::vector<std::string>* text = source.lines(i);
+        check(!text || (text >= source.text.data() && text < source.text.data() + source.text.size()), "a file's text is held");
+    }
 
     // Every print site printing, in address order, twice over.
     ProgramText out(&map);
