@@ -5,6 +5,7 @@
 // characters they are (a javac program copied away from its .java, on row 4
 // and in the panels at 132x43, in every dump).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -140,12 +141,16 @@ TEST(MapSources, AFileNamedThousandsOfTimesIsReadOnce) {
     for (size_t i = 0; i < map.files.size(); ++i) ASSERT_EQ(source.lines(i), &source.text[0]) << i;
     EXPECT_EQ(source.text[0].size(), 1u << 20);
 
-    // The whole program, under a limit of memory that a text for each entry
-    // would pass many times over (one is 1 MiB and a million lines).
-    const Outcome run = runcommand("/bin/sh", {"-c", "ulimit -v 600000; exec \"$0\" \"$@\"", JVMSTEP_BINARY, "--keys",
-                                               "\\r\\r", "--extended", "--size", "132x43", "--screen", image});
+    // The whole program holds one text: its largest resident size stays
+    // far below what a text for each entry would take (each is 1 MiB and a
+    // million lines; a hundred of them passed 3 GB). This test process
+    // waits for no other child.
+    const Outcome run = runjvmstep({"--keys", "\\r\\r", "--extended", "--size", "132x43", "--screen", image});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("-- nl:1000000 --"), std::string::npos) << run.out.substr(0, 2000);
+    struct rusage usage;
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB at most";
 }
 
 // Whatever texts a map makes the program hold are bounded: files past the
