@@ -183,19 +183,25 @@ uint8_t pccode(char32_t c) {
 }
 
 int pccells(std::string_view text, uint8_t* cells, int room) {
+    const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
     int count = 0;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char x = static_cast<unsigned char>(text[i]);
+    while (i < size) {
+        // A run of bytes that are each a cell of their own (all the text, as
+        // a rule), copied at once.
+        size_t end = i;
+        while (end < size && t[end] < 0xC2) ++end;
+        const int run = static_cast<int>(end - i);
+        if (count < room) std::memcpy(cells + count, t + i, static_cast<size_t>(std::min(run, room - count)));
+        count += run;
+        i = end;
+        if (i == size) break;
         size_t n = 1;
-        uint8_t cell = x;
-        if (x >= 0xC2) {
-            const char32_t c = utf8char(text, i, n);
-            if (c) cell = pccode(c);
-            else n = 1;
-        }
-        if (count < room) cells[count] = cell;
+        const char32_t c = utf8char(text, i, n);
+        if (count < room) cells[count] = c ? pccode(c) : t[i];
         ++count;
-        i += n;
+        i += c ? n : 1;
     }
     return count;
 }

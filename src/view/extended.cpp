@@ -381,12 +381,19 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
         char line[NARRATIONMAX + 1];
         int n = narrate(machine, written, writes, line, map);
         if (map) n = namednarration(machine, *map, line, n);
-        // The map's names are UTF-8: a cell a character.
+        // The map's names are UTF-8: a cell a character. (Most lines are
+        // ASCII, told by one pass that the compiler makes wide.)
         char cells[NARRATIONMAX];
-        n = std::min(pccells(std::string_view(line, static_cast<size_t>(n)), reinterpret_cast<uint8_t*>(cells),
-                             NARRATIONMAX),
-                     NARRATIONMAX);
-        text(*this, screen, 1, place::spare::NARRATIONROW, cells, n,
+        const char* shown = line;
+        unsigned char high = 0;
+        for (int i = 0; i < n; ++i) high |= static_cast<unsigned char>(line[i]);
+        if (high & 0x80) {
+            n = std::min(pccells(std::string_view(line, static_cast<size_t>(n)), reinterpret_cast<uint8_t*>(cells),
+                                 NARRATIONMAX),
+                         NARRATIONMAX);
+            shown = cells;
+        }
+        text(*this, screen, 1, place::spare::NARRATIONROW, shown, n,
              machine.last.fault ? extended::FAULT : extended::NARRATION);
     }
     takeback(screen, last, drawn);
