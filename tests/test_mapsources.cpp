@@ -115,6 +115,21 @@ TEST(MapSources, TextGoesThroughTheWriterAndBack) {
     EXPECT_TRUE(parsed(without).sources.empty());
 }
 
+// jvmstep-asm puts an assembly source's text in the map: the image shows its
+// lines in a folder without the source.
+TEST(MapSources, AnAssembledImageShowsItsSourceWithoutIt) {
+    TempDir dir;
+    fs::create_directories(dir.path + "/out");
+    const std::string source = "; a loop\n  sipush 7   ; seven\nhere: goto here\n";
+    const std::string path = dir.file("prog.jsm", Bytes(source.begin(), source.end()));
+    const Outcome a = runcommand(JVMSTEP_ASM, {path, "-o", dir.path + "/out/prog.img"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    fs::remove(path);
+    const Outcome run = runjvmstep({"--keys", "\\r", "--extended", "--screen", dir.path + "/out/prog.img"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("-- prog.jsm:3  here: goto here --"), std::string::npos) << run.out;
+}
+
 // A map that names one large file 15000 times (and by other names that
 // reach it): read once, one text shared; the run holds what one file takes.
 TEST(MapSources, AFileNamedThousandsOfTimesIsReadOnce) {

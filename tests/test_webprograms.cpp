@@ -1,12 +1,15 @@
 // The web page's files and links (src/web/programs.h), natively: what a link's
 // fragment holds or why it is refused, base64url both ways, and files that
-// are or are not what their names say.
+// are or are not what their names say (and the maps made of them, which
+// carry their text).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "imagehash.h"
 #include "jvm.h"
+#include "mapfile.h"
 #include "programs.h"
 
 namespace {
@@ -90,6 +93,12 @@ TEST(WebPrograms, FilesAreOpenedByWhatTheyAre) {
     EXPECT_EQ(p.image.size(), static_cast<size_t>(IMAGESIZE));
     EXPECT_EQ(p.image[0], 0x11);
     EXPECT_NE(p.map.find("prog.jsm"), std::string::npos);
+    // The map carries the source's text: the page has no folder to find it in.
+    DebugInfo info;
+    std::string why;
+    ASSERT_TRUE(parsemap(p.map, imagehash(p.image.data(), IMAGESIZE), IMAGESIZE, info, why)) << why;
+    ASSERT_EQ(info.sources.size(), 1u);
+    EXPECT_EQ(info.sources[0], std::string("sipush 7\ninvokeinterface\nl: goto l\n"));
 
     struct Refused {
         const char* name;
