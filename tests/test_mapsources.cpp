@@ -93,6 +93,11 @@ TEST(MapSources, TextGoesThroughTheWriterAndBack) {
     none.files = {"A.java"};
     EXPECT_EQ(writemap(none, zeros.data()).find("sources"), std::string::npos);
 
+    // Lines as the view draws them: a tab a blank, a control character (C0
+    // or C1) and a byte that is no UTF-8 a '?', every other character kept.
+    EXPECT_EQ(sourcelines("a\xC2\x85" "b\xC3\xA4\t\x7F\xE2\x82\xAC\xC3\r\n\n"),
+              (std::vector<std::string>{"a?b\xC3\xA4 ?\xE2\x82\xAC?", ""}));
+
     // The texts are what the view shows: from the map, not from the disk.
     TempDir dir;
     dir.file("Lib.java", Bytes{'o', 'n', ' ', 'd', 'i', 's', 'k', '\n'});

@@ -198,9 +198,11 @@ struct Clipped {
     size_t room;
     size_t length = 0;
     void add(std::string_view t) {
+        // Past four bytes a cell of room, more of a long line only says it
+        // does not fit: it is not read further.
         const size_t at = std::min(length, room);
-        length += static_cast<size_t>(
-            pccells(t, reinterpret_cast<uint8_t*>(out + at), static_cast<int>(room - at)));
+        length += static_cast<size_t>(pccells(t.substr(0, (room - at) * 4 + 4), reinterpret_cast<uint8_t*>(out + at),
+                                              static_cast<int>(room - at)));
     }
 };
 

@@ -50,9 +50,10 @@ struct Row {
             as[i] = a;
         }
         if (i < ascii) {
+            // At most four bytes a cell: a long line is not read to its end.
+            const size_t bytes = std::min(static_cast<size_t>(n - i), static_cast<size_t>(room - i) * 4);
             const int cells = std::min(
-                pccells(std::string_view(t + i, static_cast<size_t>(n - i)), reinterpret_cast<uint8_t*>(to + i), room - i),
-                room - i);
+                pccells(std::string_view(t + i, bytes), reinterpret_cast<uint8_t*>(to + i), room - i), room - i);
             std::memset(as + i, a, static_cast<size_t>(cells));
             i += cells;
         }
