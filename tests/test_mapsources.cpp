@@ -371,6 +371,12 @@ TEST(MapSources, NamesBeyondAsciiAreDrawnAsTheirCharacters) {
         EXPECT_EQ(run.trimmed(l.calls.x, l.calls.y + 1, l.calls.w), "ma\xC3\x9F  " + grosse + ".java:3");
     }
 
+    // The status row names the file as it is, its columns counted by
+    // character.
+    const Shown breakpoint(image, "K" + grosse + ".java:4\\r", 80, 25);
+    EXPECT_EQ(breakpoint.at(1, 23, 80), "Step 0 | 1 breakpoint | 0 watches | Breakpoint set at 37 (line 4 of " + grosse +
+                                            ".java) ");
+
     // The dumps carry the characters.
     for (const char* format : {"--screen=text", "--screen=json", "--screen=html", "--screen=svg"}) {
         SCOPED_TRACE(format);
