@@ -59,6 +59,7 @@ Program tagged(const std::string& source) {
         const Instruction ins = decodeinstruction(program.image.data(), address, false);
         const int first = address, last = address + ins.length - 1;
         address += ins.length;
+        // "-": code outside every method (the start-up code of a translation).
         const std::string method = tag.substr(0, tag.find(':'));
         std::string rest = tag.substr(tag.find(':') + 1);
         std::string file = "Sum.java";
@@ -66,8 +67,10 @@ Program tagged(const std::string& source) {
             file = rest.substr(0, rest.find(':'));
             rest = rest.substr(rest.find(':') + 1);
         }
-        if (methods.empty() || methods.back().first != method) methods.push_back({method, {first, last}});
-        methods.back().second.last = last;
+        if (method != "-") {
+            if (methods.empty() || methods.back().first != method) methods.push_back({method, {first, last}});
+            methods.back().second.last = last;
+        }
         if (rest == "-") continue;
         int index = 0;
         while (index < static_cast<int>(files.size()) && files[static_cast<size_t>(index)] != file) ++index;
@@ -160,6 +163,35 @@ divide: astore 20         ; divide:-
 // Addresses: 0 sipush, 3 istore, 5 goto, 8 iinc, 11 iload, 13 sipush, 16
 // if_icmplt, 19 jsr, 22 halt; divide: 25 astore, 27 iload, 29 iload, 31
 // idiv, 32 istore, 34 aload, 36 ret.
+
+// The shape of a translated program: start-up code outside every method,
+// without a line, calls main and then halts; main's entry and return code
+// have no line; main calls a routine without a line (tally) and a method
+// with one line (g).
+const char* const startupsource = R"(
+        sipush 7          ; -:-
+        jsr main          ; -:-
+halt:   goto halt         ; -:-
+main:   astore 20         ; main:-
+        istore 0          ; main:-
+        iload 0           ; main:3
+        istore 4          ; main:3
+        jsr tally         ; main:4
+        jsr g             ; main:5
+        aload 20          ; main:-
+        ret               ; main:-
+tally:  astore 24         ; tally:-
+        iinc 4 1          ; tally:-
+        aload 24          ; tally:-
+        ret               ; tally:-
+g:      astore 28         ; g:-
+        iinc 0 1          ; g:9
+        aload 28          ; g:-
+        ret               ; g:-
+)";
+// Addresses: 0 sipush, 3 jsr, 6 halt; main: 9 astore, 11 istore, 13 iload,
+// 15 istore, 17 jsr, 20 jsr, 23 aload, 25 ret; tally: 26 astore, 28 iinc,
+// 31 aload, 33 ret; g: 34 astore, 36 iinc, 39 aload, 41 ret.
 
 // The program as prog.img, with its map as prog.map beside it unless
 // `withmap` is false.
@@ -330,6 +362,53 @@ TEST(LineSteps, CodeWithoutALineAndLinesInTwoRanges) {
         EXPECT_EQ(fault.said(), "Stopped at a fault: nothing was changed");
         DebugRun entered(loop.image, repeat("\\r", 23));
         sameclassicrows(fault.screen, entered.screen);
+    }
+}
+
+// A line step that begins where there is no line (the start-up code, a
+// routine, main's entry or return code) stops at the first step that reaches
+// a line, in whichever method; at a halt it takes the halting step again.
+// Each key from each start, and each kind of end: a line, a method entered,
+// a return, a halt, a fault.
+TEST(LineSteps, FromCodeWithoutALine) {
+    Files startup(startupsource);
+    std::vector<LineCase> cases;
+    for (const char* key : {"n", "s", "f"}) {
+        const std::string k = key;
+        const std::vector<LineCase> each = {
+            // The first key of a run: from the start-up code into main's first line.
+            {"", key, 4, 13, "Line 3 of Sum.java, in main"},
+            // From main's entry code, which has no line, to its first line.
+            {"\\r\\r", key, 4, 13, "Line 3 of Sum.java"},
+            // From inside the routine without a line: back in main, on line 5.
+            {"\\r\\r\\r\\r\\r\\r\\r", key, 11, 20, "Returned to main, line 5"},
+            // From main's return code: the start-up code has no line either,
+            // so on to the halt.
+            {"\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r", key, 19, 6,
+             "Halted: the step at 6 changed nothing"},
+            // From the halt itself.
+            {"r", key, 20, 6, "Halted: the step at 6 changed nothing"},
+        };
+        cases.insert(cases.end(), each.begin(), each.end());
+    }
+    checklinesteps(startup.image, cases);
+    // A line of main reached from its start: the usual rules again. N runs
+    // over tally, S into g; N and F return where there is no line (g's
+    // caller past its last line, main's caller the start-up code).
+    checklinesteps(startup.image, {
+        {"n", "n", 6, 17, "Line 4 of Sum.java"},
+        {"nn", "n", 11, 20, "Line 5 of Sum.java"},
+        {"nnn", "s", 13, 36, "Line 9 of Sum.java, in g"},
+        {"nnns", "n", 16, 23, "Returned to main at 23"},
+        {"n", "f", 18, 6, "Returned to 6"},
+    });
+    // Entered by Enter, the routine that divides by zero: each key stops at its fault.
+    Files loop(loopsource);
+    for (const char* key : {"n", "s", "f"}) {
+        SCOPED_TRACE(key);
+        DebugRun fault(loop.image, std::string("nnnnnnnn\\r") + key);
+        EXPECT_EQ(fault.now(), 22u);
+        EXPECT_EQ(fault.said(), "Stopped at a fault: nothing was changed");
     }
 }
 
