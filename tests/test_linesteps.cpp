@@ -2,8 +2,10 @@
 // programs with debug maps made by hand: each line step ends on the screen
 // of as many Enters as it took and is taken back by as many steps back; it
 // stops early where R stops; without a map N and S are one Enter and F runs
-// to the next RET; K FILE:LINE sets the breakpoint at the line's first
-// address or says why it cannot.
+// to the next RET; from code without a line (start-up code, a routine, a
+// halt) each key stops at the first step with a line, and the first N's
+// screen is held cell by cell (firstnscreens.inc); K FILE:LINE sets the
+// breakpoint at the line's first address or says why it cannot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "assembler.h"
 #include "debugger.h"
@@ -410,6 +414,94 @@ TEST(LineSteps, FromCodeWithoutALine) {
         EXPECT_EQ(fault.now(), 22u);
         EXPECT_EQ(fault.said(), "Stopped at a fault: nothing was changed");
     }
+}
+
+struct FirstN {
+    int cols, rows;
+    bool extended;
+    std::vector<std::string> want;
+};
+#include "firstnscreens.inc"
+
+// The first N of a translated program, cell by cell: from the start-up code
+// to main's first line, with the source beside the image, on the screens of
+// the sizes terminals open at and of a large one, in the extended view and
+// in the classic one.
+//
+// A screen as rows of its shown characters, each followed by a row of its
+// attributes, one character each: 0-9 and a-f for 0 to 15, G and on for the
+// others in the order they first appear (listed in the last row).
+std::vector<std::string> cells(const TextScreen& screen) {
+    std::vector<std::string> rows;
+    std::string others;
+    const auto letter = [&](int a) -> char {
+        if (a < 16) return "0123456789abcdef"[a];
+        size_t at = 0;
+        while (at < others.size() && static_cast<uint8_t>(others[at]) != a) ++at;
+        if (at == others.size()) others += static_cast<char>(a);
+        return static_cast<char>('G' + at);
+    };
+    for (int y = 1; y <= screen.rows; ++y) {
+        std::string text, attrs;
+        for (int x = 1; x <= screen.cols; ++x) {
+            pututf8(text, cp437(screen.shownch(x, y)));
+            attrs += letter(screen.shownattr(x, y));
+        }
+        rows.push_back(text);
+        rows.push_back(attrs);
+    }
+    std::string legend;
+    for (const char a : others) legend += std::to_string(static_cast<uint8_t>(a)) + " ";
+    rows.push_back(legend);
+    return rows;
+}
+
+void sharegaprow(int row) {
+    if (row == 22 || row == 23) console::screen().gaprow = row;
+}
+
+TEST(LineSteps, TheFirstNOnTheScreen) {
+    Files startup(startupsource);
+    const std::string java =
+        "class Sum {\n    public static void main(String[] args) {\n        int n = 7, t = n;\n"
+        "        tally(t);\n        g();\n    }\n    static int n;\n    static void g() {\n"
+        "        n++;\n    }\n}\n";
+    startup.dir.file("Sum.java", Bytes(java.begin(), java.end()));
+    // The image by its name alone, as a user in its folder opens it: row 25
+    // names it so.
+    char here[PATHSIZE];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(startup.dir.path.c_str()), 0);
+    for (const auto& [cols, rows, extended, want] : firstnscreens) {
+        SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows) + (extended ? " extended" : " classic"));
+        TextScreen screen;
+        screen.resize(cols, rows);
+        Debugger debugger;
+        debugger.extended = extended;
+        debugger.readmap = &readmapbeside;
+        debugger.sharedrowchanged = sharegaprow;
+        static char buffer[PATHSIZE];
+        std::strncpy(buffer, "prog.img", PATHSIZE - 1);
+        console::install(&screen, scriptedkeys(parsekeys("n")));
+        sharegaprow(debugger.sharedrow());
+        ::Run run;
+        run.hooks = debugger.hooks();
+        runsession(buffer, run);
+        console::install(nullptr, nullptr);
+        EXPECT_EQ(debugger.history().now, 4u);
+        const std::vector<std::string> got = cells(screen);
+        if (got == want) continue;
+        // The first row that differs, and the whole screen as the table
+        // writes it.
+        size_t i = 0;
+        while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+        std::string all;
+        for (const std::string& row : got) all += "        \"" + row + "\",\n";
+        ADD_FAILURE() << (i % 2 ? "the attributes of row " : "row ") << i / 2 + 1 << " differ:\n  "
+                      << (i < got.size() ? got[i] : "(none)") << "\nwhere\n  " << (i < want.size() ? want[i] : "(none)")
+                      << "\nwas expected; the screen:\n" << all;
+    }
+    ASSERT_EQ(chdir(here), 0);
 }
 
 // The stops of R end a line step early: a breakpoint in the callee, a
