@@ -903,6 +903,62 @@ TEST(Java, TheMapNamesWhatTheTranslationMade) {
 // the code ranges do not overlap. A recursion too deep stops at the
 // StackOverflowError site before the stack reaches the pool, and the code and
 // the constants are as they were built.
+// The first N of a translated program stops on the first line of main,
+// through the start-up code that calls it (a program of several methods);
+// main alone starts on its first line, and N goes on to the next.
+TEST(Java, TheFirstNStopsOnMainsFirstLine) {
+    NEED_JDK();
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* text;
+        const char* said;
+        unsigned long most;  // the steps N may take at most
+    } cases[] = {
+        {"Caesar",
+         "public class Caesar {\n"
+         "    static char shift(char c, int k) {\n"
+         "        if (c >= 'a' && c <= 'z') return (char) ('a' + (c - 'a' + k) % 26);\n"
+         "        return c;\n"
+         "    }\n"
+         "    public static void main(String[] args) {\n"
+         "        String text = \"hello world\";\n"
+         "        for (int i = 0; i < text.length(); i++) System.out.print(shift(text.charAt(i), 3));\n"
+         "        System.out.println();\n"
+         "    }\n"
+         "}\n",
+         "Line 7 of Caesar.java, in main", 10},
+        {"Alone",
+         "public class Alone {\n"
+         "    public static void main(String[] args) {\n"
+         "        int total = 0;\n"
+         "        for (int i = 0; i < 5; i++) total += i;\n"
+         "        System.out.println(total);\n"
+         "    }\n"
+         "}\n",
+         "Line 4 of Alone.java", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JavaTranslation t = translatefile(javacsource(dir, c.name, c.text));
+        ASSERT_TRUE(t.ok()) << t.error;
+        const std::string image = dir.file(std::string(c.name) + ".img", t.image);
+        const std::string map = writemap(t.map, t.image.data());
+        dir.file(std::string(c.name) + ".map", Bytes(map.begin(), map.end()));
+        const Outcome o = runjvmstep({"--keys", "n", "--screen", image});
+        ASSERT_EQ(o.status, 0) << o.err;
+        std::istringstream rows(o.out);
+        std::string row;
+        for (int y = 1; y <= 23; ++y) std::getline(rows, row);
+        const size_t bar = row.rfind(" | ");
+        ASSERT_NE(bar, std::string::npos) << row;
+        std::string said = row.substr(bar + 3);
+        said.erase(said.find_last_not_of(' ') + 1);
+        EXPECT_EQ(said, c.said);
+        EXPECT_LE(std::stoul(row.substr(5)), c.most) << row;
+    }
+}
+
 TEST(Java, CallsAreMappedAndDeepRecursionStopsInTime) {
     NEED_JDK();
     TempDir dir;

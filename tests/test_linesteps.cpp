@@ -2,8 +2,10 @@
 // programs with debug maps made by hand: each line step ends on the screen
 // of as many Enters as it took and is taken back by as many steps back; it
 // stops early where R stops; without a map N and S are one Enter and F runs
-// to the next RET; K FILE:LINE sets the breakpoint at the line's first
-// address or says why it cannot.
+// to the next RET; from code without a line (start-up code, a routine, a
+// halt) each key stops at the first step with a line, and the first N's
+// screen is held cell by cell (firstnscreens.inc); K FILE:LINE sets the
+// breakpoint at the line's first address or says why it cannot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "assembler.h"
 #include "debugger.h"
@@ -59,6 +63,7 @@ Program tagged(const std::string& source) {
         const Instruction ins = decodeinstruction(program.image.data(), address, false);
         const int first = address, last = address + ins.length - 1;
         address += ins.length;
+        // "-": code outside every method (the start-up code of a translation).
         const std::string method = tag.substr(0, tag.find(':'));
         std::string rest = tag.substr(tag.find(':') + 1);
         std::string file = "Sum.java";
@@ -66,8 +71,10 @@ Program tagged(const std::string& source) {
             file = rest.substr(0, rest.find(':'));
             rest = rest.substr(rest.find(':') + 1);
         }
-        if (methods.empty() || methods.back().first != method) methods.push_back({method, {first, last}});
-        methods.back().second.last = last;
+        if (method != "-") {
+            if (methods.empty() || methods.back().first != method) methods.push_back({method, {first, last}});
+            methods.back().second.last = last;
+        }
         if (rest == "-") continue;
         int index = 0;
         while (index < static_cast<int>(files.size()) && files[static_cast<size_t>(index)] != file) ++index;
@@ -160,6 +167,35 @@ divide: astore 20         ; divide:-
 // Addresses: 0 sipush, 3 istore, 5 goto, 8 iinc, 11 iload, 13 sipush, 16
 // if_icmplt, 19 jsr, 22 halt; divide: 25 astore, 27 iload, 29 iload, 31
 // idiv, 32 istore, 34 aload, 36 ret.
+
+// The shape of a translated program: start-up code outside every method,
+// without a line, calls main and then halts; main's entry and return code
+// have no line; main calls a routine without a line (tally) and a method
+// with one line (g).
+const char* const startupsource = R"(
+        sipush 7          ; -:-
+        jsr main          ; -:-
+halt:   goto halt         ; -:-
+main:   astore 20         ; main:-
+        istore 0          ; main:-
+        iload 0           ; main:3
+        istore 4          ; main:3
+        jsr tally         ; main:4
+        jsr g             ; main:5
+        aload 20          ; main:-
+        ret               ; main:-
+tally:  astore 24         ; tally:-
+        iinc 4 1          ; tally:-
+        aload 24          ; tally:-
+        ret               ; tally:-
+g:      astore 28         ; g:-
+        iinc 0 1          ; g:9
+        aload 28          ; g:-
+        ret               ; g:-
+)";
+// Addresses: 0 sipush, 3 jsr, 6 halt; main: 9 astore, 11 istore, 13 iload,
+// 15 istore, 17 jsr, 20 jsr, 23 aload, 25 ret; tally: 26 astore, 28 iinc,
+// 31 aload, 33 ret; g: 34 astore, 36 iinc, 39 aload, 41 ret.
 
 // The program as prog.img, with its map as prog.map beside it unless
 // `withmap` is false.
@@ -331,6 +367,141 @@ TEST(LineSteps, CodeWithoutALineAndLinesInTwoRanges) {
         DebugRun entered(loop.image, repeat("\\r", 23));
         sameclassicrows(fault.screen, entered.screen);
     }
+}
+
+// A line step that begins where there is no line (the start-up code, a
+// routine, main's entry or return code) stops at the first step that reaches
+// a line, in whichever method; at a halt it takes the halting step again.
+// Each key from each start, and each kind of end: a line, a method entered,
+// a return, a halt, a fault.
+TEST(LineSteps, FromCodeWithoutALine) {
+    Files startup(startupsource);
+    std::vector<LineCase> cases;
+    for (const char* key : {"n", "s", "f"}) {
+        const std::string k = key;
+        const std::vector<LineCase> each = {
+            // The first key of a run: from the start-up code into main's first line.
+            {"", key, 4, 13, "Line 3 of Sum.java, in main"},
+            // From main's entry code, which has no line, to its first line.
+            {"\\r\\r", key, 4, 13, "Line 3 of Sum.java"},
+            // From inside the routine without a line: back in main, on line 5.
+            {"\\r\\r\\r\\r\\r\\r\\r", key, 11, 20, "Returned to main, line 5"},
+            // From main's return code: the start-up code has no line either,
+            // so on to the halt.
+            {"\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r", key, 19, 6,
+             "Halted: the step at 6 changed nothing"},
+            // From the halt itself.
+            {"r", key, 20, 6, "Halted: the step at 6 changed nothing"},
+        };
+        cases.insert(cases.end(), each.begin(), each.end());
+    }
+    checklinesteps(startup.image, cases);
+    // A line of main reached from its start: the usual rules again. N runs
+    // over tally, S into g; N and F return where there is no line (g's
+    // caller past its last line, main's caller the start-up code).
+    checklinesteps(startup.image, {
+        {"n", "n", 6, 17, "Line 4 of Sum.java"},
+        {"nn", "n", 11, 20, "Line 5 of Sum.java"},
+        {"nnn", "s", 13, 36, "Line 9 of Sum.java, in g"},
+        {"nnns", "n", 16, 23, "Returned to main at 23"},
+        {"n", "f", 18, 6, "Returned to 6"},
+    });
+    // Entered by Enter, the routine that divides by zero: each key stops at its fault.
+    Files loop(loopsource);
+    for (const char* key : {"n", "s", "f"}) {
+        SCOPED_TRACE(key);
+        DebugRun fault(loop.image, std::string("nnnnnnnn\\r") + key);
+        EXPECT_EQ(fault.now(), 22u);
+        EXPECT_EQ(fault.said(), "Stopped at a fault: nothing was changed");
+    }
+}
+
+struct FirstN {
+    int cols, rows;
+    bool extended;
+    std::vector<std::string> want;
+};
+#include "firstnscreens.inc"
+
+// The first N of a translated program, cell by cell: from the start-up code
+// to main's first line, with the source beside the image, on the screens of
+// the sizes terminals open at and of a large one, in the extended view and
+// in the classic one.
+//
+// A screen as rows of its shown characters, each followed by a row of its
+// attributes, one character each: 0-9 and a-f for 0 to 15, G and on for the
+// others in the order they first appear (listed in the last row).
+std::vector<std::string> cells(const TextScreen& screen) {
+    std::vector<std::string> rows;
+    std::string others;
+    const auto letter = [&](int a) -> char {
+        if (a < 16) return "0123456789abcdef"[a];
+        size_t at = 0;
+        while (at < others.size() && static_cast<uint8_t>(others[at]) != a) ++at;
+        if (at == others.size()) others += static_cast<char>(a);
+        return static_cast<char>('G' + at);
+    };
+    for (int y = 1; y <= screen.rows; ++y) {
+        std::string text, attrs;
+        for (int x = 1; x <= screen.cols; ++x) {
+            pututf8(text, cp437(screen.shownch(x, y)));
+            attrs += letter(screen.shownattr(x, y));
+        }
+        rows.push_back(text);
+        rows.push_back(attrs);
+    }
+    std::string legend;
+    for (const char a : others) legend += std::to_string(static_cast<uint8_t>(a)) + " ";
+    rows.push_back(legend);
+    return rows;
+}
+
+void sharegaprow(int row) {
+    if (row == 22 || row == 23) console::screen().gaprow = row;
+}
+
+TEST(LineSteps, TheFirstNOnTheScreen) {
+    Files startup(startupsource);
+    const std::string java =
+        "class Sum {\n    public static void main(String[] args) {\n        int n = 7, t = n;\n"
+        "        tally(t);\n        g();\n    }\n    static int n;\n    static void g() {\n"
+        "        n++;\n    }\n}\n";
+    startup.dir.file("Sum.java", Bytes(java.begin(), java.end()));
+    // The image by its name alone, as a user in its folder opens it: row 25
+    // names it so.
+    char here[PATHSIZE];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(startup.dir.path.c_str()), 0);
+    for (const auto& [cols, rows, extended, want] : firstnscreens) {
+        SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows) + (extended ? " extended" : " classic"));
+        TextScreen screen;
+        screen.resize(cols, rows);
+        Debugger debugger;
+        debugger.extended = extended;
+        debugger.readmap = &readmapbeside;
+        debugger.sharedrowchanged = sharegaprow;
+        static char buffer[PATHSIZE];
+        std::strncpy(buffer, "prog.img", PATHSIZE - 1);
+        console::install(&screen, scriptedkeys(parsekeys("n")));
+        sharegaprow(debugger.sharedrow());
+        ::Run run;
+        run.hooks = debugger.hooks();
+        runsession(buffer, run);
+        console::install(nullptr, nullptr);
+        EXPECT_EQ(debugger.history().now, 4u);
+        const std::vector<std::string> got = cells(screen);
+        if (got == want) continue;
+        // The first row that differs, and the whole screen as the table
+        // writes it.
+        size_t i = 0;
+        while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+        std::string all;
+        for (const std::string& row : got) all += "        \"" + row + "\",\n";
+        ADD_FAILURE() << (i % 2 ? "the attributes of row " : "row ") << i / 2 + 1 << " differ:\n  "
+                      << (i < got.size() ? got[i] : "(none)") << "\nwhere\n  " << (i < want.size() ? want[i] : "(none)")
+                      << "\nwas expected; the screen:\n" << all;
+    }
+    ASSERT_EQ(chdir(here), 0);
 }
 
 // The stops of R end a line step early: a breakpoint in the callee, a

@@ -267,7 +267,7 @@ TEST(Panels, TheSourceAroundTheCurrentLineMarked) {
 
 // The source's window, too, stays while the line is inside it (not in its
 // first or last three rows), and is placed anew around a line outside it.
-TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
+TEST(Panels, TheSourceWindowTurnsPagesOfTheFile) {
     TempDir dir;
     const Assembly assembly = assemble(countprogram);
     ASSERT_TRUE(assembly.ok());
@@ -282,16 +282,23 @@ TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
     for (int n = 1; n <= 100; ++n) text += "line " + std::to_string(n) + "\n";
     dir.file("Prog.java", Bytes(text.begin(), text.end()));
     const PanelLayout l = panellayout(132, 43);
-    const int rows = l.source.h - 1, half = (rows - 1) / 2;
+    // The file in pages of rows - 6 lines; a page's window has three lines
+    // of the page before and three of the next; the last window ends at the
+    // file's end.
+    const int rows = l.source.h - 1, page = rows - 6;
+    ASSERT_GT(page, 9);
+    const auto first = [&](int line) { return std::max(1, std::min((line - 1) / page * page - 2, 100 - rows + 1)); };
     const struct {
         int steps, line, first;
     } cases[] = {
-        {0, 3, 1},                                   // the file's start
-        {2, 50, 50 - half},                          // placed anew
-        {3, 51, 50 - half},                          // kept
-        {4, 58, 58 <= 50 - half + rows - 4 ? 50 - half : 58 - half},
-        {5, 90, 90 - half},                          // placed anew
+        {0, 3, 1},              // the file's start
+        {2, 50, first(50)},     // the page of 50
+        {3, 51, first(51)},     // the same page
+        {4, 58, first(58)},
+        {5, 90, 100 - rows + 1},  // the file's end
     };
+    EXPECT_EQ(first(50), first(51));
+    EXPECT_NE(first(51), first(58));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
         const PanelRun run(image, enters(c.steps), 132, 43);
@@ -314,9 +321,10 @@ TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
     }
 }
 
-// The disassembly's window stays where it was placed while pc stays among
-// its instructions (not in its last three rows), so that a step moves only
-// the marker; placed anew, a third of its rows stand before pc.
+// The disassembly's window: the instructions of each 64 bytes from a
+// multiple of 64 in pages of rows - 6, pc's page shown with three
+// instructions before and after it, so that a step moves only the marker
+// until it leaves the page.
 TEST(Panels, WithoutSourceTheDisassemblyAroundPc) {
     const PanelLayout l = panellayout(132, 43);
     const int rows = l.source.h - 1;
@@ -343,24 +351,78 @@ TEST(Panels, WithoutSourceTheDisassemblyAroundPc) {
             expect(PanelRun(nomap.image, enters(steps), 132, 43), assembly.image.data(), starts, pcs[steps]);
         }
     }
-    // A jump to 200 among NOPs: placed anew there, six rows before pc; kept
-    // while pc walks down to the third row from the end, then placed anew.
+    // A jump to 200 among NOPs: the pages of the block from 192, then of
+    // the block from 256.
     {
         TempDir dir;
         Bytes code(IMAGESIZE, 0);
         code[0] = 0xA7, code[1] = 0x00, code[2] = 0xC8;  // goto 200
         const std::string image = dir.file("jump.img", code);
-        const int before = (rows - 1) / 3;
+        const int page = rows - 6;
         const struct {
-            int steps, first;
-        } cases[] = {{1, 200 - before}, {rows - 3 - before, 200 - before},
-                     {rows - 2 - before, 200 - before + rows - 3 - before}};
+            int pc, first;
+        } cases[] = {{200, 189}, {192 + page - 1, 189}, {192 + page, 192 + page - 3},
+                     {255, 192 + 63 / page * page - 3}, {256, 253}, {256 + page, 256 + page - 3}};
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.steps);
-            const int pc = 200 + c.steps - 1;
+            SCOPED_TRACE(c.pc);
             std::vector<int> addresses;
             for (int k = 0; k < rows; ++k) addresses.push_back(c.first + k);
-            expect(PanelRun(image, enters(c.steps), 132, 43), code.data(), addresses, pc);
+            expect(PanelRun(image, enters(c.pc - 199), 132, 43), code.data(), addresses, c.pc);
+        }
+    }
+}
+
+// What the code panel shows is a function of the step: the same step reached
+// by Enters, by J from the start, by J from far beyond it and by steps back
+// shows the same cells, with the source and without it (the disassembly).
+// A recursion 1500 calls deep through lines 40, 47, 52 and 60 of a file of
+// 100 lines; step 501 is at line 47 on the way down.
+TEST(Panels, TheCodeWindowIsTheSameHoweverTheStepIsReached) {
+    const Assembly assembly = assemble(R"(
+        sipush 1500
+        istore 0
+        jsr f
+halt:   goto halt
+f:      iload 0
+        ifeq done
+        iinc 0 -1
+        jsr f
+done:   ret
+)");
+    ASSERT_TRUE(assembly.ok());
+    const std::string map = R"({"format": "jvmstep-map", "version": 1, "image": ")" +
+                            imagehash(assembly.image.data(), assembly.image.size()) + R"(", "files": ["Prog.java"],
+  "lines": [[0, 4, 0, 3], [5, 7, 0, 4], [8, 10, 0, 5], [11, 15, 0, 40], [16, 18, 0, 47], [19, 21, 0, 52],
+            [22, 22, 0, 60]],
+  "methods": [{"class": "Prog", "name": "main", "descriptor": "()V", "entry": 0, "code": [0, 10],
+               "locals": [5000, 5003], "return": null},
+              {"class": "Prog", "name": "f", "descriptor": "()V", "entry": 11, "code": [11, 22],
+               "locals": null, "return": null}]})";
+    std::string java;
+    for (int n = 1; n <= 100; ++n) java += "line " + std::to_string(n) + "\n";
+    for (const bool withsource : {true, false}) {
+        TempDir dir;
+        const std::string image = dir.file("prog.img", assembly.image);
+        dir.file("prog.map", Bytes(map.begin(), map.end()));
+        if (withsource) dir.file("Prog.java", Bytes(java.begin(), java.end()));
+        for (const auto& [cols, rows] : {std::pair{132, 43}, {100, 40}, {140, 30}}) {
+            SCOPED_TRACE(std::string(withsource ? "source " : "disassembly ") + std::to_string(cols) + "x" +
+                         std::to_string(rows));
+            const PanelBox box = panellayout(cols, rows).source;
+            const PanelRun entered(image, enters(501), cols, rows);
+            EXPECT_EQ(entered.debugger.history().now, 501u);
+            EXPECT_EQ(entered.at(box.x, box.y, 26), withsource ? "-- Prog.java:47 ----------" : "-- Code of Prog.java:47 --");
+            for (const std::string& keys : {std::string("j501\\r"), std::string("j5500\\rj501\\r"),
+                                            "j600\\r" + std::string(99, 'b')}) {
+                SCOPED_TRACE(keys);
+                const PanelRun reached(image, keys, cols, rows);
+                ASSERT_EQ(reached.debugger.history().now, 501u);
+                for (int y = box.y; y < box.y + box.h; ++y)
+                    for (int x = box.x; x < box.x + box.w; ++x) {
+                        ASSERT_EQ(reached.screen.shownch(x, y), entered.screen.shownch(x, y)) << x << "," << y;
+                        ASSERT_EQ(reached.attr(x, y), entered.attr(x, y)) << x << "," << y;
+                    }
+            }
         }
     }
 }

@@ -222,6 +222,123 @@ TEST(SourceView, TheNarrationUsesTheMapsNames) {
     }
 }
 
+// A local the map types as a char holds 72, then 73, then 10.
+const char* const charprogram = R"(
+        sipush 72
+        istore 4
+        iload 4
+        istore 8
+        iinc 4 1
+        sipush 10
+        istore 4
+        iload 4
+        invokeinterface
+halt:   goto halt
+)";
+
+// charprogram as chars.img with its map (c at 5004 a char, code at 5008 an
+// int, a print site of a char at 19) beside it.
+struct CharFiles {
+    TempDir dir;
+    std::string image;
+    CharFiles() {
+        const Assembly assembly = assemble(charprogram);
+        EXPECT_TRUE(assembly.ok());
+        image = dir.file("chars.img", assembly.image);
+        const std::string map = R"({"format": "jvmstep-map", "version": 1, "image": ")" +
+                                imagehash(assembly.image.data(), assembly.image.size()) +
+                                R"(", "files": ["Chars.java"], "lines": [[0, 22, 0, 3]],
+  "methods": [{"class": "Chars", "name": "main", "descriptor": "()V", "entry": 0, "code": [0, 22],
+               "locals": [5000, 5011], "return": null}],
+  "locals": [{"name": "c", "type": "C", "address": 5004, "live": [5, 22]},
+             {"name": "code", "type": "I", "address": 5008, "live": [9, 22]}],
+  "prints": [{"address": 19, "type": "C"}]})";
+        dir.file("chars.map", Bytes(map.begin(), map.end()));
+    }
+};
+
+// Each narration of a char local's value gives the character and its code,
+// as the locals panel shows the character; the same value in an int local,
+// or pushed, stays a number.
+TEST(SourceView, ACharLocalIsNarratedByItsCharacterAndCode) {
+    CharFiles files;
+    const char* const narrations[] = {
+        "SIPUSH pushed the int 72 (00 00 00 48)",
+        "ISTORE 4 moved 'H' (72) from the stack into c (5004..5007)",
+        "ILOAD 4 pushed 'H' (72) from c (5004..5007)",
+        "ISTORE 8 moved 72 from the stack into code (5008..5011)",
+        "IINC added 1 to c (5004..5007): 'H' (72) became 'I' (73)",
+        "SIPUSH pushed the int 10 (00 00 00 0A)",
+        "ISTORE 4 moved U+000A (10) from the stack into c (5004..5007)",
+        "ILOAD 4 pushed U+000A (10) from c (5004..5007)",
+        "INVOKEKINTERFACE printed the char 10",
+    };
+    for (size_t n = 0; n < std::size(narrations); ++n) {
+        SCOPED_TRACE(n + 1);
+        const DebugRun run(files.image, enters(static_cast<int>(n) + 1));
+        EXPECT_EQ(run.trimmed(22), narrations[n]);
+    }
+}
+
+// With a map the trace's narration, text and JSON, is the screen's row 22
+// after as many Enters: the map's names, a call's method, the note on the
+// translation's own code, a char as its character. The JSON lines have the
+// members they had with a map before: the source and the method, no more.
+TEST(SourceView, TheTraceNarratesWithTheMapsNamesAsTheScreenDoes) {
+    Files count;
+    CharFiles chars;
+    for (const std::string& image : {count.image, chars.image}) {
+        SCOPED_TRACE(image);
+        const Outcome text = runjvmstep({"--trace", image});
+        const Outcome json = runjvmstep({"--trace=json", image});
+        const Outcome barejson = runjvmstep({"--trace=json", "--map", image + ".none", image});
+        ASSERT_EQ(text.status, 0) << text.err;
+        ASSERT_EQ(json.status, 0) << json.err;
+        std::vector<std::string> textlines, jsonlines, barelines;
+        for (auto [out, lines] : {std::pair{&text.out, &textlines}, {&json.out, &jsonlines}, {&barejson.out, &barelines}}) {
+            std::istringstream in(*out);
+            for (std::string l; std::getline(in, l);) lines->push_back(l);
+        }
+        ASSERT_GE(textlines.size(), 9u);
+        ASSERT_EQ(jsonlines.size(), textlines.size());
+        ASSERT_EQ(barelines.size(), textlines.size());
+        int named = 0;
+        // The last line says why the trace ended.
+        for (size_t n = 0; n + 1 < textlines.size(); ++n) {
+            SCOPED_TRACE(textlines[n]);
+            const DebugRun run(image, enters(static_cast<int>(n) + 1));
+            const std::string screen = run.trimmed(22);
+            ASSERT_FALSE(screen.empty());
+            const size_t hash = textlines[n].find("  # ");
+            ASSERT_NE(hash, std::string::npos);
+            EXPECT_EQ(textlines[n].substr(hash + 4), screen);
+            const std::string key = ", \"narration\": \"";
+            const size_t at = jsonlines[n].find(key);
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(jsonlines[n].substr(at + key.size()), screen + "\"}");
+            // The same members as without the map, but for its two.
+            const auto members = [](const std::string& line) {
+                std::string names;
+                bool quoted = false;
+                for (size_t i = 0; i + 2 < line.size(); ++i) {
+                    if (line[i] == '\\') ++i;
+                    else if (line[i] == '"') quoted = !quoted;
+                    if (!quoted && line.compare(i, 2, ": ") == 0) {
+                        const size_t open = line.rfind('"', i - 2);
+                        names += line.substr(open, i - open) + " ";
+                    }
+                }
+                return names;
+            };
+            std::string mapped = members(barelines[n]);
+            mapped.insert(mapped.find("\"narration\""), "\"source\" \"method\" ");
+            EXPECT_EQ(members(jsonlines[n]), mapped);
+            named += screen.find("local ") == std::string::npos && screen.find(" (50") != std::string::npos;
+        }
+        EXPECT_GE(named, 3);
+    }
+}
+
 // Before a print site the top of the stack shows as the type it prints; a
 // print of 8 when the map says a char is U+0008, a float 1.1e-44 (its bits
 // as a float), a boolean false (its lowest bit).

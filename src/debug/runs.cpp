@@ -286,10 +286,18 @@ void Debugger::runbackward() {
 // calls deep control is from where the step began (below 0: back in a
 // caller), so a recursive call of the same method is a call all the same.
 // Code without a line (what the translation added, a runtime routine) is
-// run through as part of the line that called or jumped into it.
+// run through as part of the line that called or jumped into it. A step that
+// begins in such code (the program's start-up code before main, a routine
+// entered by Enter) has no line to leave: N, S and F alike stop at the first
+// step that reaches a line, in whichever method, so that the first N of a
+// translated program stops on main's first line.
 Debugger::Stop Debugger::LineGoal::reached(const JVM& jvm) {
     if (jvm.last.opcode == OP_JSR) ++depth;
     else if (jvm.last.opcode == OP_RET) --depth;
+    if (map && line == 0 && !map->lines.empty()) {
+        if (!map->lineat(jvm.pc)) return Stop::none;
+        return depth > 0 ? Stop::entered : depth < 0 ? Stop::returned : Stop::line;
+    }
     if (kind == LineStep::out) {
         // Without a map nothing says which RET leaves the method: the next one.
         if (!map) return jvm.last.opcode == OP_RET ? Stop::returned : Stop::none;

@@ -245,49 +245,6 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
                   static_cast<int>(n) - named);
 }
 
-// The narration with the map's names: a local variable live at the step's
-// address for "local N (A..", a method's name for a JSR to its entry, and a
-// note on code the translation added; each only where the line still fits.
-int namednarration(const JVM& machine, const DebugInfo& map, char* line, int n) {
-    const StepRecord& r = machine.last;
-    if (r.fault || n == 0) return n;
-    size_t length = static_cast<size_t>(n);
-    const std::string_view text(line, length);
-    const size_t at = text.find("local ");
-    if (at != std::string_view::npos && at + 6 < length && std::isdigit(static_cast<unsigned char>(line[at + 6]))) {
-        const size_t open = text.find(" (", at);
-        if (open != std::string_view::npos) {
-            const int address = std::atoi(line + open + 2);
-            for (const DebugInfo::Local& local : map.locals) {
-                // A store that starts a variable's life lies just before it.
-                if (local.address != address || !(local.live.holds(r.address) || local.live.holds(r.pcafter)))
-                    continue;
-                const size_t named = at + local.name.size() + (length - open);
-                if (named <= static_cast<size_t>(NARRATIONMAX)) {
-                    std::memmove(line + at + local.name.size(), line + open, length - open);
-                    std::memcpy(line + at, local.name.data(), local.name.size());
-                    length = named;
-                }
-                break;
-            }
-        }
-    }
-    auto append = [&](std::string_view a, std::string_view b = {}) {
-        if (length + a.size() + b.size() > static_cast<size_t>(NARRATIONMAX)) return;
-        std::memcpy(line + length, a.data(), a.size());
-        if (!b.empty()) std::memcpy(line + length + a.size(), b.data(), b.size());
-        length += a.size() + b.size();
-    };
-    const uint8_t op = r.opcode;
-    if (op == 0xA8 || op == 0xC9) {  // JSR, JSR_W
-        const DebugInfo::Method* method = map.methodat(r.pcafter);
-        if (method && method->entry == r.pcafter) append(": called ", method->name);
-    }
-    if (map.addedat(r.address)) append(" (translation's own code)");
-    line[length] = 0;
-    return static_cast<int>(length);
-}
-
 }  // namespace
 
 void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, const uint8_t* attrs, uint8_t attr, int n,
@@ -382,7 +339,6 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
     if (afterstep) {
         char line[NARRATIONMAX + 1];
         int n = narrate(machine, written, writes, line, map);
-        if (map) n = namednarration(machine, *map, line, n);
         // The map's names are UTF-8: a cell a character. (Most lines are
         // ASCII, told by one pass that the compiler makes wide.)
         char cells[NARRATIONMAX];

@@ -13,12 +13,15 @@
 // ends in "...". So a narration never passes NARRATIONMAX.
 #include "narrate.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "format.h"
 #include "narrationfields.h"
 #include "narrationfills.h"
 #include "narrationforms.h"
+#include "opcodes.h"
 #include "valuetext.h"
 
 using namespace narrator;
@@ -73,6 +76,47 @@ int printsite(const Step& step, const DebugInfo& map, const DebugInfo::PrintSite
     return length;
 }
 
+// The narration with the map's names, as the view and the trace both write
+// it: a local variable live at the step's address for "local N (A..", a
+// method's name for a JSR to its entry, and a note on code the translation
+// added; each only where the line still fits.
+int namednarration(const JVM& machine, const DebugInfo& map, char* line, int n) {
+    const StepRecord& r = machine.last;
+    if (r.fault || n == 0) return n;
+    size_t length = static_cast<size_t>(n);
+    const std::string_view text(line, length);
+    const size_t at = text.find("local ");
+    if (at != std::string_view::npos && at + 6 < length && line[at + 6] >= '0' && line[at + 6] <= '9') {
+        const size_t open = text.find(" (", at);
+        if (open != std::string_view::npos) {
+            const DebugInfo::Local* local = steplocal(map, std::atoi(line + open + 2), r);
+            const size_t named = local ? at + local->name.size() + (length - open) : 0;
+            if (local && named <= static_cast<size_t>(NARRATIONMAX)) {
+                std::memmove(line + at + local->name.size(), line + open, length - open);
+                std::memcpy(line + at, local->name.data(), local->name.size());
+                length = named;
+            }
+        }
+    }
+    auto append = [&](std::string_view a, std::string_view b = {}) {
+        if (length + a.size() + b.size() > static_cast<size_t>(NARRATIONMAX)) return;
+        std::memcpy(line + length, a.data(), a.size());
+        if (!b.empty()) std::memcpy(line + length + a.size(), b.data(), b.size());
+        length += a.size() + b.size();
+    };
+    if (r.opcode == OP_JSR || r.opcode == 0xC9) {  // JSR, JSR_W
+        const DebugInfo::Method* method = map.methodat(r.pcafter);
+        if (method && method->entry == r.pcafter) append(": called ", method->name);
+    }
+    if (map.addedat(r.address)) append(" (translation's own code)");
+    line[length] = 0;
+    return static_cast<int>(length);
+}
+
+// The sentence of a step; with a map, the values of the locals it types as
+// chars read as characters.
+int narratestep(const JVM& machine, const Written* written, int writes, char* out, const DebugInfo* map);
+
 }  // namespace
 
 const char* narrationfamily(uint8_t opcode) { return familyname(resolved(opcode).form->family); }
@@ -100,13 +144,20 @@ int narrate(const JVM& machine, const Written* written, int writes, char* out, c
             return printsite(Step(machine, written, writes), *map, *site, earlier, out);
         }
     }
-    return narrate(machine, written, writes, out);
+    if (!map) return narratestep(machine, written, writes, out, nullptr);
+    return namednarration(machine, *map, out, narratestep(machine, written, writes, out, map));
 }
 
 int narrate(const JVM& machine, const Written* written, int writes, char* out) {
+    return narratestep(machine, written, writes, out, nullptr);
+}
+
+namespace {
+
+int narratestep(const JVM& machine, const Written* written, int writes, char* out, const DebugInfo* map) {
     out[0] = 0;
     if (!machine.loadedfile || emptyrecord(machine.last)) return 0;
-    const Step step(machine, written, writes);
+    const Step step(machine, written, writes, map);
     const StepRecord& record = machine.last;
     const Form* form = step.resolution.form;
     const bool fetchfault = record.fault && record.fault->kind == Fault::pcoutside && (record.address < 0 || record.address >= IMAGESIZE);
@@ -164,3 +215,5 @@ int narrate(const JVM& machine, const Written* written, int writes, char* out) {
     out[length] = 0;
     return length;
 }
+
+}  // namespace

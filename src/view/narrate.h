@@ -39,7 +39,14 @@ constexpr int NARRATIONMAX = 80;
 // print came between) the second print says what it is and shows its own
 // bytes: "printed the second half of a double (00 00 00 00)". The newline of
 // a bare println() (a site of type V, at a NOP) reads "NOP printed a newline".
-// Steps at no site, and faults, read as without a map.
+// Any other step reads with the map's names (the screen's row 22 and the
+// trace alike): a local variable live there for "local N (A..B)" ("ISTORE 4
+// moved 7 from the stack into count (5004..5007)"), a char variable's value
+// as its character and code ("'H' (72)", "U+000A (10)"), ": called NAME"
+// after a JSR to a method's entry, " (translation's own code)" in the code
+// the translation added; each only where the line still fits, and a name as
+// the map spells it (which may be UTF-8 beyond ASCII). Faults read as
+// without a map.
 struct PrintSeen {
     int address = -1;  // where the print instruction ran; -1: none known
     uint8_t shown[4] = {0, 0, 0, 0};

@@ -98,6 +98,16 @@ struct Filler {
         if (!bytes) return fields.settext(field, "--");
         fields.done(field, hexbytes(fields.begin(), bytes, n));
     }
+    // A value of the int type in a local that the map types as a char.
+    bool charlocal(int address) const {
+        if (!step.map || type != 'i') return false;
+        const DebugInfo::Local* local = steplocal(*step.map, address, record);
+        return local && local->type == "C";
+    }
+    void putchar(Field field, const uint8_t* bytes) {
+        if (!bytes) return fields.settext(field, "--");
+        fields.done(field, charvalue(fields.begin(), bytes));
+    }
     void putaddresses(int first, int count) { fields.done(Field::addresses, range(fields.begin(), first, count)); }
     // Whether a branch jumped is its condition, not where pc went: a branch
     // to the next instruction leaves pc at the same place either way.
@@ -170,9 +180,12 @@ void Filler::filllocal() {
     const bool load = family == Family::load || family == Family::loadfixed;
     const bool fixed = family == Family::loadfixed || family == Family::storefixed;
     const int local = fixed ? name[std::strlen(name) - 1] - '0' : index;
-    putvalue(Field::moved, type, load ? step.pushed(size) : step.popped(0, size));
+    const int first = (LOCALBASE + local) & 0xFFFF;
+    const uint8_t* moved = load ? step.pushed(size) : step.popped(0, size);
+    if (charlocal(first)) putchar(Field::moved, moved);
+    else putvalue(Field::moved, type, moved);
     fields.number(Field::index, local);
-    putaddresses((LOCALBASE + local) & 0xFFFF, size);
+    putaddresses(first, size);
 }
 
 // The array loads and stores: the element index is one byte above the
@@ -267,6 +280,11 @@ void Filler::filliinc() {
     fields.number(Field::index, index);
     fields.number(Field::constant, constant);
     putaddresses(first, 4);
+    if (charlocal(first)) {
+        putchar(Field::before, known ? old : nullptr);
+        putchar(Field::result, known ? now : nullptr);
+        return;
+    }
     putvalue(Field::before, 'i', known ? old : nullptr);
     putvalue(Field::result, 'i', known ? now : nullptr);
 }
@@ -406,6 +424,13 @@ constexpr Fill fills[] = {
 static_assert(std::size(fills) == FAMILIES, "a fill function for every family");
 
 }  // namespace
+
+const DebugInfo::Local* steplocal(const DebugInfo& map, int address, const StepRecord& record) {
+    for (const DebugInfo::Local& local : map.locals)
+        if (local.address == address && (local.live.holds(record.address) || local.live.holds(record.pcafter)))
+            return &local;
+    return nullptr;
+}
 
 void stepfields(const Step& step, Fields& fields, bool brief) {
     Filler filler(step, fields, brief);

@@ -21,10 +21,11 @@ struct Step {
     const Written* written;       // the bytes the step wrote
     int writes;
     Instruction instruction;      // the instruction as it stood before the step
+    const DebugInfo* map;         // the image's debug map, or null: the types of its locals
 
-    Step(const JVM& machine, const Written* written, int writes)
+    Step(const JVM& machine, const Written* written, int writes, const DebugInfo* map = nullptr)
         : machine(machine), record(machine.last), info(opcodes[machine.last.opcode]),
-          resolution(resolved(machine.last.opcode)), written(written), writes(writes) {
+          resolution(resolved(machine.last.opcode)), written(written), writes(writes), map(map) {
         decode();
     }
 
@@ -63,6 +64,11 @@ struct Step {
         return true;
     }
 };
+
+// The local variable of the map at `address` that a step at record.address
+// reads or writes: live there, or (a store that starts its life lies just
+// before it) where pc went. Null when the map has none.
+const DebugInfo::Local* steplocal(const DebugInfo& map, int address, const StepRecord& record);
 
 // Fills the fields of a successful step, as its family does. brief: the
 // attempt with short values.

@@ -92,6 +92,22 @@ char* value(char* out, char type, const uint8_t* bytes, bool brief) {
     return plainvalue(out, type, bytes, brief);
 }
 
+char* charvalue(char* out, const uint8_t* bytes) {
+    const int32_t v = static_cast<int32_t>(bigendian(bytes, 4));
+    if (v < 0 || v > 0xFFFF) return decimal(out, v);
+    // As the locals panel shows a char: the character, or its U+ number.
+    if (v >= 32 && v < 127) {
+        *out++ = '\'';
+        *out++ = static_cast<char>(v);
+        *out++ = '\'';
+    } else {
+        static const char digits[] = "0123456789ABCDEF";
+        out = put(out, "U+");
+        for (int shift = 12; shift >= 0; shift -= 4) *out++ = digits[v >> shift & 15];
+    }
+    return put(decimal(put(out, " ("), v), ")");
+}
+
 char* range(char* out, int first, int count) {
     out = decimal(out, first);
     if (count > 1) out = decimal(put(out, ".."), first + count - 1);

@@ -19,6 +19,10 @@ char* typedvalue(char* out, char type, const uint8_t* bytes, bool brief);
 char* guessedvalue(char* out, char type, const uint8_t* bytes, bool brief);
 // plainvalue, or guessedvalue for raw bytes.
 char* value(char* out, char type, const uint8_t* bytes, bool brief);
+// An int held by a char variable, as the character and its code: "'H' (72)",
+// "U+000A (10)" where the character is not printable ASCII; a value outside
+// a char's range (0 to 65535) as the number alone.
+char* charvalue(char* out, const uint8_t* bytes);
 // Addresses first to first + count - 1: "5004..5007", or "5004" alone.
 char* range(char* out, int first, int count);
 

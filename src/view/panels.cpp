@@ -154,68 +154,63 @@ const InstructionLengths& instructionlengths() {
     return lengths;
 }
 
-// Addresses of up to `before` instructions that lead up to pc, the nearest
-// last: decoded forward from a little before pc, the first start that lands
-// on pc exactly.
-int instructionsbefore(const uint8_t* image, int pc, int before, int* out) {
-    if (before <= 0) return 0;
+// The rows of the disassembly, a function of the image, pc, wide and the
+// number of rows alone, so that a step shows the same window however it was
+// reached (Enter after Enter, a jump, a step back). The window lies on a
+// grid: the instructions from a block's first are counted off in pages of
+// `rows - 2 * margin`, and the window shows pc's page with `margin`
+// instructions before and after it, so that a step within a page moves only
+// the marker, and a step off its end turns to the next page. A block is the BLOCK bytes from a multiple of BLOCK;
+// its instructions are decoded from LEAD bytes before it, the first start
+// there whose decoding lands on pc exactly (so that a block that begins
+// inside an instruction finds the real ones in a few bytes). Each row's
+// address and whether it is read widened.
+void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
+    constexpr int BLOCK = 64, LEAD = 64;
+    const uint8_t* image = machine.loadedfile;
+    const int pc = machine.pc;
+    const int margin = std::min(3, rows / 4);
+    const int page = std::max(1, rows - 2 * margin);
     const InstructionLengths& lengths = instructionlengths();
-    const int reach = std::min(pc, 3 * before + 3);
-    for (int anchor = pc - reach; anchor < pc; ++anchor) {
-        int ring[64];
-        int count = 0;
-        int a = anchor;
+    const int block = pc / BLOCK * BLOCK;
+    // The instructions from the first start that lands on pc, pc the last.
+    // (pc alone, at the latest: decoding from pc lands on it.)
+    int chain[BLOCK + LEAD + 1] = {pc};
+    int count = 1;
+    for (int anchor = std::max(0, block - LEAD); anchor < pc; ++anchor) {
+        int n = 0;
         bool wide = false;
+        int a = anchor;
         while (a < pc) {
-            ring[count++ % 64] = a;
+            chain[n++] = a;
             const int length = lengths.at(image, a, wide);
             wide = image[a] == OP_WIDE;
             a += length;
         }
         if (a != pc) continue;
-        const int n = std::min({count, before, 64});
-        for (int k = 0; k < n; ++k) out[k] = ring[(count - n + k) % 64];
-        return n;
+        chain[n++] = pc;
+        count = n;
+        break;
     }
-    return 0;
-}
-
-// The rows of the disassembly: the window of the last draw while pc is
-// still one of its instructions and not in its last rows (so a step moves
-// only the marker), otherwise a window placed anew with a third of its rows
-// before pc. Each row's address and whether it is read widened.
-void placeinstructions(const JVM& machine, int rows, PanelWindow& window) {
-    const uint8_t* image = machine.loadedfile;
-    const int pc = machine.pc;
-    const int margin = std::min(3, rows / 4);
+    if (count == 1) chain[0] = pc;  // a failed decoding may have written there
+    // pc's place among the block's instructions, and its page's first row.
+    int blockfirst = 0;
+    while (chain[blockfirst] < block) ++blockfirst;
+    const int index = count - 1 - blockfirst;
+    const int pagefirst = blockfirst + index / page * page - margin;
+    const int start = chain[std::max(0, pagefirst)];
     std::vector<int>& at = window.addresses;
-    const InstructionLengths& lengths = instructionlengths();
-    auto forward = [&](int start) {
-        at.clear();
-        window.wides.clear();
-        bool wide = false;
-        bool passed = false;
-        for (int a = start; static_cast<int>(at.size()) < rows && a < IMAGESIZE;) {
-            if (a == pc) {
-                wide = machine.wide != 0;
-                passed = true;
-            }
-            at.push_back(a);
-            window.wides.push_back(wide);
-            const int length = lengths.at(image, a, wide);
-            wide = image[a] == OP_WIDE;
-            a += length;
-        }
-        return passed;
-    };
-    const auto found = std::find(at.begin(), at.end(), pc);
-    const int index = static_cast<int>(found - at.begin());
-    if (found != at.end() && (index >= 1 || at[0] == 0) && index < static_cast<int>(at.size()) - margin &&
-        forward(at[0]))
-        return;
-    int before[64];
-    const int n = instructionsbefore(image, pc, std::min((rows - 1) / 3, 64), before);
-    forward(n ? before[0] : pc);
+    at.clear();
+    window.wides.clear();
+    bool wide = false;
+    for (int a = start; static_cast<int>(at.size()) < rows && a < IMAGESIZE;) {
+        if (a == pc) wide = machine.wide != 0;
+        at.push_back(a);
+        window.wides.push_back(wide);
+        const int length = lengths.at(image, a, wide);
+        wide = image[a] == OP_WIDE;
+        a += length;
+    }
 }
 
 // The instruction at `address` as text, from the texts of the last draw
@@ -309,18 +304,16 @@ const std::vector<std::string>* sourcetext(const SourceInfo* source, const Debug
     return text && line->line >= 1 && static_cast<size_t>(line->line) <= text->size() ? text : nullptr;
 }
 
-// The first line the source panel shows: the window of the last draw while
-// the current line is in it and not in its first or last rows (unless the
-// file begins or ends there), otherwise one with the line in its middle.
+// The first line the source panel shows, a function of the line and the
+// file's length alone (as the disassembly's window is of pc): the file is
+// counted off in pages of `rows - 2 * margin` lines, and the window shows the
+// current line's page with `margin` lines before and after it, within the
+// file; a step within a page moves only the marker.
 int placelines(const DebugInfo::Line& line, int total, int rows, PanelWindow& window) {
     const int margin = std::min(3, rows / 4);
-    const int first = window.first, last = window.first + rows - 1;
-    if (window.file == line.file && first >= 1 &&
-        (line.line >= first + margin || first == 1) && line.line >= first &&
-        (line.line <= last - margin || last >= total) && line.line <= last)
-        return first;
+    const int page = std::max(1, rows - 2 * margin);
     window.file = line.file;
-    window.first = std::max(1, std::min(line.line - (rows - 1) / 2, total - rows + 1));
+    window.first = std::max(1, std::min((line.line - 1) / page * page + 1 - margin, total - rows + 1));
     return window.first;
 }
 

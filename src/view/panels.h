@@ -75,7 +75,9 @@ struct PanelTrail {
 };
 
 // Where the source panel's window stands (its first line, or its
-// instructions and their texts), kept from one draw to the next.
+// instructions and their texts). Where it stands is made anew from the step
+// at every draw (placelines, placeinstructions); what is kept from one draw
+// to the next only spares work: the rows as they stand, the texts made.
 struct PanelWindow {
     int file = -1, first = 0;
     int marked = 0;     // the line marked as the window was last drawn
