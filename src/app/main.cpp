@@ -46,9 +46,9 @@ namespace {
 // The text names the image's size as a number: the build fails if it changes.
 static_assert(IMAGESIZE == 15000, "the usage text says 15000-byte images");
 const char usage[] =
-    "usage: jvmstep [--extended] [--map FILE] IMAGE\n"
+    "usage: jvmstep [--extended] [--predict] [--map FILE] IMAGE\n"
     "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--size COLSxROWS] [--extended]\n"
-    "               [--run-limit N] [--map FILE] IMAGE\n"
+    "               [--predict] [--run-limit N] [--map FILE] IMAGE\n"
     "       jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE\n"
     "       jvmstep --output [--map FILE] [--run-limit N] IMAGE\n"
     "       jvmstep --check [--json] [--input FILE] [--run-limit N] EXPECTED PROGRAM...\n"
@@ -62,6 +62,8 @@ const char usage[] =
     "\n"
     "  --extended       start in the extended view: what each step wrote, highlighted,\n"
     "                   and told in words on row 22\n"
+    "  --predict        start in predict mode (Q): before each Enter's step, say what\n"
+    "                   it will do (a value, y or n, a name); Esc skips a question\n"
     "  --keys KEYS      read the keys from KEYS instead of the keyboard; no terminal is\n"
     "                   used and the run ends when the keys run out. In KEYS, \\r or \\n\n"
     "                   is Enter, \\e Esc, \\b Backspace, \\t Tab, \\xHH the code HH\n"
@@ -132,6 +134,7 @@ struct Options {
     bool stepsgiven = false;
     uint64_t steps = 1000;
     bool extended = false;
+    bool predict = false;  // --predict
     bool runlimitgiven = false;
     uint64_t runlimit = 10000000;
     bool output = false;
@@ -306,6 +309,7 @@ int openinstepper(const Options& options, const CheckProgram& program, uint64_t 
     Run run;
     Debugger debugger;
     debugger.extended = options.extended;
+    debugger.predict = options.predict;
     debugger.runlimit = options.runlimitgiven ? options.runlimit : CHECKRUNLIMIT;
     OpenMap openmap{program.map ? &*program.map : nullptr, program.path, &debugger.mappath};
     debugger.readmap = &openreadmap;
@@ -348,8 +352,9 @@ int openinstepper(const Options& options, const CheckProgram& program, uint64_t 
 int checkmain(const Options& options) {
     if (options.trace || options.output || options.stepsgiven || !options.map.empty())
         return fail("--check runs the programs itself; it takes neither --trace, --output nor --map");
-    if ((options.scripted || !options.screen.empty() || options.sizegiven || options.extended) && !options.opengiven)
-        return fail("--keys, --screen, --size and --extended go with --check only with --open");
+    if ((options.scripted || !options.screen.empty() || options.sizegiven || options.extended || options.predict) &&
+        !options.opengiven)
+        return fail("--keys, --screen, --size, --extended and --predict go with --check only with --open");
     if (options.json && options.opengiven) return fail("--json goes with the table, not with --open");
     if (options.positional.size() < 2) return fail("--check needs EXPECTED and at least one PROGRAM");
     if (!options.screen.empty() && !options.scripted) return fail("--screen goes with --keys");
@@ -472,6 +477,8 @@ int main(int argc, char** argv) {
             options.sizegiven = true;
         } else if (arg == "--extended") {
             options.extended = true;
+        } else if (arg == "--predict") {
+            options.predict = true;
         } else if (arg == "--run-limit" || arg.rfind("--run-limit=", 0) == 0) {
             std::string count;
             if (!optionvalue("--run-limit", argc, argv, i, count)) return fail("--run-limit needs the number of steps");
@@ -491,6 +498,8 @@ int main(int argc, char** argv) {
         return fail("--size goes with --keys (a terminal has the size it has)");
     if (options.trace && options.scripted) return fail("--trace presses Enter itself; it does not take --keys");
     if (options.stepsgiven && !options.trace) return fail("--steps goes with --trace");
+    if (options.predict && (options.output || options.trace))
+        return fail("--predict asks before each Enter; it takes neither --output nor --trace");
     if (options.output && (options.scripted || options.trace))
         return fail("--output runs the program itself; it takes neither --keys nor --trace");
     if (options.runlimitgiven && !options.scripted && !options.output)
@@ -517,6 +526,7 @@ int main(int argc, char** argv) {
     Run run;
     Debugger debugger;
     debugger.extended = options.extended;
+    debugger.predict = options.predict;
     debugger.runlimit = options.runlimit;
     MapWarnings mapwarnings;
     mapwarnings.given = options.map;
