@@ -290,7 +290,9 @@ std::string Debugger::judgequestion(const Question& q, const JVM& jvm, const Ste
     switch (q.kind) {
         case Question::value: {
             const int size = narrator::typesize(q.type);
-            if (record.pushcount < size || record.spafter + size > IMAGESIZE) return "";
+            // What is on top after the step: pushed, or changed in place
+            // (FNEG flips a bit of the value that stays).
+            if (record.spafter < 0 || record.spafter + size > IMAGESIZE) return "No answer: the stack is empty";
             const uint8_t* top = jvm.loadedfile + record.spafter;
             right = predictedvalue(q.type, typed, top);
             truth = predictedtext(q.type, top);
