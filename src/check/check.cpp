@@ -368,12 +368,25 @@ std::string quoted(const std::optional<std::string>& line) {
     return "\"" + text + "\"";
 }
 
+// A refusal's message as a row shows it: its first line (a translation's
+// message goes on with the Java line), at most 100 columns, cut at a "; "
+// where it has one (what the translation supports follows there).
+std::string reasoninrow(const std::string& reason) {
+    std::string text = reason.substr(0, reason.find('\n'));
+    if (text.size() <= 100) return text;
+    const size_t semicolon = text.find("; ");
+    if (semicolon != std::string::npos && semicolon <= 100) return text.substr(0, semicolon);
+    size_t cut = 97;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
 std::string detail(const CheckOutcome& outcome) {
     std::string text;
     if (outcome.line)
         text = "line " + std::to_string(outcome.line) + ": expected " + quoted(outcome.expectedline) + ", printed " +
                quoted(outcome.printedline);
-    if (!outcome.reason.empty()) text += (text.empty() ? "" : "; ") + printable(outcome.reason);
+    if (!outcome.reason.empty()) text += (text.empty() ? "" : "; ") + printable(reasoninrow(outcome.reason));
     return text;
 }
 
@@ -421,23 +434,29 @@ std::string checktable(const std::vector<CheckOutcome>& outcomes, const std::str
 }
 
 std::string checkjson(const std::vector<CheckOutcome>& outcomes) {
-    using nlohmann::json;
-    json rows = json::array();
+    using nlohmann::ordered_json;
+    // One row a line, its members in the table's order; names and lines
+    // that are not UTF-8 get U+FFFD in place of the bytes, so the JSON stays
+    // valid whatever a program printed.
+    auto dump = [](const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); };
+    auto orNull = [](bool has, const auto& value) { return has ? ordered_json(value) : ordered_json(nullptr); };
     size_t passed = 0;
+    std::string rows;
     for (const CheckOutcome& o : outcomes) {
-        json row = {{"program", o.program}, {"test", o.test}, {"result", o.pass ? "pass" : "fail"}};
-        row["steps"] = o.ran ? json(o.steps) : json(nullptr);
-        row["status"] = o.ran ? json(o.status) : json(nullptr);
-        row["line"] = o.line ? json(o.line) : json(nullptr);
-        row["expected"] = o.expectedline ? json(*o.expectedline) : json(nullptr);
-        row["printed"] = o.printedline ? json(*o.printedline) : json(nullptr);
-        row["reason"] = o.reason.empty() ? json(nullptr) : json(o.reason);
-        row["step"] = o.wrongstep && !o.pass ? json(o.wrongstep) : json(nullptr);
-        rows.push_back(std::move(row));
+        ordered_json row;
+        row["program"] = o.program;
+        row["test"] = o.test;
+        row["result"] = o.pass ? "pass" : "fail";
+        row["steps"] = orNull(o.ran, o.steps);
+        row["status"] = orNull(o.ran, o.status);
+        row["line"] = orNull(o.line != 0, o.line);
+        row["expected"] = orNull(o.expectedline.has_value(), o.expectedline.value_or(""));
+        row["printed"] = orNull(o.printedline.has_value(), o.printedline.value_or(""));
+        row["reason"] = orNull(!o.reason.empty(), o.reason);
+        row["step"] = orNull(o.wrongstep && !o.pass, o.wrongstep);
+        rows += (rows.empty() ? "\n  " : ",\n  ") + dump(row);
         passed += o.pass;
     }
-    json all = {{"passed", passed}, {"failed", outcomes.size() - passed}, {"results", std::move(rows)}};
-    // Names and lines that are not UTF-8 are written with U+FFFD in place of
-    // the bytes: the JSON stays valid whatever a program printed.
-    return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return "{\"passed\": " + std::to_string(passed) + ", \"failed\": " + std::to_string(outcomes.size() - passed) +
+           ", \"results\": [" + rows + (rows.empty() ? "]}\n" : "\n]}\n");
 }
