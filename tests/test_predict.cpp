@@ -117,10 +117,115 @@ TEST(Predict, AnswersAreValuesOfTheirType) {
     EXPECT_EQ(predictedtext('a', Bytes{0, 0}.data()), "null");
 }
 
-// A learner over every example and Java example: each question is skipped
-// first (the score counts it so), asked again after a step back and answered
-// wrong, then once more and answered with the true answer the skip showed:
-// which must be right. The first answer alone is scored.
+namespace {
+
+// A learner on one image: each question is skipped first (the score counts
+// it so), asked again after a step back and answered wrong, then once more
+// and answered with the true answer the skip showed, which must be right.
+// The first answer alone is scored. The kinds of question met and the forms
+// of the true answers go into `kinds` and `truths`.
+void learn(const std::string& image, std::set<std::string>& kinds, std::set<std::string>& truths) {
+    SCOPED_TRACE(image);
+    TextScreen screen;
+    Debugger debugger;
+    debugger.predict = true;
+    debugger.readmap = &readmapbeside;
+    enum Phase { entered, skipped, askedagain, wrong, askedlast, right } phase = entered;
+    std::vector<int> queue = {13};
+    std::string question, truth;
+    int enters = 0, questions = 0;
+    auto answerfor = [](const std::string& t) {
+        if (t == "it jumps") return std::string("y");
+        if (t == "it does not jump") return std::string("n");
+        const size_t paren = t.find(" (");
+        return paren == std::string::npos ? t : t.substr(0, paren);
+    };
+    auto message = [&]() {
+        const std::string row = rowtext(screen, 23);
+        const size_t bar = row.rfind(" | ");
+        return bar == std::string::npos ? row : row.substr(bar + 3);
+    };
+    auto push = [&](const std::string& keys) {
+        for (char c : keys) queue.push_back(static_cast<unsigned char>(c));
+    };
+    auto learner = [&]() -> int {
+        if (queue.empty()) {
+            const bool asking = screen.cursor_visible;
+            switch (phase) {
+                case entered:
+                    if (asking) {
+                        question = rowtext(screen, 23);
+                        push("\x1b");
+                        phase = skipped;
+                    } else {
+                        if (++enters > 400) throw EndOfInput{0};
+                        push("\r");
+                    }
+                    break;
+                case skipped: {
+                    const std::string said = message();
+                    if (said == "No answer: the step faulted") throw EndOfInput{0};
+                    EXPECT_EQ(said.rfind("Skipped: ", 0), 0u) << question << " -> " << said;
+                    truth = said.substr(9);
+                    push("b\r");
+                    phase = askedagain;
+                    break;
+                }
+                case askedagain:
+                    EXPECT_TRUE(asking);
+                    EXPECT_EQ(rowtext(screen, 23), question);
+                    push("zzz\r");
+                    phase = wrong;
+                    break;
+                case wrong:
+                    EXPECT_EQ(message(), "Wrong: " + truth + ", not zzz") << question;
+                    push("b\r");
+                    phase = askedlast;
+                    break;
+                case askedlast:
+                    EXPECT_TRUE(asking);
+                    push(answerfor(truth) + "\r");
+                    phase = right;
+                    break;
+                case right: {
+                    EXPECT_EQ(message(), "Right: " + truth) << question;
+                    ++questions;
+                    const size_t colon = question.find(": ");
+                    std::string kind = question.substr(colon + 2);
+                    if (kind.rfind("what is the new value of local ", 0) == 0) kind = "a local by its index";
+                    else if (kind.rfind("what is the new value of ", 0) == 0) kind = "a local by its name";
+                    kinds.insert(kind);
+                    if (truth.back() == 'L') truths.insert("long");
+                    else if (truth[0] == '\'') truths.insert("char");
+                    else if (truth == "true" || truth == "false") truths.insert("boolean");
+                    else if (truth.find('.') != std::string::npos || truth == "NaN" || truth.find("Infinity") != std::string::npos)
+                        truths.insert("floating");
+                    phase = entered;
+                    push("\r");
+                    break;
+                }
+            }
+        }
+        const int key = queue.front();
+        queue.erase(queue.begin());
+        return key;
+    };
+    static char buffer[PATHSIZE];
+    std::strncpy(buffer, image.c_str(), PATHSIZE - 1);
+    console::install(&screen, learner);
+    ::Run run;
+    run.hooks = debugger.hooks();
+    runsession(buffer, run);
+    console::install(nullptr, nullptr);
+    EXPECT_GT(questions, 0);
+    // Every step was scored once, by its skip.
+    EXPECT_EQ(debugger.predictscore(),
+              "0 of " + std::to_string(questions) + " right, " + std::to_string(questions) + " skipped");
+    EXPECT_TRUE(debugger.missedsteps().empty());
+}
+
+}  // namespace
+
 TEST(Predict, ALearnerAnswersEveryQuestionOfTheExamples) {
     std::vector<std::string> images;
     for (const char* name : {"01-constants", "02-counting-loop", "03-array-sum", "04-long", "05-float",
@@ -130,109 +235,35 @@ TEST(Predict, ALearnerAnswersEveryQuestionOfTheExamples) {
     if (std::filesystem::exists(java))
         for (const auto& entry : std::filesystem::directory_iterator(java))
             if (entry.path().extension() == ".img") images.push_back(entry.path().string());
-    std::set<std::string> kinds;    // the questions, from the colon on, without the names in them
-    std::set<std::string> truths;   // a sample of the true answers' forms
-    for (const std::string& image : images) {
-        SCOPED_TRACE(image);
-        TextScreen screen;
-        Debugger debugger;
-        debugger.predict = true;
-        debugger.readmap = &readmapbeside;
-        enum Phase { entered, skipped, askedagain, wrong, askedlast, right } phase = entered;
-        std::vector<int> queue = {13};
-        std::string question, truth;
-        int enters = 0, questions = 0;
-        auto answerfor = [](const std::string& t) {
-            if (t == "it jumps") return std::string("y");
-            if (t == "it does not jump") return std::string("n");
-            const size_t paren = t.find(" (");
-            return paren == std::string::npos ? t : t.substr(0, paren);
-        };
-        auto message = [&]() {
-            const std::string row = rowtext(screen, 23);
-            const size_t bar = row.rfind(" | ");
-            return bar == std::string::npos ? row : row.substr(bar + 3);
-        };
-        auto push = [&](const std::string& keys) {
-            for (char c : keys) queue.push_back(static_cast<unsigned char>(c));
-        };
-        auto learner = [&]() -> int {
-            if (queue.empty()) {
-                const bool asking = screen.cursor_visible;
-                switch (phase) {
-                    case entered:
-                        if (asking) {
-                            question = rowtext(screen, 23);
-                            push("\x1b");
-                            phase = skipped;
-                        } else {
-                            if (++enters > 400) throw EndOfInput{0};
-                            push("\r");
-                        }
-                        break;
-                    case skipped: {
-                        const std::string said = message();
-                        if (said == "No answer: the step faulted") throw EndOfInput{0};
-                        EXPECT_EQ(said.rfind("Skipped: ", 0), 0u) << question << " -> " << said;
-                        truth = said.substr(9);
-                        push("b\r");
-                        phase = askedagain;
-                        break;
-                    }
-                    case askedagain:
-                        EXPECT_TRUE(asking);
-                        EXPECT_EQ(rowtext(screen, 23), question);
-                        push("zzz\r");
-                        phase = wrong;
-                        break;
-                    case wrong:
-                        EXPECT_EQ(message(), "Wrong: " + truth + ", not zzz") << question;
-                        push("b\r");
-                        phase = askedlast;
-                        break;
-                    case askedlast:
-                        EXPECT_TRUE(asking);
-                        push(answerfor(truth) + "\r");
-                        phase = right;
-                        break;
-                    case right: {
-                        EXPECT_EQ(message(), "Right: " + truth) << question;
-                        ++questions;
-                        const size_t colon = question.find(": ");
-                        std::string kind = question.substr(colon + 2);
-                        if (kind.rfind("what is the new value of local ", 0) == 0) kind = "a local by its index";
-                        else if (kind.rfind("what is the new value of ", 0) == 0) kind = "a local by its name";
-                        kinds.insert(kind);
-                        if (truth.back() == 'L' || truth.find('.') != std::string::npos || truth[0] == '\'')
-                            truths.insert(truth.back() == 'L' ? "long" : truth[0] == '\'' ? "char" : "floating");
-                        phase = entered;
-                        push("\r");
-                        break;
-                    }
-                }
-            }
-            const int key = queue.front();
-            queue.erase(queue.begin());
-            return key;
-        };
-        static char buffer[PATHSIZE];
-        std::strncpy(buffer, image.c_str(), PATHSIZE - 1);
-        console::install(&screen, learner);
-        ::Run run;
-        run.hooks = debugger.hooks();
-        runsession(buffer, run);
-        console::install(nullptr, nullptr);
-        EXPECT_GT(questions, 0);
-        // Every step was scored once, by its skip.
-        EXPECT_EQ(debugger.predictscore(),
-                  "0 of " + std::to_string(questions) + " right, " + std::to_string(questions) + " skipped");
-        EXPECT_TRUE(debugger.missedsteps().empty());
-    }
+    std::set<std::string> kinds, truths;
+    for (const std::string& image : images) learn(image, kinds, truths);
     for (const char* kind : {"what is on top of the stack after it?", "a local by its index", "a local by its name",
                              "does it jump? (y/n)", "which method does it enter?", "which label does it enter?",
                              "what does it print?"})
         EXPECT_TRUE(kinds.count(kind)) << kind;
     for (const char* form : {"long", "floating"}) EXPECT_TRUE(truths.count(form)) << form;
+}
+
+// The same learner over programs of the Java corpus, compiled with javac and
+// translated by jvmstep-asm: prints of chars, booleans, floats and doubles,
+// long arithmetic, Math's calls.
+TEST(Predict, ALearnerAnswersTheJavaCorpus) {
+    if (!std::filesystem::exists("/usr/bin/javac")) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    std::set<std::string> kinds, truths;
+    for (const char* name : {"Printing", "Floats", "LongArith", "MathSpecial", "Calls", "Control"}) {
+        const std::string source = std::string(JVMSTEP_SOURCE_DIR) + "/tests/java/" + name + ".java";
+        const Outcome javac = runcommand("/usr/bin/javac", {"-g", "-encoding", "UTF-8", "-d", dir.path, source});
+        ASSERT_EQ(javac.status, 0) << javac.err;
+        const std::string image = dir.path + "/" + name + ".img";
+        const Outcome translated = runcommand(JVMSTEP_ASM, {dir.path + "/" + name + ".class", "-o", image});
+        ASSERT_EQ(translated.status, 0) << translated.err;
+        learn(image, kinds, truths);
+    }
+    for (const char* kind : {"what is on top of the stack after it?", "a local by its name", "does it jump? (y/n)",
+                             "which method does it enter?", "what does it print?"})
+        EXPECT_TRUE(kinds.count(kind)) << kind;
+    for (const char* form : {"long", "floating", "char", "boolean"}) EXPECT_TRUE(truths.count(form)) << form;
 }
 
 // The status row keeps the score, each step counted by its first answer; the
