@@ -284,6 +284,11 @@ TEST(Predict, TheScoreAndTheMissedSteps) {
     EXPECT_EQ(help.row(24), "  Answered wrong: steps 2, 4 (J goes to one)");
     PredictRun page(path, keys + "p");
     EXPECT_EQ(page.row(22), "  Answered wrong: steps 2, 4 (J goes to one)");
+    // J and N go on as always, asking nothing; the score stays.
+    PredictRun jumped(path, keys + "j10\r");
+    EXPECT_EQ(jumped.row(23).substr(0, 42), "Step 10 | 1 of 4 right, 1 skipped | At ste");
+    PredictRun next(path, keys + "n");
+    EXPECT_EQ(next.row(23).substr(0, 34), "Step 5 | 1 of 4 right, 1 skipped |");
     // Q switches it on from the classic view, and off again.
     PredictRun on(path, "q\\r0\\r", false);
     EXPECT_EQ(on.row(23), "Step 1 | 1 of 1 right, 0 skipped | Right: 0");
@@ -298,4 +303,9 @@ TEST(Predict, TheOptionInAScriptedRun) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("Step 1 | 1 of 1 right, 0 skipped | Right: 0"), std::string::npos) << o.out;
     EXPECT_EQ(runjvmstep({"--predict", "--output", example("02-counting-loop")}).status, 2);
+    // On 24 rows in the extended view the question takes the row the
+    // narration shares with the status row.
+    const Outcome small = runjvmstep(
+        {"--predict", "--extended", "--size", "80x24", "--keys", "\\r", "--screen", example("02-counting-loop")});
+    EXPECT_NE(small.out.find("\nICONST_0: what is on top of the stack after it?"), std::string::npos) << small.out;
 }

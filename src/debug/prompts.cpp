@@ -97,6 +97,9 @@ Debugger::Entry Debugger::answerprompt(const std::string& question, std::string&
     // at least 16 columns after it.
     constexpr size_t ANSWERWIDTH = 16;
     const std::string shown = fitstatus(question, TextScreen::COLS - ANSWERWIDTH - 1);
+    // An 80x24 terminal shows the status row while the question waits.
+    statusholdsrow = true;
+    tellsharedrow();
     drawstatusline(shown);
     const int column = static_cast<int>(shown.size()) + 2;
     char buffer[64] = "";
