@@ -65,7 +65,10 @@ struct ClassFolder {
         submission(dir, "subs/wrong", replaced(SUM, "i <= 4", "i < 4"));
         submission(dir, "subs/endless", replaced(SUM, "i <= 4; i++", "i <= 4;"));
         submission(dir, "subs/crash", replaced(SUM, "s += i;", "s += 10 / (i - 3);"));
-        submission(dir, "subs/refused", replaced(SUM, "int s = 0;", "Object o = new Object(); int s = 0;"));
+        // A main that is not static: the translation refuses it. (Its
+        // message for a construct it does not support goes on with the list
+        // of what it does, which grows.)
+        submission(dir, "subs/refused", replaced(SUM, "public static void main", "public void main"));
         // A translated image with its map beside it, as jvmstep-asm writes them.
         fs::create_directories(dir.path + "/subs/image");
         const Outcome asmrun =
@@ -111,7 +114,7 @@ subs/hostile/empty.class        expected.txt  fail         -  refused: not a cla
 subs/hostile/evil\x1B[2J.class  expected.txt  fail         -  refused: not a class file (it does not begin with CA FE BA BE)
 subs/hostile/short.img          expected.txt  fail         -  refused: it holds 100 bytes; an image needs 15000
 subs/image/Sum.img              expected.txt  pass        52
-subs/refused/Sum.class          expected.txt  fail         -  refused: Sum.java:3: new java/lang/Object: objects and references are not supported
+subs/refused/Sum.class          expected.txt  fail         -  refused: Sum.class: there is no main method; choose one with --method NAME (static methods: none)
 subs/right/Sum.class            expected.txt  pass        52
 subs/wrong/Sum.class            expected.txt  fail        41  line 4: expected "10", printed nothing
 2 of 11 passed
@@ -132,7 +135,7 @@ TEST(Check, AgainstAReferenceProgramAsJson) {
   {"program":"subs/hostile/evil\u001b[2J.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: not a class file (it does not begin with CA FE BA BE)","step":null},
   {"program":"subs/hostile/short.img","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: it holds 100 bytes; an image needs 15000","step":null},
   {"program":"subs/image/Sum.img","test":"ref/Sum.class","result":"pass","steps":52,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
-  {"program":"subs/refused/Sum.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: Sum.java:3: new java/lang/Object: objects and references are not supported; supported are static methods with int, long, float, double, char, short, byte and boolean locals and parameters: their arithmetic, conversions, compares, branches, loops and switches, arrays of them and of Strings (one and two dimensions), calls of the class's own static methods (recursion included), Math.abs, min and max (of int, long, float and double), sqrt, floor, ceil and round, Strings (constants, variables, parameters and results, length, charAt, equals, hashCode, == and switch, concatenation with +), and System.out.print/println of those values","step":null},
+  {"program":"subs/refused/Sum.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: Sum.class: there is no main method; choose one with --method NAME (static methods: none)","step":null},
   {"program":"subs/right/Sum.class","test":"ref/Sum.class","result":"pass","steps":52,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
   {"program":"subs/wrong/Sum.class","test":"ref/Sum.class","result":"fail","steps":41,"status":0,"line":4,"expected":"10","printed":null,"reason":null,"step":41}
 ]}
