@@ -15,7 +15,9 @@
 // the image's first 400 bytes are its source file "a.java". P shows the
 // program's output up to the step. Bits 2 and 3 of the first key byte give
 // the screen's size: 80x25, 132x43, 120x24 or 80x35, so that the panels of a
-// larger screen are drawn after every step and key.
+// larger screen are drawn after every step and key. Bit 4 starts in predict
+// mode (Q switches it too): each Enter asks first and the keys after it are
+// the answer.
 //
 // Before the debugger takes each key, the machine must be exactly what the
 // image gives after as many steps as the history says it is at: a fresh
@@ -196,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d.budget = 6 * sizeof(uint8_t[IMAGESIZE + 16]) + (1 << 12);
     d.extended = keycount > 0 && (keys[0] & 1);
     withmap = keycount > 0 && (keys[0] & 2);
+    d.predict = keycount > 0 && (keys[0] & 16);
     d.readmap = &readmap;
     debugger = &d;
     Run run;

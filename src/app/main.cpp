@@ -5,23 +5,30 @@
 //   jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--size COLSxROWS] IMAGE   scripted, no terminal
 //   jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE   N Enters, one trace line per step
 //   jvmstep --output [--map FILE] [--run-limit N] IMAGE   what the program prints
+//   jvmstep --check [--json] [--input FILE] [--run-limit N] EXPECTED PROGRAM...   programs against tests
+//   jvmstep --check ... --open PROGRAM [--keys KEYS ...]   a failing program at its first wrong output
 //   jvmstep --help | --version
 //
 // Options go before IMAGE; "--" ends them. Everything the program says outside
 // the screen goes to standard error; standard output carries only the screen
 // dump, the trace or the program's output.
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "assembler.h"
+#include "check.h"
 #include "debugger.h"
 #include "dump.h"
 #include "jvm.h"
@@ -39,11 +46,13 @@ namespace {
 // The text names the image's size as a number: the build fails if it changes.
 static_assert(IMAGESIZE == 15000, "the usage text says 15000-byte images");
 const char usage[] =
-    "usage: jvmstep [--extended] [--map FILE] IMAGE\n"
+    "usage: jvmstep [--extended] [--predict] [--map FILE] IMAGE\n"
     "       jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--size COLSxROWS] [--extended]\n"
-    "               [--run-limit N] [--map FILE] IMAGE\n"
+    "               [--predict] [--run-limit N] [--map FILE] IMAGE\n"
     "       jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE\n"
     "       jvmstep --output [--map FILE] [--run-limit N] IMAGE\n"
+    "       jvmstep --check [--json] [--input FILE] [--run-limit N] EXPECTED PROGRAM...\n"
+    "       jvmstep --check [--input FILE] [--run-limit N] EXPECTED PROGRAM... --open PROGRAM\n"
     "       jvmstep --help | --version\n"
     "\n"
     "Steps through the JVM bytecode of a 15000-byte memory image: Enter runs the\n"
@@ -53,6 +62,8 @@ const char usage[] =
     "\n"
     "  --extended       start in the extended view: what each step wrote, highlighted,\n"
     "                   and told in words on row 22\n"
+    "  --predict        start in predict mode (Q): before each Enter's step, say what\n"
+    "                   it will do (a value, y or n, a name); Esc skips a question\n"
     "  --keys KEYS      read the keys from KEYS instead of the keyboard; no terminal is\n"
     "                   used and the run ends when the keys run out. In KEYS, \\r or \\n\n"
     "                   is Enter, \\e Esc, \\b Backspace, \\t Tab, \\xHH the code HH\n"
@@ -89,6 +100,16 @@ const char usage[] =
     "                   written ([[address, old, new], ...]), printed, with a map\n"
     "                   source and method (null where it has none), narration\n"
     "  --steps N        the number of Enters for --trace (default 1000)\n"
+    "  --check          run each PROGRAM (an image, a .jsm source or a class file; a\n"
+    "                   folder: every one in it) against EXPECTED: a text of what it\n"
+    "                   must print, a reference program (a class file, .img or .jsm)\n"
+    "                   whose run gives it, or a test file of several tests (its first\n"
+    "                   line \"jvmstep tests\"); a table of a row for each program and\n"
+    "                   test; a run stops at the run limit (10000000 steps)\n"
+    "  --json           with --check: the table as JSON\n"
+    "  --input FILE     with --check: the program's standard input for the test\n"
+    "  --open PROGRAM   with --check: open PROGRAM's first failing test in the\n"
+    "                   stepper at the step that printed its first wrong line\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -97,7 +118,8 @@ const char usage[] =
     "when the keys ran out before one was) or the output could not be written,\n"
     "2 for wrong parameters, 3 when a traced step faulted (the trace stops there).\n"
     "With --output: 0 when the program halted, 1 when it ended with a Java exception\n"
-    "(or the output could not be written), 3 after any other fault, 4 at the run limit.\n";
+    "(or the output could not be written), 3 after any other fault, 4 at the run limit.\n"
+    "With --check: 0 when every program passed every test, 1 when any failed.\n";
 
 const char usageline[] =
     "usage: jvmstep [OPTION]... IMAGE\n"
@@ -112,9 +134,13 @@ struct Options {
     bool stepsgiven = false;
     uint64_t steps = 1000;
     bool extended = false;
+    bool predict = false;  // --predict
     bool runlimitgiven = false;
     uint64_t runlimit = 10000000;
     bool output = false;
+    bool check = false, json = false;
+    std::string input, open;  // --input FILE, --open PROGRAM
+    bool inputgiven = false, opengiven = false;
     std::string map;  // --map FILE
     bool sizegiven = false;
     int cols = TextScreen::COLS, rows = TextScreen::ROWS;  // --size
@@ -215,6 +241,177 @@ std::string readmap(const JVM& machine, void* context, std::optional<DebugInfo>&
     return row;
 }
 
+// A word of a command line as a shell takes it back: quoted unless it is
+// made of characters no shell treats specially.
+std::string shellword(const std::string& word) {
+    bool plain = !word.empty();
+    for (unsigned char c : word)
+        if (!(std::isalnum(c) || c == '_' || c == '.' || c == '/' || c == '-' || c == '+' || c == ':' || c == '='))
+            plain = false;
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// --open: the failing program's map handed to the debugger as the map of
+// the image written for it, and its own folder as where its sources are.
+struct OpenMap {
+    const DebugInfo* map;
+    std::string folder;  // a file in the program's folder, for the debugger's source look-up
+    std::string* loaded;
+};
+
+std::string openreadmap(const JVM&, void* context, std::optional<DebugInfo>& info) {
+    const OpenMap& open = *static_cast<OpenMap*>(context);
+    if (open.map) info = *open.map;
+    *open.loaded = open.folder;
+    return "";
+}
+
+// The debugger's hooks, with the step --open shows once the image has loaded.
+MachineHooks openhooks;
+uint64_t openstep = 0;
+bool openstepdue = false;
+
+void openloaded(JVM& machine, void* debugger) {
+    openhooks.onloaded(machine, debugger);
+    if (openstepdue) {
+        openstepdue = false;
+        static_cast<Debugger*>(debugger)->showstepat(openstep);
+    }
+}
+
+// Opens `program` in the stepper at `step`: its image is written to a folder
+// of its own under $TMPDIR (or /tmp), which goes when the stepper ends.
+int openinstepper(const Options& options, const CheckProgram& program, uint64_t step) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/jvmstep-open-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        std::fprintf(stderr, "jvmstep: cannot make a folder for the image: %s\n", std::strerror(errno));
+        return 1;
+    }
+    std::string stem = std::filesystem::path(program.path).stem().string();
+    for (char& c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    const std::string imagepath = folder + "/" + (stem.empty() ? "program" : stem) + ".img";
+    FILE* file = std::fopen(imagepath.c_str(), "wb");
+    const bool written = file && std::fwrite(program.image.data(), 1, program.image.size(), file) == program.image.size();
+    if (file && std::fclose(file) != 0) file = nullptr;
+    if (!written || !file || imagepath.size() >= static_cast<size_t>(PATHSIZE)) {
+        std::fprintf(stderr, "jvmstep: cannot write the image to '%s'\n", imagepath.c_str());
+        std::remove(imagepath.c_str());
+        ::rmdir(folder.c_str());
+        return 1;
+    }
+    static char path[PATHSIZE];
+    std::memcpy(path, imagepath.c_str(), imagepath.size() + 1);
+    Run run;
+    Debugger debugger;
+    debugger.extended = options.extended;
+    debugger.predict = options.predict;
+    debugger.runlimit = options.runlimitgiven ? options.runlimit : CHECKRUNLIMIT;
+    OpenMap openmap{program.map ? &*program.map : nullptr, program.path, &debugger.mappath};
+    debugger.readmap = &openreadmap;
+    debugger.mapcontext = &openmap;
+    openhooks = debugger.hooks();
+    openstep = step;
+    openstepdue = true;
+    run.hooks = openhooks;
+    run.hooks.onloaded = &openloaded;
+    int status;
+    if (options.scripted) {
+        TextScreen screen;
+        sizescreen(screen, options);
+        console::install(&screen, scriptedkeys(parsekeys(options.keys)));
+        debugger.sharedrowchanged = scriptedgaprow;
+        scriptedgaprow(debugger.sharedrow());
+        status = runsession(path, run);
+        writescreen(screen, options.screen);
+        console::install(nullptr, nullptr);
+        status = checkoutput(status);
+    } else if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "jvmstep: --open needs a terminal; --keys KEYS runs without one\n");
+        status = 2;
+    } else {
+        debugger.interactive = true;
+        debugger.sharedrowchanged = setgaprow;
+        setgaprow(debugger.sharedrow());
+        console::setresizehook(redrawpanels, &debugger);
+        status = runinteractive(path, run);
+        console::setresizehook(nullptr, nullptr);
+    }
+    std::remove(imagepath.c_str());
+    ::rmdir(folder.c_str());
+    if (!run.loadfailure.empty()) std::fprintf(stderr, "%s\n", run.loadfailure.c_str());
+    return status;
+}
+
+// jvmstep --check EXPECTED PROGRAM...: the table, or with --open the first
+// failure of one program in the stepper.
+int checkmain(const Options& options) {
+    if (options.trace || options.output || options.stepsgiven || !options.map.empty())
+        return fail("--check runs the programs itself; it takes neither --trace, --output nor --map");
+    if ((options.scripted || !options.screen.empty() || options.sizegiven || options.extended || options.predict) &&
+        !options.opengiven)
+        return fail("--keys, --screen, --size, --extended and --predict go with --check only with --open");
+    if (options.json && options.opengiven) return fail("--json goes with the table, not with --open");
+    if (options.positional.size() < 2) return fail("--check needs EXPECTED and at least one PROGRAM");
+    if (!options.screen.empty() && !options.scripted) return fail("--screen goes with --keys");
+    const uint64_t limit = options.runlimitgiven ? options.runlimit : CHECKRUNLIMIT;
+    std::vector<CheckTest> tests;
+    std::string why;
+    if (!readchecktests(options.positional[0], options.inputgiven ? options.input : "", limit, tests, why)) {
+        std::fprintf(stderr, "jvmstep: %s\n", why.c_str());
+        return 2;
+    }
+    std::vector<std::string> programs;
+    if (!listcheckprograms({options.positional.begin() + 1, options.positional.end()}, programs, why)) {
+        std::fprintf(stderr, "jvmstep: %s\n", why.c_str());
+        return 2;
+    }
+    if (programs.empty()) {
+        std::fprintf(stderr, "jvmstep: the folders hold no program (.class, .jsm or .img) to check\n");
+        return 2;
+    }
+    if (options.opengiven) {
+        if (std::find(programs.begin(), programs.end(), options.open) == programs.end()) {
+            std::fprintf(stderr, "jvmstep: '%s' is not among the programs checked\n", printable(options.open).c_str());
+            return 2;
+        }
+        const std::vector<CheckOutcome> outcomes = runcheck({options.open}, tests, limit, 1);
+        const CheckOutcome* failed = nullptr;
+        for (const CheckOutcome& o : outcomes)
+            if (!o.pass) {
+                failed = &o;
+                break;
+            }
+        const std::string name = printable(options.open);
+        if (!failed) {
+            std::fprintf(stderr, "jvmstep: '%s' passed every test: nothing to open\n", name.c_str());
+            return 0;
+        }
+        if (!failed->ran) {
+            std::fprintf(stderr, "jvmstep: '%s' cannot be opened: %s\n", name.c_str(), printable(failed->reason).c_str());
+            return 1;
+        }
+        const uint64_t step = failed->wrongstep ? failed->wrongstep : failed->steps;
+        std::fprintf(stderr, "jvmstep: '%s', test '%s': step %llu\n", name.c_str(), printable(failed->test).c_str(),
+                     static_cast<unsigned long long>(step));
+        return openinstepper(options, loadcheckprogram(options.open), step);
+    }
+    const std::vector<CheckOutcome> outcomes = runcheck(programs, tests, limit, 0);
+    bool allpassed = true;
+    for (const CheckOutcome& o : outcomes) allpassed = allpassed && o.pass;
+    std::string opencommand = "jvmstep --check";
+    if (options.inputgiven) opencommand += " --input " + shellword(options.input);
+    if (options.runlimitgiven) opencommand += " --run-limit " + std::to_string(options.runlimit);
+    opencommand += " " + shellword(options.positional[0]);
+    const std::string out = options.json ? checkjson(outcomes) : checktable(outcomes, opencommand);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return checkoutput(allpassed ? 0 : 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,6 +455,18 @@ int main(int argc, char** argv) {
             options.stepsgiven = true;
         } else if (arg == "--output") {
             options.output = true;
+        } else if (arg == "--check") {
+            options.check = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--input" || arg.rfind("--input=", 0) == 0) {
+            if (!optionvalue("--input", argc, argv, i, options.input) || options.input.empty())
+                return fail("--input needs the file of the program's input");
+            options.inputgiven = true;
+        } else if (arg == "--open" || arg.rfind("--open=", 0) == 0) {
+            if (!optionvalue("--open", argc, argv, i, options.open) || options.open.empty())
+                return fail("--open needs the program to open");
+            options.opengiven = true;
         } else if (arg == "--map" || arg.rfind("--map=", 0) == 0) {
             if (!optionvalue("--map", argc, argv, i, options.map)) return fail("--map needs the map's file name");
             if (options.map.empty()) return fail("--map needs the map's file name");
@@ -268,6 +477,8 @@ int main(int argc, char** argv) {
             options.sizegiven = true;
         } else if (arg == "--extended") {
             options.extended = true;
+        } else if (arg == "--predict") {
+            options.predict = true;
         } else if (arg == "--run-limit" || arg.rfind("--run-limit=", 0) == 0) {
             std::string count;
             if (!optionvalue("--run-limit", argc, argv, i, count)) return fail("--run-limit needs the number of steps");
@@ -279,11 +490,16 @@ int main(int argc, char** argv) {
             return fail(message.c_str());
         }
     }
+    if (options.check) return checkmain(options);
+    if (options.json || options.inputgiven || options.opengiven)
+        return fail("--json, --input and --open go with --check");
     if (!options.screen.empty() && !options.scripted) return fail("--screen goes with --keys");
     if (options.sizegiven && !options.scripted)
         return fail("--size goes with --keys (a terminal has the size it has)");
     if (options.trace && options.scripted) return fail("--trace presses Enter itself; it does not take --keys");
     if (options.stepsgiven && !options.trace) return fail("--steps goes with --trace");
+    if (options.predict && (options.output || options.trace))
+        return fail("--predict asks before each Enter; it takes neither --output nor --trace");
     if (options.output && (options.scripted || options.trace))
         return fail("--output runs the program itself; it takes neither --keys nor --trace");
     if (options.runlimitgiven && !options.scripted && !options.output)
@@ -310,6 +526,7 @@ int main(int argc, char** argv) {
     Run run;
     Debugger debugger;
     debugger.extended = options.extended;
+    debugger.predict = options.predict;
     debugger.runlimit = options.runlimit;
     MapWarnings mapwarnings;
     mapwarnings.given = options.map;

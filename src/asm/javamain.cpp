@@ -34,11 +34,18 @@ bool plainjavaname(const std::string& name) {
            name.find('\0') == std::string::npos && name.compare(name.size() - 5, 5, ".java") == 0;
 }
 
+bool endswith(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+}  // namespace
+
 // The .java file that the class names: beside it, or where javac was run
 // for `javac -d DIR` (the current folder, under the class's package folders
 // or not); empty when there is none (or it is no regular file, or larger
 // than a source may be).
-std::string sourcebeside(const std::string& classpath, const std::string& bytes) {
+std::string javasourcebeside(const std::string& classpath, const std::string& bytes) {
     classfile::ClassFile cf = classfile::readclass(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (!cf.ok() || !plainjavaname(std::string(cf.sourcefile))) return "";
@@ -55,13 +62,6 @@ std::string sourcebeside(const std::string& classpath, const std::string& bytes)
     }
     return "";
 }
-
-bool endswith(const std::string& s, const char* tail) {
-    size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
-}  // namespace
 
 bool javacommand(const CommandLine& command, int& status) {
     const std::string& output = command.output;
@@ -114,7 +114,7 @@ bool javacommand(const CommandLine& command, int& status) {
     options.method = command.method;
     options.args = command.args;
     options.classname = std::filesystem::path(input).filename().string();
-    options.javasource = sourcebeside(input, bytes);
+    options.javasource = javasourcebeside(input, bytes);
     JavaTranslation t = translatejava(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), options);
     if (!t.ok()) {

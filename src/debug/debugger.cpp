@@ -76,6 +76,10 @@ void Debugger::loadedhook(JVM& machine, void* self) {
         debugger.statusmessage = said;
         debugger.statusholdsrow = true;
     }
+    // Each image is predicted afresh; predict mode shows its score from the start.
+    debugger.predictions.clear();
+    debugger.pendingquestion.reset();
+    if (debugger.predict) debugger.statusshown = true;
     if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty())
         debugger.drawoverlay();
     debugger.drawpanels();
@@ -107,7 +111,15 @@ void Debugger::stephook(JVM& machine, const StepRecord& record, void* self) {
         // Enter after a step back goes forward along the same history.
         debugger.machinehistory.record(machine);
     }
-    if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() || !debugger.watches.empty()) {
+    if (debugger.pendingquestion) {
+        // Predict mode: the verdict on the answer typed before this step.
+        debugger.statusmessage = debugger.judgequestion(*debugger.pendingquestion, machine, record);
+        debugger.pendingquestion.reset();
+        debugger.statusshown = true;
+        debugger.statusholdsrow = true;
+        debugger.drawoverlay();
+    } else if (debugger.statusshown || debugger.extended || !debugger.breakpoints.empty() ||
+               !debugger.watches.empty()) {
         if (debugger.statusshown) debugger.statusmessage.clear();
         debugger.drawoverlay();
     }
@@ -203,7 +215,7 @@ bool Debugger::outputkey() {
 
 // The keys in the order of the help screen.
 const Debugger::Key Debugger::keytable[] = {
-    {{13}, nullptr, "  Enter          run the instruction at pc", true},
+    {{13}, &Debugger::enterkey, "  Enter          run the instruction at pc", true},
     {{'G'}, &Debugger::memorykey, "  G              move the memory window to an address", true},
     {{'O'}, &Debugger::openkey, "  O              open another image (asks first)", true},
     {{27}, nullptr, "  Esc            leave (asks first)", true},
@@ -220,7 +232,9 @@ const Debugger::Key Debugger::keytable[] = {
      "  K              breakpoint on or off: ADDRESS, FILE:LINE or :LINE (empty: pc)", false},
     {{'W'}, &Debugger::answering<&Debugger::watchprompt>,
      "  W              set or clear a watch: ADDRESS or ADDRESS,COUNT (4 bytes)", false},
-    {{'X'}, &Debugger::answering<&Debugger::toggleview>, "  X              the extended view on or off", false},
+    {{'X'}, &Debugger::answering<&Debugger::toggleview>,
+     "  X, Q           the extended view on or off; Q: predict each step first", false},
+    {{'Q'}, &Debugger::answering<&Debugger::togglepredict>, nullptr, false},
     {{keycode::up}, &Debugger::windowkey<-16>, "  Up, Down       memory window 16 bytes back or on", false},
     {{keycode::down}, &Debugger::windowkey<16>, nullptr, false},
     {{keycode::pgup}, &Debugger::windowkey<-208>, "  PgUp, PgDn     memory window 208 bytes back or on", false},

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,6 +53,9 @@ public:
     MachineHooks hooks();
 
     bool extended = false;          // the extended view (X, --extended)
+    // Predict mode (Q, --predict): Enter asks what the step will do first
+    // (predict.cpp), and the status row keeps the score.
+    bool predict = false;
     bool interactive = false;       // a key stops a run; no run limit
     uint64_t runlimit = 10000000;   // steps a scripted run takes at most
     size_t budget = History::DEFAULTBUDGET;
@@ -120,6 +124,11 @@ public:
     };
     static std::span<const Key> keys();
 
+    // Predict mode's score: "7 of 9 right, 1 skipped", each step counted
+    // once; and the steps answered wrong, in order.
+    std::string predictscore() const;
+    std::vector<uint64_t> missedsteps() const;
+
 private:
     static const Key keytable[];
 
@@ -157,6 +166,24 @@ private:
     // in two threads never share it. Never cleared: only what written()
     // fills in is read.
     std::unique_ptr<Written[]> writtenbytes{new Written[IMAGESIZE]};
+
+    // predict.cpp: the question before a step and its verdict after it.
+    struct Question {
+        enum Kind : uint8_t { value, local, branch, call, print } kind = value;
+        uint64_t step = 0;   // the step it asks about
+        char type = 'i';     // of the value asked for (narrationforms.h's letters; 'Z' a boolean)
+        int target = 0;      // a local's first byte, a branch's or a call's target
+        std::vector<std::string> names;  // a call: the names taken as right, the first as the answer
+        std::string text;    // the question
+        std::string answer;  // what was typed
+        bool skipped = false;
+    };
+    std::optional<Question> pendingquestion;  // asked by this Enter, judged by its step
+    std::map<uint64_t, char> predictions;     // by step: 'r' right, 'w' wrong, 's' skipped
+    bool askquestion(Question& question) const;
+    std::string judgequestion(const Question& question, const JVM& jvm, const StepRecord& record);
+    bool enterkey();
+    void togglepredict();
 
     // debugger.cpp: the hooks, the keys and their handlers (see keytable).
     static void loadedhook(JVM& machine, void* self);
@@ -238,11 +265,21 @@ private:
     // comma once only; null: every printable character, for a FILE:LINE).
     enum class Entry { typed, empty, cancelled };
     Entry prompt(const char* label, std::string& typed, const char* extra);
+    // Predict mode's question on the status row and its answer typed after
+    // it (any printable character; Backspace edits, Esc cancels).
+    Entry answerprompt(const std::string& question, std::string& typed);
     // K's FILE:LINE or :LINE (the file of the line at pc, or the map's first
     // file): the first address of that line's code and in `why` the line as
     // the answer names it ("line 7 of Sum.java"), or false with why not.
     bool lineaddress(const std::string& typed, int& address, std::string& why) const;
 };
+
+// Predict mode's reading of an answer: whether `answer` is the value of
+// type `type` (narrationforms.h's letters, 'Z' a boolean) held big-endian in
+// `bytes`, compared as values of that type; and that value as a verdict
+// writes it ("7", "5L", "-0.0", "'A' (65)", "true").
+bool predictedvalue(char type, const std::string& answer, const uint8_t* bytes);
+std::string predictedtext(char type, const uint8_t* bytes);
 
 // A number as the prompts take it: decimal digits, wrapping as a 16-bit
 // signed value when `wraps16` is set; false when there are none.
@@ -266,6 +303,10 @@ std::string keyname(int code);
 constexpr size_t OUTPUTPAGELINES = 17;
 constexpr size_t OUTPUTPAGEWIDTH = 76;
 std::vector<std::string> outputpagelines(const std::string& text, uint64_t step);
+
+// Predict mode's line on the help screen and P's page: the steps answered
+// wrong ("Answered wrong: steps 3, 7 (J goes to one)").
+std::string missedline(const std::vector<uint64_t>& missed);
 
 // The largest step J takes.
 constexpr int64_t LASTSTEP = 1000000000000000;

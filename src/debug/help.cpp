@@ -47,8 +47,11 @@ void Debugger::help() {
             if (row.loopkey == loopkeys && row.help) lines.push_back(row.help);
         lines.push_back("");
     }
-    lines.insert(lines.end(), {"  A key stops a run.", "", "Press any key to go back."});
-    showpage(std::vector<std::string>(lines.begin(), lines.end()));
+    std::vector<std::string> page(lines.begin(), lines.end());
+    page.insert(page.end(), {"  A key stops a run.", "", "Press any key to go back."});
+    // Predict mode: the steps answered wrong, on the row before the last.
+    if (predict) page[page.size() - 2] = missedline(missedsteps());
+    showpage(page);
 }
 
 std::vector<std::string> outputpagelines(const std::string& text, uint64_t step) {
@@ -95,7 +98,29 @@ std::string Debugger::programoutput() {
     return out;
 }
 
-void Debugger::outputpage() { showpage(outputpagelines(programoutput(), machinehistory.now)); }
+void Debugger::outputpage() {
+    std::vector<std::string> lines = outputpagelines(programoutput(), machinehistory.now);
+    // Predict mode: the steps answered wrong, after a blank, before the last line.
+    if (predict) lines.insert(lines.end() - 1, {"", missedline(missedsteps())});
+    showpage(lines);
+}
+
+std::string missedline(const std::vector<uint64_t>& missed) {
+    if (missed.empty()) return "Predict mode: no step answered wrong";
+    std::string line = "Answered wrong: step";
+    line += missed.size() > 1 ? "s " : " ";
+    // As many as the row holds, the earliest first.
+    constexpr size_t ROOM = OUTPUTPAGEWIDTH - 20;
+    for (size_t i = 0; i < missed.size(); ++i) {
+        const std::string number = (i ? ", " : "") + std::to_string(missed[i]);
+        if (line.size() + number.size() > ROOM) {
+            line += " and " + std::to_string(missed.size() - i) + " more";
+            break;
+        }
+        line += number;
+    }
+    return line + " (J goes to one)";
+}
 
 std::string keyname(int code) {
     switch (code) {

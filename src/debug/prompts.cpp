@@ -91,6 +91,25 @@ Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const ch
     return typed.empty() ? Entry::empty : Entry::typed;
 }
 
+Debugger::Entry Debugger::answerprompt(const std::string& question, std::string& typed) {
+    typed.clear();
+    // The question on the status row, cut to leave the answer a field of
+    // at least 16 columns after it.
+    constexpr size_t ANSWERWIDTH = 16;
+    const std::string shown = fitstatus(question, TextScreen::COLS - ANSWERWIDTH - 1);
+    // An 80x24 terminal shows the status row while the question waits.
+    statusholdsrow = true;
+    tellsharedrow();
+    drawstatusline(shown);
+    const int column = static_cast<int>(shown.size()) + 2;
+    char buffer[64] = "";
+    const bool accepted = editline(column, place::spare::STATUSROW, TextScreen::COLS - column + 1, buffer,
+                                   sizeof buffer, PROMPTCOLOUR, false);
+    if (!accepted) return Entry::cancelled;
+    typed = buffer;
+    return typed.empty() ? Entry::empty : Entry::typed;
+}
+
 bool Debugger::lineaddress(const std::string& typed, int& address, std::string& why) const {
     const size_t colon = typed.rfind(':');
     const std::string name = typed.substr(0, colon);

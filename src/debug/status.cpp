@@ -84,8 +84,13 @@ void Debugger::drawstatusline(const std::string& text) {
 void Debugger::drawstatus() {
     std::string text = "Step " + std::to_string(machinehistory.now);
     if (machinehistory.latest > machinehistory.now) text += " of " + std::to_string(machinehistory.latest);
-    text += " | " + plural(breakpoints.size(), "breakpoint", "breakpoints");
-    text += " | " + plural(watches.size(), "watch", "watches");
+    if (predict) {
+        // Predict mode's score takes the place of the counts.
+        text += " | " + predictscore();
+    } else {
+        text += " | " + plural(breakpoints.size(), "breakpoint", "breakpoints");
+        text += " | " + plural(watches.size(), "watch", "watches");
+    }
     if (!statusmessage.empty()) text += " | " + statusmessage;
     // The standard frame's key bar names only its own keys: in the extended
     // view the status row says where the others are, when it has room.

@@ -147,6 +147,22 @@ std::string javaexception(const DebugInfo& map, const DebugInfo::ExceptionSite& 
     return text;
 }
 
+std::string faultdescription(const StepRecord& last) {
+    if (!last.fault) return "";
+    std::string what;
+    switch (last.fault->kind) {
+        case Fault::underflow: what = "stack underflow"; break;
+        case Fault::overflow: what = "stack overflow"; break;
+        case Fault::pcoutside: what = "the program counter is outside memory"; break;
+        case Fault::divisionbyzero: what = "division by zero"; break;
+        default: what = "address " + std::to_string(last.fault->where) + " is outside memory"; break;
+    }
+    std::string text = "the program faulted at " + std::to_string(last.address);
+    if (last.fault->kind != Fault::pcoutside)
+        text += std::string(" (") + (opcodes[last.opcode].report ? opcodes[last.opcode].report : "?") + ")";
+    return text + ": " + what;
+}
+
 namespace {
 
 // The state of one --output run, the loaded machine's onloaded context.
@@ -175,18 +191,6 @@ struct OutputRun {
     int writefailed() const {
         std::fprintf(stderr, "jvmstep: cannot write the output: %s\n", std::strerror(writeerror));
         return 1;
-    }
-
-    const char* faultname(const Fault& fault, std::string& scratch) const {
-        switch (fault.kind) {
-            case Fault::underflow: return "stack underflow";
-            case Fault::overflow: return "stack overflow";
-            case Fault::pcoutside: return "the program counter is outside memory";
-            case Fault::divisionbyzero: return "division by zero";
-            default:
-                scratch = "address " + std::to_string(fault.where) + " is outside memory";
-                return scratch.c_str();
-        }
     }
 
     int run(JVM& machine);
@@ -235,12 +239,7 @@ int OutputRun::run(JVM& machine) {
             return 1;
         }
         if (!faulted) return 0;
-        std::string scratch;
-        if (last.fault->kind == Fault::pcoutside)
-            std::fprintf(stderr, "jvmstep: the program faulted at %d: %s\n", address, faultname(*last.fault, scratch));
-        else
-            std::fprintf(stderr, "jvmstep: the program faulted at %d (%s): %s\n", address,
-                         opcodes[last.opcode].report ? opcodes[last.opcode].report : "?", faultname(*last.fault, scratch));
+        std::fprintf(stderr, "jvmstep: %s\n", faultdescription(last).c_str());
         return OUTPUTFAULT;
     }
     if (!flush()) return writefailed();
@@ -273,4 +272,10 @@ int runoutput(char* path, const OutputOptions& options, Run& run) {
     if (prompted && run.loadfailure.empty())
         run.loadfailure = run.openfailure + "jvmstep: no image could be opened";
     return status;
+}
+
+bool giveprograminput(JVM&, const std::string& input, std::string& why) {
+    if (input.empty()) return true;
+    why = "this build cannot give a program its input yet (the translation reads no System.in)";
+    return false;
 }

@@ -61,3 +61,13 @@ int runoutput(char* path, const OutputOptions& options, Run& run);
 // frame and each caller the methods' return-address locals lead to.
 std::string javaexception(const DebugInfo& map, const DebugInfo::ExceptionSite& site, int address,
                           const uint8_t* image);
+
+// What --output says of a step that faulted at no exception site, without
+// the program's name: "the program faulted at 12 (IADD): stack underflow".
+std::string faultdescription(const StepRecord& last);
+
+// The text a program reads as its standard input (System.in, for a Scanner)
+// handed to `machine` for its run: every run that takes an input (--check's
+// tests) goes through here. The translation reads no System.in yet, so only
+// an empty input is taken; any other is refused, and `why` says so.
+bool giveprograminput(JVM& machine, const std::string& input, std::string& why);

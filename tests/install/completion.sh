@@ -37,8 +37,11 @@ expect 'sub/x.img' _jvmstep jvmstep sub/
 expect 'odd name' _jvmstep jvmstep od
 expect 'a.img|odd name|sub|with space.img' _jvmstep jvmstep --keys '\r' --screen ''
 expect '--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--size|--steps' _jvmstep jvmstep --s
-expect '--|--extended|--help|--keys|--map|--output|--run-limit|--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--size|--steps|--trace|--trace=json|--version' \
+expect '--|--check|--extended|--help|--input|--json|--keys|--map|--open|--output|--predict|--run-limit|--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--size|--steps|--trace|--trace=json|--version' \
     _jvmstep jvmstep -
+# --check takes any file (an expected text, a test file, programs), --open a program.
+expect 'C.class|a.img|b.jsm|d.txt|notes.img.txt|odd name|sub|with space.img' _jvmstep jvmstep --check ''
+expect 'C.class|a.img|b.jsm|odd name|sub|with space.img' _jvmstep jvmstep --check x --open ''
 expect 'html|json|svg|text' _jvmstep jvmstep --screen =
 expect 'json' _jvmstep jvmstep --screen = j
 expect 'json' _jvmstep jvmstep --trace = ''
@@ -48,7 +51,7 @@ expect '' _jvmstep jvmstep --steps ''
 expect '' _jvmstep jvmstep --run-limit ''
 expect '' _jvmstep jvmstep --keys '\r' --size ''
 expect 'odd name|sub' _jvmstep jvmstep --output --map ''  # maps (*.map) and directories
-expect '--output' _jvmstep jvmstep --o
+expect '--open|--output' _jvmstep jvmstep --o
 expect 'a.img|odd name|sub|with space.img' _jvmstep jvmstep -- ''
 
 expect 'C.class|b.jsm|odd name|sub' _jvmstep_asm jvmstep-asm ''

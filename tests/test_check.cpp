@@ -1,0 +1,335 @@
+// jvmstep --check: a folder of a class's submissions (right, wrong, refused,
+// endless, throwing, hostile files) against an expected output, a reference
+// program and a test file, with the table and the JSON compared whole; the
+// test file's reader; the command line's statuses; --open at the first
+// wrong output. The Java parts are skipped when javac is not installed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "testlib.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string JAVAC = "/usr/bin/javac";
+bool havejdk() { return fs::exists(JAVAC) && fs::exists("/usr/bin/java"); }
+#define NEED_JDK() \
+    if (!havejdk()) GTEST_SKIP() << "javac is not installed (" << JAVAC << ")"
+
+const char* const SUM = R"(public class Sum {
+    public static void main(String[] args) {
+        int s = 0;
+        for (int i = 1; i <= 4; i++) {
+            s += i;
+            System.out.println(s);
+        }
+    }
+}
+)";
+
+void write(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+// Sum.java as `text`, compiled into dir/folder.
+void submission(const TempDir& dir, const std::string& folder, const std::string& text) {
+    const std::string source = dir.path + "/src/" + folder + "/Sum.java";
+    write(source, text);
+    const Outcome o = runcommand(JAVAC, {"-g", "-d", dir.path + "/" + folder, source});
+    ASSERT_EQ(o.status, 0) << o.err;
+}
+
+// The class: a reference, the expected text, and submissions of every kind
+// in subs/. The test works in the folder, so that the table's names are short.
+struct ClassFolder {
+    TempDir dir;
+    fs::path before = fs::current_path();
+    ClassFolder() {
+        submission(dir, "ref", SUM);
+        write(dir.path + "/expected.txt", "1\n3\n6\n10\n");
+        submission(dir, "subs/right", SUM);
+        submission(dir, "subs/wrong", replaced(SUM, "i <= 4", "i < 4"));
+        submission(dir, "subs/endless", replaced(SUM, "i <= 4; i++", "i <= 4;"));
+        submission(dir, "subs/crash", replaced(SUM, "s += i;", "s += 10 / (i - 3);"));
+        // A main that is not static: the translation refuses it. (Its
+        // message for a construct it does not support goes on with the list
+        // of what it does, which grows.)
+        submission(dir, "subs/refused", replaced(SUM, "public static void main", "public void main"));
+        // A translated image with its map beside it, as jvmstep-asm writes them.
+        fs::create_directories(dir.path + "/subs/image");
+        const Outcome asmrun =
+            runcommand(JVMSTEP_ASM, {dir.path + "/subs/right/Sum.class", "-o", dir.path + "/subs/image/Sum.img"});
+        EXPECT_EQ(asmrun.status, 0) << asmrun.err;
+        // Hostile files: not a class file, with a terminal's escape in its
+        // name; the start of a real class file; assembly with a fault; an
+        // image too short; an empty class file.
+        write(dir.path + "/subs/hostile/evil\x1b[2J.class", "\xCA\xFE\x1b[2J");
+        std::ifstream in(dir.path + "/subs/right/Sum.class", std::ios::binary);
+        std::string classbytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        write(dir.path + "/subs/hostile/cut.class", classbytes.substr(0, 200));
+        write(dir.path + "/subs/hostile/broken.jsm", "  iconst_1\n  bipush 300\n  frob\n");
+        write(dir.path + "/subs/hostile/short.img", std::string(100, '\0'));
+        write(dir.path + "/subs/hostile/empty.class", "");
+        write(dir.path + "/subs/notes.txt", "not a program: a folder's other files are left out\n");
+        fs::current_path(dir.path);
+    }
+    ~ClassFolder() { fs::current_path(before); }
+};
+
+std::vector<CheckOutcome> check(const std::string& expected, uint64_t limit = 100000) {
+    std::vector<CheckTest> tests;
+    std::string why;
+    EXPECT_TRUE(readchecktests(expected, "", limit, tests, why)) << why;
+    std::vector<std::string> programs;
+    EXPECT_TRUE(listcheckprograms({"subs"}, programs, why)) << why;
+    return runcheck(programs, tests, limit, 0);
+}
+
+}  // namespace
+
+TEST(Check, AFolderOfSubmissionsAgainstTheExpectedText) {
+    NEED_JDK();
+    ClassFolder folder;
+    EXPECT_EQ(checktable(check("expected.txt"), "jvmstep --check expected.txt"),
+              R"T(PROGRAM                         TEST          RESULT   STEPS  DETAIL
+subs/crash/Sum.class            expected.txt  fail        43  line 1: expected "1", printed "-5"; threw java.lang.ArithmeticException: / by zero
+subs/endless/Sum.class          expected.txt  fail    100000  line 2: expected "3", printed "2"; ran past the step limit (100000 steps)
+subs/hostile/broken.jsm         expected.txt  fail         -  refused: broken.jsm:2:10: bipush takes a value from -128 to 255, got 300 (and 1 more)
+subs/hostile/cut.class          expected.txt  fail         -  refused: cut.class: the file ends inside a Utf8 constant (at byte 200)
+subs/hostile/empty.class        expected.txt  fail         -  refused: not a class file (it does not begin with CA FE BA BE)
+subs/hostile/evil\x1B[2J.class  expected.txt  fail         -  refused: not a class file (it does not begin with CA FE BA BE)
+subs/hostile/short.img          expected.txt  fail         -  refused: it holds 100 bytes; an image needs 15000
+subs/image/Sum.img              expected.txt  pass        52
+subs/refused/Sum.class          expected.txt  fail         -  refused: Sum.class: there is no main method; choose one with --method NAME (static methods: none)
+subs/right/Sum.class            expected.txt  pass        52
+subs/wrong/Sum.class            expected.txt  fail        41  line 4: expected "10", printed nothing
+2 of 11 passed
+To see a failure at its first wrong output: jvmstep --check expected.txt PROGRAM --open PROGRAM
+)T");
+}
+
+// A reference program gives the expected run; the JSON holds every row.
+TEST(Check, AgainstAReferenceProgramAsJson) {
+    NEED_JDK();
+    ClassFolder folder;
+    EXPECT_EQ(checkjson(check("ref/Sum.class")), R"T({"passed": 2, "failed": 9, "results": [
+  {"program":"subs/crash/Sum.class","test":"ref/Sum.class","result":"fail","steps":43,"status":1,"line":1,"expected":"1","printed":"-5","reason":"threw java.lang.ArithmeticException: / by zero","step":17},
+  {"program":"subs/endless/Sum.class","test":"ref/Sum.class","result":"fail","steps":100000,"status":4,"line":2,"expected":"3","printed":"2","reason":"ran past the step limit (100000 steps)","step":23},
+  {"program":"subs/hostile/broken.jsm","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: broken.jsm:2:10: bipush takes a value from -128 to 255, got 300 (and 1 more)","step":null},
+  {"program":"subs/hostile/cut.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: cut.class: the file ends inside a Utf8 constant (at byte 200)","step":null},
+  {"program":"subs/hostile/empty.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: not a class file (it does not begin with CA FE BA BE)","step":null},
+  {"program":"subs/hostile/evil\u001b[2J.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: not a class file (it does not begin with CA FE BA BE)","step":null},
+  {"program":"subs/hostile/short.img","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: it holds 100 bytes; an image needs 15000","step":null},
+  {"program":"subs/image/Sum.img","test":"ref/Sum.class","result":"pass","steps":52,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/refused/Sum.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: Sum.class: there is no main method; choose one with --method NAME (static methods: none)","step":null},
+  {"program":"subs/right/Sum.class","test":"ref/Sum.class","result":"pass","steps":52,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/wrong/Sum.class","test":"ref/Sum.class","result":"fail","steps":41,"status":0,"line":4,"expected":"10","printed":null,"reason":null,"step":41}
+]}
+)T");
+}
+
+// A reference program that throws: a submission must throw the same.
+TEST(Check, TheExitStatusAndTheExceptionCount) {
+    NEED_JDK();
+    ClassFolder folder;
+    std::vector<CheckTest> tests;
+    std::string why;
+    ASSERT_TRUE(readchecktests("subs/crash/Sum.class", "", 100000, tests, why)) << why;
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(tests[0].output, "-5\n-15\n");
+    EXPECT_EQ(tests[0].status, 1);
+    EXPECT_EQ(tests[0].errorline, "Exception in thread \"main\" java.lang.ArithmeticException: / by zero");
+    const std::vector<CheckOutcome> outcomes =
+        runcheck({"subs/crash/Sum.class", "subs/right/Sum.class", "subs/endless/Sum.class"}, tests, 100000, 2);
+    EXPECT_EQ(checktable(outcomes, "x"), R"T(PROGRAM                 TEST                  RESULT   STEPS  DETAIL
+subs/crash/Sum.class    subs/crash/Sum.class  pass        43
+subs/right/Sum.class    subs/crash/Sum.class  fail        52  line 1: expected "-5", printed "1"; ended normally; expected: threw java.lang.ArithmeticException: / by zero
+subs/endless/Sum.class  subs/crash/Sum.class  fail    100000  line 1: expected "-5", printed "1"; ran past the step limit (100000 steps)
+1 of 3 passed
+To see a failure at its first wrong output: x PROGRAM --open PROGRAM
+)T");
+}
+
+// A test file: inline texts, files beside it, a reference program; an
+// input that is not empty is refused by every run until programs read one.
+TEST(Check, ATestFileOfSeveralTests) {
+    NEED_JDK();
+    ClassFolder folder;
+    write("tests/cases.txt",
+          "jvmstep tests\n"
+          "# the first three lines\n"
+          "test first\n"
+          "expect <<END\n1\n3\n6\nEND\n"
+          "\n"
+          "test whole\n"
+          "expect whole.out\n"
+          "test reference\n"
+          "expect ../ref/Sum.class\n"
+          "test with input\n"
+          "input <<END\n4\nEND\n"
+          "expect whole.out\n");
+    write("tests/whole.out", "1\n3\n6\n10\n");
+    std::vector<CheckTest> tests;
+    std::string why;
+    ASSERT_TRUE(readchecktests("tests/cases.txt", "", 100000, tests, why)) << why;
+    ASSERT_EQ(tests.size(), 4u);
+    EXPECT_EQ(tests[3].input, "4\n");
+    EXPECT_EQ(checktable(runcheck({"subs/right/Sum.class", "subs/wrong/Sum.class"}, tests, 100000, 0), "x"),
+              R"T(PROGRAM               TEST        RESULT  STEPS  DETAIL
+subs/right/Sum.class  first       fail       52  line 4: expected nothing, printed "10"
+subs/right/Sum.class  whole       pass       52
+subs/right/Sum.class  reference   pass       52
+subs/right/Sum.class  with input  fail        -  no input: this build cannot give a program its input yet (the translation reads no System.in)
+subs/wrong/Sum.class  first       pass       41
+subs/wrong/Sum.class  whole       fail       41  line 4: expected "10", printed nothing
+subs/wrong/Sum.class  reference   fail       41  line 4: expected "10", printed nothing
+subs/wrong/Sum.class  with input  fail        -  no input: this build cannot give a program its input yet (the translation reads no System.in)
+3 of 8 passed
+To see a failure at its first wrong output: x PROGRAM --open PROGRAM
+)T");
+    // --input belongs to a single test.
+    EXPECT_FALSE(readchecktests("tests/cases.txt", "tests/whole.out", 100000, tests, why));
+    EXPECT_EQ(why, "--input gives the input of a single test; a test file gives each test its own");
+}
+
+// The reader of test files: what it takes, and each fault with its line.
+TEST(Check, TheTestFileReader) {
+    std::vector<CheckSpecEntry> tests;
+    std::string why;
+    ASSERT_TRUE(parsecheckspec("jvmstep tests\r\ntest a b \r\ninput in.txt\nexpect <<X\nline\r\n\nX\n"
+                               "test empty\nexpect <<E\nE\n",
+                               tests, why))
+        << why;
+    ASSERT_EQ(tests.size(), 2u);
+    EXPECT_EQ(tests[0].name, "a b");
+    EXPECT_TRUE(tests[0].inputgiven);
+    EXPECT_FALSE(tests[0].inputinline);
+    EXPECT_EQ(tests[0].input, "in.txt");
+    EXPECT_TRUE(tests[0].expectinline);
+    EXPECT_EQ(tests[0].expect, "line\n\n");
+    EXPECT_EQ(tests[0].line, 2);
+    EXPECT_TRUE(tests[1].expectinline);
+    EXPECT_EQ(tests[1].expect, "");
+    struct Bad {
+        const char* text;
+        const char* why;
+    };
+    const Bad bad[] = {
+        {"", "1: a test file begins with the line \"jvmstep tests\""},
+        {"jvmstep tests\n", "1: the file has no test"},
+        {"jvmstep tests\ninput x\n", "2: 'input' before the first test line"},
+        {"jvmstep tests\ntest\n", "2: a test needs a name: test NAME"},
+        {"jvmstep tests\ntest a\ntest b\nexpect x\n", "2: the test 'a' has no expect line"},
+        {"jvmstep tests\ntest a\nexpect x\n", nullptr},
+        {"jvmstep tests\ntest a\nexpect x\nexpect y\n", "4: a second expect line in the test 'a'"},
+        {"jvmstep tests\ntest a\ninput x\ninput y\nexpect z\n", "4: a second input line in the test 'a'"},
+        {"jvmstep tests\ntest a\nexpect x\ntest a\nexpect y\n", "4: a second test named 'a'"},
+        {"jvmstep tests\ntest a\nexpect <<END\n1\n", "3: the text has no line 'END' to end it"},
+        {"jvmstep tests\ntest a\nexpect <<\n", "3: << needs the word that ends the text"},
+        {"jvmstep tests\ntest a\nexpect\n", "3: expect needs a file or <<WORD"},
+        {"jvmstep tests\ntest a\nexpected x\n", "3: expected test, input or expect, got 'expected'"},
+        {"jvmstep tests\ntest a\x1b[2J\nexpect x\n", "2: a control character in the line"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.text);
+        const bool ok = parsecheckspec(b.text, tests, why);
+        EXPECT_EQ(ok, b.why == nullptr);
+        if (b.why) {
+            EXPECT_EQ(why, b.why);
+        }
+    }
+    std::string many = "jvmstep tests\n";
+    for (size_t i = 0; i <= CHECKMAXTESTS; ++i) many += "test " + std::to_string(i) + "\nexpect x\n";
+    EXPECT_FALSE(parsecheckspec(many, tests, why));
+    EXPECT_EQ(why, "2002: at most 1000 tests");
+    EXPECT_FALSE(parsecheckspec("jvmstep tests\ntest " + std::string(101, 'n') + "\nexpect x\n", tests, why));
+    EXPECT_EQ(why, "2: a test's name has at most 100 bytes");
+}
+
+// The command line: 0 when all passed, 1 when any failed, 2 for wrong
+// parameters, and the table on standard output.
+TEST(Check, TheCommandLine) {
+    NEED_JDK();
+    ClassFolder folder;
+    const std::string d = folder.dir.path + "/";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* err;  // the start of standard error
+    };
+    const Case cases[] = {
+        {{"--check", d + "expected.txt", d + "subs/right", d + "subs/image"}, 0, ""},
+        {{"--check", d + "expected.txt", d + "subs"}, 1, ""},
+        {{"--check", "--json", d + "ref/Sum.class", d + "subs/wrong/Sum.class"}, 1, ""},
+        {{"--check", d + "expected.txt"}, 2, "jvmstep: --check needs EXPECTED and at least one PROGRAM"},
+        {{"--check", d + "missing.txt", d + "subs"}, 2, "jvmstep: cannot read '"},
+        {{"--check", d + "expected.txt", d + "nothing"}, 2, "jvmstep: '"},
+        {{"--check", d + "expected.txt", d + "src"}, 2, "jvmstep: the folders hold no program"},
+        {{"--check", d + "subs/refused/Sum.class", d + "subs"}, 2, "jvmstep: the reference program '"},
+        {{"--check", d + "subs/endless/Sum.class", d + "subs"}, 2, "jvmstep: the reference program '"},
+        {{"--check", "--input", d + "expected.txt", d + "ref/Sum.class", d + "subs/right"}, 2,
+         "jvmstep: the reference program '"},
+        {{"--check", "--trace", d + "expected.txt", d + "subs"}, 2, "jvmstep: --check runs the programs itself"},
+        {{"--check", "--keys", "x", d + "expected.txt", d + "subs"}, 2, "jvmstep: --keys, --screen"},
+        {{"--json", d + "subs/image/Sum.img"}, 2, "jvmstep: --json, --input and --open go with --check"},
+        {{"--check", d + "expected.txt", d + "subs", "--open", "subs/right/Sum.class"}, 2,
+         "jvmstep: 'subs/right/Sum.class' is not among the programs checked"},
+        {{"--check", d + "expected.txt", d + "subs", "--open", d + "subs/right/Sum.class"}, 0,
+         "jvmstep: '"},
+        {{"--check", d + "expected.txt", d + "subs", "--open", d + "subs/refused/Sum.class"}, 1,
+         "jvmstep: '"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome o = runjvmstep(c.args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_EQ(o.err.substr(0, std::strlen(c.err)), c.err);
+    }
+    // The names as given; the last line says how many passed.
+    const Outcome passed = runjvmstep({"--check", d + "expected.txt", d + "subs/right"});
+    EXPECT_NE(passed.out.find("\n" + d + "subs/right/Sum.class  " + d + "expected.txt  pass       52\n1 of 1 passed\n"),
+              std::string::npos)
+        << passed.out;
+    // An input is handed to each run, which cannot take one yet.
+    const Outcome input = runjvmstep({"--check", "--input", d + "expected.txt", d + "expected.txt", d + "subs/right"});
+    EXPECT_EQ(input.status, 1);
+    EXPECT_NE(input.out.find("  fail        -  no input: this build cannot give a program its input yet (the "
+                             "translation reads no System.in)\n0 of 1 passed\n"),
+              std::string::npos)
+        << input.out;
+}
+
+// --open: the failing program in the stepper at the step that printed its
+// first wrong line, as that many Enters show it.
+TEST(Check, OpenShowsTheStepOfTheFirstWrongLine) {
+    NEED_JDK();
+    ClassFolder folder;
+    const std::string d = folder.dir.path + "/";
+    const Outcome opened =
+        runjvmstep({"--check", d + "expected.txt", d + "subs", "--open", d + "subs/crash/Sum.class", "--keys", "",
+                    "--screen", "--extended"});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_NE(opened.err.find("step 17"), std::string::npos) << opened.err;
+    runcommand(JVMSTEP_ASM, {d + "subs/crash/Sum.class", "-o", d + "crash.img"});
+    std::string enters;
+    for (int i = 0; i < 17; ++i) enters += "\\r";
+    const Outcome stepped = runjvmstep({"--keys", enters, "--screen", "--extended", d + "crash.img"});
+    // The screens are the same but for the image's name on row 25.
+    auto rows = [](const std::string& screen) { return screen.substr(0, 81 * 24); };
+    EXPECT_EQ(rows(opened.out), rows(stepped.out));
+    EXPECT_NE(opened.out.find("printed the int -5"), std::string::npos) << opened.out;
+}
