@@ -53,7 +53,7 @@ namespace {
 std::string scratch;
 uint8_t image[IMAGESIZE];
 Debugger* debugger = nullptr;
-bool (*debuggerkey)(JVM&, int, void*) = nullptr;
+Task<bool> (*debuggerkey)(JVM&, int, void*) = nullptr;
 
 void removescratch() {
     if (scratch.empty()) return;
@@ -141,9 +141,9 @@ std::string readmap(const JVM&, void*, std::optional<DebugInfo>& map) {
     return "";
 }
 
-bool onkey(JVM& machine, int key, void* context) {
+Task<bool> onkey(JVM& machine, int key, void* context) {
     if (debugger->current() == &machine) checkreplay(machine);
-    return debuggerkey(machine, key, context);
+    co_return co_await debuggerkey(machine, key, context);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "screen.h"
 
 #include <algorithm>
+
+#include "task.h"
 #include <cstring>
 
 void TextScreen::reset() {
@@ -88,7 +90,7 @@ void showcursor(bool visible) {
     if (active->cursor_visible != visible) ++active->version;
     active->cursor_visible = visible;
 }
-int getkeycode() {
+int readkey() {
     if (!keysource) throw EndOfInput{0};
     int key = keysource();
     return key >= 0 && key <= keycode::last ? key : 0;
@@ -105,9 +107,38 @@ void setresizehook(void (*hook)(void*), void* context) {
 void resized() {
     if (resizehook) resizehook(resizecontext);
 }
-int getkey() {
-    int key = getkeycode();
-    return key > 255 ? 0 : key;
+
+KeyWait keywait;
+
+void feed(int key) {
+    const coro::coroutine_handle<> waiting = keywait.waiting;
+    if (!waiting) return;
+    keywait.waiting = nullptr;
+    keywait.key = key;
+    waiting.resume();
+}
+
+void drive(Task<void>& task) {
+    // The chain's frames go before anything can wait in them again.
+    struct Ended {
+        Task<void>& task;
+        ~Ended() {
+            if (!task.done()) {
+                keywait.waiting = nullptr;
+                task = Task<void>();
+            }
+        }
+    } ended{task};
+    task.start();
+    while (!task.done()) {
+        if (running()) {
+            const int key = pollkey();
+            feed(key);
+        } else {
+            feed(readkey());
+        }
+    }
+    task.result();
 }
 
 }  // namespace console

@@ -10,12 +10,13 @@
 #include "debugger.h"
 #include "output.h"
 #include "screen.h"
+#include "task.h"
 
 namespace {
 
 // `lines` from row 2 (the first as the title), until a key; then the
 // screen exactly as it was.
-void showpage(const std::vector<std::string>& lines) {
+Task<void> showpage(std::vector<std::string> lines) {
     TextScreen& screen = console::screen();
     TextScreen saved = screen;
     const bool cursor = screen.cursor_visible;
@@ -28,7 +29,7 @@ void showpage(const std::vector<std::string>& lines) {
         console::gotoxy(3, row++);
         console::cputs(line.c_str());
     }
-    console::getkeycode();
+    co_await console::getkeycode();
     std::memcpy(screen.ch, saved.ch, sizeof screen.ch);
     std::memcpy(screen.attr, saved.attr, sizeof screen.attr);
     screen.pos = saved.pos;
@@ -39,7 +40,7 @@ void showpage(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void Debugger::help() {
+Task<void> Debugger::help() {
     std::vector<const char*> lines = {"jvmstep keys", ""};
     // The key loop's own keys, then the debugger's.
     for (bool loopkeys : {true, false}) {
@@ -48,7 +49,7 @@ void Debugger::help() {
         lines.push_back("");
     }
     lines.insert(lines.end(), {"  A key stops a run.", "", "Press any key to go back."});
-    showpage(std::vector<std::string>(lines.begin(), lines.end()));
+    co_await showpage(std::vector<std::string>(lines.begin(), lines.end()));
 }
 
 std::vector<std::string> outputpagelines(const std::string& text, uint64_t step) {
@@ -95,7 +96,7 @@ std::string Debugger::programoutput() {
     return out;
 }
 
-void Debugger::outputpage() { showpage(outputpagelines(programoutput(), machinehistory.now)); }
+Task<void> Debugger::outputpage() { co_await showpage(outputpagelines(programoutput(), machinehistory.now)); }
 
 std::string keyname(int code) {
     switch (code) {

@@ -190,8 +190,10 @@ struct OutputRun {
     }
 
     int run(JVM& machine);
-    static void loaded(JVM& machine, void* self) {
+    // The run is over once the image is loaded: it ends the session there.
+    static Task<void> loaded(JVM& machine, void* self) {
         throw EndOfInput{static_cast<OutputRun*>(self)->run(machine)};
+        co_return;
     }
 };
 
