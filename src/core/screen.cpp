@@ -111,7 +111,7 @@ void resized() {
 KeyWait keywait;
 
 void feed(int key) {
-    const coro::coroutine_handle<> waiting = keywait.waiting;
+    coro::coroutine_handle<> waiting = keywait.waiting;
     if (!waiting) return;
     keywait.waiting = nullptr;
     keywait.key = key;

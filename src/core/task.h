@@ -5,9 +5,14 @@
 // suspends the chain of coroutines that leads to it, and feed() resumes it.
 //
 // Task<T> is a coroutine that starts when it is awaited and hands its result
-// (or its exception) to the coroutine that awaits it, which it resumes when it
-// ends; a chain of them is as deep as the calls were (the session, the
-// machine's key loop, a debugger key, a prompt, the line editor). Only the
+// (or its exception) to the coroutine that awaits it; a chain of them is as
+// deep as the calls were (the session, the machine's key loop, a debugger
+// key, a prompt, the line editor). One that ends without having waited lets
+// its awaiter go straight on; one that ends after a wait (resumed by the
+// driver) resumes its awaiter itself, from within its own end, so the native
+// stack grows by the chain's depth until the next wait, never more. No
+// symmetric transfer: in WebAssembly that needs tail calls, which older
+// browsers lack. Only the
 // innermost waits: console::keywait holds it, one at a time, as the console
 // has one screen and one key source. A chain destroyed while it waits (the
 // keys ran out, a signal) destroys every frame in it, innermost last, so the
@@ -29,6 +34,8 @@ namespace coro = std;
 #else
 #include <experimental/coroutine>
 namespace coro = std::experimental;
+// The same parts, only in the older namespace (its clang warns at every co_await).
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
 #endif
 
 #include <exception>
@@ -47,17 +54,19 @@ namespace taskdetail {
 struct PromiseBase {
     coro::coroutine_handle<> continuation;
     std::exception_ptr error;
+    bool starting = false;  // it runs inside its awaiter's await_suspend
 
     coro::suspend_always initial_suspend() noexcept { return {}; }
-    // Ending hands control straight to the awaiting coroutine (symmetric
-    // transfer), or back to the driver when none awaits it.
+    // Ending after a wait resumes the awaiting coroutine; ending at once
+    // leaves it to await_suspend, which lets the awaiter go on. Nothing of
+    // the ended frame is touched after the resume: the awaiter destroys it.
     struct Final {
         bool await_ready() noexcept { return false; }
         template <class Promise>
-        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<Promise> ended) noexcept {
-            const coro::coroutine_handle<> next = ended.promise().continuation;
-            if (next) return next;
-            return coro::noop_coroutine();
+        void await_suspend(coro::coroutine_handle<Promise> ended) noexcept {
+            PromiseBase& promise = ended.promise();
+            if (promise.starting || !promise.continuation) return;
+            promise.continuation.resume();
         }
         void await_resume() noexcept {}
     };
@@ -110,11 +119,16 @@ public:
         if (handle) handle.destroy();
     }
 
-    // Awaited: it runs now, and the awaiting coroutine goes on with its result.
+    // Awaited: it runs now, until it ends (the awaiting coroutine goes on at
+    // once) or waits (the awaiting one waits with it, until it ends).
     bool await_ready() const noexcept { return false; }
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> awaiting) noexcept {
-        handle.promise().continuation = awaiting;
-        return handle;
+    bool await_suspend(coro::coroutine_handle<> awaiting) {
+        promise_type& promise = handle.promise();
+        promise.continuation = awaiting;
+        promise.starting = true;
+        handle.resume();
+        promise.starting = false;
+        return !handle.done();
     }
     T await_resume() { return handle.promise().result(); }
 
