@@ -7,6 +7,12 @@
 
 namespace {
 
+// The run a driver ended last, where it stood: its machine stays, as the
+// keys left it, for whoever still looks at it once the run is over (the
+// debugger's current(), a test), until the next run is ended so. Nothing
+// in it runs again.
+Task<void> endedrun;
+
 // The machines of a run, one after another while the path buffer holds a name.
 Task<void> runmachines(char* path, Run& run) {
     int phase = 1;
@@ -71,10 +77,10 @@ void KeySession::resize(int cols, int rows) {
 
 void KeySession::end(int status) {
     if (finished) return;
-    // Every frame goes, the machine's among them: it leaves the screen as it
-    // stands (~JVM).
+    // Nothing waits any more. The frames go with the next run ended so, the
+    // machine's among them: it leaves the screen as it stands (~JVM).
     console::keywait = console::KeyWait{};
-    machines = Task<void>();
+    endedrun = std::move(machines);
     stopped(status);
 }
 

@@ -45,7 +45,8 @@ public:
     // frame draws again (console::resized()).
     void resize(int cols, int rows);
     // The driver has no more keys (`status` 0) or was interrupted: the run
-    // ends where it stands, the screen as it is.
+    // ends where it stands, the screen as it is. Its machine stays, as it
+    // stood, until the next run is ended so.
     void end(int status);
     // The exit status once it has ended: 0 after Esc and y or when the keys
     // ran out, 1 after a load failure or when the keys ran out before any
