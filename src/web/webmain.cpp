@@ -102,6 +102,7 @@ EMSCRIPTEN_KEEPALIVE int web_session(const char* name, int extended, int scripte
     screen.reset();
     // The page hands the keys itself: the console has no key source.
     console::install(&screen, nullptr);
+    console::setresizehook([](void* debugger) { static_cast<Debugger*>(debugger)->redrawpanels(); }, running.get());
     run = Run{};
     run.hooks = running->hooks();
     debuggerhooks = run.hooks;
@@ -125,6 +126,14 @@ EMSCRIPTEN_KEEPALIVE int web_resume() {
     if (state() != 2) return state();
     session->resume();
     if (session->ended()) ended();
+    return state();
+}
+
+// The screen takes a new size (from 80x24 to 500x200, as --size takes it),
+// wherever the session waits: the panels of a larger screen draw around the
+// frame at once. Returns the state.
+EMSCRIPTEN_KEEPALIVE int web_resize(int cols, int rows) {
+    if (state() != 0) session->resize(cols, rows);
     return state();
 }
 
