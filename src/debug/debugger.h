@@ -90,7 +90,8 @@ public:
 
     const History& history() const { return machinehistory; }
     // The machine the debugger works on: the last one loaded. Only valid while
-    // that machine runs its key loop.
+    // that machine runs its key loop, or after the keys ended its run (until
+    // the next run ends so: see KeySession::end).
     const JVM* current() const { return machine; }
     const std::string& reason() const { return statusmessage; }
     // The debug map of the image loaded last, or null.
