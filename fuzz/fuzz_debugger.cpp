@@ -4,9 +4,12 @@
 //   bytes 0..1   L, big-endian, taken modulo 15001 and cut to what follows
 //   next L bytes the image pattern, repeated over all 15000 bytes
 //   the rest     keys, one byte each: '/' is Enter, 0xF0 to 0xF7 are Up,
-//                Down, PgUp, PgDn, Home, End, Left and Right, 0xF8 is F1
+//                Down, PgUp, PgDn, Home, End, Left and Right, 0xF8 is F1;
+//                0xF9 to 0xFC resize the screen (to 80x25, 132x43, 120x24
+//                or 80x35), wherever the session waits (a prompt, a page)
 // The image is the file "a" in a scratch directory (the working directory),
-// and a run of machines starts on it with the debugger hung in, a run limit
+// and a run of machines starts on it with the debugger hung in, fed the keys
+// one at a time as the terminal feeds them (KeySession), a run limit
 // of 3000 steps and a history budget of a few checkpoints, so that runs,
 // going back and thinning all happen within short inputs. The extended view
 // is on when the first key byte is odd. When its bit 1 is set the debugger
@@ -55,7 +58,7 @@ namespace {
 std::string scratch;
 uint8_t image[IMAGESIZE];
 Debugger* debugger = nullptr;
-bool (*debuggerkey)(JVM&, int, void*) = nullptr;
+Task<bool> (*debuggerkey)(JVM&, int, void*) = nullptr;
 
 void removescratch() {
     if (scratch.empty()) return;
@@ -143,9 +146,9 @@ std::string readmap(const JVM&, void*, std::optional<DebugInfo>& map) {
     return "";
 }
 
-bool onkey(JVM& machine, int key, void* context) {
+Task<bool> onkey(JVM& machine, int key, void* context) {
     if (debugger->current() == &machine) checkreplay(machine);
-    return debuggerkey(machine, key, context);
+    co_return co_await debuggerkey(machine, key, context);
 }
 
 }  // namespace
@@ -185,13 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int* screensize = sizes[keycount > 0 ? (keys[0] >> 2) & 3 : 0];
     screen.resize(screensize[0], screensize[1]);
     screen.reset();
-    console::install(&screen, [&]() -> int {
-        if (next >= keycount) throw EndOfInput{0};
-        const int key = keys[next++];
-        if (key == '/') return 13;
-        if (key >= 0xF0 && key <= 0xF8) return keycode::up + (key - 0xF0);
-        return key;
-    });
+    console::install(&screen, nullptr);
 
     Debugger d;
     d.runlimit = 3000;
@@ -205,9 +202,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run.hooks = d.hooks();
     debuggerkey = run.hooks.onkey;
     run.hooks.onkey = onkey;
+    console::setresizehook([](void* self) { static_cast<Debugger*>(self)->redrawpanels(); }, &d);
     static char path[PATHSIZE];
     std::strcpy(path, "a");
-    const int status = runsession(path, run);
+    int status;
+    {
+        KeySession session(path, run);
+        while (!session.ended() && next < keycount) {
+            const int key = keys[next++];
+            if (key >= 0xF9 && key <= 0xFC) {
+                session.resize(sizes[key - 0xF9][0], sizes[key - 0xF9][1]);
+                continue;
+            }
+            if (key == '/') session.key(13);
+            else if (key >= 0xF0 && key <= 0xF8) session.key(keycode::up + (key - 0xF0));
+            else session.key(key);
+        }
+        session.end(0);
+        status = session.status();
+    }
+    console::setresizehook(nullptr, nullptr);
     console::install(nullptr, nullptr);
     debugger = nullptr;
     if (status != 0 && status != 1) {

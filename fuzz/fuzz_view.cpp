@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(buffer, 'z', sizeof buffer);
     buffer[0] = 0;
     const int column = 80 - width + 1 - (data[1] % 3);
-    editline(column, 15, width, buffer, 24, prompt::COLOUR, digits, extra);
+    console::drive(editline(column, 15, width, buffer, 24, prompt::COLOUR, digits, extra));
     if (std::memchr(buffer, 0, 24) == nullptr) violation("line editor text past its buffer", m, "");
     for (size_t i = 24; i < sizeof buffer; ++i)
         if (buffer[i] != 'z') violation("line editor wrote past its buffer", m, "");

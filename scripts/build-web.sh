@@ -23,7 +23,7 @@ for dir in /usr/include/nlohmann /usr/include/fast_float /usr/include/dragonbox-
   ln -sfn "$dir" "$include/$(basename "$dir")"
 done
 # Faults unwind with WebAssembly's own exceptions (no JavaScript frame in the
-# step, which could not be suspended either); -Oz keeps the page small, and
+# step, which would slow every step); -Oz keeps the page small, and
 # src/web/CMakeLists.txt makes the machine's code fast.
 flags="-fwasm-exceptions -Oz"
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJVMSTEP_TESTS=OFF \

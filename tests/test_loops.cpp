@@ -52,7 +52,7 @@ TEST(Loops, SumOfOneToTenThroughTheScreenModel) {
 
     // G and the address 5000: the memory panel shows the local variables.
     console::install(&b.screen, scriptedkeys(parsekeys("5000\r")));
-    b.m().memmanager();
+    console::drive(b.m().memmanager());
     console::install(&b.screen, nullptr);
     EXPECT_EQ(b.m().wherethemem, 5000);
     EXPECT_EQ(b.text(1, 9, 31), "5000: \u2192" "00 00 00 37 00 00 00 0B ");  // sum 55, i 11

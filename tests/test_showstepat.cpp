@@ -34,10 +34,10 @@ struct StepRun {
         run.hooks = debugger.hooks();
         inner = run.hooks;
         running = this;
-        run.hooks.onloaded = [](JVM& machine, void*) {
+        run.hooks.onloaded = [](JVM& machine, void*) -> Task<void> {
             StepRun& r = *running;
-            r.inner.onloaded(machine, r.inner.context);
-            if (r.at >= 0) r.debugger.showstepat(static_cast<uint64_t>(r.at));
+            co_await r.inner.onloaded(machine, r.inner.context);
+            if (r.at >= 0) co_await r.debugger.showstepat(static_cast<uint64_t>(r.at));
         };
         runsession(buffer, run);
         running = nullptr;

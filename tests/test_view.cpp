@@ -956,7 +956,7 @@ TEST(Prompt, EditLine) {
         const TextScreen before = screen;
         std::vector<char> buffer(static_cast<size_t>(c.size), 'x');
         buffer[0] = 0;
-        const bool accepted = editline(30, 15, c.width, buffer.data(), c.size, 4, c.digits);
+        const bool accepted = console::drive(editline(30, 15, c.width, buffer.data(), c.size, 4, c.digits));
         EXPECT_EQ(accepted, c.accepted);
         EXPECT_STREQ(buffer.data(), c.text);
         std::string shown;
@@ -988,7 +988,7 @@ TEST(Prompt, PlacesAndCursor) {
         return keys.source()();
     });
     char buffer[16] = "12";
-    EXPECT_TRUE(askline("Where:", buffer, sizeof buffer, true));
+    EXPECT_TRUE(console::drive(askline("Where:", buffer, sizeof buffer, true)));
     EXPECT_TRUE(visible);
     EXPECT_STREQ(buffer, "19");
     std::string row;
@@ -1000,7 +1000,7 @@ TEST(Prompt, PlacesAndCursor) {
 
     keys = Keys{typed("examples/a-long-name.img\r")};
     char path[64] = "";
-    EXPECT_TRUE(askfilename(path, sizeof path));
+    EXPECT_TRUE(console::drive(askfilename(path, sizeof path)));
     EXPECT_STREQ(path, "examples/a-long-name.img");
     row.clear();
     for (int x = 28; x <= 54; ++x) row += static_cast<char>(screen.charat(x, 2));

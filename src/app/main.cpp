@@ -274,11 +274,11 @@ MachineHooks openhooks;
 uint64_t openstep = 0;
 bool openstepdue = false;
 
-void openloaded(JVM& machine, void* debugger) {
-    openhooks.onloaded(machine, debugger);
+Task<void> openloaded(JVM& machine, void* debugger) {
+    co_await openhooks.onloaded(machine, debugger);
     if (openstepdue) {
         openstepdue = false;
-        static_cast<Debugger*>(debugger)->showstepat(openstep);
+        co_await static_cast<Debugger*>(debugger)->showstepat(openstep);
     }
 }
 

@@ -1,7 +1,7 @@
 // The screen routines: the static frame, the three prompts, the instruction
 // report with the register line and the stack panel, and the memory panel.
 // Everything is drawn through the console functions of screen.h, at the
-// places that places.h names. A byte shows as two upper-case hex digits,
+// places that places.h names. The prompts await their keys (task.h). A byte shows as two upper-case hex digits,
 // addresses and registers in signed decimal. Bytes outside the image are
 // never read: they show as "--" in the colour the byte would have had.
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "jvm.h"
 #include "places.h"
 #include "screen.h"
+#include "task.h"
 #include "valuetext.h"
 
 namespace {
@@ -48,7 +49,7 @@ void preint() {
     console::cputs("-->");
 }
 
-void wherepath(char* const path) {
+Task<void> wherepath(char* const path) {
     console::gotoxy(1, place::report::FIRSTROW);
     console::blanks(place::report::CELLS);
     console::textcolor(4);
@@ -64,7 +65,7 @@ void wherepath(char* const path) {
     int length = 0;
     bool toolong = false;
     for (;;) {
-        int key = console::getkey();
+        int key = co_await console::getkey();
         bool blank = key == ' ' || key == '\t' || key == '\r' || key == '\n';
         if (blank) {
             if (length > 0) break;
@@ -82,11 +83,11 @@ void wherepath(char* const path) {
     console::showcursor(false);
 }
 
-void getint(int& what) {
+Task<void> getint(int& what) {
     what = 0;
     for (;;) {
-        int key = console::getkey();
-        if (key == 13) return;
+        int key = co_await console::getkey();
+        if (key == 13) co_return;
         if (key >= '0' && key <= '9') {
             what = static_cast<int16_t>(static_cast<uint16_t>(what * 10 + (key - '0')));
             console::putch(key);
@@ -94,16 +95,16 @@ void getint(int& what) {
     }
 }
 
-uint8_t sure() {
+Task<uint8_t> sure() {
     console::textcolor(141);
     console::gotoxy(place::labels::SURE, place::labels::ROW);
     console::cputs("Are you sure?[y/n]");
     int key;
-    do key = console::getkey();
+    do key = co_await console::getkey();
     while (key != 'y' && key != 'Y' && key != 'n' && key != 'N');
     console::gotoxy(place::labels::SURE, place::labels::ROW);
     console::blanks(place::labels::SUREBLANKS);
-    return key == 'y' || key == 'Y';
+    co_return key == 'y' || key == 'Y';
 }
 
 const char* faulttext(const Fault& f, char (&buffer)[80]) {
@@ -239,14 +240,14 @@ void JVM::drawtable(int where) {
     console::putch(26);
 }
 
-void JVM::memmanager() {
+Task<void> JVM::memmanager() {
     console::textcolor(4);
     console::gotoxy(place::where::LABEL, place::where::ROW);
     console::cputs("Where:            ");
     console::showcursor(true);
     console::gotoxy(place::where::TYPING, place::where::ROW);
     int where;
-    getint(where);
+    co_await getint(where);
     wherethemem = static_cast<int16_t>(where);
     console::showcursor(false);
     drawtable(wherethemem);

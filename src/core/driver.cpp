@@ -1,8 +1,10 @@
 // The driver: one machine's whole life, from opening its image file (with the
 // file-name prompt when the open fails) through loading and the key loop to its
-// release. main() runs one machine after another while the first byte of the
-// path buffer is not zero: O leaves it at 1 (a new machine, which prompts at
-// once), Esc and every load failure at 0 (the program ends).
+// release. The session (session.h) runs one machine after another while the
+// first byte of the path buffer is not zero: O leaves it at 1 (a new machine,
+// which prompts at once), Esc and every load failure at 0 (the run ends).
+// The life is a coroutine (task.h): it awaits every key, and whoever drives
+// the session hands them over; nothing here waits.
 //
 // The image file is opened for update, or for reading when it may be read but
 // not written (the examples a package installs, a shared folder of images, a
@@ -134,88 +136,96 @@ std::string notimagehint(const std::string& name, const uint8_t* bytes, size_t c
 
 JVM::JVM(char* const path, int& phase, const MachineHooks& hooks)
     : sp(IMAGESIZE), pc(0), wide(0), wherethemem(0), mystream(nullptr), loadedfile(nullptr),
-      alljobs(nullptr), hooks(hooks) {
-    // A key source that runs dry or is interrupted ends the run from inside
-    // any prompt: release what this machine holds and let main end it.
-    try {
-        preint();
-        int errorcount = 0;
-        while (!mystream && errorcount < 3) {
-            if (phase == 1) {
-                phase = 2;
-            } else {
-                wherepath(path);
-                ++errorcount;
-            }
-            std::string why;
-            // The prompt leaves the buffer empty for a name too long to take.
-            if (path[0]) mystream = openimagefile(path, why);
-            else why = "the name typed is longer than " + std::to_string(PATHSIZE - 1) + " characters";
-            if (!mystream) {
-                const std::string line = "jvmstep: cannot open '" + printablename(path) + "': " + why + "\n";
-                loadfailure += line;
-                if (this->hooks.openfailure) *this->hooks.openfailure += line;
-                // The prompt asks again (the first machine of a run has one
-                // more try: the command-line name is not counted).
-                if (errorcount < 3 && this->hooks.onopenfailure)
-                    this->hooks.onopenfailure(*this, printablename(path), why, this->hooks.context);
-            }
-            phase = 2;
-        }
-        if (!mystream) {
-            path[0] = 0;
-            loadfailure += "jvmstep: no image could be opened";
-            return;
-        }
-        console::gotoxy(1, 1);
-        for (int i = 0; i < 240; ++i) console::putch(' ');
-        console::textcolor(4);
-        int length = static_cast<int>(std::strlen(path));
-        int column = 40 - length / 2;
-        console::gotoxy(column < 1 ? 1 : column, 25);
-        console::cputs(path);
-        // The name for a failure line, before the buffer's first byte is reset.
-        const std::string name = printablename(path);
-        loadedpath = path;
-        path[0] = 0;
+      alljobs(nullptr), hooks(hooks), runpath(path), runphase(&phase) {}
 
-        loadedfile = new (std::nothrow) uint8_t[IMAGESIZE];
-        alljobs = loadedfile ? new (std::nothrow) pointofunc[256] : nullptr;
-        if (!loadedfile || !alljobs) {
-            loadfailure += "jvmstep: not enough memory for an image";
-            finalize();
-            return;
+// The frame, the file-name prompt until a name opens (three tries), the load
+// and the key loop, in that order; every key is awaited. A run that ends
+// while a prompt or the key loop waits (the keys ran out, a signal) destroys
+// this coroutine there, and the machine with it (see ~JVM).
+Task<void> JVM::life() {
+    char* const path = runpath;
+    int& phase = *runphase;
+    living = true;
+    preint();
+    int errorcount = 0;
+    while (!mystream && errorcount < 3) {
+        if (phase == 1) {
+            phase = 2;
+        } else {
+            co_await wherepath(path);
+            ++errorcount;
         }
-        size_t got = std::fread(loadedfile, 1, IMAGESIZE, mystream);
-        if (got < static_cast<size_t>(IMAGESIZE)) {
-            loadfailure += "jvmstep: '" + name + "' holds " + std::to_string(got) + " bytes; an image needs " +
-                           std::to_string(IMAGESIZE);
-            const std::string hint = notimagehint(name, loadedfile, got, false);
-            if (!hint.empty()) loadfailure += "; " + hint;
-            finalize();
-            return;
+        std::string why;
+        // The prompt leaves the buffer empty for a name too long to take.
+        if (path[0]) mystream = openimagefile(path, why);
+        else why = "the name typed is longer than " + std::to_string(PATHSIZE - 1) + " characters";
+        if (!mystream) {
+            const std::string line = "jvmstep: cannot open '" + printablename(path) + "': " + why + "\n";
+            loadfailure += line;
+            if (hooks.openfailure) *hooks.openfailure += line;
+            // The prompt asks again (the first machine of a run has one
+            // more try: the command-line name is not counted).
+            if (errorcount < 3 && hooks.onopenfailure)
+                hooks.onopenfailure(*this, printablename(path), why, hooks.context);
         }
-        std::fclose(mystream);
-        mystream = nullptr;
-        loadfailure.clear();  // the names that did not open before this one no longer matter
-        if (this->hooks.imageloaded) *this->hooks.imageloaded = true;
-        startimage();
-        drawloaded();
-        console::showcursor(false);
-        if (this->hooks.onloaded) this->hooks.onloaded(*this, this->hooks.context);
-        keyloop(path);
-    } catch (...) {
-        finalize();
-        throw;
+        phase = 2;
     }
+    if (!mystream) {
+        path[0] = 0;
+        loadfailure += "jvmstep: no image could be opened";
+        living = false;
+        co_return;
+    }
+    console::gotoxy(1, 1);
+    for (int i = 0; i < 240; ++i) console::putch(' ');
+    console::textcolor(4);
+    int length = static_cast<int>(std::strlen(path));
+    int column = 40 - length / 2;
+    console::gotoxy(column < 1 ? 1 : column, 25);
+    console::cputs(path);
+    // The name for a failure line, before the buffer's first byte is reset.
+    const std::string name = printablename(path);
+    loadedpath = path;
+    path[0] = 0;
+
+    loadedfile = new (std::nothrow) uint8_t[IMAGESIZE];
+    alljobs = loadedfile ? new (std::nothrow) pointofunc[256] : nullptr;
+    if (!loadedfile || !alljobs) {
+        loadfailure += "jvmstep: not enough memory for an image";
+        finalize();
+        living = false;
+        co_return;
+    }
+    size_t got = std::fread(loadedfile, 1, IMAGESIZE, mystream);
+    if (got < static_cast<size_t>(IMAGESIZE)) {
+        loadfailure += "jvmstep: '" + name + "' holds " + std::to_string(got) + " bytes; an image needs " +
+                       std::to_string(IMAGESIZE);
+        const std::string hint = notimagehint(name, loadedfile, got, false);
+        if (!hint.empty()) loadfailure += "; " + hint;
+        finalize();
+        living = false;
+        co_return;
+    }
+    std::fclose(mystream);
+    mystream = nullptr;
+    loadfailure.clear();  // the names that did not open before this one no longer matter
+    if (hooks.imageloaded) *hooks.imageloaded = true;
+    startimage();
+    drawloaded();
+    console::showcursor(false);
+    if (hooks.onloaded) co_await hooks.onloaded(*this, hooks.context);
+    co_await keyloop(path);
+    living = false;
 }
 
-void JVM::keyloop(char* const path) {
+Task<void> JVM::keyloop(char* const path) {
     pathbuffer = path;
     for (;;) {
-        const int key = console::getkeycode();
-        if (hooks.onkey && hooks.onkey(*this, key, hooks.context)) {
-            if (openpath) return;
+        const int key = co_await console::getkeycode();
+        bool taken = false;
+        if (hooks.onkey) taken = co_await hooks.onkey(*this, key, hooks.context);
+        if (taken) {
+            if (openpath) co_return;
             continue;
         }
         switch (key) {
@@ -224,17 +234,17 @@ void JVM::keyloop(char* const path) {
                 break;
             case 'G':
             case 'g':
-                memmanager();
+                co_await memmanager();
                 break;
             case 'O':
             case 'o':
-                if (sure()) {
+                if (co_await sure()) {
                     path[0] = 1;
-                    return;
+                    co_return;
                 }
                 break;
             case 27:
-                if (sure()) return;
+                if (co_await sure()) co_return;
                 break;
             default:
                 break;
@@ -243,8 +253,13 @@ void JVM::keyloop(char* const path) {
 }
 
 JVM::~JVM() {
-    console::textcolor(7);
-    console::clrscr();
-    console::showcursor(true);
+    // A machine whose run ended inside its life leaves the screen as it
+    // stood, for the run's last screen; one that left (Esc, O, a load that
+    // failed) clears it.
+    if (!living) {
+        console::textcolor(7);
+        console::clrscr();
+        console::showcursor(true);
+    }
     finalize();
 }

@@ -42,6 +42,7 @@
 
 #include "opcodes.h"
 #include "screen.h"
+#include "task.h"
 
 constexpr int IMAGESIZE = 15000;
 constexpr int LOCALBASE = 5000;
@@ -91,13 +92,14 @@ struct MachineHooks {
     void* context = nullptr;
     // After every step, with its record (also after a fault).
     void (*onstep)(JVM& machine, const StepRecord& record, void* context) = nullptr;
-    // Once the image is loaded and drawn, before the first key.
-    void (*onloaded)(JVM& machine, void* context) = nullptr;
+    // Once the image is loaded and drawn, before the first key. Awaited, as
+    // what it does may wait for keys too (a run to a step).
+    Task<void> (*onloaded)(JVM& machine, void* context) = nullptr;
     // Every key, before the machine's own loop looks at it; true when the
     // hook took it (the loop then ignores it). Keys without a character code
     // come as codes above 255 (see screen.h); the machine's own keys see
-    // them as 0.
-    bool (*onkey)(JVM& machine, int key, void* context) = nullptr;
+    // them as 0. Awaited: a key may open a prompt that waits for more.
+    Task<bool> (*onkey)(JVM& machine, int key, void* context) = nullptr;
     // Where the machine adds a line for each name it could not open, as it
     // happens (the run may end at the next prompt).
     std::string* openfailure = nullptr;
@@ -147,9 +149,13 @@ public:
     void save(State& into) const;
     void restore(const State& from);
 
-    // The whole life of one machine: frame, open (with prompts), load, key
-    // loop. When no image could be loaded, `loadfailure` says why.
+    // A machine of a run, on the run's path buffer and phase (see
+    // driver.cpp); life() is what it does.
     JVM(char* const path, int& phase, const MachineHooks& hooks = {});
+    // The whole life of one machine: frame, open (with prompts), load, key
+    // loop, awaiting every key it reads. When no image could be loaded,
+    // `loadfailure` says why.
+    Task<void> life();
     // A machine with an all-zero image and a filled table, drawn on nothing
     // yet: for tests, the trace and benchmarks, which then load and step it.
     JVM();
@@ -192,7 +198,7 @@ public:
 
     // Screen routines of the machine (display.cpp).
     void messenger(const char* mycommand, const short* index, const char* message, int size);
-    void memmanager();
+    Task<void> memmanager();
     void drawtable(int where);
 
     // One Enter: fetch, run the handler (or undo it and report the fault),
@@ -299,8 +305,13 @@ public:
 
 private:
     int16_t wherethemembefore = 0;  // wherethemem before the running step, for its undo
+    char* runpath = nullptr;        // the run's path buffer and phase, for life()
+    int* runphase = nullptr;
+    // life() has begun and not ended: a machine destroyed so (its run ended
+    // inside a prompt or the key loop) leaves the screen as it stands.
+    bool living = false;
     bool unchanged() const;  // every byte the last step wrote is as it was
-    void keyloop(char* const path);
+    Task<void> keyloop(char* const path);
     void reportfault(const char* mnemonic, const Fault& f);
     void drawreport(const char* mycommand, const short* index, const char* message, int size,
                     int messagecolor);
@@ -334,9 +345,9 @@ std::string printablename(const char* path);
 
 // Screen routines that are not the machine's (display.cpp).
 void preint();
-void wherepath(char* const path);
-void getint(int& what);
-uint8_t sure();
+Task<void> wherepath(char* const path);
+Task<void> getint(int& what);
+Task<uint8_t> sure();
 
 // ---- Inline bodies of the report and the step.
 

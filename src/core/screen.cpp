@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+
+#include "task.h"
 #include <cstring>
 
 void TextScreen::reset() {
@@ -90,7 +92,7 @@ void showcursor(bool visible) {
     if (active->cursor_visible != visible) ++active->version;
     active->cursor_visible = visible;
 }
-int getkeycode() {
+int readkey() {
     if (!keysource) throw EndOfInput{0};
     int key = keysource();
     return key >= 0 && key <= keycode::last ? key : 0;
@@ -107,9 +109,38 @@ void setresizehook(void (*hook)(void*), void* context) {
 void resized() {
     if (resizehook) resizehook(resizecontext);
 }
-int getkey() {
-    int key = getkeycode();
-    return key > 255 ? 0 : key;
+
+KeyWait keywait;
+
+void feed(int key) {
+    coro::coroutine_handle<> waiting = keywait.waiting;
+    if (!waiting) return;
+    keywait.waiting = nullptr;
+    keywait.key = key;
+    waiting.resume();
+}
+
+void drive(Task<void>& task) {
+    // The chain's frames go before anything can wait in them again.
+    struct Ended {
+        Task<void>& task;
+        ~Ended() {
+            if (!task.done()) {
+                keywait.waiting = nullptr;
+                task = Task<void>();
+            }
+        }
+    } ended{task};
+    task.start();
+    while (!task.done()) {
+        if (running()) {
+            const int key = pollkey();
+            feed(key);
+        } else {
+            feed(readkey());
+        }
+    }
+    task.result();
 }
 
 }  // namespace console

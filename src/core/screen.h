@@ -169,10 +169,14 @@ inline void cwrite(const char* text, int n) { active->write(text, n); }
 inline void blanks(int n) { active->fill(' ', n); }
 inline void putch(int c) { active->put(static_cast<uint8_t>(c)); }
 void showcursor(bool visible);
-int getkey();                 // waits for a key; its character code, 0 for keys without one
-int getkeycode();             // waits for a key; its code, above 255 for keys without a character
-// While a long run goes on: shows the screen as it stands, and returns a key
-// that is waiting, or -1; never waits. A scripted run has none waiting.
+// For the driver of a session (task.h): the key source's next key, its code
+// (above 255 for keys without a character); it waits, and throws EndOfInput
+// when there is none.
+int readkey();
+// While a long run goes on, between its slices: shows the screen as it
+// stands, and returns a key that is waiting, or -1; never waits. A scripted
+// run has none waiting. The machine's and the debugger's code await their
+// keys (console::getkey() and getkeycode() in task.h).
 int pollkey();
 
 // Called after the screen's size changed (a terminal was resized), so that

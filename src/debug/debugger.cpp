@@ -10,6 +10,7 @@
 #include "debugger.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "extended.h"
 #include "places.h"
@@ -27,7 +28,7 @@ MachineHooks Debugger::hooks() {
     return machinehooks;
 }
 
-void Debugger::loadedhook(JVM& machine, void* self) {
+Task<void> Debugger::loadedhook(JVM& machine, void* self) {
     Debugger& debugger = *static_cast<Debugger*>(self);
     debugger.machine = &machine;
     debugger.machinehistory = History(debugger.budget);
@@ -84,6 +85,7 @@ void Debugger::loadedhook(JVM& machine, void* self) {
         debugger.drawoverlay();
     debugger.drawpanels();
     debugger.tellsharedrow();
+    co_return;
 }
 
 // A name at the driver's file-name prompt did not open: in the extended view
@@ -126,91 +128,93 @@ void Debugger::stephook(JVM& machine, const StepRecord& record, void* self) {
     debugger.drawpanels();
 }
 
-bool Debugger::keyhook(JVM& machine, int key, void* self) {
+Task<bool> Debugger::keyhook(JVM& machine, int key, void* self) {
     Debugger& debugger = *static_cast<Debugger*>(self);
-    if (&machine != debugger.machine) return false;
+    if (&machine != debugger.machine) co_return false;
     // What the last key had to say stands until this one.
     debugger.statusholdsrow = false;
-    const bool taken = debugger.onkey(key);
+    const bool taken = co_await debugger.onkey(key);
     if (taken && debugger.machine) debugger.drawpanels();
     debugger.tellsharedrow();
-    return taken;
+    co_return taken;
 }
 
 // ---------------------------------------------------------------- the keys
 
 // What a key that answers on the status row does around its work: the row
 // comes up, and when the key had something to say (a refusal, an answer) it
-// holds the row that an 80x24 terminal shares until the next key.
-template <void (Debugger::*action)()>
-bool Debugger::answering() {
+// holds the row that an 80x24 terminal shares until the next key. The
+// action is a prompt that awaits its keys, or takes none.
+template <auto action>
+Task<bool> Debugger::answering() {
     statusshown = true;
-    (this->*action)();
+    if constexpr (std::is_same_v<decltype((this->*action)()), Task<void>>) co_await (this->*action)();
+    else (this->*action)();
     statusholdsrow = !statusmessage.empty();
-    return true;
+    co_return true;
 }
 
 // R and U: a run always says why it stopped.
-bool Debugger::runkey() {
+Task<bool> Debugger::runkey() {
     statusshown = true;
-    runforward(UINT64_MAX);
+    co_await runforward(UINT64_MAX);
     statusholdsrow = true;
-    return true;
+    co_return true;
 }
 
-bool Debugger::runbackkey() {
+Task<bool> Debugger::runbackkey() {
     statusshown = true;
-    runbackward();
+    co_await runbackward();
     statusholdsrow = true;
-    return true;
+    co_return true;
 }
 
 // N, S and F: runs that say where they stopped.
 template <Debugger::LineStep kind>
-bool Debugger::linestepkey() {
+Task<bool> Debugger::linestepkey() {
     statusshown = true;
-    linestep(kind);
+    co_await linestep(kind);
     statusholdsrow = true;
-    return true;
+    co_return true;
 }
 
 // The arrows, Page Up, Page Down and Home move the memory window without
 // bringing up the status row.
 template <int by>
-bool Debugger::windowkey() {
+Task<bool> Debugger::windowkey() {
     movewindow(by);
-    return true;
+    co_return true;
 }
 
 // G: the classic prompt when the view is the classic one; the marks and the
 // view go back on the panel it redraws.
-bool Debugger::memorykey() {
+Task<bool> Debugger::memorykey() {
     if (extended) {
-        memoryprompt();
-        return true;
+        co_await memoryprompt();
+        co_return true;
     }
-    if (breakpoints.empty() && watches.empty() && !statusshown) return false;
-    machine->memmanager();
+    if (breakpoints.empty() && watches.empty() && !statusshown) co_return false;
+    co_await machine->memmanager();
     drawoverlay();
-    return true;
+    co_return true;
 }
 
 // O: the key loop's own, but for the extended view's editable prompt.
-bool Debugger::openkey() {
-    if (!extended) return false;
-    openprompt();
+Task<bool> Debugger::openkey() {
+    if (!extended) co_return false;
+    co_await openprompt();
     statusholdsrow = !statusmessage.empty();
-    return true;
+    co_return true;
 }
 
-bool Debugger::helpkey() {
-    help();
-    return true;
+Task<bool> Debugger::helpkey() {
+    co_await help();
+    co_return true;
 }
 
-bool Debugger::outputkey() {
-    outputpage();
-    return true;
+Task<bool> Debugger::outputkey() {
+    co_await outputpage();
+    co_return true;
 }
 
 // The keys in the order of the help screen.
@@ -246,16 +250,18 @@ const Debugger::Key Debugger::keytable[] = {
 
 std::span<const Debugger::Key> Debugger::keys() { return keytable; }
 
-bool Debugger::onkey(int key) {
+Task<bool> Debugger::onkey(int key) {
     // Upper and lower case are the same key.
     const int code = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
     for (const Key& row : keytable) {
         for (int c : row.codes) {
             if (c == 0) break;
-            if (c == code) return row.handler && (this->*row.handler)();
+            if (c != code) continue;
+            if (!row.handler) co_return false;
+            co_return co_await (this->*row.handler)();
         }
     }
-    return false;
+    co_return false;
 }
 
 void Debugger::movewindow(int by) {

@@ -99,7 +99,8 @@ public:
 
     const History& history() const { return machinehistory; }
     // The machine the debugger works on: the last one loaded. Only valid while
-    // that machine runs its key loop.
+    // that machine runs its key loop, or after the keys ended its run (until
+    // the next run ends so: see KeySession::end).
     const JVM* current() const { return machine; }
     const std::string& reason() const { return statusmessage; }
     // The debug map of the image loaded last, or null.
@@ -109,8 +110,9 @@ public:
     // history shown again, or a run forward that stops where J's would),
     // without bringing up the status row, so that the screen is the one as
     // many Enters show: for a page whose address names a step. Only while the
-    // machine runs its key loop (or from its loaded hook).
-    void showstepat(uint64_t step);
+    // machine runs its key loop (or from its loaded hook). Awaited: the run
+    // there waits between its slices as R's does.
+    Task<void> showstepat(uint64_t step);
 
     // The debugger's keys: for a key, or keys that do the same, the key
     // codes, the handler and the line of the help screen that names them.
@@ -118,7 +120,7 @@ public:
     // and the README list the same keys.
     struct Key {
         std::array<int, 4> codes;     // 0 after the last; a letter stands for its lower case too
-        bool (Debugger::*handler)();  // true when it took the key; nullptr: the key loop's own key
+        Task<bool> (Debugger::*handler)();  // true when it took the key; nullptr: the key loop's own key
         const char* help;             // its line on the help screen; nullptr: named on the line above
         bool loopkey;                 // one of the key loop's own keys, listed first on the help screen
     };
@@ -182,27 +184,27 @@ private:
     std::map<uint64_t, char> predictions;     // by step: 'r' right, 'w' wrong, 's' skipped
     bool askquestion(Question& question) const;
     std::string judgequestion(const Question& question, const JVM& jvm, const StepRecord& record);
-    bool enterkey();
+    Task<bool> enterkey();
     void togglepredict();
 
     // debugger.cpp: the hooks, the keys and their handlers (see keytable).
-    static void loadedhook(JVM& machine, void* self);
+    static Task<void> loadedhook(JVM& machine, void* self);
     static void stephook(JVM& machine, const StepRecord& record, void* self);
-    static bool keyhook(JVM& machine, int key, void* self);
+    static Task<bool> keyhook(JVM& machine, int key, void* self);
     static void openfailedhook(JVM& machine, const std::string& name, const std::string& why, void* self);
-    bool onkey(int key);
-    template <void (Debugger::*action)()>
-    bool answering();
-    bool runkey();
-    bool runbackkey();
+    Task<bool> onkey(int key);
+    template <auto action>
+    Task<bool> answering();
+    Task<bool> runkey();
+    Task<bool> runbackkey();
     enum class LineStep : uint8_t { over, into, out };  // N, S, F
     template <LineStep kind>
-    bool linestepkey();
+    Task<bool> linestepkey();
     template <int by>
-    bool windowkey();
-    bool memorykey();
-    bool openkey();
-    bool helpkey();
+    Task<bool> windowkey();
+    Task<bool> memorykey();
+    Task<bool> openkey();
+    Task<bool> helpkey();
     void movewindow(int by);
     void toggleview();
     void rebuildmarks();
@@ -214,7 +216,7 @@ private:
         entered,   // S reached a line in a method it called
         returned,  // control went back to a caller
     };
-    class RunProgress;  // a run's step count on the status row, and the key that stops it
+    class RunProgress;  // a run's step count on the status row, and when it waits between slices
     // What a line step runs to, asked after each of its steps.
     struct LineGoal {
         LineStep kind;
@@ -228,11 +230,15 @@ private:
     };
     void showstep(uint64_t step);      // the machine at `step`, with its screen
     void stepback();
-    void runforward(uint64_t target);  // forward, until a stop or step `target`
+    Task<void> runforward(uint64_t target);  // forward, until a stop or step `target`
     template <class Goal>
-    void runforward(uint64_t target, Goal& goal);  // ... or until the goal is reached
-    void linestep(LineStep kind);
-    void runbackward();
+    Task<void> runforward(uint64_t target, Goal& goal);  // ... or until the goal is reached
+    // One slice of a run forward: steps until a stop (returned), or
+    // Stop::none when the run is due to wait between slices.
+    template <class Goal>
+    Stop runslice(uint64_t target, Goal& goal, uint64_t& taken, RunProgress& progress);
+    Task<void> linestep(LineStep kind);
+    Task<void> runbackward();
     Stop stopafter(const JVM& jvm) const;  // after a step that did not fault
     bool watchchanged(const JVM& jvm, Watch* which) const;
     std::string stopreason(Stop stop, const JVM& jvm) const;
@@ -246,17 +252,17 @@ private:
     void tellsharedrow();
 
     // help.cpp: the help screen and the page of the program's output.
-    void help();
+    Task<void> help();
     std::string programoutput();  // what the program printed up to the step shown
-    void outputpage();
-    bool outputkey();
+    Task<void> outputpage();
+    Task<bool> outputkey();
 
     // prompts.cpp: K, W, J, and G and O in the extended view.
-    void breakpointprompt();
-    void watchprompt();
-    void gotostep();
-    void memoryprompt();
-    void openprompt();
+    Task<void> breakpointprompt();
+    Task<void> watchprompt();
+    Task<void> gotostep();
+    Task<void> memoryprompt();
+    Task<void> openprompt();
     // A prompt in G's place (row 15 from column 22): `label`, then what is
     // typed, in the address prompt's colour, with the address prompt's rules
     // (digits, Enter ends); in the extended view Backspace edits, Esc
@@ -264,10 +270,10 @@ private:
     // besides digits ("-" for a sign, "," for a count after the address; a
     // comma once only; null: every printable character, for a FILE:LINE).
     enum class Entry { typed, empty, cancelled };
-    Entry prompt(const char* label, std::string& typed, const char* extra);
+    Task<Entry> prompt(const char* label, std::string& typed, const char* extra);
     // Predict mode's question on the status row and its answer typed after
     // it (any printable character; Backspace edits, Esc cancels).
-    Entry answerprompt(const std::string& question, std::string& typed);
+    Task<Entry> answerprompt(const std::string& question, std::string& typed);
     // K's FILE:LINE or :LINE (the file of the line at pc, or the map's first
     // file): the first address of that line's code and in `why` the line as
     // the answer names it ("line 7 of Sum.java"), or false with why not.

@@ -10,12 +10,13 @@
 #include "debugger.h"
 #include "output.h"
 #include "screen.h"
+#include "task.h"
 
 namespace {
 
 // `lines` from row 2 (the first as the title), until a key; then the
 // screen exactly as it was.
-void showpage(const std::vector<std::string>& lines) {
+Task<void> showpage(std::vector<std::string> lines) {
     TextScreen& screen = console::screen();
     TextScreen saved = screen;
     const bool cursor = screen.cursor_visible;
@@ -28,7 +29,7 @@ void showpage(const std::vector<std::string>& lines) {
         console::gotoxy(3, row++);
         console::cputs(line.c_str());
     }
-    console::getkeycode();
+    co_await console::getkeycode();
     std::memcpy(screen.ch, saved.ch, sizeof screen.ch);
     std::memcpy(screen.attr, saved.attr, sizeof screen.attr);
     screen.pos = saved.pos;
@@ -39,7 +40,7 @@ void showpage(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void Debugger::help() {
+Task<void> Debugger::help() {
     std::vector<const char*> lines = {"jvmstep keys", ""};
     // The key loop's own keys, then the debugger's.
     for (bool loopkeys : {true, false}) {
@@ -51,7 +52,7 @@ void Debugger::help() {
     page.insert(page.end(), {"  A key stops a run.", "", "Press any key to go back."});
     // Predict mode: the steps answered wrong, on the row before the last.
     if (predict) page[page.size() - 2] = missedline(missedsteps());
-    showpage(page);
+    co_await showpage(page);
 }
 
 std::vector<std::string> outputpagelines(const std::string& text, uint64_t step) {
@@ -98,11 +99,11 @@ std::string Debugger::programoutput() {
     return out;
 }
 
-void Debugger::outputpage() {
+Task<void> Debugger::outputpage() {
     std::vector<std::string> lines = outputpagelines(programoutput(), machinehistory.now);
     // Predict mode: the steps answered wrong, after a blank, before the last line.
     if (predict) lines.insert(lines.end() - 1, {"", missedline(missedsteps())});
-    showpage(lines);
+    co_await showpage(lines);
 }
 
 std::string missedline(const std::vector<uint64_t>& missed) {

@@ -348,15 +348,15 @@ std::vector<uint64_t> Debugger::missedsteps() const {
 }
 
 // Enter in predict mode: the question, then the key loop's own step.
-bool Debugger::enterkey() {
+Task<bool> Debugger::enterkey() {
     pendingquestion.reset();
-    if (!predict || !machine || screenshowsfault) return false;
+    if (!predict || !machine || screenshowsfault) co_return false;
     Question q;
-    if (!askquestion(q)) return false;
-    const Entry entry = answerprompt(q.text, q.answer);
+    if (!askquestion(q)) co_return false;
+    const Entry entry = co_await answerprompt(q.text, q.answer);
     q.skipped = entry != Entry::typed;
     pendingquestion = std::move(q);
-    return false;
+    co_return false;
 }
 
 void Debugger::togglepredict() {

@@ -14,6 +14,7 @@
 #include "places.h"
 #include "prompt.h"
 #include "screen.h"
+#include "task.h"
 
 namespace {
 
@@ -52,16 +53,16 @@ bool wholenumber(const std::string& text, int64_t& value) {
     return true;
 }
 
-Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const char* extra) {
+Task<Debugger::Entry> Debugger::prompt(const char* label, std::string& typed, const char* extra) {
     typed.clear();
     if (extended) {
         // The extended view's line editor: Backspace, Esc, a field it stays in.
         char buffer[64] = "";
-        const bool accepted = askline(label, buffer, sizeof buffer, extra != nullptr, extra ? extra : "");
+        const bool accepted = co_await askline(label, buffer, sizeof buffer, extra != nullptr, extra ? extra : "");
         machine->drawtable(machine->wherethemem);
-        if (!accepted) return Entry::cancelled;
+        if (!accepted) co_return Entry::cancelled;
         typed = buffer;
-        return typed.empty() ? Entry::empty : Entry::typed;
+        co_return typed.empty() ? Entry::empty : Entry::typed;
     }
     // The address prompt's own rules: digits (and here the extra keys: a
     // minus sign is never dropped, a comma comes once) echoed, everything
@@ -75,7 +76,7 @@ Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const ch
     console::showcursor(true);
     console::gotoxy(column, PROMPTROW);
     for (;;) {
-        const int key = console::getkeycode();
+        const int key = co_await console::getkeycode();
         if (key == 13) break;
         const bool digit = key >= '0' && key <= '9';
         const bool other = extra ? key > 0 && key < 256 && std::strchr(extra, key) &&
@@ -88,10 +89,10 @@ Debugger::Entry Debugger::prompt(const char* label, std::string& typed, const ch
     }
     console::showcursor(false);
     machine->drawtable(machine->wherethemem);
-    return typed.empty() ? Entry::empty : Entry::typed;
+    co_return typed.empty() ? Entry::empty : Entry::typed;
 }
 
-Debugger::Entry Debugger::answerprompt(const std::string& question, std::string& typed) {
+Task<Debugger::Entry> Debugger::answerprompt(const std::string& question, std::string& typed) {
     typed.clear();
     // The question on the status row, cut to leave the answer a field of
     // at least 16 columns after it.
@@ -103,11 +104,11 @@ Debugger::Entry Debugger::answerprompt(const std::string& question, std::string&
     drawstatusline(shown);
     const int column = static_cast<int>(shown.size()) + 2;
     char buffer[64] = "";
-    const bool accepted = editline(column, place::spare::STATUSROW, TextScreen::COLS - column + 1, buffer,
+    const bool accepted = co_await editline(column, place::spare::STATUSROW, TextScreen::COLS - column + 1, buffer,
                                    sizeof buffer, PROMPTCOLOUR, false);
-    if (!accepted) return Entry::cancelled;
+    if (!accepted) co_return Entry::cancelled;
     typed = buffer;
-    return typed.empty() ? Entry::empty : Entry::typed;
+    co_return typed.empty() ? Entry::empty : Entry::typed;
 }
 
 bool Debugger::lineaddress(const std::string& typed, int& address, std::string& why) const {
@@ -149,13 +150,13 @@ bool Debugger::lineaddress(const std::string& typed, int& address, std::string& 
     return true;
 }
 
-void Debugger::breakpointprompt() {
+Task<void> Debugger::breakpointprompt() {
     std::string typed;
     // Any printable character: an address, or a FILE:LINE.
-    const Entry entry = prompt("Break at:", typed, nullptr);
+    const Entry entry = co_await prompt("Break at:", typed, nullptr);
     if (entry == Entry::cancelled) {
         drawoverlay();
-        return;
+        co_return;
     }
     int64_t value = machine->pc;  // nothing typed: at pc
     std::string where;            // the line typed, as the answer names it
@@ -192,13 +193,13 @@ void Debugger::breakpointprompt() {
     drawoverlay();
 }
 
-void Debugger::watchprompt() {
+Task<void> Debugger::watchprompt() {
     std::string typed;
-    const Entry entry = prompt("Watch:", typed, "-,");
+    const Entry entry = co_await prompt("Watch:", typed, "-,");
     if (entry != Entry::typed) {
         if (entry == Entry::empty) statusmessage = "No watch: give an address, and a byte count after a comma";
         drawoverlay();
-        return;
+        co_return;
     }
     const size_t comma = typed.find(',');
     const std::string address = typed.substr(0, comma);
@@ -207,7 +208,7 @@ void Debugger::watchprompt() {
     if (!wholenumber(address, first) || first < 0 || first >= IMAGESIZE) {
         statusmessage = "No watch at " + address + ": addresses are 0 to " + std::to_string(IMAGESIZE - 1);
         drawoverlay();
-        return;
+        co_return;
     }
     if (!wholenumber(counttext, count) || count < 1 || count > IMAGESIZE - first) {
         const std::string range = "1 to " + std::to_string(IMAGESIZE - first);
@@ -216,7 +217,7 @@ void Debugger::watchprompt() {
         else
             statusmessage = "No watch of " + counttext + " bytes at " + address + ": the count there is " + range;
         drawoverlay();
-        return;
+        co_return;
     }
     auto it = std::find_if(watches.begin(), watches.end(),
                            [&](const Watch& w) { return w.first == first && w.count == count; });
@@ -232,23 +233,23 @@ void Debugger::watchprompt() {
     drawoverlay();
 }
 
-void Debugger::gotostep() {
+Task<void> Debugger::gotostep() {
     std::string typed;
     int64_t step = 0;
-    if (prompt("Step:", typed, "-") != Entry::typed) {
+    if (co_await prompt("Step:", typed, "-") != Entry::typed) {
         drawoverlay();
-        return;
+        co_return;
     }
     if (!wholenumber(typed, step) || step < 0 || step > LASTSTEP) {
         statusmessage = "No step " + typed + ": steps are 0 to " + std::to_string(LASTSTEP);
         drawoverlay();
-        return;
+        co_return;
     }
     const uint64_t target = static_cast<uint64_t>(step);
     if (target <= machinehistory.latest) {
         statusmessage = "At step " + std::to_string(target);
         showstep(target);
-        return;
+        co_return;
     }
     // Beyond what has been reached: from the latest step, a run forward that
     // may stop early.
@@ -256,15 +257,15 @@ void Debugger::gotostep() {
         Hookless quiet(*machine);
         machinehistory.restore(*machine, machinehistory.latest);
     }
-    runforward(target);
+    co_await runforward(target);
 }
 
-void Debugger::memoryprompt() {
+Task<void> Debugger::memoryprompt() {
     std::string typed;
     // G's own prompt, with editing: Enter with nothing typed is 0.
-    if (prompt("Where:", typed, "") == Entry::cancelled) {
+    if (co_await prompt("Where:", typed, "") == Entry::cancelled) {
         drawoverlay();
-        return;
+        co_return;
     }
     int64_t where = 0;
     promptnumber(typed, true, where);
@@ -273,19 +274,19 @@ void Debugger::memoryprompt() {
     drawoverlay();
 }
 
-void Debugger::openprompt() {
-    if (!sure()) {
+Task<void> Debugger::openprompt() {
+    if (!co_await sure()) {
         drawoverlay();
-        return;
+        co_return;
     }
     // The file-name prompt in its place on row 2, editable; the machine stays
     // when the name does not give an image.
     char buffer[PATHSIZE];
     buffer[0] = 0;
-    if (!askfilename(buffer, sizeof buffer) || !buffer[0]) {
+    if (!co_await askfilename(buffer, sizeof buffer) || !buffer[0]) {
         statusmessage.clear();
         showstep(machinehistory.now);
-        return;
+        co_return;
     }
     const std::string name = buffer;
     std::string why;
@@ -298,7 +299,7 @@ void Debugger::openprompt() {
         if (bytesread == static_cast<size_t>(IMAGESIZE)) {
             std::memcpy(machine->pathbuffer, name.c_str(), name.size() + 1);
             machine->openpath = true;
-            return;
+            co_return;
         }
         why = "it holds " + std::to_string(bytesread) + " bytes; an image needs " + std::to_string(IMAGESIZE);
         // What the file plainly is instead, and how to make an image of it.
@@ -307,7 +308,7 @@ void Debugger::openprompt() {
             statusmessage = "'" + shownname + "' " + hint;
             statusshown = true;
             showstep(machinehistory.now);
-            return;
+            co_return;
         }
     }
     statusmessage = "Cannot open '" + shownname + "': " + why;

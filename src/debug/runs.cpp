@@ -3,18 +3,25 @@
 // N, S and F, which also stop at their goal) and backward (U), which stop
 // where debugger.h says. A run backward is the history's own
 // scan (History::scanback) with the debugger's stops as its predicate; R and
-// U show their progress and look for the key that stops them through one
-// RunProgress.
+// U show their progress and wait between slices through one RunProgress.
 //
-// The run forward is the hot path of the debugger: it steps and records
-// every step inline, tests for a stop with per-byte tables, and looks at the
-// clock only every 4096 steps.
+// A run that a user watches (interactive) is a coroutine that runs in
+// slices of about a thirtieth of a second: after each it puts its step count
+// on the status row and waits between slices (console::betweenslices()), where
+// the driver repaints and hands it the key that stops it, or none. A scripted
+// run never waits: it ends at a stop or at its run limit, counted in steps.
+//
+// The run forward is the hot path of the debugger: a slice (runslice, not a
+// coroutine, so that nothing of it lives in a coroutine's frame) steps and
+// records every step inline, tests for a stop with per-byte tables, and
+// looks at the clock only every 4096 steps.
 #include <chrono>
 
 #include "debugger.h"
 #include "opcodes.h"
 #include "places.h"
 #include "screen.h"
+#include "task.h"
 
 void Debugger::showstep(uint64_t step) {
     screenshowsstep = step > 0;
@@ -127,16 +134,17 @@ std::string Debugger::stopreason(Stop stop, const JVM& jvm) const {
     return "";
 }
 
-// The progress of a run that a user watches, and the key that stops it: at
-// most 30 times a second the status row shows how far the run has come and a
-// key is looked for. R and U both ask it; the run decides how often.
+// The progress of a run that a user watches, and when it waits: at most 30
+// times a second the status row shows how far the run has come, and the run
+// then waits between slices for the driver to repaint and hand it a key. R
+// and U both ask it; the run decides how often.
 class Debugger::RunProgress {
 public:
     explicit RunProgress(Debugger& debugger) : debugger(debugger) {}
-    // True when a key stops the run. When the status row is due again it
-    // shows `text(seconds)`, seconds being the time since the run began.
+    // True when the slice is over: the status row then shows
+    // `text(seconds)`, seconds being the time since the run began.
     template <class Text>
-    bool keypressed(Text&& text) {
+    bool due(Text&& text) {
         const auto now = Clock::now();
         if (now - shown < std::chrono::milliseconds(33)) return false;
         shown = now;
@@ -144,7 +152,7 @@ public:
         debugger.machine->drawing = true;
         debugger.drawstatusline(text(seconds));
         debugger.machine->drawing = false;
-        return console::pollkey() >= 0;
+        return true;
     }
 
 private:
@@ -155,15 +163,38 @@ private:
 };
 
 // Forward from here until a stop, or until step `target`.
-void Debugger::runforward(uint64_t target) {
+Task<void> Debugger::runforward(uint64_t target) {
     NoGoal none;
-    runforward(target, none);
+    co_await runforward(target, none);
+}
+
+// Steps of a run forward, quietly, until a stop, or until the slice is over
+// (Stop::none): its status row is due again.
+template <class Goal>
+Debugger::Stop Debugger::runslice(uint64_t target, Goal& goal, uint64_t& taken, RunProgress& progress) {
+    JVM& jvm = *machine;
+    for (;;) {
+        if (jvm.step()) return Stop::fault;
+        machinehistory.record(jvm);
+        ++taken;
+        Stop stop = stopafter(jvm);
+        if (stop != Stop::none) return stop;
+        stop = goal.reached(jvm);
+        if (stop != Stop::none) return stop;
+        if (machinehistory.now >= target) return Stop::target;
+        if (!interactive && taken >= runlimit) return Stop::limit;
+        if (interactive && (taken & 4095) == 0 && progress.due([&](double seconds) {
+                return "Running: step " + std::to_string(machinehistory.now) + ", " +
+                       std::to_string(static_cast<uint64_t>(taken / seconds)) + " steps/s (any key stops)";
+            }))
+            return Stop::none;
+    }
 }
 
 // ... or until the goal says it is reached. A run without a goal (R, J)
 // asks one that is never reached, which costs it nothing.
 template <class Goal>
-void Debugger::runforward(uint64_t target, Goal& goal) {
+Task<void> Debugger::runforward(uint64_t target, Goal& goal) {
     JVM& jvm = *machine;
     Stop stop = Stop::none;
     std::string why;
@@ -173,29 +204,12 @@ void Debugger::runforward(uint64_t target, Goal& goal) {
     RunProgress progress(*this);
     {
         Hookless quiet(jvm);
-        while (stop == Stop::none) {
-            if (jvm.step()) {
-                stop = Stop::fault;
-                break;
-            }
-            machinehistory.record(jvm);
-            ++taken;
-            stop = stopafter(jvm);
+        for (;;) {
+            stop = runslice(target, goal, taken, progress);
             if (stop != Stop::none) break;
-            stop = goal.reached(jvm);
-            if (stop != Stop::none) break;
-            if (machinehistory.now >= target) {
-                stop = Stop::target;
-                break;
-            }
-            if (!interactive && taken >= runlimit) {
-                stop = Stop::limit;
-                break;
-            }
-            if (interactive && (taken & 4095) == 0 && progress.keypressed([&](double seconds) {
-                    return "Running: step " + std::to_string(machinehistory.now) + ", " +
-                           std::to_string(static_cast<uint64_t>(taken / seconds)) + " steps/s (any key stops)";
-                })) {
+            // Between slices: a key that came meanwhile stops the run (and is
+            // dropped).
+            if (co_await console::betweenslices() >= 0) {
                 stop = Stop::key;
                 break;
             }
@@ -212,28 +226,28 @@ void Debugger::runforward(uint64_t target, Goal& goal) {
         screenshowsstep = true;
         screenshowsfault = true;
         drawoverlay();
-        return;
+        co_return;
     }
     if (stop == Stop::target) {
         showstep(target);
         statusmessage = stopreason(Stop::target, jvm);
         if (statusshown || extended) drawstatus();
-        return;
+        co_return;
     }
     showstep(machinehistory.now);
 }
 
-void Debugger::showstepat(uint64_t step) {
-    if (!machine) return;
+Task<void> Debugger::showstepat(uint64_t step) {
+    if (!machine) co_return;
     if (step <= machinehistory.latest) {
         showstep(step);
-        return;
+        co_return;
     }
     if (machinehistory.now < machinehistory.latest) {
         Hookless quiet(*machine);
         machinehistory.restore(*machine, machinehistory.latest);
     }
-    runforward(step);
+    co_await runforward(step);
     // Nothing to tell: the screen is the step's own, as Enter left it.
     statusmessage.clear();
     statusholdsrow = false;
@@ -243,14 +257,15 @@ void Debugger::showstepat(uint64_t step) {
 
 // Backward from here: the last step before this one at which a run forward
 // would have stopped. The history scans back, segment by segment; the
-// debugger says which steps stop a run, and ends the scan at its limit or at
-// a key.
-void Debugger::runbackward() {
+// debugger says which steps stop a run, and ends the scan at its limit, or
+// at the end of a slice, where the run waits: a key stops it, or the scan
+// goes on from the segment it ended at.
+Task<void> Debugger::runbackward() {
     JVM& jvm = *machine;
     if (machinehistory.now == 0) {
         statusmessage = "Already at step 0";
         drawstatus();
-        return;
+        co_return;
     }
     std::string why;
     Stop interruption = Stop::none;
@@ -268,13 +283,25 @@ void Debugger::runbackward() {
             interruption = Stop::limit;
             return true;
         }
-        if (interactive && progress.keypressed([&](double) { return "Running back: step " + std::to_string(first); })) {
-            interruption = Stop::key;
+        if (interactive && progress.due([&](double) { return "Running back: step " + std::to_string(first); })) {
+            interruption = Stop::none;  // the slice is over
             return true;
         }
         return false;
     };
-    const History::Scan scan = machinehistory.scanback(jvm, stopsrun, interrupted);
+    History::Scan scan = machinehistory.scanback(jvm, stopsrun, interrupted);
+    while (scan.end == History::Scan::End::interrupted && interruption == Stop::none) {
+        if (co_await console::betweenslices() >= 0) {
+            interruption = Stop::key;
+            break;
+        }
+        // On from the segment the scan ended at: the steps before it.
+        {
+            Hookless quiet(jvm);
+            machinehistory.restore(jvm, scan.step + 1);
+        }
+        scan = machinehistory.scanback(jvm, stopsrun, interrupted);
+    }
     if (scan.end == History::Scan::End::start) why = stopreason(Stop::start, jvm);
     else if (scan.end == History::Scan::End::interrupted) why = stopreason(interruption, jvm);
     statusmessage = why;
@@ -315,7 +342,7 @@ Debugger::Stop Debugger::LineGoal::reached(const JVM& jvm) {
     return sameline ? Stop::none : Stop::line;
 }
 
-void Debugger::linestep(LineStep kind) {
+Task<void> Debugger::linestep(LineStep kind) {
     const DebugInfo* map = debuginfo ? &*debuginfo : nullptr;
     if (kind != LineStep::out && (!map || map->lines.empty())) {
         // No lines to step by: one instruction, exactly as Enter takes it.
@@ -324,12 +351,12 @@ void Debugger::linestep(LineStep kind) {
                         : map   ? "No source lines in the map: one instruction stepped"
                                 : "No debug map: one instruction stepped";
         drawstatus();
-        return;
+        co_return;
     }
     LineGoal goal{kind, map};
     if (const DebugInfo::Line* from = map ? map->lineat(machine->pc) : nullptr) {
         goal.file = from->file;
         goal.line = from->line;
     }
-    runforward(UINT64_MAX, goal);
+    co_await runforward(UINT64_MAX, goal);
 }

@@ -194,8 +194,11 @@ struct OutputRun {
     }
 
     int run(JVM& machine);
-    static void loaded(JVM& machine, void* self) {
-        throw EndOfInput{static_cast<OutputRun*>(self)->run(machine)};
+    // The run is over once the image is loaded: it ends the session there.
+    [[noreturn]] static void end(int status) { throw EndOfInput{status}; }
+    static Task<void> loaded(JVM& machine, void* self) {
+        end(static_cast<OutputRun*>(self)->run(machine));
+        co_return;
     }
 };
 

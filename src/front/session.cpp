@@ -5,30 +5,113 @@
 
 #include "jvm.h"
 
-int runsession(char* path, Run& run) {
+namespace {
+
+// The run a driver ended last, where it stood: its machine stays, as the
+// keys left it, for whoever still looks at it once the run is over (the
+// debugger's current(), a test), until the next run is ended so. Nothing
+// in it runs again.
+Task<void> endedrun;
+
+// The machines of a run, one after another while the path buffer holds a name.
+Task<void> runmachines(char* path, Run& run) {
     int phase = 1;
+    while (path[0]) {
+        JVM machine(path, phase, run.hooks);
+        co_await machine.life();
+        run.loadfailure = machine.loadfailure;
+        if (machine.loadfailure.empty()) run.openfailure.clear();
+        if (machine.openpath) phase = 1;  // the name is in the buffer: open it at once
+    }
+}
+
+}  // namespace
+
+KeySession::KeySession(char* path, Run& r) : run(r) {
     run.loadfailure.clear();
     run.openfailure.clear();
     run.imageloaded = false;
     run.hooks.openfailure = &run.openfailure;
     run.hooks.imageloaded = &run.imageloaded;
+    console::keywait = console::KeyWait{};
+    machines = runmachines(path, run);
+    machines.start();
+    settle();
+}
+
+KeySession::~KeySession() {
+    if (!finished) end(0);
+}
+
+void KeySession::settle() {
+    if (finished || !machines.done()) return;
     try {
-        while (path[0]) {
-            JVM machine(path, phase, run.hooks);
-            run.loadfailure = machine.loadfailure;
-            if (machine.loadfailure.empty()) run.openfailure.clear();
-            if (machine.openpath) phase = 1;  // the name is in the buffer: open it at once
+        machines.result();  // what went wrong inside passes on from here
+    } catch (const EndOfInput& end) {
+        // A hook ended the run from inside (--output does, once its run is
+        // over), as a driver's end() does.
+        stopped(end.status);
+        return;
+    }
+    finished = true;
+    exitstatus = run.loadfailure.empty() ? 0 : 1;
+}
+
+void KeySession::key(int code) {
+    if (finished || !console::keywait.waiting) return;
+    console::feed(code);
+    settle();
+}
+
+void KeySession::resume() {
+    if (running()) {
+        console::feed(-1);
+        settle();
+    }
+}
+
+void KeySession::resize(int cols, int rows) {
+    console::screen().resize(cols, rows);
+    console::resized();
+}
+
+void KeySession::end(int status) {
+    if (finished) return;
+    // Nothing waits any more. The frames go with the next run ended so, the
+    // machine's among them: it leaves the screen as it stands (~JVM).
+    console::keywait = console::KeyWait{};
+    endedrun = std::move(machines);
+    stopped(status);
+}
+
+void KeySession::stopped(int status) {
+    finished = true;
+    // Keys that ran out before any image loaded (at the file-name prompt)
+    // end a run that did nothing: a failure, with the names tried.
+    if (status == 0 && !run.imageloaded) {
+        run.loadfailure = run.openfailure + "jvmstep: no image could be opened";
+        exitstatus = 1;
+        return;
+    }
+    exitstatus = status;
+}
+
+int runsession(char* path, Run& run) {
+    KeySession session(path, run);
+    try {
+        while (!session.ended()) {
+            if (session.running()) {
+                const int key = console::pollkey();
+                if (key >= 0) session.key(key);
+                else session.resume();
+            } else {
+                session.key(console::readkey());
+            }
         }
     } catch (const EndOfInput& end) {
-        // Keys that ran out before any image loaded (at the file-name prompt)
-        // end a run that did nothing: a failure, with the names tried.
-        if (end.status == 0 && !run.imageloaded) {
-            run.loadfailure = run.openfailure + "jvmstep: no image could be opened";
-            return 1;
-        }
-        return end.status;
+        session.end(end.status);
     }
-    return run.loadfailure.empty() ? 0 : 1;
+    return session.status();
 }
 
 int runsession(char* path) {

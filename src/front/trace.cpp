@@ -464,9 +464,10 @@ MachineHooks Trace::hooks() {
     return h;
 }
 
-void Trace::loaded(JVM& machine, void* self) {
+Task<void> Trace::loaded(JVM& machine, void* self) {
     Trace* trace = static_cast<Trace*>(self);
     trace->onloaded(machine, trace->loadedcontext);
+    co_return;
 }
 
 void Trace::swap(Block& block) {

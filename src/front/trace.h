@@ -134,7 +134,7 @@ public:
 private:
     static void hook(JVM& machine, const StepRecord& step, void* self);
     static void hookmapped(JVM& machine, const StepRecord& step, void* self);  // with a map
-    static void loaded(JVM& machine, void* self);
+    static Task<void> loaded(JVM& machine, void* self);
     // A step's line: what it holds is gathered once (Line), then written as
     // text or as JSON.
     struct Line;

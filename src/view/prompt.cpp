@@ -1,5 +1,5 @@
-// The line editor of the extended view's prompts; see prompt.h. Keys come
-// from the console's key source (getkeycode), text goes out through the
+// The line editor of the extended view's prompts; see prompt.h. Keys are
+// awaited from the console (getkeycode, task.h), text goes out through the
 // console functions, so a scripted run and a test drive it like the
 // standard prompts.
 #include "prompt.h"
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "screen.h"
+#include "task.h"
 
 namespace {
 
@@ -23,21 +24,21 @@ void show(int column, int row, int width, const char* text, int length, int colo
 
 }  // namespace
 
-bool editline(int column, int row, int width, char* buffer, int size, int colour, bool digitsonly,
-              const char* extra) {
-    if (width < 1 || size < 1) return false;
+Task<bool> editline(int column, int row, int width, char* buffer, int size, int colour, bool digitsonly,
+                    const char* extra) {
+    if (width < 1 || size < 1) co_return false;
     int length = static_cast<int>(strnlen(buffer, static_cast<size_t>(size - 1)));
     buffer[length] = 0;
     console::showcursor(true);
     show(column, row, width, buffer, length, colour);
     for (;;) {
-        const int key = console::getkeycode();
+        const int key = co_await console::getkeycode();
         if (key == 13) break;
         if (key == 27) {
             buffer[0] = 0;
             show(column, row, width, buffer, 0, colour);
             console::showcursor(false);
-            return false;
+            co_return false;
         }
         if (key == 8 || key == 127) {
             if (length > 0) buffer[--length] = 0;
@@ -54,10 +55,10 @@ bool editline(int column, int row, int width, char* buffer, int size, int colour
         show(column, row, width, buffer, length, colour);
     }
     console::showcursor(false);
-    return true;
+    co_return true;
 }
 
-bool askline(const char* label, char* buffer, int size, bool digitsonly, const char* extra) {
+Task<bool> askline(const char* label, char* buffer, int size, bool digitsonly, const char* extra) {
     const int labelwidth = static_cast<int>(std::strlen(label));
     console::textcolor(prompt::COLOUR);
     console::gotoxy(prompt::ADDRESSCOLUMN, prompt::ADDRESSROW);
@@ -66,14 +67,15 @@ bool askline(const char* label, char* buffer, int size, bool digitsonly, const c
     int width = prompt::ADDRESSEND - column + 1;
     if (width < 1) width = 1;
     console::putch(' ');
-    return editline(column, prompt::ADDRESSROW, width, buffer, size, prompt::COLOUR, digitsonly, extra);
+    co_return co_await editline(column, prompt::ADDRESSROW, width, buffer, size, prompt::COLOUR, digitsonly, extra);
 }
 
-bool askfilename(char* buffer, int size) {
+Task<bool> askfilename(char* buffer, int size) {
     console::gotoxy(1, place::report::FIRSTROW);
     console::blanks(place::report::CELLS);
     console::textcolor(prompt::COLOUR);
     console::gotoxy(place::filename::LABEL, prompt::FILEROW);
     console::cputs("File name:                ");
-    return editline(prompt::FILECOLUMN, prompt::FILEROW, prompt::FILEWIDTH, buffer, size, prompt::COLOUR, false);
+    co_return co_await editline(prompt::FILECOLUMN, prompt::FILEROW, prompt::FILEWIDTH, buffer, size, prompt::COLOUR,
+                                false);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "places.h"
+#include "task.h"
 
 namespace prompt {
 constexpr int COLOUR = 4;  // red, as the standard prompts
@@ -28,15 +29,15 @@ constexpr int FILECOLUMN = place::filename::TYPING, FILEROW = place::filename::R
 // field's text, empty for none): at most size - 1 characters, only digits
 // and the characters of `extra` when digitsonly. Returns true on Enter with
 // the text in buffer, false on Esc with buffer empty and the field blanked.
-// width and size must be at least 1.
-bool editline(int column, int row, int width, char* buffer, int size, int colour, bool digitsonly,
-              const char* extra = "");
+// width and size must be at least 1. Awaited: it waits for its keys.
+Task<bool> editline(int column, int row, int width, char* buffer, int size, int colour, bool digitsonly,
+                    const char* extra = "");
 
 // The address prompts of the extended view ("Where:", "Break at:", "Watch:",
 // "Step:"): the label in the standard prompt's place and colours, the field
 // after it and a blank. Returns what editline returns.
-bool askline(const char* label, char* buffer, int size, bool digitsonly, const char* extra = "");
+Task<bool> askline(const char* label, char* buffer, int size, bool digitsonly, const char* extra = "");
 
 // The file-name prompt: rows 1 to 3 cleared, "File name:" and its field as
 // the standard prompt draws them. Returns what editline returns.
-bool askfilename(char* buffer, int size);
+Task<bool> askfilename(char* buffer, int size);

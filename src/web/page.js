@@ -1,18 +1,20 @@
 // The page around the program (webmain.cpp): it paints the screen model as
 // text, hands the keys over one at a time, opens programs from files, drops,
-// the editor and links, and saves pictures of the screen. The program's key
-// source waits for the page by suspending WebAssembly (JavaScript promise
-// integration): jvmstep_waitkey and jvmstep_pollkey are put into the
-// imports as suspending functions, and the run itself is a promising export.
+// the editor and links, and saves pictures of the screen. The program never
+// waits for the page: each key is handed to the session (web_key), which
+// returns once it waits for the next one with the screen drawn; a long run
+// returns between its slices, and the page runs the next slice (web_resume)
+// in a task of its own, so that the browser paints and takes keys in between.
 // window.jvmstep is the page's face for tests and for users' scripts.
 
 var jvmstepPage = (function () {
   'use strict';
   var page = {
     queue: [],          // keys not yet taken: {code, scripted}
-    waiter: null,       // resolves the key source's wait
+    state: 0,           // the session: 0 none or ended, 1 waits for a key, 2 a run between slices
+    slicedue: false,    // the run's next slice is asked for
     ending: false,      // the page is ending the run
-    running: null,      // the promise of the run going on
+    running: false,     // a run goes on (its session has not ended)
     idlewaiters: [],    // resolved once the run waits for a key with none queued
     shown: -1,          // the screen version painted last
     program: null,      // {kind: 'img'|'src', bytes, image: name}
@@ -20,7 +22,7 @@ var jvmstepPage = (function () {
     timings: {firstscreen: null, keyrepaint: [], keys: []},
     started: performance.now(),
   };
-  var session = null;   // the promising export
+  var session = false;  // the program is ready
 
   function $(id) { return document.getElementById(id); }
 
@@ -104,38 +106,59 @@ var jvmstepPage = (function () {
     page.idlewaiters = [];
     waiters.forEach(function (w) { w(); });
   }
-  function waitkey() {
-    if (page.ending) return -2;
-    if (page.queue.length) return page.queue.shift().code;
-    paint();
-    idle();
-    return new Promise(function (resolve) { page.waiter = resolve; });
-  }
   // A task of its own, without the timers' least delay: the browser may
   // paint and take keys in between.
   var channel = new MessageChannel();
   var yielded = [];
   channel.port1.onmessage = function () { yielded.shift()(); };
   function yieldtask(then) { yielded.push(then); channel.port2.postMessage(0); }
-  function pollkey() {
+  // One call into the session; it returns the session's state.
+  function drive(name, args, types) {
+    try {
+      page.state = call(name, args || [], types || '');
+    } catch (error) {
+      page.state = 0;
+      page.running = false;
+      say('The program stopped: ' + error);
+      paint();
+      idle();
+      return;
+    }
+    if (page.state === 0) ended();
+  }
+  function ended() {
+    if (!page.running) return;
+    page.running = false;
+    var status = Module._web_status();
     paint();
-    return new Promise(function (resolve) {
-      yieldtask(function () {
-        if (page.ending) { resolve(0); return; }
-        for (var i = 0; i < page.queue.length; ++i) {
-          if (!page.queue[i].scripted) { resolve(page.queue.splice(i, 1)[0].code); return; }
-        }
-        resolve(-1);
-      });
-    });
+    if (!page.ending) say('The run has ended (status ' + status + '). Open a program to run another.', true);
+    idle();
+  }
+  // The keys queued go to the session while it waits for one; a run goes
+  // on slice by slice. Once it waits with no key queued, the screen is
+  // painted and whoever waits for the page to be idle goes on.
+  function pump() {
+    while (page.state === 1 && page.queue.length) drive('web_key', [page.queue.shift().code], 'i');
+    if (page.state === 2) {
+      if (!page.slicedue) { page.slicedue = true; paint(); yieldtask(slice); }
+      return;
+    }
+    if (page.state === 1) { paint(); idle(); }
+  }
+  // Between two slices of a run: a key of the user's stops it (scripted
+  // keys never do: they wait for the run's end).
+  function slice() {
+    page.slicedue = false;
+    if (page.state !== 2) return;
+    for (var i = 0; i < page.queue.length; ++i) {
+      if (!page.queue[i].scripted) { drive('web_key', [page.queue.splice(i, 1)[0].code], 'i'); pump(); return; }
+    }
+    drive('web_resume');
+    pump();
   }
   function givekeys(codes, scripted) {
     codes.forEach(function (c) { page.queue.push({code: c, scripted: scripted}); });
-    if (page.waiter && page.queue.length) {
-      var w = page.waiter;
-      page.waiter = null;
-      w(page.queue.shift().code);
-    }
+    pump();
   }
   // The terminal's key codes (screen.h): characters, and codes above 255
   // for keys without one.
@@ -164,8 +187,9 @@ var jvmstepPage = (function () {
   async function stop() {
     if (!page.running) return;
     page.ending = true;
-    if (page.waiter) { var w = page.waiter; page.waiter = null; w(-2); }
-    await page.running;
+    drive('web_end');
+    page.state = 0;
+    ended();
   }
   async function start(image, options) {
     await stop();
@@ -173,28 +197,16 @@ var jvmstepPage = (function () {
     page.queue = [];
     page.shown = -1;
     options = options || {};
-    var name = cstring(image);
     var step = options.step === undefined || options.step === null ? -1 : Number(options.step);
-    var run = session(name, options.extended ? 1 : 0, options.scripted ? 1 : 0, step);
-    page.running = run.then(function (status) {
-      _free(name);
-      page.running = null;
-      paint();
-      if (!page.ending) say('The run has ended (status ' + status + '). Open a program to run another.', true);
-      idle();
-      return status;
-    }, function (error) {
-      _free(name);
-      page.running = null;
-      say('The program stopped: ' + error);
-      idle();
-    });
+    page.running = true;
+    drive('web_session', [image, options.extended ? 1 : 0, options.scripted ? 1 : 0, step], 'siii');
+    pump();
     // The first screen is up once the run waits for its first key.
     await whenidle();
   }
   function whenidle() {
     return new Promise(function (resolve) {
-      if (!page.running || (page.waiter && !page.queue.length)) resolve();
+      if (!page.running || (page.state === 1 && !page.queue.length)) resolve();
       else page.idlewaiters.push(resolve);
     });
   }
@@ -406,32 +418,8 @@ var jvmstepPage = (function () {
   window.jvmstep.ready = new Promise(function (resolve) { ready = resolve; });
 
   return {
-    instantiate: function (info, receive) {
-      if (typeof WebAssembly.Suspending !== 'function' || typeof WebAssembly.promising !== 'function') {
-        say('This browser cannot run jvmstep: it lacks WebAssembly JavaScript promise integration (JSPI).');
-        return {};
-      }
-      // The build shortens the imports' names (and their module's): they are
-      // found by what they stand for (library.js).
-      var replaced = 0;
-      for (var m in info) {
-        for (var k in info[m]) {
-          if (info[m][k] === _jvmstep_waitkey) { info[m][k] = new WebAssembly.Suspending(waitkey); ++replaced; }
-          else if (info[m][k] === _jvmstep_pollkey) { info[m][k] = new WebAssembly.Suspending(pollkey); ++replaced; }
-        }
-      }
-      if (!replaced) { say('The page is built wrong: the key source is not among the imports.'); return {}; }
-      WebAssembly.instantiate(getBinary(wasmBinaryFile), info).then(function (result) {
-        receive(result.instance, result.module);
-      }, function (e) { say('The program could not be loaded: ' + e); });
-      return {};
-    },
     initialized: async function () {
-      // The raw export: the module's wrapper would put a JavaScript frame
-      // between the page and the program, and such a frame cannot suspend.
-      // The build shortens the exports' names too: the wrapper names it.
-      var name = /\["asm"\]\["([^"]+)"\]/.exec(String(Module['_web_session']));
-      session = WebAssembly.promising(Module['asm'][name ? name[1] : 'web_session']);
+      session = true;
       wire();
       await openlink(location.hash);
       $('screen').focus();
@@ -440,5 +428,4 @@ var jvmstepPage = (function () {
   };
 
 })();
-Module['instantiateWasm'] = jvmstepPage.instantiate;
 Module['onRuntimeInitialized'] = jvmstepPage.initialized;

@@ -1,15 +1,18 @@
 // The page's side of the program, compiled to WebAssembly: a run of machines
 // with the debugger, exactly as `jvmstep --keys` and the terminal run it, on
-// a screen model that the page shows as text. The page hands it keys one at
-// a time: the key source waits for the next key by suspending the
-// WebAssembly stack (the browser's JavaScript promise integration) until the
-// page has one, so the blocking key loop, the prompts and the runs are the
-// native program's own code. Also here: the screen in each of its forms, the
-// programs the page opens (programs.h) written into the in-memory file
+// a screen model that the page shows as text. The page drives the session
+// (session.h) as the terminal's loop does: it hands it one key at a time,
+// and each call returns with the screen drawn once the session waits again;
+// a long run returns between its slices (about 30 times a second), and the
+// page repaints, hands it a key that stops it, or lets it run on. Nothing
+// waits inside the WebAssembly: the page needs nothing of the browser but
+// WebAssembly and its exceptions. Also here: the screen in each of its forms,
+// the programs the page opens (programs.h) written into the in-memory file
 // system, the keys of a --keys text, and a link's parts.
 #include <emscripten.h>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,22 +24,18 @@
 #include "programs.h"
 #include "screen.h"
 #include "session.h"
-
-extern "C" {
-// The page's (library.js). The next key; a negative value ends the run. The
-// page repaints the screen before it waits.
-int jvmstep_waitkey(void);
-// During a run, about 30 times a second: the page repaints and says whether
-// a key is waiting (its code) or not (-1).
-int jvmstep_pollkey(void);
-}
+#include "task.h"
 
 namespace {
 
 TextScreen screen;
 char path[PATHSIZE];
 std::string answer;  // the text the last call hands back to the page
-Debugger* running = nullptr;
+// The run going on: its debugger, what it tells of its end, and the session,
+// which ends before them.
+std::unique_ptr<Debugger> running;
+Run run;
+std::unique_ptr<KeySession> session;
 MachineHooks debuggerhooks;
 uint64_t linkstep = 0;
 bool linkstepdue = false;
@@ -51,13 +50,27 @@ std::string readmap(const JVM& machine, void*, std::optional<DebugInfo>& info) {
     return row;
 }
 
-// The debugger's own loaded hook, then the step the page's address names.
-void loaded(JVM& machine, void*) {
-    debuggerhooks.onloaded(machine, debuggerhooks.context);
+// The debugger's own loaded hook, then the step the page's address names
+// (a run there waits between its slices as R's does).
+Task<void> loaded(JVM& machine, void*) {
+    co_await debuggerhooks.onloaded(machine, debuggerhooks.context);
     if (linkstepdue && running) {
         linkstepdue = false;
-        running->showstepat(linkstep);
+        co_await running->showstepat(linkstep);
     }
+}
+
+// What the session does now, for the page: 0 it has ended, 1 it waits for a
+// key, 2 it is a run between two slices.
+int state() {
+    if (!session || session->ended()) return 0;
+    return session->running() ? 2 : 1;
+}
+
+// The run is over: what it says goes to the console.
+void ended() {
+    if (!run.loadfailure.empty()) std::fprintf(stderr, "%s\n", run.loadfailure.c_str());
+    run.loadfailure.clear();
 }
 
 bool writefile(const std::string& name, const void* data, size_t size) {
@@ -73,37 +86,68 @@ extern "C" {
 
 // A run of machines on the image file `name` (in the in-memory file system):
 // in the extended view or not; scripted: as `jvmstep --keys` runs (a run
-// stops at the run limit, keys do not stop it), else as the terminal runs;
-// at `step` (negative: none) once the image has loaded. Returns the exit
-// status when the run ends (Esc and y, a load failure, or the page ending it).
+// stops at the run limit, keys do not stop it, it never waits between
+// slices), else as the terminal runs; at `step` (negative: none) once the
+// image has loaded. A run going on ends first. Returns the state (above)
+// once the first screen is drawn.
 EMSCRIPTEN_KEEPALIVE int web_session(const char* name, int extended, int scripted, double step) {
+    session.reset();
     std::snprintf(path, sizeof path, "%s", name);
-    Debugger debugger;
-    debugger.extended = extended != 0;
-    debugger.interactive = scripted == 0;
-    debugger.readmap = &readmap;
-    running = &debugger;
+    running = std::make_unique<Debugger>();
+    running->extended = extended != 0;
+    running->interactive = scripted == 0;
+    running->readmap = &readmap;
     linkstepdue = step >= 0;
     linkstep = step >= 0 ? static_cast<uint64_t>(step) : 0;
     screen.reset();
-    console::install(
-        &screen,
-        []() -> int {
-            const int key = jvmstep_waitkey();
-            if (key < 0) throw EndOfInput{0};
-            return key;
-        },
-        scripted ? KeySource() : KeySource([]() -> int { return jvmstep_pollkey(); }));
-    Run run;
-    run.hooks = debugger.hooks();
+    // The page hands the keys itself: the console has no key source.
+    console::install(&screen, nullptr);
+    console::setresizehook([](void* debugger) { static_cast<Debugger*>(debugger)->redrawpanels(); }, running.get());
+    run = Run{};
+    run.hooks = running->hooks();
     debuggerhooks = run.hooks;
     run.hooks.onloaded = &loaded;
-    const int status = runsession(path, run);
-    if (!run.loadfailure.empty()) std::fprintf(stderr, "%s\n", run.loadfailure.c_str());
-    running = nullptr;
-    console::install(&screen, nullptr);
-    return status;
+    session = std::make_unique<KeySession>(path, run);
+    if (session->ended()) ended();
+    return state();
 }
+
+// A key (its code, as screen.h numbers them) to the session: a prompt or the
+// key loop takes it, or it stops the run going on. Returns the state.
+EMSCRIPTEN_KEEPALIVE int web_key(int code) {
+    if (state() == 0) return 0;
+    session->key(code);
+    if (session->ended()) ended();
+    return state();
+}
+
+// The next slice of the run going on. Returns the state.
+EMSCRIPTEN_KEEPALIVE int web_resume() {
+    if (state() != 2) return state();
+    session->resume();
+    if (session->ended()) ended();
+    return state();
+}
+
+// The screen takes a new size (from 80x24 to 500x200, as --size takes it),
+// wherever the session waits: the panels of a larger screen draw around the
+// frame at once. Returns the state.
+EMSCRIPTEN_KEEPALIVE int web_resize(int cols, int rows) {
+    if (state() != 0) session->resize(cols, rows);
+    return state();
+}
+
+// The page ends the run where it stands (as keys that run out end one).
+EMSCRIPTEN_KEEPALIVE void web_end() {
+    if (state() != 0) {
+        session->end(0);
+        ended();
+    }
+}
+
+// The exit status of the run that has ended: 0 after Esc and y, 1 after a
+// load failure; 0 while none has.
+EMSCRIPTEN_KEEPALIVE int web_status() { return state() == 0 && session ? session->status() : 0; }
 
 // The screen now: 0 text (--screen=text), 1 JSON (--screen=json), 2 HTML, 3 SVG.
 EMSCRIPTEN_KEEPALIVE const char* web_screen(int form) {
