@@ -16,7 +16,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "web test: missing ${missing[*]}; bash scripts/deps.sh installs them" >&2
   exit 1
 fi
-JOBS=4 bash "$source/scripts/build-web.sh" "$build/web" >/dev/null
+JVMSTEP_NATIVE=$build JOBS=4 bash "$source/scripts/build-web.sh" "$build/web" >/dev/null
 # Debian's python3 with Debian's selenium, whatever python3 is first on PATH.
 exec /usr/bin/python3 "$source/tests/web/test_page.py" "$build/web/jvmstep.html" "$build/jvmstep" \
   "$build/jvmstep-asm" "$source" "$build/examples" "$build/web/figures.txt"
