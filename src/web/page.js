@@ -591,6 +591,9 @@ var jvmstepPage = (function () {
     examples: typeof jvmstepExamples === 'undefined' ? [] : jvmstepExamples,
     // Why this browser cannot run the page, or null.
     cannot: null,
+    // The page's uncaught errors, as text, for the tests of engines whose
+    // console a test cannot read.
+    errors: [],
     // Keys as --keys writes them; scripted keys never stop a run. Resolves
     // once they are all taken and the run waits for another key.
     keys: function (keys, scripted) {
@@ -616,6 +619,8 @@ var jvmstepPage = (function () {
     ready: null,
   };
 
+  window.addEventListener('error', function (e) { window.jvmstep.errors.push(String(e.message || e)); });
+  window.addEventListener('unhandledrejection', function (e) { window.jvmstep.errors.push(String(e.reason)); });
   var ready;
   window.jvmstep.ready = new Promise(function (resolve) { ready = resolve; });
 
