@@ -578,8 +578,6 @@ var jvmstepPage = (function () {
       });
       menu.appendChild(group);
     });
-    window.addEventListener('resize', fit);
-    fit();
   }
 
   // The page's face for tests and scripts.
@@ -621,6 +619,9 @@ var jvmstepPage = (function () {
 
   window.addEventListener('error', function (e) { window.jvmstep.errors.push(String(e.message || e)); });
   window.addEventListener('unhandledrejection', function (e) { window.jvmstep.errors.push(String(e.reason)); });
+  // Sized to the window at once, whether the program runs here or not.
+  window.addEventListener('resize', fit);
+  fit();
   var ready;
   window.jvmstep.ready = new Promise(function (resolve) { ready = resolve; });
 

@@ -48,10 +48,11 @@ for await (const line of lines) {
   const c = JSON.parse(line);
   let answer;
   try {
-    answer = {value: await commands[c.command](c)};
+    const value = await commands[c.command](c);
+    answer = {value: value === undefined ? null : value};
   } catch (e) {
     answer = {error: String(e && e.message || e)};
   }
-  process.stdout.write(JSON.stringify(answer === undefined ? {value: null} : answer) + '\n');
+  process.stdout.write(JSON.stringify(answer) + '\n');
 }
 await browser.close();

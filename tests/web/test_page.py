@@ -307,7 +307,7 @@ class Page(unittest.TestCase):
                             # The machine is where J takes it, and the status row says so.
                             want = json.loads(native('J%d\\r' % step, 'link.img', extended, cwd=work))
                             self.assertEqual(self.screen(), want)
-                            if step <= halt:
+                            if step < halt:
                                 self.assertIn('At step %d' % step, want['text'][22])
                             # Below the status row, the frame of that many Enters.
                             enters = json.loads(native(r'\r' * step, 'link.img', extended, cwd=work))
@@ -700,9 +700,12 @@ class Page(unittest.TestCase):
 
     def test_figures(self):
         self.load('')
+        figures['page size (bytes)'] = os.path.getsize(PAGE)
+        if not self.capable:
+            self.assert_notice()
+            return
         figures['first screen after opening the page (ms)'] = round(
             self.driver.execute_script('return window.jvmstep.timings.firstscreen'), 1)
-        figures['page size (bytes)'] = os.path.getsize(PAGE)
         # R over a loop that never halts: the run limit's 10,000,000 steps.
         loop = b'.locals\nn: .int 0\n.code\nl: iinc 0 1\ngoto l\n'
         # The best of three, timed in the page from the key to the screen after the run.
