@@ -570,9 +570,8 @@ var jvmstepPage = (function () {
         button.textContent = ex.name;
         button.title = ex.title;
         button.setAttribute('data-example', ex.name);
-        button.addEventListener('click', async function () {
-          await openlink(ex.link);
-          $('screen').focus({preventScroll: true});
+        button.addEventListener('click', function () {
+          page.opening = openlink(ex.link).then(function () { $('screen').focus({preventScroll: true}); });
         });
         group.appendChild(button);
       });
@@ -602,6 +601,8 @@ var jvmstepPage = (function () {
     openlink: openlink,
     link: currentlink,
     idle: whenidle,
+    // Resolves once the example picked last is open and waits for a key.
+    opened: function () { return page.opening || Promise.resolve(); },
     step: function () { return Module._web_step(); },
     // A file of the page's own file system, as base64 (null: none).
     file: function (name) {

@@ -508,7 +508,8 @@ class Page(unittest.TestCase):
 
     def open_example(self, name):
         self.driver.find_element(By.CSS_SELECTOR, '[data-example="%s"]' % name).click()
-        self.wait_for_name(name + '.img')
+        self.run_js('window.jvmstep.opened().then(() => window.jvmstep.idle()).then(() => done(1))')
+        self.assertEqual(self.screen()['text'][24].strip(), name + '.img')
 
     def native_panels(self, keys, image, cwd, extended=False):
         # The panels' boxes of the native screen at the page's size.
@@ -578,8 +579,13 @@ class Page(unittest.TestCase):
         keys += r'\r'
         self.assertEqual(self.screen(), json.loads(native(keys, 'Factorial.img', cwd=work)))
         # A finger: a tap on Step, then on line 7 of the source panel sets a breakpoint there, shown on that row.
+        self.driver.execute_script('window.touches = []; document.getElementById("step").addEventListener('
+                                   '"touchend", e => window.touches.push(e.type))')
         engines.tap(self.driver, '#step')
         self.run_js('window.jvmstep.idle().then(() => done(1))')
+        # WebKitGTK's driver taps with a mouse's pointer; the others with a finger's touch events.
+        if ENGINE != 'webkit':
+            self.assertEqual(self.driver.execute_script('return window.touches'), ['touchend'])
         keys += r'\r'
         self.assertEqual(self.screen(), json.loads(native(keys, 'Factorial.img', cwd=work)))
         row = self.driver.execute_script(
