@@ -528,13 +528,20 @@ var jvmstepPage = (function () {
     $('copylink').addEventListener('click', async function () {
       var link = await currentlink();
       var refused = linkrefusal(link);
-      if (refused) { $('linkfield').value = ''; say(refused); return; }
+      if (refused) { $('linkfield').value = ''; say(refused); $('screen').focus(); return; }
       $('linkfield').value = link;
-      try { await navigator.clipboard.writeText(link); say('The link is copied.', true); }
+      try { await navigator.clipboard.writeText(link); say('The link is copied.', true); $('screen').focus(); }
       catch (e) { $('linkfield').select(); say('The link is in the field beside the button: copy it from there.', true); }
     });
-    $('savesvg').addEventListener('click', function () { save(text('web_screen', [3], 'i'), 'image/svg+xml', stem() + '.svg'); });
-    $('savehtml').addEventListener('click', function () { save(text('web_screen', [2], 'i'), 'text/html', stem() + '.html'); });
+    // A button done with gives the keys back to the screen.
+    $('savesvg').addEventListener('click', function () {
+      save(text('web_screen', [3], 'i'), 'image/svg+xml', stem() + '.svg');
+      $('screen').focus();
+    });
+    $('savehtml').addEventListener('click', function () {
+      save(text('web_screen', [2], 'i'), 'text/html', stem() + '.html');
+      $('screen').focus();
+    });
     $('showeditor').addEventListener('click', function () { $('editor').classList.toggle('hidden'); });
     $('assemble').addEventListener('click', async function () {
       await open('editor.jsm', new TextEncoder().encode($('source').value));

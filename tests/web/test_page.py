@@ -685,6 +685,7 @@ class Page(unittest.TestCase):
             document.getElementById("savehtml").click(); document.getElementById("savesvg").click();
             return names;''')
         self.assertEqual(names, ['Factorial.html', 'Factorial.svg'])
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'screen')
         # A link too long for an address bar is refused with the reason.
         rng = random.Random(3)
         source = '; ' + ''.join(rng.choice('abcdefghijklmnopqrstuvwxyz0123456789') for _ in range(40000)) + '\nnop\n'
