@@ -142,19 +142,26 @@ var jvmstepPage = (function () {
       var rows = panelrows(boxes[name]);
       var blank = rows.every(function (r) { return !r.text.trim(); });
       block.classList.toggle('hidden', blank);
-      if (name !== 'source') { block.innerHTML = rows.map(function (r) { return rowhtml(r) + '\n'; }).join(''); return; }
+      if (name !== 'source') { sethtml(block, rows.map(function (r) { return rowhtml(r) + '\n'; }).join('')); return; }
       // The file the panel shows is its title's ("-- Name.java:6 ---").
       var title = rows.length ? rows[0].text : '';
       var shown = /^\s*-- (.*):\d+ -/.exec(title);
       var file = shown ? files.indexOf(shown[1]) : -1;
-      block.innerHTML = rows.map(function (r, i) {
+      sethtml(block, rows.map(function (r, i) {
         var at = i ? sourcerow(title, r.text) : null;
         var marked = at && breaks.some(function (b) {
           return at.address !== undefined ? b[0] === at.address : b[1] === file && b[2] === at.line;
         });
         return '<div data-row="' + i + '"' + (marked ? ' class="break"' : '') + '>' + rowhtml(r) + '</div>';
-      }).join('');
+      }).join(''));
     });
+  }
+  // A block's content, replaced only when it changed: most keys change the
+  // frame and leave most panels as they were.
+  function sethtml(block, html) {
+    if (block.jvmstephtml === html) return;
+    block.jvmstephtml = html;
+    block.innerHTML = html;
   }
   // A tap on a row of the source panel: K with the line or the address, as
   // the keyboard would set that breakpoint (or clear it).
