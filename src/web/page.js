@@ -549,7 +549,11 @@ var jvmstepPage = (function () {
       save(text('web_screen', [2], 'i'), 'text/html', stem() + '.html');
       $('screen').focus();
     });
-    $('showeditor').addEventListener('click', function () { $('editor').classList.toggle('hidden'); });
+    // The editor opened takes the keys; closed, it gives them back.
+    $('showeditor').addEventListener('click', function () {
+      $('editor').classList.toggle('hidden');
+      $($('editor').classList.contains('hidden') ? 'screen' : 'source').focus();
+    });
     $('assemble').addEventListener('click', async function () {
       await open('editor.jsm', new TextEncoder().encode($('source').value));
     });

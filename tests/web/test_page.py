@@ -703,6 +703,25 @@ class Page(unittest.TestCase):
         self.assertIn("'Sum.java' is Java source: compile it with javac", result['message'])
         self.assert_page_works()
 
+    @full
+    def test_class_file_picked_with_its_java_source(self):
+        # The .java picked with the class is the source text its map names.
+        work = self.example_folder({'name': 'Factorial', 'kind': 'Java'})
+        classes = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, classes)
+        subprocess.run(['javac', '-g', '-encoding', 'UTF-8', '-d', classes, os.path.join(work, 'Factorial.java')],
+                       check=True)
+        self.load('')  # a fresh page: the name on row 25 is then the picked program's
+        self.driver.find_element(By.ID, 'file').send_keys(os.path.join(classes, 'Factorial.class') + '\n' +
+                                                          os.path.join(work, 'Factorial.java'))
+        self.wait_for_name('Factorial.img')
+        self.keys(r'\r\r\r\r')
+        self.assertEqual(self.screen(), json.loads(native(r'\r\r\r\r', 'Factorial.img', cwd=work)))
+        self.assertEqual(self.driver.execute_script('return window.jvmstep.panels()'),
+                         self.native_panels(r'\r\r\r\r', 'Factorial.img', work))
+        link = self.run_js('window.jvmstep.link().then(done)')
+        self.assertIn('&textname=Factorial.java&text=', link)
+
     # ---- figures
 
     def test_figures(self):
