@@ -66,11 +66,12 @@ class Firefox:
         npm = os.environ.get('JVMSTEP_NPM', '')
         env = dict(os.environ, NODE_PATH=os.path.join(npm, 'node_modules'))
         bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'firefox.mjs')
-        # The bridge is an ES module: its import is found from a copy beside node_modules.
-        here = os.path.join(npm, 'firefox.mjs')
-        with open(bridge) as f, open(here, 'w') as g:
+        # The bridge is an ES module: its import is found from a copy beside
+        # node_modules, one for each run (two builds' tests may run at once).
+        self.copy = os.path.join(npm, 'firefox-%d.mjs' % os.getpid())
+        with open(bridge) as f, open(self.copy, 'w') as g:
             g.write(f.read())
-        self.process = subprocess.Popen(['node', here, '/usr/bin/firefox-esr'], stdin=subprocess.PIPE,
+        self.process = subprocess.Popen(['node', self.copy, '/usr/bin/firefox-esr'], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, env=env, text=True)
 
     def call(self, command, **args):
@@ -117,6 +118,7 @@ class Firefox:
         except RuntimeError:
             pass
         self.process.wait(30)
+        os.remove(self.copy)
 
 
 class Element:
