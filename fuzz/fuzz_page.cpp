@@ -57,10 +57,13 @@ void openlink(std::string_view fragment) {
     }
     if (link.kind == PageLink::none) return;
     if (link.packed.empty()) violation("a link with an empty program");
-    const std::string again = makelink(link.kind, link.packed, link.step, link.extended);
+    if (!link.name.empty() && !linkname(link.name)) violation("a link's name is no file name", link.name);
+    if (!link.textname.empty() && !linkname(link.textname)) violation("a link's source name is no file name");
+    const std::string again = makelink(link);
     const PageLink back = parselink(again);
     if (!back.error.empty() || back.kind != link.kind || back.packed != link.packed ||
-        back.step != link.step || back.extended != link.extended)
+        back.step != link.step || back.extended != link.extended || back.name != link.name ||
+        back.map != link.map || back.textname != link.textname || back.text != link.text)
         violation("a link made of a link's parts reads back otherwise", again);
 }
 

@@ -26,14 +26,18 @@ set -euo pipefail
 #   libdragonbox-dev, libfast-float-dev   floating-point text, written and read the same
 #                                    way in every build (header-only)
 #   emscripten                       scripts/build-web.sh: the web page (WebAssembly)
-#   chromium, chromium-driver,       tests/web: the page in a real browser, headless,
-#   python3-selenium                 driven through chromium-driver
+#   chromium, chromium-driver,       tests/web: the page in real browsers, headless:
+#   python3-selenium                 Chromium through chromium-driver,
+#   firefox-esr, nodejs (npm)        Firefox ESR over WebDriver BiDi through npm's
+#                                    puppeteer-core (installed into build/npm, below),
+#   webkit2gtk-driver, xvfb          WebKitGTK through its driver, under xvfb-run
 # Everything else the scripts and tests call (coreutils' timeout, test and stty,
 # grep, sed, mawk, diffutils, gzip, dpkg-deb, apt-cache, the terminfo entries
 # of ncurses-base) is part of every Debian system.
 packages=(cmake ninja-build g++ pkg-config libncurses-dev nlohmann-json3-dev libdragonbox-dev libfast-float-dev
           libgtest-dev libbenchmark-dev openjdk-17-jdk-headless clang libclang-rt-dev tmux man-db dpkg-dev file
-          util-linux emscripten chromium chromium-driver python3-selenium)
+          util-linux emscripten chromium chromium-driver python3-selenium firefox-esr nodejs
+          webkit2gtk-driver xvfb)
 [ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ pkg-config libncurses-dev nlohmann-json3-dev
                                          libdragonbox-dev libfast-float-dev)
 if [ "${1:-}" = "--list" ]; then
@@ -41,11 +45,32 @@ if [ "${1:-}" = "--list" ]; then
   exit 0
 fi
 
+root=$(cd "$(dirname "$0")/.." && pwd)
+# The npm packages of tests/web/package.json, at the versions it pins, in
+# build/npm (never in the system's folders): after the Debian packages,
+# which bring npm.
+npmpackages() {
+  [ "${1:-}" = "--run-only" ] && return 0
+  local npm=$root/build/npm
+  if [ -d "$npm/node_modules/puppeteer-core" ] && cmp -s "$root/tests/web/package.json" "$npm/package.json"; then
+    return 0
+  fi
+  mkdir -p "$npm"
+  cp "$root/tests/web/package.json" "$npm/package.json"
+  echo "Installing the npm packages of tests/web/package.json into $npm" >&2
+  (cd "$npm" && npm install --no-audit --no-fund --no-package-lock --silent)
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm: Debian's package, unless the installed Node.js brings its own.
+[ "${1:-}" = "--run-only" ] || command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -eq 0 ]; then
+  npmpackages "${1:-}"
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}" >&2
 if [ "$(id -u)" -eq 0 ]; then
@@ -62,3 +87,4 @@ export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" mkdir -p /usr/share/man/man1
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+npmpackages "${1:-}"

@@ -68,7 +68,12 @@ TEST(WebLink, Base64urlBothWaysAndMadeLinksReadBack) {
         ASSERT_TRUE(unbase64url(text, back, 1000));
         EXPECT_EQ(back, part);
         if (!part.empty()) {
-            const PageLink link = parselink(makelink(PageLink::source, part, n, n % 2 == 1));
+            PageLink made;
+            made.kind = PageLink::source;
+            made.packed = part;
+            made.step = n;
+            made.extended = n % 2 == 1;
+            const PageLink link = parselink(makelink(made));
             EXPECT_EQ(link.error, "");
             EXPECT_EQ(link.kind, PageLink::source);
             EXPECT_EQ(link.packed, part);
@@ -79,6 +84,44 @@ TEST(WebLink, Base64urlBothWaysAndMadeLinksReadBack) {
     std::vector<uint8_t> out;
     EXPECT_FALSE(unbase64url(base64url(all), out, 255));  // over the limit
     EXPECT_TRUE(unbase64url(base64url(all), out, 256));
+}
+
+// A link keeps what the program is beyond its bytes: its name, its map and
+// the source text the map names, and reads back as it was made.
+TEST(WebLink, NameMapAndSourceTextReadBack) {
+    PageLink made;
+    made.kind = PageLink::image;
+    made.packed = bytes("img");
+    made.name = "Factorial.img";
+    made.map = bytes("map bytes");
+    made.textname = "Factorial.java";
+    made.text = bytes("class Factorial {}");
+    made.step = 7;
+    const std::string fragment = makelink(made);
+    EXPECT_EQ(fragment, "#img=aW1n&name=Factorial.img&map=bWFwIGJ5dGVz&textname=Factorial.java&text=" +
+                            base64url(made.text) + "&step=7");
+    const PageLink link = parselink(fragment);
+    EXPECT_EQ(link.error, "");
+    EXPECT_EQ(link.name, made.name);
+    EXPECT_EQ(link.map, made.map);
+    EXPECT_EQ(link.textname, made.textname);
+    EXPECT_EQ(link.text, made.text);
+    EXPECT_EQ(link.step, 7u);
+    // Names that could reach outside the page's folder, or put the source
+    // text in the place of the image or its map, are refused.
+    const char* refused[] = {"#img=aGk&name=../x.img", "#img=aGk&name=a/b.img", "#img=aGk&name=.hidden",
+                             "#img=aGk&name=", "#img=aGk&name=a%2Fb", "#img=aGk&name=a b",
+                             "#img=aGk&name=a.img&name=b.img", "#img=aGk&textname=A.java",
+                             "#img=aGk&text=aGk", "#img=aGk&map=", "#img=aGk&map=aGk&map=aGk", "#src=aGk&map=aGk",
+                             "#name=a.img", "#map=aGk", "#img=aGk&name=P.img&textname=P.map&text=aGk",
+                             "#img=aGk&name=P.img&textname=P.img&text=aGk"};
+    for (const char* fragment : refused) {
+        const PageLink bad = parselink(fragment);
+        EXPECT_NE(bad.error, "") << fragment;
+        EXPECT_EQ(bad.kind, PageLink::none) << fragment;
+    }
+    EXPECT_TRUE(linkname(std::string(LINKNAMELIMIT, 'a')));
+    EXPECT_FALSE(linkname(std::string(LINKNAMELIMIT + 1, 'a')));
 }
 
 TEST(WebPrograms, FilesAreOpenedByWhatTheyAre) {
@@ -112,6 +155,7 @@ TEST(WebPrograms, FilesAreOpenedByWhatTheyAre) {
         {"bin.jsm", std::string("\x00\x01\x02\xff", 4), "bin.jsm:"},
         {"C.class", "\xca\xfe\xba\xbe\x00\x00", ""},
         {"x\x01y.img", "", "'x?y.img' holds 0 bytes"},
+        {"Sum.java", "public class Sum {}", "'Sum.java' is Java source: compile it with javac"},
     };
     for (const Refused& r : refused) {
         p = openprogram(r.name, bytes(r.data));

@@ -103,6 +103,8 @@ public:
     // the next run ends so: see KeySession::end).
     const JVM* current() const { return machine; }
     const std::string& reason() const { return statusmessage; }
+    // The breakpoints' addresses, in the order they were set.
+    const std::vector<int>& breakpointlist() const { return breakpoints; }
     // The debug map of the image loaded last, or null.
     const DebugInfo* map() const { return debuginfo ? &*debuginfo : nullptr; }
 

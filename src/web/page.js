@@ -6,6 +6,13 @@
 // returns between its slices, and the page runs the next slice (web_resume)
 // in a task of its own, so that the browser paints and takes keys in between.
 // window.jvmstep is the page's face for tests and for users' scripts.
+//
+// Around the screen: the examples built into the page (jvmstepExamples, made
+// by scripts/web-examples.py, each a link's fragment), the buttons, which
+// send the keys the keyboard would and give the keys back to the screen, and
+// the panels: the run's screen is larger than 80x25 (webmain.cpp), and each
+// panel's box of its outer cells is painted as a block of its own, beside
+// the screen where the window has room, below it where it has not.
 
 var jvmstepPage = (function () {
   'use strict';
@@ -17,7 +24,7 @@ var jvmstepPage = (function () {
     running: false,     // a run goes on (its session has not ended)
     idlewaiters: [],    // resolved once the run waits for a key with none queued
     shown: -1,          // the screen version painted last
-    program: null,      // {kind: 'img'|'src', bytes, image: name}
+    program: null,      // {kind: 'img'|'src'|'class', bytes, image: name, name, text: {name, bytes} or null}
     keytimes: [],       // when each real key came, for its repaint's time
     timings: {firstscreen: null, keyrepaint: [], keys: []},
     started: performance.now(),
@@ -83,6 +90,7 @@ var jvmstepPage = (function () {
       html += '\n';
     }
     $('screen').innerHTML = html;
+    paintpanels();
     // While jvmstep's help screen is up, the page's own note on the keys in
     // the browser stands open beside it.
     var helping = rowtext(cells, 2).indexOf('jvmstep keys') === 2;
@@ -93,6 +101,126 @@ var jvmstepPage = (function () {
     if (page.timings.firstscreen === null && page.program) page.timings.firstscreen = performance.now();
     var now = performance.now();
     while (page.keytimes.length) page.timings.keyrepaint.push(now - page.keytimes.shift());
+  }
+  // The panels' boxes of outer cells (web_panelboxes), each painted into its
+  // own block; the source panel's rows are taps for breakpoints.
+  var boxes = null;
+  function panelrows(box) {
+    var outer = Module._web_outer() >> 1, size = boxes.cols * boxes.rows;
+    var rows = [];
+    for (var y = box[1]; y < box[1] + box[3]; ++y) {
+      var chars = '', attrs = [];
+      for (var x = box[0]; x < box[0] + box[2]; ++x) {
+        var at = (y - 1) * boxes.cols + (x - 1);
+        chars += String.fromCharCode(HEAPU16[outer + at]);
+        attrs.push(HEAPU16[outer + size + at]);
+      }
+      rows.push({text: chars, attrs: attrs});
+    }
+    return rows;
+  }
+  function rowhtml(row) {
+    var html = '', x = 0;
+    while (x < row.text.length) {
+      var end = x;
+      while (end < row.text.length && row.attrs[end] === row.attrs[x]) ++end;
+      html += '<span class="c' + (row.attrs[x] & 15) + '">' + escape(row.text.slice(x, end)) + '</span>';
+      x = end;
+    }
+    return html;
+  }
+  // What a row of the source panel stands for: a source line (its number)
+  // or, where the panel shows the code, an instruction (its address).
+  function sourcerow(title, row) {
+    var number = /^\s*(\d+)/.exec(row);
+    if (!number) return null;
+    return /^\s*-- Code of /.test(title) ? {address: Number(number[1])} : {line: Number(number[1])};
+  }
+  function paintpanels() {
+    if (!boxes) boxes = JSON.parse(text('web_panelboxes'));
+    var breaks = JSON.parse(text('web_breakpoints')), files = JSON.parse(text('web_mapfiles'));
+    ['source', 'locals', 'calls', 'output'].forEach(function (name) {
+      var block = $('panel-' + name);
+      var rows = panelrows(boxes[name]);
+      var blank = rows.every(function (r) { return !r.text.trim(); });
+      block.classList.toggle('hidden', blank);
+      if (name !== 'source') { sethtml(block, rows.map(function (r) { return rowhtml(r) + '\n'; }).join('')); return; }
+      // The file the panel shows is its title's ("-- Name.java:6 ---").
+      var title = rows.length ? rows[0].text : '';
+      var shown = /^\s*-- (.*):\d+ -/.exec(title);
+      var file = shown ? files.indexOf(shown[1]) : -1;
+      sethtml(block, rows.map(function (r, i) {
+        var at = i ? sourcerow(title, r.text) : null;
+        var marked = at && breaks.some(function (b) {
+          return at.address !== undefined ? b[0] === at.address : b[1] === file && b[2] === at.line;
+        });
+        return '<div data-row="' + i + '"' + (marked ? ' class="break"' : '') + '>' + rowhtml(r) + '</div>';
+      }).join(''));
+    });
+  }
+  // A block's content, replaced only when it changed: most keys change the
+  // frame and leave most panels as they were.
+  function sethtml(block, html) {
+    if (block.jvmstephtml === html) return;
+    block.jvmstephtml = html;
+    block.innerHTML = html;
+  }
+  // A tap on a row of the source panel: K with the line or the address, as
+  // the keyboard would set that breakpoint (or clear it).
+  function tapsource(e) {
+    var row = e.target.closest && e.target.closest('#panel-source div');
+    if (!row) return;
+    var title = $('panel-source').firstChild ? $('panel-source').firstChild.textContent : '';
+    var at = Number(row.getAttribute('data-row')) ? sourcerow(title, row.textContent) : null;
+    if (at) press(at.address !== undefined ? 'K' + at.address + '\\r' : 'K:' + at.line + '\\r');
+    else $('screen').focus();
+  }
+  function panels() {
+    if (!boxes) boxes = JSON.parse(text('web_panelboxes'));
+    var out = {};
+    ['source', 'locals', 'calls', 'output'].forEach(function (name) {
+      out[name] = panelrows(boxes[name]).map(function (r) { return r.text; });
+    });
+    return out;
+  }
+  // The keys of a button or a tap, as the keyboard gives them (a key stops
+  // a run), and the keys given back to the screen.
+  function press(keys) {
+    $('screen').focus({preventScroll: true});
+    page.keytimes.push(performance.now());
+    return window.jvmstep.keys(keys, false);
+  }
+  // The screen and the panels as large as the window lets them be: at most
+  // their own size, and never wider than the page, so that a phone shows
+  // the whole screen with no sideways scrolling.
+  function fit() {
+    var room = document.documentElement.clientWidth - 24;
+    // The width of a row of 80 characters in the screen's font, from a probe
+    // (the screen itself may be empty yet), at the size first guessed and
+    // again at the size that gives: small sizes are not in proportion.
+    var probe = document.createElement('pre');
+    probe.style.cssText = 'position:absolute;visibility:hidden;margin:0;padding:0;white-space:pre';
+    probe.style.fontFamily = getComputedStyle($('screen')).fontFamily;
+    probe.textContent = 'M'.repeat(80);
+    document.body.appendChild(probe);
+    function sized(most, columns, room) {
+      var size = most;
+      for (var i = 0; i < 3; ++i) {
+        probe.style.fontSize = size + 'px';
+        var wide = probe.getBoundingClientRect().width * columns / 80;
+        if (!(wide > 0) || wide <= room) break;
+        size = Math.floor(size * room / wide * 100) / 100 - 0.05;
+      }
+      return Math.max(4, size);
+    }
+    // The screen: 80 columns, its padding and border; a panel: its widest
+    // box (51 columns), padding and border.
+    var screensize = sized(15, 80, room - 20);
+    var panelsize = sized(12, 52, room - 10);
+    probe.remove();
+    $('screen').style.fontSize = screensize + 'px';
+    var pres = $('panels').querySelectorAll('pre');
+    for (var i = 0; i < pres.length; ++i) pres[i].style.fontSize = panelsize + 'px';
   }
   function rowtext(cells, row) {
     var s = '';
@@ -264,8 +392,18 @@ var jvmstepPage = (function () {
     say(result.message, true);
     // A map given with an image goes beside it, as jvmstep finds one.
     if (options && options.map) FS.writeFile(image.replace(/\.img$/, '') + '.map', new Uint8Array(options.map));
+    // The source file the map names, beside the image as jvmstep finds it;
+    // never in the place of the image or its map.
+    var textfile = null;
+    if (options && options.text) {
+      var textname = safename(options.text.name);
+      if (textname !== image && textname !== image.replace(/\.img$/, '') + '.map' && textname !== name) {
+        FS.writeFile(textname, new Uint8Array(options.text.bytes));
+        textfile = {name: textname, bytes: new Uint8Array(options.text.bytes)};
+      }
+    }
     var kind = /\.img$/i.test(name) ? 'img' : /\.class$/i.test(name) || (bytes[0] === 0xCA && bytes[1] === 0xFE) ? 'class' : 'src';
-    page.program = {kind: kind, bytes: bytes, image: image};
+    page.program = {kind: kind, bytes: bytes, image: image, name: name, text: textfile};
     await start(image, options);
     $('screen').focus();
     return result;
@@ -307,10 +445,21 @@ var jvmstepPage = (function () {
     } catch (e) {
       return empty('This link cannot be opened: its program does not unpack (' + (e && e.message || e) + ').');
     }
-    var options = {extended: link.extended, step: link.step >= 0 ? link.step : null};
-    var result = link.kind === 'img' ? await open('link.img', bytes, options) : await open('link.jsm', bytes, options);
+    var options = {extended: link.extended};
+    try {
+      if (link.map) options.map = await unpack(unbase64url(link.map), 4 * 1024 * 1024);
+      if (link.text) options.text = {name: link.textname, bytes: await unpack(unbase64url(link.text), 4 * 1024 * 1024)};
+    } catch (e) {
+      return empty('This link cannot be opened: its map or source text does not unpack (' + (e && e.message || e) + ').');
+    }
+    var name = link.name || (link.kind === 'img' ? 'link.img' : 'link.jsm');
+    if (link.kind === 'img' && !/\.img$/i.test(name)) name += '.img';
+    var result = await open(name, bytes, options);
     if (!result.ok) return empty('This link cannot be opened: ' + result.message);
     if (link.kind === 'src') $('source').value = new TextDecoder().decode(bytes);
+    // The step as J goes there, so that the status row says where the link
+    // has brought the machine.
+    if (link.step >= 0) await window.jvmstep.keys('J' + link.step + '\\r');
     return result;
   }
   // The machine of an all-zero image, with a message.
@@ -322,28 +471,54 @@ var jvmstepPage = (function () {
     say(message);
     return {ok: false, message: message};
   }
+  // The longest link Copy link makes. Browsers take far longer addresses,
+  // but mail and chat programs and some servers cut or refuse links beyond
+  // a few tens of thousands of characters: a link longer than this would
+  // reach some learners cut, so it is refused.
+  var LINKLIMIT = 32000;
   async function currentlink() {
     if (!page.program) return '';
-    var kind = page.program.kind, bytes = page.program.bytes;
-    if (kind === 'class') { bytes = FS.readFile(page.program.image); kind = 'img'; }
+    var p = page.program, kind = p.kind, bytes = p.bytes, map = new Uint8Array(0);
+    if (kind === 'class') { bytes = FS.readFile(p.image); kind = 'img'; }
+    if (kind === 'img') {
+      try { map = await pack(FS.readFile(p.image.replace(/\.img$/, '') + '.map')); } catch (e) { /* none */ }
+    }
+    var textpacked = p.text && kind === 'img' ? await pack(p.text.bytes) : new Uint8Array(0);
     var packed = await pack(bytes);
-    var fragment = text('web_makelink', [kind === 'src' ? 1 : 0, packed, packed.length, Module._web_step(),
-                                         Module._web_extended()], 'ibiii');
+    var name = (kind === 'src' ? p.name : p.image).replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\./, '_').slice(0, 100);
+    var fragment = text('web_makelink', [kind === 'src' ? 1 : 0, packed, packed.length, name, map, map.length,
+                                         p.text ? p.text.name : '', textpacked, textpacked.length, Module._web_step(),
+                                         Module._web_extended()], 'ibisbisbiii');
     return location.href.replace(/#.*$/, '') + fragment;
+  }
+  // Why a link cannot be given, or '' when it can.
+  function linkrefusal(link) {
+    if (link.length <= LINKLIMIT) return '';
+    return 'No link: it would be ' + link.length + ' characters long, and links longer than ' + LINKLIMIT +
+           ' characters are cut by some mail and chat programs. Save the program and share the file instead.';
   }
 
   // Files picked or dropped: the program among them, with an image's map
   // when one comes along.
+  // A .java file along with a class file is the source text its map names;
+  // on its own it is the program, which the page refuses with what to do.
   async function openfiles(files) {
-    var program = null, map = null;
+    var program = null, map = null, java = null;
     for (var i = 0; i < files.length; ++i) {
       if (/\.map$/i.test(files[i].name)) map = files[i];
+      else if (/\.java$/i.test(files[i].name)) java = java || files[i];
       else if (!program) program = files[i];
     }
+    if (!program && java) { program = java; java = null; }
     if (!program) { say('Open a program: an image (.img), an assembly source (.jsm) or a class file (.class).'); return; }
     var bytes = new Uint8Array(await program.arrayBuffer());
-    if (!/\.(img|class)$/i.test(program.name)) $('source').value = new TextDecoder().decode(bytes);
-    await open(program.name, bytes, {map: map ? new Uint8Array(await map.arrayBuffer()) : null});
+    if (!/\.(img|class|java)$/i.test(program.name)) $('source').value = new TextDecoder().decode(bytes);
+    await open(program.name, bytes, {map: map ? new Uint8Array(await map.arrayBuffer()) : null,
+                                     text: java ? {name: java.name, bytes: new Uint8Array(await java.arrayBuffer())} : null});
+  }
+  // The saved pictures are named after the program.
+  function stem() {
+    return page.program ? page.program.image.replace(/\.img$/, '') : 'jvmstep';
   }
 
   function save(content, type, name) {
@@ -371,24 +546,81 @@ var jvmstepPage = (function () {
     });
     $('copylink').addEventListener('click', async function () {
       var link = await currentlink();
+      var refused = linkrefusal(link);
+      if (refused) { $('linkfield').value = ''; say(refused); $('screen').focus(); return; }
       $('linkfield').value = link;
-      try { await navigator.clipboard.writeText(link); say('The link is copied.', true); }
+      try { await navigator.clipboard.writeText(link); say('The link is copied.', true); $('screen').focus(); }
       catch (e) { $('linkfield').select(); say('The link is in the field beside the button: copy it from there.', true); }
     });
-    $('savesvg').addEventListener('click', function () { save(text('web_screen', [3], 'i'), 'image/svg+xml', 'jvmstep.svg'); });
-    $('savehtml').addEventListener('click', function () { save(text('web_screen', [2], 'i'), 'text/html', 'jvmstep.html'); });
-    $('showeditor').addEventListener('click', function () { $('editor').classList.toggle('hidden'); });
+    // A button done with gives the keys back to the screen.
+    $('savesvg').addEventListener('click', function () {
+      save(text('web_screen', [3], 'i'), 'image/svg+xml', stem() + '.svg');
+      $('screen').focus();
+    });
+    $('savehtml').addEventListener('click', function () {
+      save(text('web_screen', [2], 'i'), 'text/html', stem() + '.html');
+      $('screen').focus();
+    });
+    // The editor opened takes the keys; closed, it gives them back.
+    $('showeditor').addEventListener('click', function () {
+      $('editor').classList.toggle('hidden');
+      $($('editor').classList.contains('hidden') ? 'screen' : 'source').focus();
+    });
     $('assemble').addEventListener('click', async function () {
       await open('editor.jsm', new TextEncoder().encode($('source').value));
     });
     window.addEventListener('hashchange', function () { openlink(location.hash); });
     $('keylist').textContent = text('web_keyhelp');
+    // The buttons: a click (a tap, Enter or Space on a focused button) sends
+    // their keys; a button never keeps the focus, so the next key is the
+    // machine's again.
+    var buttons = document.querySelectorAll('#controls button[data-keys]');
+    for (var b = 0; b < buttons.length; ++b) {
+      buttons[b].addEventListener('click', function () { press(this.getAttribute('data-keys')); });
+    }
+    $('goto').addEventListener('click', function () {
+      var step = $('gotofield').value.trim();
+      $('gotofield').value = '';
+      // The digits only: anything else is J's own prompt for the keys.
+      press(/^\d{1,16}$/.test(step) ? 'J' + step + '\\r' : 'J');
+    });
+    $('gotofield').addEventListener('keydown', function (e) {
+      if (e.key === 'Enter') { e.preventDefault(); $('goto').click(); }
+    });
+    $('panel-source').addEventListener('click', tapsource);
+    var menu = $('examples');
+    ['assembly', 'Java'].forEach(function (kind) {
+      var group = document.createElement('div');
+      group.className = 'group';
+      group.appendChild(document.createTextNode(kind === 'Java' ? 'Java examples:' : 'Assembly examples:'));
+      jvmstepExamples.forEach(function (ex) {
+        if (ex.kind !== kind) return;
+        var button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = ex.name;
+        button.title = ex.title;
+        button.setAttribute('data-example', ex.name);
+        button.addEventListener('click', function () {
+          page.opening = openlink(ex.link).then(function () { $('screen').focus({preventScroll: true}); });
+        });
+        group.appendChild(button);
+      });
+      menu.appendChild(group);
+    });
   }
 
   // The page's face for tests and scripts.
   window.jvmstep = {
     screen: function () { return JSON.parse(text('web_screen', [1], 'i')); },
     text: function () { return text('web_screen', [0], 'i'); },
+    // The panels beside the screen: each one's rows of text, its title first.
+    panels: panels,
+    examples: typeof jvmstepExamples === 'undefined' ? [] : jvmstepExamples,
+    // Why this browser cannot run the page, or null.
+    cannot: null,
+    // The page's uncaught errors, as text, for the tests of engines whose
+    // console a test cannot read.
+    errors: [],
     // Keys as --keys writes them; scripted keys never stop a run. Resolves
     // once they are all taken and the run waits for another key.
     keys: function (keys, scripted) {
@@ -399,6 +631,8 @@ var jvmstepPage = (function () {
     openlink: openlink,
     link: currentlink,
     idle: whenidle,
+    // Resolves once the example picked last is open and waits for a key.
+    opened: function () { return page.opening || Promise.resolve(); },
     step: function () { return Module._web_step(); },
     // A file of the page's own file system, as base64 (null: none).
     file: function (name) {
@@ -414,6 +648,11 @@ var jvmstepPage = (function () {
     ready: null,
   };
 
+  window.addEventListener('error', function (e) { window.jvmstep.errors.push(String(e.message || e)); });
+  window.addEventListener('unhandledrejection', function (e) { window.jvmstep.errors.push(String(e.reason)); });
+  // Sized to the window at once, whether the program runs here or not.
+  window.addEventListener('resize', fit);
+  fit();
   var ready;
   window.jvmstep.ready = new Promise(function (resolve) { ready = resolve; });
 

@@ -1,6 +1,7 @@
 // Programs and links of the web page; see programs.h.
 #include "programs.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "javatranslate.h"
@@ -45,6 +46,9 @@ OpenedProgram openprogram(const std::string& path, std::span<const uint8_t> byte
         p.image.assign(bytes.begin(), bytes.end());
         return p;
     }
+    if (endswith(name, ".java") && !classmagic)
+        return refusal("'" + name + "' is Java source: compile it with javac (javac -g " + name +
+                       ") and give the page the class file it makes");
     if (bytes.size() > PAGEFILELIMIT)
         return refusal("'" + name + "' holds " + std::to_string(bytes.size()) + " bytes; the page takes files of up to " +
                        std::to_string(PAGEFILELIMIT));
@@ -147,11 +151,19 @@ bool unbase64url(std::string_view text, std::vector<uint8_t>& out, size_t limit)
     return true;
 }
 
+bool linkname(std::string_view name) {
+    if (name.empty() || name.size() > LINKNAMELIMIT || name[0] == '.') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_')) return false;
+    return true;
+}
+
 PageLink parselink(std::string_view fragment) {
     PageLink link;
     if (!fragment.empty() && fragment[0] == '#') fragment.remove_prefix(1);
     if (fragment.empty()) return link;
-    bool named = false, stepped = false, viewed = false;
+    bool named = false, stepped = false, viewed = false, hasname = false, hasmap = false, hastext = false,
+         hastextname = false;
     while (!fragment.empty()) {
         const size_t amp = fragment.find('&');
         const std::string_view part = fragment.substr(0, amp);
@@ -169,6 +181,20 @@ PageLink parselink(std::string_view fragment) {
                 return refusedlink("The link's program is not base64url text.");
             if (link.packed.empty())
                 return refusedlink("The link's program is empty.");
+        } else if (key == "map" || key == "text") {
+            bool& seen = key == "map" ? hasmap : hastext;
+            std::vector<uint8_t>& to = key == "map" ? link.map : link.text;
+            if (seen) return refusedlink("The link names more than one map or source text.");
+            seen = true;
+            if (!unbase64url(value, to, PAGEFILELIMIT + 1024) || to.empty())
+                return refusedlink("The link's map or source text is not base64url text.");
+        } else if (key == "name" || key == "textname") {
+            bool& seen = key == "name" ? hasname : hastextname;
+            if (seen) return refusedlink("The link names more than one name or source file.");
+            seen = true;
+            if (!linkname(value))
+                return refusedlink("The link's names are not file names of letters, digits, '.', '-' and '_'.");
+            (key == "name" ? link.name : link.textname) = std::string(value);
         } else if (key == "step") {
             if (stepped || !parsestepnumber(value, link.step))
                 return refusedlink("The link's step is not a whole number from 0 to 1000000000000000.");
@@ -183,15 +209,27 @@ PageLink parselink(std::string_view fragment) {
             return refusedlink("The link holds a part this page does not know.");
         }
     }
-    if (!named && (stepped || viewed))
-        return refusedlink("The link names a step or a view but no program.");
+    if (!named && (stepped || viewed || hasname || hasmap || hastext || hastextname))
+        return refusedlink("The link names a step, a view, a name, a map or a source text but no program.");
+    if (hastext != hastextname) return refusedlink("The link's source text comes without its name, or its name without it.");
+    if (hasmap && link.kind != PageLink::image) return refusedlink("The link gives a map with a source (only an image has one).");
+    // The source text is written beside the image and its map: it must not
+    // take the place of either.
+    if (hastextname && hasname) {
+        const std::string stem = link.name.substr(0, link.name.rfind('.'));
+        if (link.textname == link.name || link.textname == stem + ".map" || link.textname == stem + ".img")
+            return refusedlink("The link's source text has the name of its program or map.");
+    }
     return link;
 }
 
-std::string makelink(PageLink::Kind kind, std::span<const uint8_t> packed, uint64_t step, bool extended) {
-    std::string out = kind == PageLink::source ? "#src=" : "#img=";
-    out += base64url(packed);
-    if (step) out += "&step=" + std::to_string(step);
-    if (extended) out += "&view=extended";
+std::string makelink(const PageLink& link) {
+    std::string out = link.kind == PageLink::source ? "#src=" : "#img=";
+    out += base64url(link.packed);
+    if (!link.name.empty()) out += "&name=" + link.name;
+    if (!link.map.empty()) out += "&map=" + base64url(link.map);
+    if (!link.textname.empty()) out += "&textname=" + link.textname + "&text=" + base64url(link.text);
+    if (link.step) out += "&step=" + std::to_string(link.step);
+    if (link.extended) out += "&view=extended";
     return out;
 }

@@ -9,16 +9,26 @@
 // WebAssembly and its exceptions. Also here: the screen in each of its forms,
 // the programs the page opens (programs.h) written into the in-memory file
 // system, the keys of a --keys text, and a link's parts.
+//
+// The run's screen is PAGECOLS x PAGEROWS, so that the debugger draws the
+// panels (panels.h) into its outer cells as it draws them in a terminal of
+// that size; the page shows the 80x25 frame as the screen and each panel's
+// box of outer cells as a block of its own. What the page's face gives as
+// the screen (its text, JSON, pictures) is the frame alone, as --screen
+// gives it without --size.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "debugger.h"
 #include "dump.h"
 #include "jvm.h"
+#include "panels.h"
 #include "mapfile.h"
 #include "picture.h"
 #include "programs.h"
@@ -27,6 +37,10 @@
 #include "task.h"
 
 namespace {
+
+// Wide and tall enough for all four panels: source and locals beside the
+// frame, calls and output below it.
+constexpr int PAGECOLS = 132, PAGEROWS = 43;
 
 TextScreen screen;
 char path[PATHSIZE];
@@ -99,6 +113,7 @@ EMSCRIPTEN_KEEPALIVE int web_session(const char* name, int extended, int scripte
     running->readmap = &readmap;
     linkstepdue = step >= 0;
     linkstep = step >= 0 ? static_cast<uint64_t>(step) : 0;
+    screen.resize(PAGECOLS, PAGEROWS);
     screen.reset();
     // The page hands the keys itself: the console has no key source.
     console::install(&screen, nullptr);
@@ -149,10 +164,77 @@ EMSCRIPTEN_KEEPALIVE void web_end() {
 // load failure; 0 while none has.
 EMSCRIPTEN_KEEPALIVE int web_status() { return state() == 0 && session ? session->status() : 0; }
 
+// The frame alone: the 80x25 screen as a run without --size leaves it.
+const TextScreen& frame() {
+    static TextScreen f;
+    std::memcpy(f.ch, screen.ch, sizeof f.ch);
+    std::memcpy(f.attr, screen.attr, sizeof f.attr);
+    f.pos = screen.pos;
+    f.cursor_visible = screen.cursor_visible;
+    f.color = screen.color;
+    return f;
+}
+
 // The screen now: 0 text (--screen=text), 1 JSON (--screen=json), 2 HTML, 3 SVG.
 EMSCRIPTEN_KEEPALIVE const char* web_screen(int form) {
-    answer = form == 1 ? screenjson(screen) : form == 2 ? screenhtml(screen) : form == 3 ? screensvg(screen)
-                                                                                        : screentext(screen);
+    const TextScreen& f = frame();
+    answer = form == 1 ? screenjson(f) : form == 2 ? screenhtml(f) : form == 3 ? screensvg(f) : screentext(f);
+    return answer.c_str();
+}
+
+// The whole screen's cells beyond the frame, as web_cells gives the frame's:
+// PAGECOLS x PAGEROWS characters, then as many attributes.
+EMSCRIPTEN_KEEPALIVE const uint16_t* web_outer() {
+    static uint16_t cells[2 * PAGECOLS * PAGEROWS];
+    const size_t n = std::min(screen.outerch.size(), static_cast<size_t>(PAGECOLS * PAGEROWS));
+    for (size_t i = 0; i < n; ++i) {
+        cells[i] = static_cast<uint16_t>(cp437(screen.outerch[i]));
+        cells[PAGECOLS * PAGEROWS + i] = screen.outerattr[i];
+    }
+    return cells;
+}
+
+// Where the panels are among the outer cells. JSON: {"cols": C, "rows": R,
+// "source": [x, y, w, h], "locals": ..., "calls": ..., "output": ...}.
+EMSCRIPTEN_KEEPALIVE const char* web_panelboxes() {
+    const PanelLayout l = panellayout(PAGECOLS, PAGEROWS);
+    answer = "{\"cols\": " + std::to_string(PAGECOLS) + ", \"rows\": " + std::to_string(PAGEROWS);
+    const std::pair<const char*, PanelBox> boxes[] = {
+        {"source", l.source}, {"locals", l.locals}, {"calls", l.calls}, {"output", l.output}};
+    for (const auto& [name, b] : boxes)
+        answer += std::string(", \"") + name + "\": [" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " +
+                  std::to_string(b.w) + ", " + std::to_string(b.h) + "]";
+    answer += "}";
+    return answer.c_str();
+}
+
+// The breakpoints, for the source panel to show. JSON: [[address, file,
+// line], ...], file and line -1 where the map gives none.
+EMSCRIPTEN_KEEPALIVE const char* web_breakpoints() {
+    answer = "[";
+    if (running) {
+        const DebugInfo* map = running->map();
+        for (int address : running->breakpointlist()) {
+            const DebugInfo::Line* line = map ? map->lineat(address) : nullptr;
+            if (answer.size() > 1) answer += ", ";
+            answer += "[" + std::to_string(address) + ", " + (line ? std::to_string(line->file) : "-1") + ", " +
+                      (line ? std::to_string(line->line) : "-1") + "]";
+        }
+    }
+    answer += "]";
+    return answer.c_str();
+}
+
+// The map's source files by number (for the breakpoints' files), JSON.
+EMSCRIPTEN_KEEPALIVE const char* web_mapfiles() {
+    answer = "[";
+    const DebugInfo* map = running ? running->map() : nullptr;
+    if (map)
+        for (size_t i = 0; i < map->files.size(); ++i) {
+            if (i) answer += ", ";
+            putjsonstring(answer, map->files[i]);
+        }
+    answer += "]";
     return answer.c_str();
 }
 
@@ -222,12 +304,16 @@ EMSCRIPTEN_KEEPALIVE const char* web_open(const char* name, const uint8_t* bytes
 }
 
 // A link's fragment taken apart. JSON: {"kind": "none"|"img"|"src",
-// "packed": base64url, "step": N or -1, "extended": bool, "error": text}.
+// "packed": base64url, "name": text, "map": base64url, "textname": text,
+// "text": base64url, "step": N or -1, "extended": bool, "error": text}
+// (empty texts where the link gives none).
 EMSCRIPTEN_KEEPALIVE const char* web_parselink(const char* fragment) {
     const PageLink link = parselink(fragment);
     answer = std::string("{\"kind\": \"") +
              (link.kind == PageLink::image ? "img" : link.kind == PageLink::source ? "src" : "none") +
-             "\", \"packed\": \"" + base64url(link.packed) + "\", \"step\": " +
+             "\", \"packed\": \"" + base64url(link.packed) + "\", \"name\": \"" + link.name + "\", \"map\": \"" +
+             base64url(link.map) + "\", \"textname\": \"" + link.textname + "\", \"text\": \"" + base64url(link.text) +
+             "\", \"step\": " +
              (link.stepped ? std::to_string(link.step) : std::string("-1")) +
              ", \"extended\": " + (link.extended ? "true" : "false") + ", \"error\": ";
     putjsonstring(answer, link.error);
@@ -235,11 +321,24 @@ EMSCRIPTEN_KEEPALIVE const char* web_parselink(const char* fragment) {
     return answer.c_str();
 }
 
-// The fragment of a link to these packed bytes (base64url) at `step`.
-EMSCRIPTEN_KEEPALIVE const char* web_makelink(int source, const uint8_t* packed, int size, double step, int extended) {
-    answer = makelink(source ? PageLink::source : PageLink::image,
-                      std::span<const uint8_t>(packed, static_cast<size_t>(size)),
-                      step > 0 ? static_cast<uint64_t>(step) : 0, extended != 0);
+// The fragment of a link to these packed bytes (a source, or an image with
+// its packed map and the packed text of the source file `textname`: empty
+// names and sizes of 0 for none) at `step`.
+EMSCRIPTEN_KEEPALIVE const char* web_makelink(int source, const uint8_t* packed, int size, const char* name,
+                                              const uint8_t* map, int mapsize, const char* textname,
+                                              const uint8_t* text, int textsize, double step, int extended) {
+    PageLink link;
+    link.kind = source ? PageLink::source : PageLink::image;
+    link.packed.assign(packed, packed + size);
+    if (linkname(name)) link.name = name;
+    if (!source) link.map.assign(map, map + mapsize);
+    if (textsize > 0 && linkname(textname)) {
+        link.textname = textname;
+        link.text.assign(text, text + textsize);
+    }
+    link.step = step > 0 ? static_cast<uint64_t>(step) : 0;
+    link.extended = extended != 0;
+    answer = makelink(link);
     return answer.c_str();
 }
 

@@ -1,14 +1,22 @@
 #!/usr/bin/python3
-# The web page (build-web/jvmstep.html) in Debian's Chromium, headless, driven
-# through chromium-driver, against the native programs byte for byte: the
-# screen (its text in the page and screen()) after key scripts over every
-# example in both views, links with &step=N against N Enters, the page's
-# assembler and Java translation against jvmstep-asm; files and links that
-# are not what they claim give a message and a working page. The figures
-# (steps per second of R, a key's repaint, the first screen, the page's size)
-# are printed and written to FIGURES, not asserted.
+# The web page (build-web/jvmstep.html) in a browser engine, headless
+# (engines.py: chromium, firefox or webkit), against the native programs
+# byte for byte: the screen (its text in the page and screen()) and the
+# panels after key scripts over every example in both views, the examples
+# built into the page, links with &step=N against J, links that keep the
+# program's name, map and source, the buttons and touch, the layouts at a
+# desktop's, a tablet's and a phone's size, the page's assembler and Java
+# translation against jvmstep-asm; files and links that are not what they
+# claim give a message and a working page. The figures (steps per second of
+# R, a key's repaint, the first screen, the page's size) are printed and
+# written to FIGURES, not asserted.
 #
-#   test_page.py PAGE JVMSTEP JVMSTEP_ASM SOURCE_DIR EXAMPLES_DIR FIGURES
+# An engine that cannot run the page shows why: there every check that needs
+# the running page checks that notice instead. Whether it can is the page's
+# own word (window.jvmstep.cannot), so an engine that gains what the page
+# needs is checked in full with no change here.
+#
+#   test_page.py ENGINE PAGE JVMSTEP JVMSTEP_ASM SOURCE_DIR EXAMPLES_DIR FIGURES
 import base64
 import json
 import os
@@ -21,12 +29,14 @@ import time
 import unittest
 import zlib
 
-from selenium import webdriver
 from selenium.webdriver.common.by import By
 
-PAGE, JVMSTEP, ASM, SOURCE, EXAMPLES, FIGURES = sys.argv[1:7]
-del sys.argv[1:7]
+import engines
+
+ENGINE, PAGE, JVMSTEP, ASM, SOURCE, EXAMPLES, FIGURES = sys.argv[1:8]
+del sys.argv[1:8]
 figures = {}
+NOTICE = 'This browser cannot run jvmstep'
 
 
 def b64url(data):
@@ -38,8 +48,10 @@ def deflate(data):
     return c.compress(data) + c.flush()
 
 
-def native(keys, image, extended=False, form='json', cwd=None):
+def native(keys, image, extended=False, form='json', cwd=None, size=None):
     args = [JVMSTEP] + (['--extended'] if extended else []) + ['--keys', keys, '--screen=' + form, image]
+    if size:
+        args[1:1] = ['--size', size]
     out = subprocess.run(args, cwd=cwd, capture_output=True, timeout=120)
     return out.stdout.decode('utf-8')
 
@@ -48,22 +60,34 @@ def examples():
     return sorted(f[:-4] for f in os.listdir(EXAMPLES) if f.endswith('.img'))
 
 
+examples_names = examples
+
+
 def read(path):
     with open(path, 'rb') as f:
         return f.read()
 
 
+def full(test):
+    # A check of the running page; where the engine cannot run it, a check
+    # of the notice that says so.
+    def check(self):
+        if not self.capable:
+            self.assert_notice()
+            return
+        test(self)
+    check.__name__ = test.__name__
+    return check
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        options = webdriver.ChromeOptions()
-        for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage']:
-            options.add_argument(a)
-        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-        cls.driver = webdriver.Chrome(options=options)
-        cls.driver.set_script_timeout(300)
+        cls.driver = engines.start(ENGINE)
+        cls.driver.set_window_size(1280, 800)
         cls.url = 'file://' + os.path.abspath(PAGE)
-        cls.load('')
+        cls.capable = cls.load('')
+        print('%s: %s' % (ENGINE, 'runs the page' if cls.capable else 'shows the notice only'), file=sys.stderr)
 
     @classmethod
     def tearDownClass(cls):
@@ -71,10 +95,18 @@ class Page(unittest.TestCase):
 
     @classmethod
     def load(cls, fragment):
-        # A fresh page each time: a changed fragment alone would only be a hashchange.
+        # A fresh page each time: a changed fragment alone would only be a
+        # hashchange. True once it runs, False when it says it cannot.
         cls.driver.get('about:blank')
         cls.driver.get(cls.url + fragment)
-        cls.run_js('window.jvmstep.ready.then(() => done(1))')
+        return bool(cls.run_js('''var j = window.jvmstep;
+            j.ready.then(() => done(1));
+            (function wait() { if (j.cannot) done(0); else setTimeout(wait, 20); })();'''))
+
+    def assert_notice(self):
+        message = self.driver.execute_script('return window.jvmstep.message()')
+        self.assertTrue(message.startswith(NOTICE), message)
+        self.assertEqual(self.driver.execute_script('return window.jvmstep.cannot'), message)
 
     @classmethod
     def run_js(cls, body, *args):
@@ -103,7 +135,8 @@ class Page(unittest.TestCase):
         self.run_js('window.jvmstep.idle().then(() => done(1))')
 
     def severe(self):
-        return [l for l in self.driver.get_log('browser') if l['level'] == 'SEVERE']
+        return engines.severe(self.driver, ENGINE) + [
+            e for e in self.driver.execute_script('return window.jvmstep.errors') if e]
 
     def assert_page_works(self):
         # The page still answers and shows a whole screen.
@@ -121,6 +154,7 @@ class Page(unittest.TestCase):
                   r'\r\r\[Down]\[PgDn]\[Home]\r', r'X\r\r\r\b\b', r'rB\b', 'X', r'J0\r', 'P', r'\r\rN', r'H',
                   r'K\e\r', r'r\rU\[Up]\[PgUp]']
 
+    @full
     def test_screens_match_the_native_program(self):
         cases = 0
         for name in examples():
@@ -143,6 +177,7 @@ class Page(unittest.TestCase):
         self.assertGreater(cases, 100)
         self.assertEqual(self.severe(), [])
 
+    @full
     def test_keys_typed_on_the_page(self):
         # Real key events into the focused screen, as a user types them.
         name = examples()[1]
@@ -166,6 +201,7 @@ class Page(unittest.TestCase):
         self.assertEqual(len(repaint), len(typed))
         figures['key repaint, worst of %d keys (ms)' % len(repaint)] = round(max(repaint), 2)
 
+    @full
     def test_help_screen_opens_the_note_on_browser_keys(self):
         name = examples()[0]
         self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True)
@@ -177,6 +213,7 @@ class Page(unittest.TestCase):
         self.assertIn('None of them is a key the browser keeps for itself', note)
         self.assertIn('R              run forward', note)
 
+    @full
     def test_colours_of_the_shown_text_are_the_cells_attributes(self):
         name = examples()[3]
         self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True, extended=True,
@@ -195,6 +232,7 @@ class Page(unittest.TestCase):
         self.assertEqual(shown, want['attr'])
         self.assertGreater(len(set(c for row in shown for c in row)), 5)
 
+    @full
     def test_page_from_a_static_server(self):
         # Any static server: here Python's, on a port of its own.
         import http.server
@@ -215,7 +253,7 @@ class Page(unittest.TestCase):
             self.addCleanup(shutil.rmtree, work)
             with open(os.path.join(work, 'link.img'), 'wb') as f:
                 f.write(image)
-            self.assertEqual(self.screen(), json.loads(native(r'\r\r\r', 'link.img', cwd=work)))
+            self.assertEqual(self.screen(), json.loads(native(r'J3\r', 'link.img', cwd=work)))
             # The button gives the link of the program and the step on the screen.
             self.driver.find_element(By.ID, 'screen').click()
             self.driver.find_element(By.ID, 'screen').send_keys('\ue007')
@@ -233,6 +271,7 @@ class Page(unittest.TestCase):
             server.server_close()
             self.load('')
 
+    @full
     def test_pictures_match_the_native_program(self):
         name = examples()[0]
         self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True)
@@ -243,7 +282,8 @@ class Page(unittest.TestCase):
 
     # ---- links
 
-    def test_link_at_a_step_is_the_screen_of_that_many_enters(self):
+    @full
+    def test_link_at_a_step_is_the_screen_of_j_to_that_step(self):
         work = tempfile.mkdtemp()
         try:
             for name in examples():
@@ -264,12 +304,19 @@ class Page(unittest.TestCase):
                             fragment = '#img=' + b64url(deflate(image)) + '&step=%d' % step + (
                                 '&view=extended' if extended else '')
                             self.load(fragment)
-                            want = json.loads(native(r'\r' * step, 'link.img', extended, cwd=work))
+                            # The machine is where J takes it, and the status row says so.
+                            want = json.loads(native('J%d\\r' % step, 'link.img', extended, cwd=work))
                             self.assertEqual(self.screen(), want)
+                            if step < halt:
+                                self.assertIn('At step %d' % step, want['text'][22])
+                            # Below the status row, the frame of that many Enters.
+                            enters = json.loads(native(r'\r' * step, 'link.img', extended, cwd=work))
+                            self.assertEqual(self.screen()['text'][:21], enters['text'][:21])
                             self.assertEqual(self.driver.execute_script('return window.jvmstep.message()'), '')
         finally:
             shutil.rmtree(work)
 
+    @full
     def test_link_of_a_source_and_copied_link(self):
         source = read(os.path.join(SOURCE, 'examples', '02-counting-loop.jsm'))
         self.load('#src=' + b64url(deflate(source)) + '&step=5')
@@ -278,7 +325,7 @@ class Page(unittest.TestCase):
             subprocess.run([ASM, os.path.join(SOURCE, 'examples', '02-counting-loop.jsm'), '-o',
                             os.path.join(work, 'link.img')], check=True)
             os.remove(os.path.join(work, 'link.map'))
-            want = json.loads(native(r'\r' * 5, 'link.img', cwd=work))
+            want = json.loads(native(r'J5\r', 'link.img', cwd=work))
             got = self.screen()
             # The page assembles with a map beside the image; the standard screen is the same without one.
             self.assertEqual(got, want)
@@ -289,12 +336,15 @@ class Page(unittest.TestCase):
         link = self.run_js('window.jvmstep.link().then(done)')
         self.assertIn('#src=', link)
         self.assertIn('&step=7', link)
+        self.assertIn('&name=link.jsm', link)
+        self.keys('J7\\r')
         before = self.screen()
         self.driver.get('about:blank')
         self.driver.get(link)
         self.run_js('window.jvmstep.ready.then(() => done(1))')
         self.assertEqual(self.screen(), before)
 
+    @full
     def test_broken_and_hostile_links_show_a_message_and_the_empty_machine(self):
         empty = json.loads(native('', 'empty.img', cwd=self.emptydir()))
         good = b64url(deflate(bytes(15000)))
@@ -322,6 +372,7 @@ class Page(unittest.TestCase):
 
     # ---- the page's assembler and translator against jvmstep-asm
 
+    @full
     def test_assembler_matches_jvmstep_asm(self):
         work = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, work)
@@ -351,6 +402,7 @@ class Page(unittest.TestCase):
                         self.assertIn('%s:%d:%d: %s' % (name, line, column, message), asm.stderr.decode())
                 self.assert_page_works()
 
+    @full
     def test_editor_marks_the_line_of_an_error(self):
         self.driver.find_element(By.ID, 'showeditor').click()
         editor = self.driver.find_element(By.ID, 'source')
@@ -378,6 +430,7 @@ class Page(unittest.TestCase):
         self.keys(r'\r')
         self.assertIn('SIPUSH', ''.join(self.screen()['text']))
 
+    @full
     def test_translator_matches_jvmstep_asm(self):
         if not shutil.which('javac'):
             self.fail('javac is missing: bash scripts/deps.sh installs it')
@@ -400,6 +453,7 @@ class Page(unittest.TestCase):
                     got = self.driver.execute_script('return window.jvmstep.file(arguments[0])', name + ext)
                     self.assertEqual(base64.b64decode(got), read(os.path.join(work, 'alone', name + ext)))
 
+    @full
     def test_files_that_are_not_what_they_claim(self):
         rng = random.Random(5)
         image = read(os.path.join(EXAMPLES, examples()[0] + '.img'))
@@ -419,6 +473,7 @@ class Page(unittest.TestCase):
         result = self.open('cut.img', image[:14999])
         self.assertIn('holds 14999 bytes; an image needs 15000', result['message'])
 
+    @full
     def test_file_picker_and_drop(self):
         name = examples()[2]
         picker = self.driver.find_element(By.ID, 'file')
@@ -437,13 +492,246 @@ class Page(unittest.TestCase):
         self.assertIn('dropped.img', text)
         self.assertIn('00 00 00 09', text)
 
+    # ---- the examples built into the page, the panels, the buttons, the layouts
+
+    def example_folder(self, example):
+        # The example as jvmstep finds it: its image, map and source text in one folder.
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work)
+        java = example['kind'] == 'Java'
+        built = os.path.join(EXAMPLES, 'java') if java else EXAMPLES
+        for ext in ('.img', '.map'):
+            shutil.copy(os.path.join(built, example['name'] + ext), work)
+        shutil.copy(os.path.join(SOURCE, 'examples', 'java' if java else '', example['name'] + ('.java' if java else '.jsm')),
+                    work)
+        return work
+
+    def open_example(self, name):
+        self.driver.find_element(By.CSS_SELECTOR, '[data-example="%s"]' % name).click()
+        self.run_js('window.jvmstep.opened().then(() => window.jvmstep.idle()).then(() => done(1))')
+        self.assertEqual(self.screen()['text'][24].strip(), name + '.img')
+
+    def native_panels(self, keys, image, cwd, extended=False):
+        # The panels' boxes of the native screen at the page's size.
+        whole = json.loads(native(keys, image, extended, cwd=cwd, size='132x43'))['text']
+        boxes = self.driver.execute_script('return JSON.parse(UTF8ToString(Module._web_panelboxes()))')
+        return {name: [row[x - 1:x - 1 + w] for row in whole[y - 1:y - 1 + h]]
+                for name, (x, y, w, h) in ((n, boxes[n]) for n in ('source', 'locals', 'calls', 'output'))}
+
+    # Keys that stay clear of the endless loop a Java main ends in (an
+    # interactive run has no run limit).
+    EXAMPLE_KEYS = ['', r'\r\r\r\r\r', 'NNN', r'X\rN\r', r'J30\r', r'\r\r\r\b\b', r'\r\r\rP', r'K:7\r', 'SSSF']
+
+    @full
+    def test_examples_of_the_menu_match_the_native_program(self):
+        examples = self.driver.execute_script('return window.jvmstep.examples')
+        self.assertEqual(sorted(e['name'] for e in examples if e['kind'] == 'Java'),
+                         sorted(f[:-5] for f in os.listdir(os.path.join(SOURCE, 'examples', 'java')) if f.endswith('.java')))
+        self.assertEqual(sorted(e['name'] for e in examples if e['kind'] == 'assembly'), examples_names())
+        for example in examples:
+            work = self.example_folder(example)
+            image = example['name'] + '.img'
+            for keys in self.EXAMPLE_KEYS:
+                with self.subTest(example=example['name'], keys=keys):
+                    self.open_example(example['name'])
+                    self.keys(keys)
+                    self.assertEqual(self.screen(), json.loads(native(keys, image, cwd=work)))
+                    self.assertEqual(self.driver.execute_script('return window.jvmstep.panels()'),
+                                     self.native_panels(keys, image, work))
+        # A Java example shows its Java lines and names.
+        self.open_example('Factorial')
+        self.keys(r'\r\r\r\r')
+        panels = self.driver.execute_script('return window.jvmstep.panels()')
+        self.assertIn('Factorial.java', panels['source'][0])
+        self.assertIn('int f = 1;', '\n'.join(panels['source']))
+        self.assertIn('f    int', '\n'.join(panels['locals']))
+        self.assertEqual(self.severe(), [])
+
+    @full
+    def test_buttons_and_touch_send_the_keys_and_give_them_back(self):
+        example = {'name': 'Factorial', 'kind': 'Java'}
+        work = self.example_folder(example)
+        self.open_example('Factorial')
+        keys = ''
+        buttons = [('step', 'Step', r'\r'), ('step', 'Step', r'\r'), ('back', 'Back', r'\b'),
+                   ('nextline', 'Next line', 'N'), ('stepinto', 'Step into', 'S'), ('extendedview', 'Extended view', 'X'),
+                   ('step', 'Step', r'\r'), ('finish', 'Finish', 'F'), ('runback', 'Run back', 'U'),
+                   ('output', 'Output', 'P'), ('step', 'Step', r'\r'), ('helpbutton', 'Help', 'H'), ('step', 'Step', r'\r')]
+        for id, label, key in buttons:
+            with self.subTest(button=label, after=keys):
+                self.assertEqual(self.driver.execute_script(
+                    'var b = document.getElementById(arguments[0]); return [b.textContent, b.getAttribute("data-keys")]',
+                    id), [label, key])
+                self.driver.find_element(By.ID, id).click()
+                self.run_js('window.jvmstep.idle().then(() => done(1))')
+                keys += key
+                self.assertEqual(self.screen(), json.loads(native(keys, 'Factorial.img', cwd=work)))
+                self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'screen')
+        # Go to step: the field's step, as J and the step.
+        self.driver.execute_script('document.getElementById("gotofield").value = "12"')
+        self.driver.find_element(By.ID, 'goto').click()
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+        keys += r'J12\r'
+        self.assertEqual(self.screen(), json.loads(native(keys, 'Factorial.img', cwd=work)))
+        # After a button, the keyboard's keys are the machine's again.
+        self.driver.find_element(By.ID, 'screen').send_keys('\ue007')
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+        keys += r'\r'
+        self.assertEqual(self.screen(), json.loads(native(keys, 'Factorial.img', cwd=work)))
+        # A finger: a tap on Step, then on line 7 of the source panel sets a breakpoint there, shown on that row.
+        self.driver.execute_script('window.touches = []; document.getElementById("step").addEventListener('
+                                   '"touchend", e => window.touches.push(e.type))')
+        engines.tap(self.driver, '#step')
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+        # WebKitGTK's driver taps with a mouse's pointer; the others with a finger's touch events.
+        if ENGINE != 'webkit':
+            self.assertEqual(self.driver.execute_script('return window.touches'), ['touchend'])
+        keys += r'\r'
+        self.assertEqual(self.screen(), json.loads(native(keys, 'Factorial.img', cwd=work)))
+        row = self.driver.execute_script(
+            'return [].findIndex.call(document.querySelectorAll("#panel-source div"), d => /^\\s*7\\s/.test(d.textContent))')
+        self.assertGreater(row, 0)
+        engines.tap(self.driver, '#panel-source div[data-row="%d"]' % row)
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+        keys += r'K:7\r'
+        want = json.loads(native(keys, 'Factorial.img', cwd=work))
+        self.assertIn('Breakpoint set at', want['text'][22])
+        self.assertEqual(self.screen(), want)
+        marked = self.driver.execute_script(
+            'return [].map.call(document.querySelectorAll("#panel-source div.break"), d => d.getAttribute("data-row"))')
+        self.assertEqual(marked, [str(row)])
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'screen')
+        # Run, on a program that halts; a button used from the keyboard (Enter on it).
+        work = self.example_folder({'name': '02-counting-loop', 'kind': 'assembly'})
+        self.open_example('02-counting-loop')
+        self.driver.find_element(By.ID, 'run').click()
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+        self.assertEqual(self.screen(), json.loads(native('R', '02-counting-loop.img', cwd=work)))
+        self.driver.execute_script('document.getElementById("back").focus()')
+        self.driver.find_element(By.ID, 'back').send_keys('\ue007')
+        self.run_js('window.jvmstep.idle().then(() => done(1))')
+        self.assertEqual(self.screen(), json.loads(native(r'R\b', '02-counting-loop.img', cwd=work)))
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'screen')
+        self.assertEqual(self.severe(), [])
+
+    def test_layouts_cut_nothing_off(self):
+        # Every engine: the notice's page, or an example with its panels.
+        if self.capable:
+            self.open_example('Factorial')
+            self.keys(r'\r\r\r\r')
+        try:
+            for width, height in ((1280, 800), (820, 1180), (390, 844)):
+                with self.subTest(size='%dx%d' % (width, height)):
+                    self.driver.set_window_size(width, height)
+                    self.driver.execute_script('window.dispatchEvent(new Event("resize"))')
+                    page = self.driver.execute_script('''
+                        var d = document.documentElement, out = {scroll: d.scrollWidth, client: d.clientWidth, cut: []};
+                        var shown = ['screen', 'intro', 'controls', 'examples', 'message'].concat(
+                            [].map.call(document.querySelectorAll('#panels pre:not(.hidden)'), p => p.id));
+                        shown.forEach(function (id) {
+                          var r = document.getElementById(id).getBoundingClientRect();
+                          if (r.left < 0 || r.right > d.clientWidth + 0.5) out.cut.push(id + ' ' + r.left + '..' + r.right);
+                        });
+                        document.querySelectorAll('#controls button, #examples button').forEach(function (b) {
+                          var r = b.getBoundingClientRect();
+                          if (r.left < 0 || r.right > d.clientWidth + 0.5 || r.width < 20) out.cut.push(b.textContent);
+                        });
+                        var s = document.getElementById('screen').getBoundingClientRect();
+                        var p = document.getElementById('panel-source').getBoundingClientRect();
+                        out.beside = p.width > 0 && p.left >= s.right;
+                        out.below = p.width > 0 && p.top >= s.bottom;
+                        out.font = parseFloat(getComputedStyle(document.getElementById('screen')).fontSize);
+                        return out;''')
+                    self.assertEqual(page['cut'], [])
+                    self.assertLessEqual(page['scroll'], page['client'])
+                    if self.capable:
+                        # The panels beside the screen on a desktop, below it on a tablet and a phone.
+                        self.assertTrue(page['beside'] if width == 1280 else page['below'], page)
+                        self.assertEqual(self.screen()['text'][24].strip(), 'Factorial.img')
+                    if width == 390:
+                        self.assertLess(page['font'], 15)
+        finally:
+            self.driver.set_window_size(1280, 800)
+        if not self.capable:
+            self.assert_notice()
+
+    @full
+    def test_link_keeps_the_program_its_map_and_source(self):
+        work = self.example_folder({'name': 'Factorial', 'kind': 'Java'})
+        self.open_example('Factorial')
+        self.keys(r'\r' * 9)
+        self.driver.find_element(By.ID, 'copylink').click()
+        deadline = time.monotonic() + 10
+        while not self.driver.find_element(By.ID, 'linkfield').get_attribute('value'):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.05)
+        link = self.driver.find_element(By.ID, 'linkfield').get_attribute('value')
+        for part in ('#img=', '&name=Factorial.img', '&map=', '&textname=Factorial.java', '&text=', '&step=9'):
+            self.assertIn(part, link)
+        self.driver.get('about:blank')
+        self.driver.get(link)
+        self.run_js('window.jvmstep.ready.then(() => done(1))')
+        # Its name, its Java lines and names, the step said on the status row, and its output.
+        want = json.loads(native(r'J9\r', 'Factorial.img', cwd=work))
+        self.assertIn('At step 9', want['text'][22])
+        self.assertEqual(self.screen(), want)
+        self.assertEqual(self.driver.execute_script('return window.jvmstep.panels()'),
+                         self.native_panels(r'J9\r', 'Factorial.img', work))
+        self.keys(r'\r\r\r\r\r\r\r\rP')
+        self.assertEqual(self.screen(), json.loads(native(r'J9\r\r\r\r\r\r\r\r\rP', 'Factorial.img', cwd=work)))
+        # Saved pictures are named after the program.
+        names = self.driver.execute_script('''var names = [];
+            HTMLAnchorElement.prototype.click = function () { names.push(this.download); };
+            document.getElementById("savehtml").click(); document.getElementById("savesvg").click();
+            return names;''')
+        self.assertEqual(names, ['Factorial.html', 'Factorial.svg'])
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'screen')
+        # A link too long for an address bar is refused with the reason.
+        rng = random.Random(3)
+        source = '; ' + ''.join(rng.choice('abcdefghijklmnopqrstuvwxyz0123456789') for _ in range(40000)) + '\nnop\n'
+        self.assertTrue(self.open('long.jsm', source.encode())['ok'])
+        self.driver.find_element(By.ID, 'copylink').click()
+        deadline = time.monotonic() + 10
+        while not self.driver.execute_script('return window.jvmstep.message()').startswith('No link'):
+            self.assertLess(time.monotonic(), deadline, self.driver.execute_script('return window.jvmstep.message()'))
+            time.sleep(0.05)
+        self.assertIn('characters long', self.driver.execute_script('return window.jvmstep.message()'))
+        self.assertEqual(self.driver.find_element(By.ID, 'linkfield').get_attribute('value'), '')
+        # Java source is not a program: the page says what to do with it.
+        result = self.open('Sum.java', read(os.path.join(SOURCE, 'examples', 'java', 'Sum.java')))
+        self.assertFalse(result['ok'])
+        self.assertIn("'Sum.java' is Java source: compile it with javac", result['message'])
+        self.assert_page_works()
+
+    @full
+    def test_class_file_picked_with_its_java_source(self):
+        # The .java picked with the class is the source text its map names.
+        work = self.example_folder({'name': 'Factorial', 'kind': 'Java'})
+        classes = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, classes)
+        subprocess.run(['javac', '-g', '-encoding', 'UTF-8', '-d', classes, os.path.join(work, 'Factorial.java')],
+                       check=True)
+        self.load('')  # a fresh page: the name on row 25 is then the picked program's
+        self.driver.find_element(By.ID, 'file').send_keys(os.path.join(classes, 'Factorial.class') + '\n' +
+                                                          os.path.join(work, 'Factorial.java'))
+        self.wait_for_name('Factorial.img')
+        self.keys(r'\r\r\r\r')
+        self.assertEqual(self.screen(), json.loads(native(r'\r\r\r\r', 'Factorial.img', cwd=work)))
+        self.assertEqual(self.driver.execute_script('return window.jvmstep.panels()'),
+                         self.native_panels(r'\r\r\r\r', 'Factorial.img', work))
+        link = self.run_js('window.jvmstep.link().then(done)')
+        self.assertIn('&textname=Factorial.java&text=', link)
+
     # ---- figures
 
     def test_figures(self):
         self.load('')
+        figures['page size (bytes)'] = os.path.getsize(PAGE)
+        if not self.capable:
+            self.assert_notice()
+            return
         figures['first screen after opening the page (ms)'] = round(
             self.driver.execute_script('return window.jvmstep.timings.firstscreen'), 1)
-        figures['page size (bytes)'] = os.path.getsize(PAGE)
         # R over a loop that never halts: the run limit's 10,000,000 steps.
         loop = b'.locals\nn: .int 0\n.code\nl: iinc 0 1\ngoto l\n'
         # The best of three, timed in the page from the key to the screen after the run.
