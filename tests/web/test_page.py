@@ -407,7 +407,8 @@ class Page(unittest.TestCase):
         self.driver.find_element(By.ID, 'showeditor').click()
         editor = self.driver.find_element(By.ID, 'source')
         editor.clear()
-        editor.send_keys('nop\nnop\nbipush 300\n')
+        # Enter as the key (WebKit's driver drops a typed line break).
+        editor.send_keys('nop\ue007nop\ue007bipush 300\ue007')
         self.driver.find_element(By.ID, 'assemble').click()
         # The page assembles when it has the click; on a loaded machine that
         # may take a while, so wait for the marked line rather than a time.
@@ -424,7 +425,7 @@ class Page(unittest.TestCase):
         self.assertTrue(marked.startswith('3: bipush 300'), marked)
         self.assertEqual((start, end), (len('nop\nnop\n'), len('nop\nnop\nbipush 300')), repr(value))
         editor.clear()
-        editor.send_keys('sipush 7\ninvokeinterface\nl: goto l\n')
+        editor.send_keys('sipush 7\ue007invokeinterface\ue007l: goto l\ue007')
         self.driver.find_element(By.ID, 'assemble').click()
         self.wait_for_name('editor.img')
         self.keys(r'\r')
