@@ -135,6 +135,8 @@ struct PanelRun {
         return text;
     }
     int attr(int x, int y) const { return screen.shownattr(x, y); }
+    // Where the panels stand (with a map their rows follow what they show).
+    const PanelLayout& layout() const { return debugger.shownlayout(); }
     // The row of the panel box's body (0 = its title row) that starts with
     // `text` after the box's first columns, or -1.
     int find(const PanelBox& box, const std::string& text) const {
@@ -178,8 +180,9 @@ TEST(Panels, TheFrameStaysAsItIsAndThePanelsFillTheRest) {
                 const PanelRun small(*image, keys, 80, 25);
                 const PanelRun large(*image, keys, size.cols, size.rows);
                 if (size.rows >= 25) sameframe(large.screen, small.screen);
-                const PanelLayout l = panellayout(size.cols, size.rows);
-                const PanelBox* boxes[] = {&l.source, &l.locals, &l.calls, &l.output};
+                const PanelLayout l = large.layout();
+                if (image != &files.image) EXPECT_EQ(l, panellayout(size.cols, size.rows)) << "without a map, as ever";
+                const PanelBox* boxes[] = {&l.source, &l.locals, &l.calls, &l.output, &l.heap};
                 // Every outer cell outside the boxes is blank; each box has
                 // its title row, none touches the frame or another box.
                 for (int y = 1; y <= size.rows; ++y)
@@ -192,8 +195,10 @@ TEST(Panels, TheFrameStaysAsItIsAndThePanelsFillTheRest) {
                             ASSERT_EQ(large.screen.shownch(x, y), ' ') << "outside the panels at " << x << "," << y;
                         }
                     }
+                // The heap with a map, where both beside and below have room.
+                const bool heap = image == &files.image && size.cols >= 120 && size.rows >= 35;
                 for (const PanelBox* b : boxes) {
-                    if (!size.panels) {
+                    if (!size.panels || (b == &l.heap && !heap)) {
                         EXPECT_EQ(b->h, 0);
                         continue;
                     }
@@ -281,7 +286,9 @@ TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
     std::string text;
     for (int n = 1; n <= 100; ++n) text += "line " + std::to_string(n) + "\n";
     dir.file("Prog.java", Bytes(text.begin(), text.end()));
-    const PanelLayout l = panellayout(132, 43);
+    // The layout stands over these steps: the file's hundred lines want
+    // more rows than there are, the locals and the heap a block each.
+    const PanelLayout l = PanelRun(image, "", 132, 43).layout();
     const int rows = l.source.h - 1, half = (rows - 1) / 2;
     const struct {
         int steps, line, first;
@@ -290,11 +297,12 @@ TEST(Panels, TheSourceWindowMovesOnlyWhenTheLineLeavesIt) {
         {2, 50, 50 - half},                          // placed anew
         {3, 51, 50 - half},                          // kept
         {4, 58, 58 <= 50 - half + rows - 4 ? 50 - half : 58 - half},
-        {5, 90, 90 - half},                          // placed anew
+        {5, 90, std::min(90 - half, 100 - rows + 1)},  // placed anew (the file ends in it)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
         const PanelRun run(image, enters(c.steps), 132, 43);
+        ASSERT_EQ(run.layout(), l);
         const std::string title = "-- Prog.java:" + std::to_string(c.line) + " --";
         EXPECT_EQ(run.at(l.source.x, l.source.y, static_cast<int>(title.size())), title);
         EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 1, 20),
@@ -367,15 +375,22 @@ TEST(Panels, WithoutSourceTheDisassemblyAroundPc) {
 
 TEST(Panels, TheLocalsByNameTypeAndValueTheWrittenOneHighlighted) {
     Files files;
-    const PanelLayout l = panellayout(132, 43);
+    // Before its live range (step 1) count is not shown.
+    {
+        const PanelRun run(files.image, enters(1), 132, 43);
+        const PanelLayout& l = run.layout();
+        EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y, 20), "-- Locals of main --");
+        EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y + 1, 40), "(no live local variables)");
+    }
     const struct {
         int steps;
         const char* value;
         bool written;
-    } cases[] = {{1, "0", false}, {2, "7", true}, {3, "8", true}, {4, "8", false}};
+    } cases[] = {{2, "7", true}, {3, "8", true}, {4, "8", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
         const PanelRun run(files.image, enters(c.steps), 132, 43);
+        const PanelLayout& l = run.layout();
         EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y, 20), "-- Locals of main --");
         const int y = run.find(l.locals, "count ");
         ASSERT_GT(y, l.locals.y);
@@ -386,13 +401,15 @@ TEST(Panels, TheLocalsByNameTypeAndValueTheWrittenOneHighlighted) {
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(address, "5004");
         EXPECT_EQ(run.trimmed(l.locals.x + l.locals.w - 4, y, 4), "5004") << "the address in the last columns";
-        const int live = c.steps >= 2 ? panel::TEXT : panel::QUIET;  // count lives from 5 on
-        EXPECT_EQ(run.attr(l.locals.x, y), c.written ? extended::HIGHLIGHT : live);
+        EXPECT_EQ(run.attr(l.locals.x, y), c.written ? extended::HIGHLIGHT : panel::TEXT);
     }
     // In twice: its locals (none named), and after the return main's again.
-    EXPECT_EQ(PanelRun(files.image, enters(7), 132, 43).trimmed(l.locals.x, l.locals.y + 1, 30),
-              "(no local variables)");
+    {
+        const PanelRun run(files.image, enters(7), 132, 43);
+        EXPECT_EQ(run.trimmed(run.layout().locals.x, run.layout().locals.y + 1, 30), "(no live local variables)");
+    }
     // Without a map: the locals area in hex, the bytes written highlighted.
+    const PanelLayout l = panellayout(132, 43);
     Files nomap(false);
     for (int steps : {2, 3, 4}) {
         SCOPED_TRACE(steps);
@@ -445,7 +462,6 @@ std::string outputof(const std::string& image) {
 }
 
 TEST(Panels, TheOutputAsOutputWritesIt) {
-    const PanelLayout l = panellayout(132, 43);
     for (bool withmap : {true, false}) {
         SCOPED_TRACE(withmap ? "with a map" : "without one");
         Files files(withmap);
@@ -454,6 +470,7 @@ TEST(Panels, TheOutputAsOutputWritesIt) {
         all.pop_back();  // its newline
         for (int steps : {4, 5, 12}) {
             const PanelRun run(files.image, enters(steps), 132, 43);
+            const PanelLayout& l = run.layout();
             EXPECT_EQ(run.at(l.output.x, l.output.y, 10), "-- Output ");
             EXPECT_EQ(run.trimmed(l.output.x, l.output.y + 1, l.output.w), steps < 5 ? "(nothing printed yet)" : all);
         }

@@ -11,12 +11,18 @@
 //     highlighted;
 //   - the call stack, innermost first: each active method with its line
 //     (without a map: pc, and each call's JSR address and where it went);
-//   - the program's output, its last lines (what --output writes).
+//   - the program's output, its last lines (what --output writes);
+//   - with a map, on a screen both wide and tall enough: the heap, every
+//     object reachable from the live locals of the active methods, once
+//     each by address (heap.h), those the last step wrote highlighted.
 //
 // Below that size nothing is drawn: the panels never touch the frame, and a
 // screen of 80x25 has no outer cells at all. Where each panel goes is
 // panellayout(): beside the frame from column 82 when the screen is wide
-// enough, below it from row 27 when it is tall enough, and both at once.
+// enough, below it from row 27 when it is tall enough, and both at once;
+// with a map on a screen of both, the rows are shared out by what each
+// panel has to show (PanelNeeds). Text that does not fit a row is cut after
+// a word, with "..." to say so.
 //
 // The calls and the output come from the caller (the debugger follows them
 // along its history), everything else from the machine, its map and the
@@ -50,13 +56,24 @@ inline bool shown(const TextScreen& screen) { return screen.cols >= MINCOLS || s
 // first); h 0 when it has no room.
 struct PanelBox {
     int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const PanelBox&, const PanelBox&) = default;
 };
 struct PanelLayout {
-    PanelBox source, locals, calls, output;
+    PanelBox source, locals, calls, output, heap;
+    friend bool operator==(const PanelLayout&, const PanelLayout&) = default;
+};
+// The rows each panel would fill, its title row counted: what the layout
+// shares the rows out by.
+struct PanelNeeds {
+    int source = 0, locals = 0, heap = 0, calls = 0, output = 0;
 };
 // Where the panels go on a screen of cols x rows (all boxes empty below the
-// panels' size).
-PanelLayout panellayout(int cols, int rows);
+// panels' size). Without needs (no map), the fixed layout and no heap; with
+// them, on a screen both wide and tall enough, the column beside the frame
+// holds the source, the locals and the heap and the rows below it the calls
+// and the output, each panel given the rows it needs as far as its share
+// goes, what is left over shared among those that need more.
+PanelLayout panellayout(int cols, int rows, const PanelNeeds* needs = nullptr);
 
 // An active call: the address of the JSR (or JSR_W) that made it and the
 // address it went to.
@@ -112,21 +129,25 @@ public:
               TextScreen& screen);
     // Another image (or map): every panel is made afresh at the next draw.
     void forget();
+    // Where the last draw put the panels.
+    const PanelLayout& layout() const { return drawnlayout; }
 
 private:
     // What each panel was made from (source, locals, calls, output), as
     // bytes, and the screen it was drawn on: a panel is made again only when
     // what it is made from changed, or the outer cells went blank since (the
     // screen was cleared or resized).
-    std::vector<uint8_t> drawnfrom[4], making;  // making: its first makinglength bytes
+    static constexpr int COUNT = 5;  // source, locals, calls, output, heap
+    std::vector<uint8_t> drawnfrom[COUNT], making;  // making: its first makinglength bytes
     size_t makinglength = 0;
-    bool drawn[4] = {};
+    bool drawn[COUNT] = {};
+    PanelLayout drawnlayout;
     const TextScreen* drawnon = nullptr;
     uint64_t drawnblanked = 0;
     int drawncols = 0, drawnrows = 0;
     PanelWindow window;
     std::vector<uint8_t> localrows;  // the locals area's rows as they stand, without a map
-    PanelMade made[4];
+    PanelMade made[COUNT];
     bool unchanged(int panel);
 };
 
