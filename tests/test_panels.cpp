@@ -681,14 +681,42 @@ TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
     ASSERT_FALSE(suminside.empty());
     EXPECT_EQ(suminside[0].substr(0, 27), "a    int[4] @140 {88, 92, 7");
     EXPECT_EQ(bodyrows(in, li.heap), heap);
-    // A step that writes an element highlights its array.
-    const PanelRun wrote(image, "KHeapy.java:9\\rr", 132, 43);
-    const PanelLayout& lw = wrote.layout();
-    const std::vector<std::string> rows = bodyrows(wrote, lw.heap);
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].rfind("@140 ", 0) == 0) {
-            EXPECT_EQ(rows[i], "@140 int[4] {88, 92, 79, 95}");
+    // The step that writes an element highlights its array's row, the next
+    // one no longer.
+    {
+        TempDir other;
+        const std::string writes = javaimage(other, "Writes", "public class Writes {\n"
+                                                              "    public static void main(String[] args) {\n"
+                                                              "        int[] a = new int[3];\n"
+                                                              "        a[1] = 7;\n"
+                                                              "        System.out.println(a[1]);\n"
+                                                              "    }\n"
+                                                              "}\n");
+        std::string keys = "KWrites.java:4\\rr";
+        int found = 0;
+        for (int n = 0; n < 200 && !found; ++n) {
+            keys += "\\r";
+            const PanelRun step(writes, keys, 132, 43);
+            const PanelBox& h = step.layout().heap;
+            int y = 0;
+            for (int r = h.y + 1; r < h.y + h.h && !y; ++r)
+                if (step.trimmed(h.x, r, h.w).find(" int[3] ") != std::string::npos) y = r;
+            if (!y) continue;  // not yet in a
+            const std::string row = step.trimmed(h.x, y, h.w);
+            const int brace = h.x + static_cast<int>(row.find('{'));
+            if (row.find("{0, 7, 0}") == std::string::npos) {
+                EXPECT_EQ(step.attr(brace, y), panel::TEXT) << row;
+                continue;
+            }
+            found = y;
+            EXPECT_EQ(step.attr(h.x, y), extended::HIGHLIGHT);
+            EXPECT_EQ(step.attr(brace, y), extended::HIGHLIGHT);
+            const PanelRun next(writes, keys + "\\r", 132, 43);
+            EXPECT_EQ(next.attr(h.x, y), panel::CURRENT);
+            EXPECT_EQ(next.attr(brace, y), panel::TEXT);
         }
+        EXPECT_GT(found, 0) << "a[1] = 7 was never seen";
+    }
     // The 80x25 frame, and the 24-row one, are the frame as ever.
     const PanelRun small(image, keys, 80, 25);
     sameframe(run.screen, small.screen);

@@ -910,7 +910,8 @@ namespace {
 // `room` rows shared out among n panels that want want[i] each: each gets
 // what it wants as far as an equal share of what is left goes, again and
 // again while rows are left and some want more; what nobody wants goes to
-// panel `rest`.
+// panel `rest` (the last of a column: its blank rows at the bottom, where
+// what it lists grows into them).
 void sharerows(int room, const int* want, int* got, int n, int rest) {
     int left = room;
     for (int i = 0; i < n; ++i) got[i] = 0;
@@ -946,7 +947,7 @@ PanelLayout panellayout(int cols, int rows, const PanelNeeds* needs) {
         // of the frame.
         const int want[3] = {std::max(3, needs->source), blocks(needs->locals), blocks(needs->heap)};
         int got[3];
-        sharerows(rows - 2, want, got, 3, 0);
+        sharerows(rows - 2, want, got, 3, 2);
         l.source = {panel::RIGHT, 1, rw, got[0]};
         l.locals = {panel::RIGHT, got[0] + 2, rw, got[1]};
         l.heap = {panel::RIGHT, got[0] + got[1] + 3, rw, got[2]};
