@@ -509,7 +509,6 @@ TEST(Panels, TheCallsOfARecursionAtSeveralDepths) {
     if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
     TempDir dir;
     const std::string image = downimage(dir, 4);
-    const PanelLayout l = panellayout(132, 43);
     // A breakpoint on line 3: the k-th stop is down's k-th activation, n = 5 - k,
     // with k - 1 activations of down under it (each at its line 4) and main.
     std::string keys = "KDown.java:3\\r";
@@ -517,6 +516,7 @@ TEST(Panels, TheCallsOfARecursionAtSeveralDepths) {
         keys += "r";
         SCOPED_TRACE(k);
         const PanelRun run(image, keys, 132, 43);
+        const PanelLayout& l = run.layout();
         EXPECT_NE(run.at(l.calls.x, l.calls.y, l.calls.w).find("(" + std::to_string(k + 1) + " calls) --"),
                   std::string::npos);
         for (int i = 0; i < k; ++i)
@@ -535,9 +535,13 @@ TEST(Panels, TheCallsOfARecursionAtSeveralDepths) {
         const PanelRun jumped(image, "J" + std::to_string(step) + "\\r", 132, 43);
         const PanelRun back(image, keys + "\\r\\r\\r\\r\\r\\r\\r\\rbbbbbbbb", 132, 43);
         const PanelRun there(image, keys + "J0\\rJ" + std::to_string(step) + "\\r", 132, 43);
-        for (const PanelRun* other : {&jumped, &back, &there})
-            for (int r = l.calls.y + 1; r < l.calls.y + l.calls.h; ++r)
-                EXPECT_EQ(other->at(l.calls.x, r, l.calls.w), run.at(l.calls.x, r, l.calls.w)) << "row " << r;
+        // The same panels: the calls, the locals and the heap.
+        for (const PanelRun* other : {&jumped, &back, &there}) {
+            ASSERT_EQ(other->layout(), l);
+            for (const PanelBox* box : {&l.calls, &l.locals, &l.heap})
+                for (int r = box->y + 1; r < box->y + box->h; ++r)
+                    EXPECT_EQ(other->at(box->x, r, box->w), run.at(box->x, r, box->w)) << "row " << r;
+        }
     }
 }
 

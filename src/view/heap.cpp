@@ -6,6 +6,7 @@
 #include "heap.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "valuetext.h"
 
@@ -38,8 +39,11 @@ HeapObject describeobject(const uint8_t* image, int ref, std::string_view type) 
 
 void heapwalk(const uint8_t* image, const HeapRoot* roots, size_t count, std::vector<HeapObject>& out) {
     out.clear();
-    thread_local std::vector<uint8_t> seen(heap::MAXREF + 1, 0);
-    thread_local std::vector<HeapRoot> pending;
+    thread_local std::vector<uint8_t> seenstore(heap::MAXREF + 1, 0);
+    thread_local std::vector<HeapRoot> pendingstore;
+    // Bound once: each use of a thread_local goes through its wrapper.
+    uint8_t* const seen = seenstore.data();
+    std::vector<HeapRoot>& pending = pendingstore;
     pending.clear();
     for (size_t i = 0; i < count; ++i)
         if (heap::isreference(roots[i].type) && heap::isobject(roots[i].value)) pending.push_back(roots[i]);
@@ -61,5 +65,8 @@ void heapwalk(const uint8_t* image, const HeapRoot* roots, size_t count, std::ve
         }
     }
     for (const HeapObject& o : out) seen[static_cast<size_t>(o.ref)] = 0;
-    std::sort(out.begin(), out.end(), [](const HeapObject& a, const HeapObject& b) { return a.ref < b.ref; });
+    // By reference: the walk mostly finds objects in the order they were
+    // made, already sorted.
+    const auto byref = [](const HeapObject& a, const HeapObject& b) { return a.ref < b.ref; };
+    if (!std::is_sorted(out.begin(), out.end(), byref)) std::sort(out.begin(), out.end(), byref);
 }

@@ -1006,7 +1006,22 @@ struct KeyBytes {
 
 }  // namespace
 
+bool Panels::heapstands(const JVM& machine, bool afterstep, const PanelTrail& trail, const std::vector<HeapRoot>& roots,
+                        const Written* written, int writes) const {
+    if (!walked || !afterstep || !trail.stepknown || trail.step != walkedstep + 1 || walkedhighlight ||
+        machine.last.fault || roots.size() != walkedroots.size())
+        return false;
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (roots[i].value != walkedroots[i].value || roots[i].type.data() != walkedroots[i].type.data()) return false;
+    for (int i = 0; i < writes; ++i) {
+        const int at = written[i].address - LOCALBASE;
+        if (at >= 0 && at < static_cast<int>(covered.size()) && covered[static_cast<size_t>(at)]) return false;
+    }
+    return true;
+}
+
 void Panels::forget() {
+    walked = false;
     for (bool& d : drawn) d = false;
     window = PanelWindow{};
     localrows.clear();
@@ -1043,25 +1058,62 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
     // the rows out by.
     thread_local std::vector<const DebugInfo::Local*> shown;
     thread_local std::vector<HeapRoot> roots;
-    thread_local std::vector<HeapObject> objects;
     shown.clear();
-    objects.clear();
+    bool heapasitwas = false;
     PanelLayout l;
     if (map) {
         const DebugInfo::Line* line = map->lineat(pc);
         const std::vector<std::string>* text = sourcetext(source, line);
         shownlocals(*map, map->methodat(pc), pc, shown);
         heaproots(*map, machine, trail, roots);
-        heapwalk(image, roots.data(), roots.size(), objects);
+        heapasitwas = heapstands(machine, afterstep, trail, roots, written.list, written.count);
+        if (!heapasitwas) {
+            // The bytes the objects cover, marked afresh: the last walk's
+            // taken off first.
+            covered.resize(static_cast<size_t>(IMAGESIZE - LOCALBASE));
+            for (const HeapObject& o : objects)
+                std::memset(covered.data() + o.ref, 0, static_cast<size_t>(std::max(4, o.bytes)));
+            heapwalk(image, roots.data(), roots.size(), objects);
+            walkedroots = roots;
+            walkedhighlight = false;
+            for (const HeapObject& o : objects) {
+                std::memset(covered.data() + o.ref, 1, static_cast<size_t>(std::max(4, o.bytes)));
+                walkedhighlight = walkedhighlight || written.any(LOCALBASE + o.ref, std::max(4, o.bytes));
+            }
+        }
+        walked = true;
+        walkedstep = trail.step;
         PanelNeeds needs;
         needs.source = text ? static_cast<int>(text->size()) + 1 : screen.rows;
-        needs.locals = static_cast<int>(shown.size()) + 1;
+        // The locals by the method's variables, live or not, so that the
+        // boxes stay while the method runs (a box that moves is made again
+        // whole).
+        const DebugInfo::Method* method = map->methodat(pc);
+        if (method != needsmethod || !drawn[1]) {
+            needsmethod = method;
+            thread_local std::vector<int> addresses;
+            addresses.clear();
+            for (const DebugInfo::Local& local : map->locals)
+                if ((method ? method->locals && method->locals->holds(local.address) : local.live.holds(pc)) &&
+                    std::find(addresses.begin(), addresses.end(), local.address) == addresses.end())
+                    addresses.push_back(local.address);
+            needslocals = static_cast<int>(addresses.size());
+        }
+        needs.locals = std::max(needslocals, static_cast<int>(shown.size())) + 1;
         needs.heap = static_cast<int>(objects.size()) + 1;
         needs.calls = static_cast<int>(std::min<size_t>(trail.calls ? trail.calls->size() : 0, TextScreen::MAXROWS)) + 2;
-        const std::string_view lines = lastlines(trail.output, screen.rows);
-        needs.output = static_cast<int>(std::count(lines.begin(), lines.end(), '\n')) + 2;
+        // The output's lines, counted again only when it grew.
+        if (trail.output.size() != needsoutputsize || trail.output.data() != needsoutput) {
+            needsoutputsize = trail.output.size();
+            needsoutput = trail.output.data();
+            const std::string_view lines = lastlines(trail.output, screen.rows);
+            needsoutputlines = static_cast<int>(std::count(lines.begin(), lines.end(), '\n')) + 1;
+        }
+        needs.output = needsoutputlines + 1;
         l = panellayout(screen.cols, screen.rows, &needs);
     } else {
+        objects.clear();
+        walked = false;
         l = panellayout(screen.cols, screen.rows);
     }
     if (l != drawnlayout) {
@@ -1143,13 +1195,14 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 key.add(written.any(local->address, size));
                 for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
             }
-            // A reference's value shows the object it leads to: those are
-            // among the heap's objects, whose bytes the heap's key holds;
-            // here the bytes of each, so the locals are made again when one
-            // changes.
-            for (const HeapObject& o : objects) {
-                key.add(o.ref);
-                key.add(image + LOCALBASE + o.ref, static_cast<size_t>(o.bytes));
+            // A reference's value shows the object it leads to: its bytes
+            // too, so that the locals are made again when it changes.
+            for (const DebugInfo::Local* local : shown) {
+                if (!heap::isreference(local->type) || local->address < 0 || local->address + 4 > IMAGESIZE) continue;
+                const int32_t ref = static_cast<int32_t>(bigendian(image + local->address, 4));
+                if (!heap::isobject(ref)) continue;
+                const HeapObject o = describeobject(image, ref, local->type);
+                key.add(image + LOCALBASE + ref, static_cast<size_t>(o.bytes));
             }
         }
         if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, made[1]);
@@ -1181,8 +1234,9 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         key.add(trail.outputcut);
         if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail, made[3]);
     }
-    // The heap: each object's place, type and bytes, and whether written.
-    if (l.heap.h > 0) {
+    // The heap: each object's place, type and bytes, and whether written
+    // (nothing to ask when the heap stands as the panel shows it).
+    if (l.heap.h > 0 && !(heapasitwas && drawn[4])) {
         KeyBytes key(making, makinglength);
         for (const HeapObject& o : objects) {
             key.add(o.ref);

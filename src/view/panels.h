@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "heap.h"
 #include "jvm.h"
 #include "screen.h"
 
@@ -89,6 +90,11 @@ struct PanelTrail {
     uint64_t droppedcalls = 0;                       // outer calls not kept
     std::string_view output;                         // printed so far
     bool outputcut = false;                          // more was printed than kept
+    // The step of the history the machine is at, when `stepknown`: a draw
+    // at the step after the last draw's, after that step, knows that only
+    // the bytes the step wrote have changed since.
+    uint64_t step = 0;
+    bool stepknown = false;
 };
 
 // Where the source panel's window stands (its first line, or its
@@ -148,6 +154,24 @@ private:
     PanelWindow window;
     std::vector<uint8_t> localrows;  // the locals area's rows as they stand, without a map
     PanelMade made[COUNT];
+    // The heap as the last walk found it, the roots it walked from, the
+    // offsets its objects cover (a byte each) and the step it was at: a
+    // step that wrote none of those bytes and left the roots as they were
+    // leaves the heap as it was.
+    std::vector<HeapObject> objects;
+    std::vector<HeapRoot> walkedroots;
+    std::vector<uint8_t> covered;
+    bool walked = false, walkedhighlight = false;
+    uint64_t walkedstep = 0;
+    bool heapstands(const JVM& machine, bool afterstep, const PanelTrail& trail, const std::vector<HeapRoot>& roots,
+                    const Written* written, int writes) const;
+    // What the layout's needs were made from where they are kept: the
+    // method whose variables the locals' need counts, and the output.
+    const DebugInfo::Method* needsmethod = nullptr;
+    int needslocals = 0;
+    size_t needsoutputsize = SIZE_MAX;
+    const char* needsoutput = nullptr;
+    int needsoutputlines = 0;
     bool unchanged(int panel);
 };
 
