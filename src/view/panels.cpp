@@ -613,10 +613,25 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
     standing.swap(now);
 }
 
+// The bytes a local's row is made from: whether the step wrote it, its
+// value, and the object a reference leads to.
+void localrowkey(const JVM& machine, const DebugInfo::Local& local, bool wrote, std::vector<uint8_t>& key) {
+    const int size = localsize(local.type);
+    key.clear();
+    key.push_back(wrote);
+    for (int i = 0; i < size; ++i) key.push_back(static_cast<uint8_t>(machine.peek(local.address + i) & 0xFF));
+    if (!heap::isreference(local.type) || local.address < 0 || local.address + 4 > IMAGESIZE) return;
+    const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local.address, 4));
+    if (!heap::isobject(ref)) return;
+    const HeapObject o = describeobject(machine.loadedfile, ref, local.type);
+    key.insert(key.end(), machine.loadedfile + LOCALBASE + ref, machine.loadedfile + LOCALBASE + ref + o.bytes);
+}
+
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 const WrittenBytes& written, std::vector<uint8_t>& standing, PanelMade& made) {
+                 const WrittenBytes& written, std::vector<uint8_t>& standing, PanelLocals& rows, PanelMade& made) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
+        rows.valid = false;
         memorylocals(screen, box, machine, written, standing, made);
         return;
     }
@@ -624,21 +639,44 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
     const DebugInfo::Method* method = map->methodat(machine.pc);
     thread_local std::vector<const DebugInfo::Local*> shown;
     shownlocals(*map, method, machine.pc, shown);
-    title(screen, box, method ? "Locals of " + method->name : "Locals", made);
-    // The type column: an array's with its length ("int[4]").
-    thread_local std::vector<std::string> types;
-    types.clear();
-    int namewidth = 4, typewidth = 4;
+    // The arrays' lengths, which their types show.
+    thread_local std::vector<int32_t> lengths;
+    lengths.clear();
     for (const DebugInfo::Local* local : shown) {
-        std::string type = javatypename(local->type);
-        if (local->type[0] == '[') {
+        int32_t length = -2;
+        if (local->type[0] == '[' && local->address >= 0 && local->address + 4 <= IMAGESIZE) {
             const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local->address, 4));
-            if (heap::isobject(ref) && local->address >= 0 && local->address + 4 <= IMAGESIZE)
-                type = arraytypename(describeobject(machine.loadedfile, ref, local->type));
+            if (heap::isobject(ref)) length = describeobject(machine.loadedfile, ref, local->type).length;
         }
-        namewidth = std::max(namewidth, std::min(12, static_cast<int>(local->name.size())));
-        typewidth = std::max(typewidth, std::min(12, static_cast<int>(type.size())));
-        types.push_back(std::move(type));
+        lengths.push_back(length);
+    }
+    // The same locals of the same method with the same lengths, in the same
+    // box, as the rows stand: only the rows whose bytes changed are made.
+    const bool stand = rows.valid && rows.method == method && rows.shown == shown && rows.lengths == lengths &&
+                       rows.box == box;
+    if (!stand) {
+        title(screen, box, method ? "Locals of " + method->name : "Locals", made);
+        rows.valid = true;
+        rows.method = method;
+        rows.shown = shown;
+        rows.lengths = lengths;
+        rows.box = box;
+        rows.keys.resize(shown.size());
+        // The type column: an array's with its length ("int[4]").
+        rows.types.clear();
+        rows.namewidth = 4;
+        rows.typewidth = 4;
+        for (const DebugInfo::Local* local : shown) {
+            std::string type = javatypename(local->type);
+            if (local->type[0] == '[') {
+                const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local->address, 4));
+                if (heap::isobject(ref) && local->address >= 0 && local->address + 4 <= IMAGESIZE)
+                    type = arraytypename(describeobject(machine.loadedfile, ref, local->type));
+            }
+            rows.namewidth = std::max(rows.namewidth, std::min(12, static_cast<int>(local->name.size())));
+            rows.typewidth = std::max(rows.typewidth, std::min(12, static_cast<int>(type.size())));
+            rows.types.push_back(std::move(type));
+        }
     }
     int y = box.y + 1;
     if (shown.empty() && box.h > 1) {
@@ -646,29 +684,41 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         row.put(method ? "(no live local variables)" : "(no method at pc)", panel::QUIET);
         row.write(screen, box, y++);
     }
+    thread_local std::vector<uint8_t> key;
     for (size_t i = 0; i < shown.size() && y < box.y + box.h; ++i) {
         const DebugInfo::Local& local = *shown[i];
         if (y == box.y + box.h - 1 && i + 1 < shown.size()) {
-            Row row(box.w);
-            row.put("... " + number(static_cast<long long>(shown.size() - i)) + " more", panel::QUIET);
-            row.write(screen, box, y++);
+            if (!stand) {
+                Row row(box.w);
+                row.put("... " + number(static_cast<long long>(shown.size() - i)) + " more", panel::QUIET);
+                row.write(screen, box, y);
+            }
+            ++y;
             break;
         }
         const int size = localsize(local.type);
-        const uint8_t attr = written.any(local.address, size) ? extended::HIGHLIGHT : panel::TEXT;
+        const bool wrote = written.any(local.address, size);
+        localrowkey(machine, local, wrote, key);
+        if (stand && key == rows.keys[i]) {
+            ++y;
+            continue;
+        }
+        rows.keys[i].assign(key.begin(), key.end());
+        const uint8_t attr = wrote ? extended::HIGHLIGHT : panel::TEXT;
         Row row(box.w);
         putwords(row, local.name, attr, 12);
-        row.to(namewidth + 1);
-        putwords(row, types[i], panel::QUIET, 12);
-        row.to(namewidth + typewidth + 2);
+        row.to(rows.namewidth + 1);
+        putwords(row, rows.types[i], panel::QUIET, 12);
+        row.to(rows.namewidth + rows.typewidth + 2);
         // The value, and the local's address in the last columns when
         // there is room for both.
-        const std::string address = number(local.address);
-        Row value(box.w - row.length - 1 - static_cast<int>(address.size()));
+        char address[16];
+        const std::string_view digits(address, static_cast<size_t>(decimal(address, local.address) - address));
+        Row value(box.w - row.length - 1 - static_cast<int>(digits.size()));
         putlocalvalue(value, machine, local.type, local.address, attr);
         if (value.width > 0) {
             for (int k = 0; k < value.length; ++k) row.put(value.text[k], value.attr[k]);
-            row.right(address, panel::QUIET);
+            row.right(digits, panel::QUIET);
         } else {
             Row whole(box.w - row.length);
             putlocalvalue(whole, machine, local.type, local.address, attr);
@@ -676,7 +726,7 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         }
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y, made);
+    if (!stand) blankbody(screen, box, y - box.y, made);
 }
 
 // ------------------------------------------------------------------- calls
@@ -1022,6 +1072,8 @@ bool Panels::heapstands(const JVM& machine, bool afterstep, const PanelTrail& tr
 
 void Panels::forget() {
     walked = false;
+    needsmap = nullptr;
+    localsrows.valid = false;
     for (bool& d : drawn) d = false;
     window = PanelWindow{};
     localrows.clear();
@@ -1065,7 +1117,13 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         const DebugInfo::Line* line = map->lineat(pc);
         const std::vector<std::string>* text = sourcetext(source, line);
         shownlocals(*map, map->methodat(pc), pc, shown);
-        heaproots(*map, machine, trail, roots);
+        if (needsmap != map) {
+            // Which the map has: a program without references has no heap.
+            maprefs = std::any_of(map->locals.begin(), map->locals.end(),
+                                  [](const DebugInfo::Local& local) { return heap::isreference(local.type); });
+        }
+        if (maprefs) heaproots(*map, machine, trail, roots);
+        else roots.clear();
         heapasitwas = heapstands(machine, afterstep, trail, roots, written.list, written.count);
         if (!heapasitwas) {
             // The bytes the objects cover, marked afresh: the last walk's
@@ -1085,19 +1143,21 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         walkedstep = trail.step;
         PanelNeeds needs;
         needs.source = text ? static_cast<int>(text->size()) + 1 : screen.rows;
-        // The locals by the method's variables, live or not, so that the
-        // boxes stay while the method runs (a box that moves is made again
-        // whole).
-        const DebugInfo::Method* method = map->methodat(pc);
-        if (method != needsmethod || !drawn[1]) {
-            needsmethod = method;
+        // The locals by the variables of the method that has the most,
+        // live or not, so that the boxes stay while the program runs (a
+        // box that moves is made again whole).
+        if (map != needsmap) {
+            needsmap = map;
+            needslocals = 0;
             thread_local std::vector<int> addresses;
-            addresses.clear();
-            for (const DebugInfo::Local& local : map->locals)
-                if ((method ? method->locals && method->locals->holds(local.address) : local.live.holds(pc)) &&
-                    std::find(addresses.begin(), addresses.end(), local.address) == addresses.end())
-                    addresses.push_back(local.address);
-            needslocals = static_cast<int>(addresses.size());
+            for (const DebugInfo::Method& method : map->methods) {
+                addresses.clear();
+                for (const DebugInfo::Local& local : map->locals)
+                    if (method.locals && method.locals->holds(local.address) &&
+                        std::find(addresses.begin(), addresses.end(), local.address) == addresses.end())
+                        addresses.push_back(local.address);
+                needslocals = std::max(needslocals, static_cast<int>(addresses.size()));
+            }
         }
         needs.locals = std::max(needslocals, static_cast<int>(shown.size())) + 1;
         needs.heap = static_cast<int>(objects.size()) + 1;
@@ -1110,7 +1170,8 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             needsoutputlines = static_cast<int>(std::count(lines.begin(), lines.end(), '\n')) + 1;
         }
         needs.output = needsoutputlines + 1;
-        l = panellayout(screen.cols, screen.rows, &needs);
+        l = needs == drawnneeds && drawnlayout.source.h > 0 ? drawnlayout : panellayout(screen.cols, screen.rows, &needs);
+        drawnneeds = needs;
     } else {
         objects.clear();
         walked = false;
@@ -1205,7 +1266,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 key.add(image + LOCALBASE + ref, static_cast<size_t>(o.bytes));
             }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, made[1]);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, localsrows, made[1]);
     }
     // The calls, and where the innermost is.
     {

@@ -67,6 +67,7 @@ struct PanelLayout {
 // shares the rows out by.
 struct PanelNeeds {
     int source = 0, locals = 0, heap = 0, calls = 0, output = 0;
+    friend bool operator==(const PanelNeeds&, const PanelNeeds&) = default;
 };
 // Where the panels go on a screen of cols x rows (all boxes empty below the
 // panels' size). Without needs (no map), the fixed layout and no heap; with
@@ -116,6 +117,19 @@ struct PanelWindow {
     std::vector<Text> seen;  // texts made before, at their address modulo SEEN
 };
 
+// The locals panel's rows as they stand: which locals of which method, the
+// lengths of their arrays, the columns, and the bytes each row was made from.
+struct PanelLocals {
+    bool valid = false;
+    const DebugInfo::Method* method = nullptr;
+    std::vector<const DebugInfo::Local*> shown;
+    std::vector<int32_t> lengths;
+    PanelBox box;
+    std::vector<std::string> types;
+    int namewidth = 0, typewidth = 0;
+    std::vector<std::vector<uint8_t>> keys;
+};
+
 // What a panel's last draw on a screen left there: its title, and the rows
 // from its top (the title row counted) that may show something other than
 // blanks (the rows below are blank).
@@ -153,6 +167,7 @@ private:
     int drawncols = 0, drawnrows = 0;
     PanelWindow window;
     std::vector<uint8_t> localrows;  // the locals area's rows as they stand, without a map
+    PanelLocals localsrows;          // and with one
     PanelMade made[COUNT];
     // The heap as the last walk found it, the roots it walked from, the
     // offsets its objects cover (a byte each) and the step it was at: a
@@ -165,9 +180,11 @@ private:
     uint64_t walkedstep = 0;
     bool heapstands(const JVM& machine, bool afterstep, const PanelTrail& trail, const std::vector<HeapRoot>& roots,
                     const Written* written, int writes) const;
-    // What the layout's needs were made from where they are kept: the
-    // method whose variables the locals' need counts, and the output.
-    const DebugInfo::Method* needsmethod = nullptr;
+    // What the layout's needs were made from where they are kept: the map
+    // whose methods' variables the locals' need counts, and the output.
+    const DebugInfo* needsmap = nullptr;
+    bool maprefs = false;  // it has locals of reference types
+    PanelNeeds drawnneeds;
     int needslocals = 0;
     size_t needsoutputsize = SIZE_MAX;
     const char* needsoutput = nullptr;
