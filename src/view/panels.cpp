@@ -1082,7 +1082,9 @@ void Panels::forget() {
 
 bool Panels::unchanged(int panel) {
     std::vector<uint8_t>& from = drawnfrom[panel];
-    if (drawn[panel] && from.size() == makinglength && std::memcmp(from.data(), making.data(), makinglength) == 0)
+    // (An empty key has no bytes to compare: memcmp must not see its null data.)
+    if (drawn[panel] && from.size() == makinglength &&
+        (makinglength == 0 || std::memcmp(from.data(), making.data(), makinglength) == 0))
         return true;
     from.assign(making.data(), making.data() + makinglength);
     drawn[panel] = true;
