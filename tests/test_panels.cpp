@@ -665,7 +665,7 @@ TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
         "names String[3] @160 {@5004, null, @5014}      5036",
     };
     EXPECT_EQ(bodyrows(run, l.locals), locals);
-    EXPECT_EQ(run.trimmed(l.heap.x, l.heap.y, 45), "-- Heap: objects reachable from the locals --");
+    EXPECT_EQ(run.at(l.heap.x, l.heap.y, 33), "-- Heap: what the locals reach --");
     const std::vector<std::string> heap = {
         "@92 String[0] {}",
         "@140 int[4] {88, 92, 79, 95}",

@@ -73,6 +73,9 @@ struct Row {
     }
 };
 
+// Text cut after a word to fit a row (below, with the other text writers).
+void putwords(Row& row, std::string_view text, uint8_t attr, int room = TextScreen::MAXCOLS);
+
 // The title row: "-- Title ----...". `stands`: the panel's rows are kept as
 // they stand, and so is the title when it is the same.
 void title(TextScreen& screen, const PanelBox& box, std::string_view name, PanelMade& made, bool stands = false) {
@@ -82,7 +85,7 @@ void title(TextScreen& screen, const PanelBox& box, std::string_view name, Panel
     Row row(box.w);
     row.put("--", 2, panel::RULE);
     row.put(' ', panel::TITLE);
-    row.put(name.substr(0, static_cast<size_t>(std::max(0, box.w - 6))), panel::TITLE);
+    putwords(row, name, panel::TITLE, box.w - 6);
     row.put(' ', panel::TITLE);
     row.fillrest('-', panel::RULE);
     row.write(screen, box, box.y);
@@ -129,7 +132,7 @@ size_t printableprefix(std::string_view text, int columns) {
 // left): whole when it fits, otherwise cut after the last word that leaves
 // room for "...", which says that more follows. (A first word longer than
 // the room is cut where the room ends: there is no word to cut after.)
-void putwords(Row& row, std::string_view text, uint8_t attr, int room = TextScreen::MAXCOLS) {
+void putwords(Row& row, std::string_view text, uint8_t attr, int room) {
     room = std::min(room, row.width - row.length);
     if (room <= 0) return;
     if (printablewidth(text) <= room) {
@@ -895,7 +898,7 @@ void heaproots(const DebugInfo& map, const JVM& machine, const PanelTrail& trail
 // the last step wrote highlighted; those beyond the rows counted.
 void heappanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const std::vector<HeapObject>& objects,
                const WrittenBytes& written, PanelMade& made) {
-    title(screen, box, "Heap: objects reachable from the locals", made);
+    title(screen, box, "Heap: what the locals reach", made);
     const uint8_t* image = machine.loadedfile;
     int y = box.y + 1;
     const int last = box.y + box.h - 1;
