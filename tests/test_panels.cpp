@@ -733,6 +733,7 @@ TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
 // map's live locals of every active method finds (the walk here is the
 // test's own), over the corpus programs at many steps: the same objects by
 // address, each with its type and length, those beyond the rows counted.
+// The panels drawn after every step show what panels made afresh show.
 TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
     if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
     std::vector<fs::path> sources;
@@ -774,9 +775,27 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
             if (machine.last.fault) break;
             trail.follow(machine, step, true);
             const bool end = machine.halted();
-            if (step % 53 != 0 && !end) continue;
+            // Drawn after every step, as the debugger draws them (each
+            // panel made again only where what it shows changed, the heap
+            // walked again only when a step touched it).
             panels.draw(machine, true, &source_, trail.panels(), screen);
+            if (step % 53 != 0 && !end) continue;
             ++sampled;
+            // As panels made afresh show them (but for the source's window,
+            // which follows where it stood).
+            {
+                TextScreen fresh;
+                fresh.resize(132, rows);
+                Panels afresh;
+                afresh.draw(machine, true, &source_, trail.panels(), fresh);
+                ASSERT_EQ(afresh.layout(), panels.layout()) << "step " << step;
+                for (int y = 1; y <= rows; ++y)
+                    for (int x = 1; x <= 132; ++x) {
+                        if (!screen.outer(x, y) || inbox(panels.layout().source, x, y)) continue;
+                        ASSERT_EQ(screen.shownch(x, y), fresh.shownch(x, y)) << x << "," << y << " step " << step;
+                        ASSERT_EQ(screen.shownattr(x, y), fresh.shownattr(x, y)) << x << "," << y << " step " << step;
+                    }
+            }
             // The model: each activation's method (innermost first, once
             // each), its live locals at where it is, their references
             // followed through arrays by their element types.
