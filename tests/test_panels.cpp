@@ -678,6 +678,20 @@ TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
     EXPECT_EQ(run.attr(l.heap.x, l.heap.y + 2), panel::CURRENT);
     EXPECT_EQ(run.attr(l.heap.x + 5, l.heap.y + 2), panel::QUIET);
     EXPECT_EQ(run.attr(l.heap.x + 12, l.heap.y + 2), panel::TEXT);
+    // The same panels however the step is reached: by J, by steps back
+    // from further on, from step 0 again.
+    {
+        const uint64_t step = run.debugger.history().now;
+        const PanelRun jumped(image, "J" + std::to_string(step) + "\\r", 132, 43);
+        const PanelRun back(image, keys + "\\r\\r\\r\\r\\r\\r\\r\\rbbbbbbbb", 132, 43);
+        const PanelRun there(image, keys + "J0\\rJ" + std::to_string(step) + "\\r", 132, 43);
+        for (const PanelRun* other : {&jumped, &back, &there}) {
+            ASSERT_EQ(other->debugger.history().now, step);
+            ASSERT_EQ(other->layout(), l);
+            EXPECT_EQ(bodyrows(*other, l.locals), locals);
+            EXPECT_EQ(bodyrows(*other, l.heap), heap);
+        }
+    }
     // Into sum, two steps on: its parameter, main's objects still there.
     const PanelRun in(image, keys + "S\\r\\r", 132, 43);
     const PanelLayout& li = in.layout();
