@@ -6,7 +6,10 @@
 // source or disassembly window that stays where it was makes only its title
 // and the rows whose mark moves, the locals area in hex only the rows whose
 // bytes or marks changed, and the rows below what a panel's last draw
-// filled are known to be blank already. Values are written through
+// filled are known to be blank already; the locals with a map make only
+// the rows whose bytes (and whose objects' bytes) changed, and the heap is
+// walked again only when a step wrote one of its objects or changed a root
+// (Panels::heapstands). Values are written through
 // valuetext.h, as the extended view writes them, and instructions through the
 // one-instruction disassembler, as the register line's next instruction.
 #include "panels.h"

@@ -5,10 +5,11 @@
 //   - the source around the current line, the line of pc marked; without
 //     source text for it (no map, no line, no file), the disassembly around
 //     pc, the instruction at pc marked;
-//   - the locals of the current method by name, type, value and address,
-//     those the last step wrote in extended::HIGHLIGHT; without a map, the
-//     bytes of the locals area from LOCALBASE in hex, written ones
-//     highlighted;
+//   - the locals of the current method live at pc (their live ranges in
+//     the map) by name, type, value and address, a reference as the object
+//     it leads to ("@124 {88, 92}", "@5004 \"Ada\"", "null"), those the last
+//     step wrote in extended::HIGHLIGHT; without a map, the bytes of the
+//     locals area from LOCALBASE in hex, written ones highlighted;
 //   - the call stack, innermost first: each active method with its line
 //     (without a map: pc, and each call's JSR address and where it went);
 //   - the program's output, its last lines (what --output writes);
@@ -74,7 +75,8 @@ struct PanelNeeds {
 // them, on a screen both wide and tall enough, the column beside the frame
 // holds the source, the locals and the heap and the rows below it the calls
 // and the output, each panel given the rows it needs as far as its share
-// goes, what is left over shared among those that need more.
+// goes, what is left over shared among those that need more, and what no
+// panel needs given to the last of each column (the heap, the output).
 PanelLayout panellayout(int cols, int rows, const PanelNeeds* needs = nullptr);
 
 // An active call: the address of the JSR (or JSR_W) that made it and the
@@ -153,7 +155,7 @@ public:
     const PanelLayout& layout() const { return drawnlayout; }
 
 private:
-    // What each panel was made from (source, locals, calls, output), as
+    // What each panel was made from (source, locals, calls, output, heap), as
     // bytes, and the screen it was drawn on: a panel is made again only when
     // what it is made from changed, or the outer cells went blank since (the
     // screen was cleared or resized).
