@@ -18,7 +18,9 @@
 // source, the locals, the calls and the output), with a debug map of the
 // loop and its source text; StepWithPanelsNoMap/loop without the map (the
 // disassembly, the locals area in hex); StepWithPanelsClassic/loop the
-// panels over the classic screen (the extended view off).
+// panels over the classic screen (the extended view off);
+// StepWithPanelsHeap/loop StepWithPanels/loop with a local that leads to a
+// heap of 50 objects, which the heap panel shows.
 //
 // RunForward is what R does on the mixed loop, without the Debugger: steps
 // with drawing and the step hook off for the whole run, the history recording
@@ -229,12 +231,38 @@ const std::vector<std::string> loopsource = {
     "}",
 };
 
+// The loop's map with one more local of main, `rows`, an int[][] at 5024
+// (a word the loop leaves alone) live over all of main's code; and in the
+// image the heap it leads to: 50 objects, the array of 49 rows at 400 and
+// each row an int[4] from 600 on.
+DebugInfo heapmap() {
+    DebugInfo map = loopmap();
+    map.locals.push_back({"rows", "[[I", 5024, {0, 63}});
+    return map;
+}
+void putword(uint8_t* image, int address, int32_t value) {
+    for (int i = 0; i < 4; ++i) image[address + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (24 - 8 * i));
+}
+void heapimage(uint8_t* image) {
+    constexpr int ROWS = 49, OUTER = 400, FIRST = 600;
+    putword(image, 5024, OUTER);
+    putword(image, LOCALBASE + OUTER, ROWS);
+    for (int k = 0; k < ROWS; ++k) {
+        const int row = FIRST + 20 * k;
+        putword(image, LOCALBASE + OUTER + 4 + 4 * k, row);
+        putword(image, LOCALBASE + row, 4);
+        for (int e = 0; e < 4; ++e) putword(image, LOCALBASE + row + 4 + 4 * e, k * 10 + e);
+    }
+}
+
 // The step of the loop with the extended view; on a larger screen, with
-// the panels too.
-void StepWithView(benchmark::State& state, int cols, int rows, bool withmap, bool extendedview) {
+// the panels too (with `heap`, the map and image above).
+void StepWithView(benchmark::State& state, int cols, int rows, bool withmap, bool extendedview, bool heap) {
     Machine machine(nullptr);
     machine.screen.resize(cols, rows);
-    static const DebugInfo map = loopmap();
+    static const DebugInfo loop = loopmap(), withheap = heapmap();
+    const DebugInfo& map = heap ? withheap : loop;
+    if (heap) heapimage(machine.m.loadedfile);
     SourceInfo source;
     source.map = withmap ? &map : nullptr;
     source.text = {loopsource};
@@ -254,6 +282,7 @@ void StepWithView(benchmark::State& state, int cols, int rows, bool withmap, boo
     }
     benchmark::DoNotOptimize(machine.screen.ch[0]);
     if (withpanels && machine.screen.outerch.empty()) state.SkipWithError("no panels were drawn");
+    if (heap && panels.layout().heap.h == 0) state.SkipWithError("no heap was drawn");
 }
 
 // ---- The programs must run what they are meant to run.
@@ -446,10 +475,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("StepWithRedraw/loop", StepWithRedraw, loop);
     benchmark::RegisterBenchmark("AtomicStep/loop", AtomicStep, loop);
     benchmark::RegisterBenchmark("BareStep/loop", BareStep, loop);
-    benchmark::RegisterBenchmark("StepWithExtended/loop", StepWithView, 80, 25, true, true);
-    benchmark::RegisterBenchmark("StepWithPanels/loop", StepWithView, 132, 43, true, true);
-    benchmark::RegisterBenchmark("StepWithPanelsNoMap/loop", StepWithView, 132, 43, false, true);
-    benchmark::RegisterBenchmark("StepWithPanelsClassic/loop", StepWithView, 132, 43, true, false);
+    benchmark::RegisterBenchmark("StepWithExtended/loop", StepWithView, 80, 25, true, true, false);
+    benchmark::RegisterBenchmark("StepWithPanels/loop", StepWithView, 132, 43, true, true, false);
+    benchmark::RegisterBenchmark("StepWithPanelsNoMap/loop", StepWithView, 132, 43, false, true, false);
+    benchmark::RegisterBenchmark("StepWithPanelsClassic/loop", StepWithView, 132, 43, true, false, false);
+    benchmark::RegisterBenchmark("StepWithPanelsHeap/loop", StepWithView, 132, 43, true, true, true);
     benchmark::RegisterBenchmark("RunForward/loop", RunForward);
     benchmark::RegisterBenchmark("ImageCopy", ImageCopy);
     benchmark::RegisterBenchmark("RedrawOnly", RedrawOnly);

@@ -117,7 +117,8 @@ bool withmap = false;
 // A map as a translation could write it, from the image: the code area in
 // lines of 1 to 5 bytes, their numbers (1 to 8) and files ("a.java",
 // "b.java") taken from the bytes there, with a gap (code without a line)
-// where a byte is 7 modulo 8; methods of 64 bytes. Sorted and without
+// where a byte is 7 modulo 8; methods of 64 bytes, each with locals of
+// reference types whose values are the image's bytes. Sorted and without
 // overlaps, as the map's reader leaves every map.
 DebugInfo madeup() {
     DebugInfo info;
@@ -136,6 +137,14 @@ DebugInfo madeup() {
         method.entry = first;
         method.code = {first, std::min(first + 63, LOCALBASE - 1)};
         method.returnaddress = first ? LOCALBASE + 2 * (first / 64) : -1;
+        // Four locals of each type of reference, live over the method's
+        // code, in 16 bytes of their own from 5200: the heap panel walks
+        // what their words lead to in the fuzzed memory.
+        const int block = LOCALBASE + 200 + 16 * (first / 64);
+        method.locals = DebugInfo::Range{block, block + 15};
+        const char* types[] = {"[I", "Ljava/lang/String;", "[[J", "[Ljava/lang/String;"};
+        for (int k = 0; k < 4; ++k)
+            info.locals.push_back({"r" + std::to_string(k), types[k], block + 4 * k, method.code});
         info.methods.push_back(method);
     }
     return info;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "dump.h"
 #include "imagehash.h"
 #include "mapfile.h"
+#include "output.h"
 #include "panels.h"
 #include "picture.h"
 #include "session.h"
@@ -135,6 +137,8 @@ struct PanelRun {
         return text;
     }
     int attr(int x, int y) const { return screen.shownattr(x, y); }
+    // Where the panels stand (with a map their rows follow what they show).
+    const PanelLayout& layout() const { return debugger.shownlayout(); }
     // The row of the panel box's body (0 = its title row) that starts with
     // `text` after the box's first columns, or -1.
     int find(const PanelBox& box, const std::string& text) const {
@@ -178,8 +182,11 @@ TEST(Panels, TheFrameStaysAsItIsAndThePanelsFillTheRest) {
                 const PanelRun small(*image, keys, 80, 25);
                 const PanelRun large(*image, keys, size.cols, size.rows);
                 if (size.rows >= 25) sameframe(large.screen, small.screen);
-                const PanelLayout l = panellayout(size.cols, size.rows);
-                const PanelBox* boxes[] = {&l.source, &l.locals, &l.calls, &l.output};
+                const PanelLayout l = large.layout();
+                if (image != &files.image) {
+                    EXPECT_EQ(l, panellayout(size.cols, size.rows)) << "without a map, as ever";
+                }
+                const PanelBox* boxes[] = {&l.source, &l.locals, &l.calls, &l.output, &l.heap};
                 // Every outer cell outside the boxes is blank; each box has
                 // its title row, none touches the frame or another box.
                 for (int y = 1; y <= size.rows; ++y)
@@ -192,8 +199,10 @@ TEST(Panels, TheFrameStaysAsItIsAndThePanelsFillTheRest) {
                             ASSERT_EQ(large.screen.shownch(x, y), ' ') << "outside the panels at " << x << "," << y;
                         }
                     }
+                // The heap with a map, where both beside and below have room.
+                const bool heap = image == &files.image && size.cols >= 120 && size.rows >= 35;
                 for (const PanelBox* b : boxes) {
-                    if (!size.panels) {
+                    if (!size.panels || (b == &l.heap && !heap)) {
                         EXPECT_EQ(b->h, 0);
                         continue;
                     }
@@ -281,7 +290,9 @@ TEST(Panels, TheSourceWindowTurnsPagesOfTheFile) {
     std::string text;
     for (int n = 1; n <= 100; ++n) text += "line " + std::to_string(n) + "\n";
     dir.file("Prog.java", Bytes(text.begin(), text.end()));
-    const PanelLayout l = panellayout(132, 43);
+    // The layout stands over these steps: the file's hundred lines want
+    // more rows than there are, the locals and the heap a block each.
+    const PanelLayout l = PanelRun(image, "", 132, 43).layout();
     // The file in pages of rows - 6 lines; a page's window has three lines
     // of the page before and three of the next; the last window ends at the
     // file's end.
@@ -302,6 +313,7 @@ TEST(Panels, TheSourceWindowTurnsPagesOfTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
         const PanelRun run(image, enters(c.steps), 132, 43);
+        ASSERT_EQ(run.layout(), l);
         const std::string title = "-- Prog.java:" + std::to_string(c.line) + " --";
         EXPECT_EQ(run.at(l.source.x, l.source.y, static_cast<int>(title.size())), title);
         EXPECT_EQ(run.trimmed(l.source.x, l.source.y + 1, 20),
@@ -429,15 +441,22 @@ done:   ret
 
 TEST(Panels, TheLocalsByNameTypeAndValueTheWrittenOneHighlighted) {
     Files files;
-    const PanelLayout l = panellayout(132, 43);
+    // Before its live range (step 1) count is not shown.
+    {
+        const PanelRun run(files.image, enters(1), 132, 43);
+        const PanelLayout& l = run.layout();
+        EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y, 20), "-- Locals of main --");
+        EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y + 1, 40), "(no live local variables)");
+    }
     const struct {
         int steps;
         const char* value;
         bool written;
-    } cases[] = {{1, "0", false}, {2, "7", true}, {3, "8", true}, {4, "8", false}};
+    } cases[] = {{2, "7", true}, {3, "8", true}, {4, "8", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
         const PanelRun run(files.image, enters(c.steps), 132, 43);
+        const PanelLayout& l = run.layout();
         EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y, 20), "-- Locals of main --");
         const int y = run.find(l.locals, "count ");
         ASSERT_GT(y, l.locals.y);
@@ -448,13 +467,15 @@ TEST(Panels, TheLocalsByNameTypeAndValueTheWrittenOneHighlighted) {
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(address, "5004");
         EXPECT_EQ(run.trimmed(l.locals.x + l.locals.w - 4, y, 4), "5004") << "the address in the last columns";
-        const int live = c.steps >= 2 ? panel::TEXT : panel::QUIET;  // count lives from 5 on
-        EXPECT_EQ(run.attr(l.locals.x, y), c.written ? extended::HIGHLIGHT : live);
+        EXPECT_EQ(run.attr(l.locals.x, y), c.written ? extended::HIGHLIGHT : panel::TEXT);
     }
     // In twice: its locals (none named), and after the return main's again.
-    EXPECT_EQ(PanelRun(files.image, enters(7), 132, 43).trimmed(l.locals.x, l.locals.y + 1, 30),
-              "(no local variables)");
+    {
+        const PanelRun run(files.image, enters(7), 132, 43);
+        EXPECT_EQ(run.trimmed(run.layout().locals.x, run.layout().locals.y + 1, 30), "(no live local variables)");
+    }
     // Without a map: the locals area in hex, the bytes written highlighted.
+    const PanelLayout l = panellayout(132, 43);
     Files nomap(false);
     for (int steps : {2, 3, 4}) {
         SCOPED_TRACE(steps);
@@ -507,7 +528,6 @@ std::string outputof(const std::string& image) {
 }
 
 TEST(Panels, TheOutputAsOutputWritesIt) {
-    const PanelLayout l = panellayout(132, 43);
     for (bool withmap : {true, false}) {
         SCOPED_TRACE(withmap ? "with a map" : "without one");
         Files files(withmap);
@@ -516,6 +536,7 @@ TEST(Panels, TheOutputAsOutputWritesIt) {
         all.pop_back();  // its newline
         for (int steps : {4, 5, 12}) {
             const PanelRun run(files.image, enters(steps), 132, 43);
+            const PanelLayout& l = run.layout();
             EXPECT_EQ(run.at(l.output.x, l.output.y, 10), "-- Output ");
             EXPECT_EQ(run.trimmed(l.output.x, l.output.y + 1, l.output.w), steps < 5 ? "(nothing printed yet)" : all);
         }
@@ -550,7 +571,6 @@ TEST(Panels, TheCallsOfARecursionAtSeveralDepths) {
     if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
     TempDir dir;
     const std::string image = downimage(dir, 4);
-    const PanelLayout l = panellayout(132, 43);
     // A breakpoint on line 3: the k-th stop is down's k-th activation, n = 5 - k,
     // with k - 1 activations of down under it (each at its line 4) and main.
     std::string keys = "KDown.java:3\\r";
@@ -558,6 +578,7 @@ TEST(Panels, TheCallsOfARecursionAtSeveralDepths) {
         keys += "r";
         SCOPED_TRACE(k);
         const PanelRun run(image, keys, 132, 43);
+        const PanelLayout& l = run.layout();
         EXPECT_NE(run.at(l.calls.x, l.calls.y, l.calls.w).find("(" + std::to_string(k + 1) + " calls) --"),
                   std::string::npos);
         for (int i = 0; i < k; ++i)
@@ -576,9 +597,13 @@ TEST(Panels, TheCallsOfARecursionAtSeveralDepths) {
         const PanelRun jumped(image, "J" + std::to_string(step) + "\\r", 132, 43);
         const PanelRun back(image, keys + "\\r\\r\\r\\r\\r\\r\\r\\rbbbbbbbb", 132, 43);
         const PanelRun there(image, keys + "J0\\rJ" + std::to_string(step) + "\\r", 132, 43);
-        for (const PanelRun* other : {&jumped, &back, &there})
-            for (int r = l.calls.y + 1; r < l.calls.y + l.calls.h; ++r)
-                EXPECT_EQ(other->at(l.calls.x, r, l.calls.w), run.at(l.calls.x, r, l.calls.w)) << "row " << r;
+        // The same panels: the calls, the locals and the heap.
+        for (const PanelRun* other : {&jumped, &back, &there}) {
+            ASSERT_EQ(other->layout(), l);
+            for (const PanelBox* box : {&l.calls, &l.locals, &l.heap})
+                for (int r = box->y + 1; r < box->y + box->h; ++r)
+                    EXPECT_EQ(other->at(box->x, r, box->w), run.at(box->x, r, box->w)) << "row " << r;
+        }
     }
 }
 
@@ -640,6 +665,407 @@ TEST(Panels, TheTrailAtAnyStepInAnyOrder) {
     // Its output at the end is a prefix of what --output writes.
     const std::string all = outputof(image);
     EXPECT_EQ(all.compare(0, output.back().size(), output.back()), 0);
+}
+
+// ------------------------------------------------------------- the heap (javac)
+
+// A Java program compiled with -g and translated into dir: NAME.img and NAME.map.
+std::string javaimage(const TempDir& dir, const std::string& name, const std::string& java) {
+    dir.file(name + ".java", Bytes(java.begin(), java.end()));
+    Outcome c = runcommand(JAVAC, {"-g", "-d", dir.path, dir.path + "/" + name + ".java"});
+    EXPECT_EQ(c.status, 0) << c.err;
+    Outcome a = runcommand(JVMSTEP_ASM, {dir.path + "/" + name + ".class", "-o", dir.path + "/" + name + ".img"});
+    EXPECT_EQ(a.status, 0) << a.err;
+    return dir.path + "/" + name + ".img";
+}
+
+const char* const heapjava = "public class Heapy {\n"
+                             "    static int sum(int[] a) {\n"
+                             "        int s = 0;\n"
+                             "        for (int i = 0; i < a.length; i++) s += a[i];\n"
+                             "        return s;\n"
+                             "    }\n"
+                             "    public static void main(String[] args) {\n"
+                             "        int[] marks = {88, 92, 79, 95};\n"
+                             "        int[] same = marks;\n"
+                             "        String name = \"Ada\";\n"
+                             "        String none = null;\n"
+                             "        String[] names = {name, null, \"Bo\"};\n"
+                             "        int total = sum(same);\n"
+                             "        System.out.println(name + total);\n"
+                             "    }\n"
+                             "}\n";
+
+// The rows of a box's body, trimmed, down to its last non-blank one.
+std::vector<std::string> bodyrows(const PanelRun& run, const PanelBox& box) {
+    std::vector<std::string> rows;
+    for (int y = box.y + 1; y < box.y + box.h; ++y) rows.push_back(run.trimmed(box.x, y, box.w));
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+// At the call of sum: main's live locals with what they lead to, and the
+// heap with every object once, the two references to marks the same @, null
+// as null, the String's text and the array's elements; inside sum, its
+// parameter leads to the same object, and main's objects stay in the heap.
+// The frame at 80x25 and 80x24 is the same as ever.
+TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    const std::string image = javaimage(dir, "Heapy", heapjava);
+    const std::string keys = "KHeapy.java:13\\rr";
+    const PanelRun run(image, keys, 132, 43);
+    const PanelLayout& l = run.layout();
+    ASSERT_GT(l.heap.h, 0);
+    EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y, l.locals.w), "-- Locals of main " + std::string(33, '-'));
+    const std::vector<std::string> locals = {
+        "args  String[0] @92 {}                         5016",
+        "marks int[4]    @140 {88, 92, 79, 95}          5020",
+        "same  int[4]    @140 {88, 92, 79, 95}          5024",
+        "name  String    @5004 \"Ada\"                    5028",
+        "none  String    null                           5032",
+        "names String[3] @160 {@5004, null, @5014}      5036",
+    };
+    EXPECT_EQ(bodyrows(run, l.locals), locals);
+    EXPECT_EQ(run.at(l.heap.x, l.heap.y, 33), "-- Heap: what the locals reach --");
+    const std::vector<std::string> heap = {
+        "@92 String[0] {}",
+        "@140 int[4] {88, 92, 79, 95}",
+        "@160 String[3] {@5004, null, @5014}",
+        "@5004 String \"Ada\"",
+        "@5014 String \"Bo\"",
+    };
+    EXPECT_EQ(bodyrows(run, l.heap), heap);
+    // The addresses stand out; nothing is highlighted after a run's stop.
+    EXPECT_EQ(run.attr(l.heap.x, l.heap.y + 2), panel::CURRENT);
+    EXPECT_EQ(run.attr(l.heap.x + 5, l.heap.y + 2), panel::QUIET);
+    EXPECT_EQ(run.attr(l.heap.x + 12, l.heap.y + 2), panel::TEXT);
+    // The same panels however the step is reached: by J, by steps back
+    // from further on, from step 0 again.
+    {
+        const uint64_t step = run.debugger.history().now;
+        const PanelRun jumped(image, "J" + std::to_string(step) + "\\r", 132, 43);
+        const PanelRun back(image, keys + "\\r\\r\\r\\r\\r\\r\\r\\rbbbbbbbb", 132, 43);
+        const PanelRun there(image, keys + "J0\\rJ" + std::to_string(step) + "\\r", 132, 43);
+        for (const PanelRun* other : {&jumped, &back, &there}) {
+            ASSERT_EQ(other->debugger.history().now, step);
+            ASSERT_EQ(other->layout(), l);
+            EXPECT_EQ(bodyrows(*other, l.locals), locals);
+            EXPECT_EQ(bodyrows(*other, l.heap), heap);
+        }
+    }
+    // Into sum, two steps on: its parameter, main's objects still there.
+    const PanelRun in(image, keys + "S\\r\\r", 132, 43);
+    const PanelLayout& li = in.layout();
+    const std::vector<std::string> suminside = bodyrows(in, li.locals);
+    ASSERT_FALSE(suminside.empty());
+    EXPECT_EQ(suminside[0].substr(0, 27), "a    int[4] @140 {88, 92, 7");
+    EXPECT_EQ(bodyrows(in, li.heap), heap);
+    // The step that writes an element highlights its array's row, the next
+    // one no longer.
+    {
+        TempDir other;
+        const std::string writes = javaimage(other, "Writes", "public class Writes {\n"
+                                                              "    public static void main(String[] args) {\n"
+                                                              "        int[] a = new int[3];\n"
+                                                              "        a[1] = 7;\n"
+                                                              "        System.out.println(a[1]);\n"
+                                                              "    }\n"
+                                                              "}\n");
+        std::string keys = "KWrites.java:4\\rr";
+        int found = 0;
+        for (int n = 0; n < 200 && !found; ++n) {
+            keys += "\\r";
+            const PanelRun step(writes, keys, 132, 43);
+            const PanelBox& h = step.layout().heap;
+            int y = 0;
+            for (int r = h.y + 1; r < h.y + h.h && !y; ++r)
+                if (step.trimmed(h.x, r, h.w).find(" int[3] ") != std::string::npos) y = r;
+            if (!y) continue;  // not yet in a
+            const std::string row = step.trimmed(h.x, y, h.w);
+            const int brace = h.x + static_cast<int>(row.find('{'));
+            if (row.find("{0, 7, 0}") == std::string::npos) {
+                EXPECT_EQ(step.attr(brace, y), panel::TEXT) << row;
+                continue;
+            }
+            found = y;
+            EXPECT_EQ(step.attr(h.x, y), extended::HIGHLIGHT);
+            EXPECT_EQ(step.attr(brace, y), extended::HIGHLIGHT);
+            const PanelRun next(writes, keys + "\\r", 132, 43);
+            EXPECT_EQ(next.attr(h.x, y), panel::CURRENT);
+            EXPECT_EQ(next.attr(brace, y), panel::TEXT);
+        }
+        EXPECT_GT(found, 0) << "a[1] = 7 was never seen";
+    }
+    // The 80x25 frame, and the 24-row one, are the frame as ever.
+    const PanelRun small(image, keys, 80, 25);
+    sameframe(run.screen, small.screen);
+    EXPECT_TRUE(small.screen.outerch.empty());
+    const PanelRun short24(image, keys, 80, 24);
+    for (int y = 1; y <= 24; ++y) EXPECT_EQ(short24.at(1, y, 80), small.at(1, y <= 21 ? y : y == 22 ? 23 : y + 1, 80));
+}
+
+// What the heap panel lists is what a walk of the objects reachable from the
+// map's live locals of every active method finds (the walk here is the
+// test's own), over the corpus programs at many steps: the same objects by
+// address, each with its type and length, those beyond the rows counted.
+// The panels drawn after every step show what panels made afresh show.
+TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    std::vector<fs::path> sources;
+    for (const std::string& d : {std::string(JVMSTEP_SOURCE_DIR) + "/tests/java", std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
+        for (const auto& e : fs::directory_iterator(d))
+            if (e.path().extension() == ".java") sources.push_back(e.path());
+    std::sort(sources.begin(), sources.end());
+    int programs = 0, sampled = 0, withobjects = 0, counted = 0;
+    for (const fs::path& source : sources) {
+        SCOPED_TRACE(source.filename().string());
+        TempDir dir;
+        Outcome c = runcommand(JAVAC, {"-g", "-d", dir.path, source.string()});
+        ASSERT_EQ(c.status, 0) << c.err;
+        const std::string name = source.stem().string();
+        Outcome a = runcommand(JVMSTEP_ASM, {dir.path + "/" + name + ".class", "-o", dir.path + "/p.img"});
+        if (a.status != 0) continue;  // a method of its own to start from (the corpus runs it with --method)
+        std::ifstream in(dir.path + "/p.img", std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(IMAGESIZE));
+        const LoadedMap loaded = loadmap(dir.path + "/p.map", true, bytes.data(), IMAGESIZE);
+        ASSERT_TRUE(loaded.info) << loaded.warning;
+        const DebugInfo& map = *loaded.info;
+        ++programs;
+        SourceInfo source_;
+        source_.map = &map;
+        TextScreen screen;
+        console::install(&screen, nullptr);
+        JVM machine;
+        machine.loadimage(bytes.data());
+        machine.drawing = false;
+        Trail trail;
+        trail.start(machine, &map);
+        Panels panels;
+        // Short screens too, where many objects are counted.
+        const int rows = programs % 2 ? 43 : 35;
+        screen.resize(132, rows);
+        for (uint64_t step = 1; step <= 30000; ++step) {
+            machine.step();
+            if (machine.last.fault) break;
+            trail.follow(machine, step, true);
+            const bool end = machine.halted();
+            // Drawn after every step, as the debugger draws them (each
+            // panel made again only where what it shows changed, the heap
+            // walked again only when a step touched it).
+            panels.draw(machine, true, &source_, trail.panels(), screen);
+            if (step % 53 != 0 && !end) continue;
+            ++sampled;
+            // As panels made afresh show them (but for the source's window,
+            // which follows where it stood).
+            {
+                TextScreen fresh;
+                fresh.resize(132, rows);
+                Panels afresh;
+                afresh.draw(machine, true, &source_, trail.panels(), fresh);
+                ASSERT_EQ(afresh.layout(), panels.layout()) << "step " << step;
+                for (int y = 1; y <= rows; ++y)
+                    for (int x = 1; x <= 132; ++x) {
+                        if (!screen.outer(x, y) || inbox(panels.layout().source, x, y)) continue;
+                        ASSERT_EQ(screen.shownch(x, y), fresh.shownch(x, y)) << x << "," << y << " step " << step;
+                        ASSERT_EQ(screen.shownattr(x, y), fresh.shownattr(x, y)) << x << "," << y << " step " << step;
+                    }
+            }
+            // The model: each activation's method (innermost first, once
+            // each), its live locals at where it is, their references
+            // followed through arrays by their element types.
+            std::vector<std::pair<int, std::string>> pending;
+            std::vector<const DebugInfo::Method*> seenmethods;
+            const std::vector<PanelCall>& calls = trail.calls();
+            for (size_t k = calls.size() + 1; k-- > 0;) {
+                const int where = k == calls.size() ? machine.pc : calls[k].site;
+                const DebugInfo::Method* method = nullptr;
+                for (const DebugInfo::Method& m : map.methods)
+                    if (where >= m.code.first && where <= m.code.last) method = &m;
+                if (!method || std::find(seenmethods.begin(), seenmethods.end(), method) != seenmethods.end()) continue;
+                seenmethods.push_back(method);
+                for (const DebugInfo::Local& local : map.locals) {
+                    if (!(where >= local.live.first && where <= local.live.last) || !method->locals ||
+                        local.address < method->locals->first || local.address > method->locals->last)
+                        continue;
+                    if (local.type[0] != '[' && local.type[0] != 'L') continue;
+                    const uint8_t* b = machine.loadedfile + local.address;
+                    pending.push_back({static_cast<int32_t>(b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3]), local.type});
+                }
+            }
+            std::map<int, std::string> objects;  // reference: its type as the row writes it
+            while (!pending.empty()) {
+                auto [ref, type] = pending.back();
+                pending.pop_back();
+                if (ref <= 0 || ref > IMAGESIZE - LOCALBASE - 4 || objects.count(ref)) continue;
+                const uint8_t* b = machine.loadedfile + LOCALBASE + ref;
+                const int length = b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3];
+                std::string shown = javatypename(type);
+                if (type[0] == '[') shown.insert(shown.find("[]") + 1, std::to_string(length));
+                objects[ref] = shown;
+                if (type[0] == '[' && (type[1] == '[' || type[1] == 'L'))
+                    for (int i = 0; i < length; ++i) {
+                        const uint8_t* e = b + 4 + 4 * i;
+                        pending.push_back({e[0] << 24 | e[1] << 16 | e[2] << 8 | e[3], type.substr(1)});
+                    }
+            }
+            // The panel's rows.
+            const PanelBox& box = panels.layout().heap;
+            ASSERT_GT(box.h, 1);
+            std::vector<std::string> want;
+            const int body = box.h - 1;
+            int i = 0;
+            for (const auto& [ref, type] : objects) {
+                if (i == body - 1 && static_cast<int>(objects.size()) > body) {
+                    want.push_back("and " + std::to_string(objects.size() - static_cast<size_t>(i)) + " more");
+                    ++counted;
+                    break;
+                }
+                want.push_back("@" + std::to_string(ref) + " " + type);
+                ++i;
+            }
+            if (objects.empty()) want.push_back("(no objects)");
+            else ++withobjects;
+            for (size_t r = 0; r < want.size(); ++r) {
+                std::string row;
+                for (int x = box.x; x < box.x + box.w; ++x) pututf8(row, cp437(screen.shownch(x, box.y + 1 + static_cast<int>(r))));
+                ASSERT_EQ(row.substr(0, want[r].size()), want[r]) << "step " << step << " row " << r;
+                if (want[r][0] == '@') {
+                    ASSERT_EQ(row[want[r].size()], ' ') << row;
+                }
+            }
+            for (int y = box.y + 1 + static_cast<int>(want.size()); y < box.y + box.h; ++y)
+                ASSERT_EQ(screen.shownch(box.x, y), ' ') << "step " << step << " below the objects";
+            if (end) break;
+        }
+        console::install(nullptr, nullptr);
+    }
+    EXPECT_GT(programs, 30);
+    EXPECT_GT(withobjects, 200) << "samples with objects";
+    EXPECT_GT(counted, 0) << "samples with more objects than rows";
+    EXPECT_GT(sampled, 1000);
+}
+
+// The output panel after R, J, back and forward is what --output writes cut
+// at that step: its last lines, as many as fit.
+TEST(Panels, TheOutputPanelAfterRunsJumpsAndStepsBack) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    const std::string image = javaimage(dir, "Lines", "public class Lines {\n"
+                                                      "    public static void main(String[] args) {\n"
+                                                      "        for (int i = 1; i <= 30; i++) System.out.println(i * i);\n"
+                                                      "        System.out.println(\"done\");\n"
+                                                      "    }\n"
+                                                      "}\n");
+    const std::string all = outputof(image);
+    std::ifstream in(image, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const LoadedMap loaded = loadmap(dir.path + "/Lines.map", true, bytes.data(), IMAGESIZE);
+    ASSERT_TRUE(loaded.info);
+    // What was printed by each step.
+    std::vector<std::string> printed = {""};
+    {
+        JVM machine;
+        machine.loadimage(bytes.data());
+        machine.drawing = false;
+        ProgramText text(&*loaded.info);
+        std::string out;
+        do {
+            machine.step();
+            const StepRecord& r = machine.last;
+            text.step(r.address, r.printed, r.shown, out);
+            printed.push_back(out);
+        } while (!machine.halted() && printed.size() < 100000);
+        ASSERT_EQ(out, all);
+    }
+    const uint64_t end = printed.size() - 1;
+    const struct {
+        std::string keys;
+        uint64_t step;
+    } cases[] = {
+        {"r", end},
+        {"J" + std::to_string(end / 2) + "\\r", end / 2},
+        {"J" + std::to_string(end / 3) + "\\r", end / 3},
+        {"J" + std::to_string(end / 2) + "\\rbbbbb", end / 2 - 5},
+        {"rJ40\\r", 40},
+        {"J" + std::to_string(end / 4) + "\\r" + enters(60), end / 4 + 60},
+        {"rbbb\\r\\r", end - 1},
+        {enters(60), 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (const auto& [cols, rows] : {std::pair{132, 43}, std::pair{120, 35}}) {
+            const PanelRun run(image, c.keys, cols, rows);
+            ASSERT_EQ(run.debugger.history().now, c.step);
+            const PanelBox& box = run.layout().output;
+            const int body = box.h - 1;
+            if (cols == 132) {
+                EXPECT_GE(body, 5);
+            }
+            std::vector<std::string> lines;
+            std::istringstream text(printed[c.step]);
+            for (std::string line; std::getline(text, line);) lines.push_back(line);
+            if (lines.empty()) lines.push_back("(nothing printed yet)");
+            const size_t from = lines.size() > static_cast<size_t>(body) ? lines.size() - static_cast<size_t>(body) : 0;
+            std::vector<std::string> want(lines.begin() + static_cast<long>(from), lines.end());
+            EXPECT_EQ(bodyrows(run, box), want);
+        }
+    }
+}
+
+// Text wider than its panel is cut after a word, with "...": the calls
+// panel's names of the translation's code, a String's text, an array's
+// elements.
+TEST(Panels, TextIsCutAfterAWord) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    const std::string image = javaimage(dir, "Wide", "public class Wide {\n"
+                                                    "    public static void main(String[] args) {\n"
+                                                    "        int[] many = new int[40];\n"
+                                                    "        String text = \"the quick brown fox jumps over the lazy dog and runs far away\";\n"
+                                                    "        System.out.println(text + many.length);\n"
+                                                    "    }\n"
+                                                    "}\n");
+    const PanelRun run(image, "KWide.java:5\\rr", 120, 35);
+    const PanelLayout& l = run.layout();
+    ASSERT_GT(l.heap.h, 0);
+    bool sawarray = false, sawtext = false;
+    for (const std::string& row : bodyrows(run, l.heap)) {
+        if (row.find("int[40]") != std::string::npos) {
+            sawarray = true;
+            EXPECT_EQ(row.substr(row.size() - 6), ", ...}") << row;
+        }
+        if (row.find("String \"the quick") != std::string::npos) {
+            sawtext = true;
+            ASSERT_GE(row.size(), 4u);
+            EXPECT_EQ(row.substr(row.size() - 4), "...\"") << row;
+            // The last word before the mark is whole.
+            const std::string words = "the quick brown fox jumps over the lazy dog and runs far away";
+            const size_t open = row.find('"');
+            const std::string kept = row.substr(open + 1, row.size() - open - 5);
+            EXPECT_EQ(words.compare(0, kept.size(), kept), 0) << row;
+            EXPECT_EQ(words[kept.size()], ' ') << row;
+        }
+    }
+    EXPECT_TRUE(sawarray);
+    EXPECT_TRUE(sawtext);
+    // The start-up code's name in the calls panel at the halt, on a panel
+    // narrower than it: cut after a word, its parenthesis closed.
+    const PanelRun start(javaimage(dir, "Heapy", heapjava), "r", 120, 25);
+    const std::string row = start.trimmed(start.layout().calls.x, start.layout().calls.y + 1, start.layout().calls.w);
+    EXPECT_EQ(row.substr(0, 13), "code from 0  ");
+    const size_t open = row.find('(');
+    ASSERT_NE(open, std::string::npos) << row;
+    EXPECT_EQ(row.back(), ')') << row;
+    const std::string inside = row.substr(open + 1, row.size() - open - 2);
+    ASSERT_GE(inside.size(), 4u);
+    EXPECT_EQ(inside.substr(inside.size() - 3), "...") << row;
+    EXPECT_NE(inside[inside.size() - 4], ' ') << row;
+    const std::string name = "the start: a call of the entry method";
+    const std::string kept = inside.substr(0, inside.size() - 3);
+    EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << row;
+    EXPECT_EQ(name[kept.size()], ' ') << "cut after a word: " << row;
 }
 
 // ------------------------------------------------------------- the source from the map's folder
@@ -838,7 +1264,6 @@ loop:   iload 0
             // The source panel's window depends on where it stood before
             // (it stays while the line or pc stays inside it), so it is
             // left out here: its rows are checked step by step above.
-            const PanelLayout l = panellayout(size.first, size.second);
             JVM machine;
             machine.loadimage(program.image.data());
             Trail trail;
@@ -860,7 +1285,7 @@ loop:   iload 0
                 afresh.draw(machine, afterstep, &source, trail.panels(), fresh);
                 for (int y = 1; y <= size.second; ++y)
                     for (int x = 1; x <= size.first; ++x) {
-                        if (!kept.outer(x, y) || inbox(l.source, x, y)) continue;
+                        if (!kept.outer(x, y) || inbox(panels.layout().source, x, y)) continue;
                         ASSERT_EQ(kept.shownch(x, y), fresh.shownch(x, y))
                             << "character at " << x << "," << y << " after " << k << " draws, pc " << machine.pc;
                         ASSERT_EQ(kept.shownattr(x, y), fresh.shownattr(x, y))

@@ -81,6 +81,8 @@ public:
     // since they were last drawn, as it is when a machine goes.
     void redrawpanels();
     const Trail& paneltrail() const { return trail; }
+    // Where the panels' last draw put them (their layout follows what they show).
+    const PanelLayout& shownlayout() const { return panels.layout(); }
 
     // An 80x24 terminal shows one of rows 22 and 23 between rows 21 and 24:
     // the narration in the extended view, the status row otherwise. After a

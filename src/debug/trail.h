@@ -49,7 +49,7 @@ public:
         return std::string_view(text).substr(0, static_cast<size_t>(std::min<uint64_t>(length, text.size())));
     }
     bool outputcut() const { return length > text.size(); }
-    PanelTrail panels() const { return PanelTrail{&active, dropped, output(), outputcut()}; }
+    PanelTrail panels() const { return PanelTrail{&active, dropped, output(), outputcut(), now, true}; }
     uint64_t spacing() const { return snapshotspacing; }
 
 private:

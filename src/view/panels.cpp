@@ -6,7 +6,10 @@
 // source or disassembly window that stays where it was makes only its title
 // and the rows whose mark moves, the locals area in hex only the rows whose
 // bytes or marks changed, and the rows below what a panel's last draw
-// filled are known to be blank already. Values are written through
+// filled are known to be blank already; the locals with a map make only
+// the rows whose bytes (and whose objects' bytes) changed, and the heap is
+// walked again only when a step wrote one of its objects or changed a root
+// (Panels::heapstands). Values are written through
 // valuetext.h, as the extended view writes them, and instructions through the
 // one-instruction disassembler, as the register line's next instruction.
 #include "panels.h"
@@ -19,6 +22,7 @@
 #include "disasm.h"
 #include "floattext.h"
 #include "format.h"
+#include "heap.h"
 #include "opcodes.h"
 #include "valuetext.h"
 
@@ -30,9 +34,9 @@ struct Row {
     uint8_t attr[TextScreen::MAXCOLS];
     int width = 0;
     int length = 0;
-    explicit Row(int w) : width(w) {
-        std::memset(text, ' ', static_cast<size_t>(w));
-        std::memset(attr, panel::TEXT, static_cast<size_t>(w));
+    explicit Row(int w) : width(std::max(0, w)) {
+        std::memset(text, ' ', static_cast<size_t>(width));
+        std::memset(attr, panel::TEXT, static_cast<size_t>(width));
     }
     // n bytes of text, a cell a character: ASCII as it is, a name or a
     // source line's UTF-8 through pccells().
@@ -84,16 +88,8 @@ struct Row {
     }
 };
 
-// The first `count` characters of UTF-8 text (as pccells() counts them).
-std::string_view charsof(std::string_view text, int count) {
-    size_t i = 0;
-    for (int c = 0; c < count && i < text.size(); ++c) {
-        size_t n = 1;
-        if (static_cast<unsigned char>(text[i]) >= 0xC2 && !utf8char(text, i, n)) n = 1;
-        i += n;
-    }
-    return text.substr(0, i);
-}
+// Text cut after a word to fit a row (below, with the other text writers).
+void putwords(Row& row, std::string_view text, uint8_t attr, int room = TextScreen::MAXCOLS);
 
 // The title row: "-- Title ----...". `stands`: the panel's rows are kept as
 // they stand, and so is the title when it is the same.
@@ -104,7 +100,7 @@ void title(TextScreen& screen, const PanelBox& box, std::string_view name, Panel
     Row row(box.w);
     row.put("--", 2, panel::RULE);
     row.put(' ', panel::TITLE);
-    row.put(charsof(name, std::max(0, box.w - 6)), panel::TITLE);
+    putwords(row, name, panel::TITLE, box.w - 6);
     row.put(' ', panel::TITLE);
     row.fillrest('-', panel::RULE);
     row.write(screen, box, box.y);
@@ -131,6 +127,50 @@ void putprintable(Row& row, std::string_view text, uint8_t attr) {
         if (u) i += n - 1;
         row.put(static_cast<char>(u ? pccode(u) : c >= 32 && c < 127 ? c : '?'), attr);
     }
+}
+
+// The columns putprintable() gives a text: one for each character.
+int printablewidth(std::string_view text) {
+    int n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// The bytes of `text` that its first `columns` characters take.
+size_t printableprefix(std::string_view text, int columns) {
+    size_t i = 0;
+    for (int n = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (n++ == columns) break;
+    }
+    return i;
+}
+
+// `text` in at most `room` columns of the row (at most what the row has
+// left): whole when it fits, otherwise cut after the last word that leaves
+// room for "...", which says that more follows. (A first word longer than
+// the room is cut where the room ends: there is no word to cut after.)
+void putwords(Row& row, std::string_view text, uint8_t attr, int room) {
+    room = std::min(room, row.width - row.length);
+    if (room <= 0) return;
+    if (printablewidth(text) <= room) {
+        putprintable(row, text, attr);
+        return;
+    }
+    if (room <= 3) {
+        row.put(std::string_view("...").substr(0, static_cast<size_t>(room)), panel::QUIET);
+        return;
+    }
+    std::string_view head = text.substr(0, printableprefix(text, room - 3));
+    // The cut falls between words when the next character is a blank.
+    const bool atword = head.size() < text.size() && text[head.size()] == ' ';
+    if (!atword) {
+        const size_t blank = head.find_last_of(' ');
+        if (blank != std::string_view::npos && head.find_first_not_of(' ') < blank) head = head.substr(0, blank);
+    }
+    while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+    putprintable(row, head, attr);
+    row.put("...", 3, panel::QUIET);
 }
 
 // ------------------------------------------------------------------ source
@@ -339,7 +379,7 @@ void sourcelines(TextScreen& screen, const PanelBox& box, const DebugInfo& map, 
         row.put(digits, current ? panel::CURRENT : panel::QUIET);
         row.put(current ? '\x1a' : ' ', panel::MARK);
         row.put(' ', panel::TEXT);
-        row.put(text[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
+        putwords(row, text[static_cast<size_t>(n - 1)], current ? panel::CURRENT : panel::TEXT);
         row.write(screen, box, y++);
     }
     blankbody(screen, box, y - box.y, made);
@@ -362,49 +402,166 @@ struct WrittenBytes {
     }
 };
 
-// A local's value in the words its type has.
-std::string localvalue(const JVM& machine, const std::string& type, int address) {
+// A value of a primitive type ("I", "J", "F", "D", "Z", "C", "B", "S") from
+// its big-endian bytes (8 of a long or double, else the low bytes of 4).
+char* primitivetext(char* out, char type, uint64_t v) {
+    switch (type) {
+        case 'J': return longdecimal(out, static_cast<int64_t>(v));
+        case 'D': return floatingtext(out, bitcast<double>(v), 0);
+        case 'F': return floatingtext(out, bitcast<float>(static_cast<uint32_t>(v)), 0);
+        case 'Z': return v ? put(out, "true") : put(out, "false");
+        case 'C': {
+            const unsigned unit = static_cast<unsigned>(v & 0xFFFF);
+            if (unit >= 32 && unit < 127) {
+                *out++ = '\'';
+                *out++ = static_cast<char>(unit);
+                *out++ = '\'';
+                return out;
+            }
+            return out + std::snprintf(out, 8, "U+%04X", unit);
+        }
+        case 'B': return decimal(out, static_cast<int8_t>(v));
+        case 'S': return decimal(out, static_cast<int16_t>(v));
+        default: return decimal(out, static_cast<int32_t>(v));
+    }
+}
+
+// A reference as the panels write it: "@160", or "null".
+char* referencetext(char* out, int32_t v) {
+    if (v == 0) return put(out, "null");
+    *out++ = '@';
+    return decimal(out, v);
+}
+
+// An element of an object at image address `at`, of type `type`.
+char* elementtext(char* out, const uint8_t* image, int at, std::string_view type, int size) {
+    const uint64_t v = bigendian(image + at, size);
+    if (heap::isreference(type)) return referencetext(out, static_cast<int32_t>(v));
+    return primitivetext(out, type[0], v);
+}
+
+// An array's type with its length in the first brackets: "int[4]",
+// "int[3][]" ("int[?]" for one whose length runs past memory).
+std::string arraytypename(const HeapObject& o) {
+    std::string name = javatypename(std::string(o.type));
+    const size_t at = name.find("[]");
+    if (at != std::string::npos) name.insert(at + 1, o.length < 0 ? "?" : number(o.length));
+    return name;
+}
+
+// The type of an object as its row names it.
+std::string objecttypename(const HeapObject& o) {
+    return o.kind == HeapObject::Kind::array ? arraytypename(o) : javatypename(std::string(o.type));
+}
+
+// A String's text, its UTF-16 units as UTF-8 (a lone surrogate as U+FFFD).
+void stringtext(const uint8_t* image, const HeapObject& o, std::string& out) {
+    out.clear();
+    for (int i = 0; i < o.length; ++i) {
+        char32_t c = static_cast<char32_t>(bigendian(image + o.at(i), 2));
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < o.length) {
+            const char32_t low = static_cast<char32_t>(bigendian(image + o.at(i + 1), 2));
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+// What an object holds, in the rest of the row: a String's text in quotes,
+// an array's elements in braces, as many whole ones as fit and then "..."
+// (an instance's fields are not known: nothing).
+void putcontents(Row& row, const uint8_t* image, const HeapObject& o, uint8_t attr) {
+    if (o.length < 0) {
+        row.put("(runs past memory)", panel::QUIET);
+        return;
+    }
+    if (o.kind == HeapObject::Kind::string) {
+        thread_local std::string text;
+        stringtext(image, o, text);
+        row.put('"', attr);
+        putwords(row, text, attr, row.width - row.length - 1);
+        row.put('"', attr);
+        return;
+    }
+    if (o.kind != HeapObject::Kind::array) return;
+    const std::string_view element = o.type.substr(1);
+    row.put('{', attr);
+    for (int i = 0; i < o.length; ++i) {
+        char text[48];
+        const int n = static_cast<int>(elementtext(text, image, o.at(i), element, o.elementsize) - text);
+        const int separator = i ? 2 : 0;
+        // Room for this one and the brace, or, with more to come, for
+        // ", ...}" after it.
+        const int after = i + 1 < o.length ? 6 : 1;
+        if (row.length + separator + n + after > row.width) {
+            if (i) row.put(", ", 2, attr);
+            row.put("...", 3, panel::QUIET);
+            row.put('}', attr);
+            return;
+        }
+        if (i) row.put(", ", 2, attr);
+        row.put(text, n, attr);
+    }
+    row.put('}', attr);
+}
+
+// A local's value in the words its type has: a reference as the object it
+// leads to ("@160 {88, 92}", "@176 "Ada"", "null").
+void putlocalvalue(Row& row, const JVM& machine, const std::string& type, int address, uint8_t attr) {
     uint8_t bytes[8];
     const int size = type == "J" || type == "D" ? 8 : 4;
     for (int i = 0; i < size; ++i) {
-        if (address + i < 0 || address + i >= IMAGESIZE) return "--";
+        if (address + i < 0 || address + i >= IMAGESIZE) {
+            row.put("--", 2, attr);
+            return;
+        }
         bytes[i] = static_cast<uint8_t>(machine.peek(address + i));
     }
     const uint64_t v = bigendian(bytes, size);
     char out[48];
-    char* end = out;
-    switch (type[0]) {
-        case 'J': end = longdecimal(out, static_cast<int64_t>(v)); break;
-        case 'D': end = floatingtext(out, bitcast<double>(v), 0); break;
-        case 'F': end = floatingtext(out, bitcast<float>(static_cast<uint32_t>(v)), 0); break;
-        case 'Z': return v ? "true" : "false";
-        case 'C': {
-            const unsigned unit = static_cast<unsigned>(v & 0xFFFF);
-            if (unit >= 32 && unit < 127) return std::string("'") + static_cast<char>(unit) + "'";
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "U+%04X", unit);
-            return hex;
-        }
-        case '[':
-        case 'L': return "ref " + number(static_cast<int32_t>(v));
-        default: end = decimal(out, static_cast<int32_t>(v)); break;
+    if (!heap::isreference(type)) {
+        row.put(out, static_cast<int>(primitivetext(out, type[0], v) - out), attr);
+        return;
     }
-    return std::string(out, end);
+    const int32_t ref = static_cast<int32_t>(v);
+    row.put(out, static_cast<int>(referencetext(out, ref) - out), attr);
+    if (!heap::isobject(ref)) {
+        if (ref != 0) row.put(" (outside memory)", panel::QUIET);
+        return;
+    }
+    row.put(' ', attr);
+    putcontents(row, machine.loadedfile, describeobject(machine.loadedfile, ref, type), attr);
 }
 
-// The method's locals, one for each address (the one live at pc where two
-// share a slot), by address; outside every method, those live at pc.
+// The method's locals that are live at pc, one for each address, by
+// address; outside every method, those live at pc.
 // (Into `shown`, which a caller keeps, so that no step allocates it.)
 void shownlocals(const DebugInfo& map, const DebugInfo::Method* method, int pc,
                  std::vector<const DebugInfo::Local*>& shown) {
     shown.clear();
     for (const DebugInfo::Local& local : map.locals) {
-        const bool live = local.live.holds(pc);
-        if (method ? !(method->locals && method->locals->holds(local.address)) : !live) continue;
+        if (!local.live.holds(pc) || (method && !(method->locals && method->locals->holds(local.address)))) continue;
         auto same = std::find_if(shown.begin(), shown.end(),
                                  [&](const DebugInfo::Local* l) { return l->address == local.address; });
         if (same == shown.end()) shown.push_back(&local);
-        else if (live && !(*same)->live.holds(pc)) *same = &local;
     }
     // By address, those of one address in the map's order: an insertion
     // sort, stable as std::stable_sort, of a method's few locals (the
@@ -469,10 +626,25 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
     standing.swap(now);
 }
 
+// The bytes a local's row is made from: whether the step wrote it, its
+// value, and the object a reference leads to.
+void localrowkey(const JVM& machine, const DebugInfo::Local& local, bool wrote, std::vector<uint8_t>& key) {
+    const int size = localsize(local.type);
+    key.clear();
+    key.push_back(wrote);
+    for (int i = 0; i < size; ++i) key.push_back(static_cast<uint8_t>(machine.peek(local.address + i) & 0xFF));
+    if (!heap::isreference(local.type) || local.address < 0 || local.address + 4 > IMAGESIZE) return;
+    const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local.address, 4));
+    if (!heap::isobject(ref)) return;
+    const HeapObject o = describeobject(machine.loadedfile, ref, local.type);
+    key.insert(key.end(), machine.loadedfile + LOCALBASE + ref, machine.loadedfile + LOCALBASE + ref + o.bytes);
+}
+
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 const WrittenBytes& written, std::vector<uint8_t>& standing, PanelMade& made) {
+                 const WrittenBytes& written, std::vector<uint8_t>& standing, PanelLocals& rows, PanelMade& made) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
+        rows.valid = false;
         memorylocals(screen, box, machine, written, standing, made);
         return;
     }
@@ -480,41 +652,94 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
     const DebugInfo::Method* method = map->methodat(machine.pc);
     thread_local std::vector<const DebugInfo::Local*> shown;
     shownlocals(*map, method, machine.pc, shown);
-    title(screen, box, method ? "Locals of " + method->name : "Locals", made);
-    int namewidth = 4, typewidth = 4;
+    // The arrays' lengths, which their types show.
+    thread_local std::vector<int32_t> lengths;
+    lengths.clear();
     for (const DebugInfo::Local* local : shown) {
-        namewidth = std::max(namewidth, std::min(12, static_cast<int>(local->name.size())));
-        typewidth = std::max(typewidth, std::min(10, static_cast<int>(javatypename(local->type).size())));
+        int32_t length = -2;
+        if (local->type[0] == '[' && local->address >= 0 && local->address + 4 <= IMAGESIZE) {
+            const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local->address, 4));
+            if (heap::isobject(ref)) length = describeobject(machine.loadedfile, ref, local->type).length;
+        }
+        lengths.push_back(length);
+    }
+    // The same locals of the same method with the same lengths, in the same
+    // box, as the rows stand: only the rows whose bytes changed are made.
+    const bool stand = rows.valid && rows.method == method && rows.shown == shown && rows.lengths == lengths &&
+                       rows.box == box;
+    if (!stand) {
+        title(screen, box, method ? "Locals of " + method->name : "Locals", made);
+        rows.valid = true;
+        rows.method = method;
+        rows.shown = shown;
+        rows.lengths = lengths;
+        rows.box = box;
+        rows.keys.resize(shown.size());
+        // The type column: an array's with its length ("int[4]").
+        rows.types.clear();
+        rows.namewidth = 4;
+        rows.typewidth = 4;
+        for (const DebugInfo::Local* local : shown) {
+            std::string type = javatypename(local->type);
+            if (local->type[0] == '[') {
+                const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local->address, 4));
+                if (heap::isobject(ref) && local->address >= 0 && local->address + 4 <= IMAGESIZE)
+                    type = arraytypename(describeobject(machine.loadedfile, ref, local->type));
+            }
+            rows.namewidth = std::max(rows.namewidth, std::min(12, static_cast<int>(local->name.size())));
+            rows.typewidth = std::max(rows.typewidth, std::min(12, static_cast<int>(type.size())));
+            rows.types.push_back(std::move(type));
+        }
     }
     int y = box.y + 1;
     if (shown.empty() && box.h > 1) {
         Row row(box.w);
-        row.put(method ? "(no local variables)" : "(no method at pc)", panel::QUIET);
+        row.put(method ? "(no live local variables)" : "(no method at pc)", panel::QUIET);
         row.write(screen, box, y++);
     }
+    thread_local std::vector<uint8_t> key;
     for (size_t i = 0; i < shown.size() && y < box.y + box.h; ++i) {
         const DebugInfo::Local& local = *shown[i];
         if (y == box.y + box.h - 1 && i + 1 < shown.size()) {
-            Row row(box.w);
-            row.put("... " + number(static_cast<long long>(shown.size() - i)) + " more", panel::QUIET);
-            row.write(screen, box, y++);
+            if (!stand) {
+                Row row(box.w);
+                row.put("... " + number(static_cast<long long>(shown.size() - i)) + " more", panel::QUIET);
+                row.write(screen, box, y);
+            }
+            ++y;
             break;
         }
-        const bool live = local.live.holds(machine.pc);
         const int size = localsize(local.type);
-        const uint8_t attr = written.any(local.address, size) ? extended::HIGHLIGHT
-                             : live                            ? panel::TEXT
-                                                               : panel::QUIET;
+        const bool wrote = written.any(local.address, size);
+        localrowkey(machine, local, wrote, key);
+        if (stand && key == rows.keys[i]) {
+            ++y;
+            continue;
+        }
+        rows.keys[i].assign(key.begin(), key.end());
+        const uint8_t attr = wrote ? extended::HIGHLIGHT : panel::TEXT;
         Row row(box.w);
-        row.put(std::string_view(local.name).substr(0, 12), attr);
-        row.to(namewidth + 1);
-        row.put(std::string_view(javatypename(local.type)).substr(0, 10), live ? panel::QUIET : attr);
-        row.to(namewidth + typewidth + 2);
-        row.put(localvalue(machine, local.type, local.address), attr);
-        row.right(number(local.address), panel::QUIET);
+        putwords(row, local.name, attr, 12);
+        row.to(rows.namewidth + 1);
+        putwords(row, rows.types[i], panel::QUIET, 12);
+        row.to(rows.namewidth + rows.typewidth + 2);
+        // The value, and the local's address in the last columns when
+        // there is room for both.
+        char address[16];
+        const std::string_view digits(address, static_cast<size_t>(decimal(address, local.address) - address));
+        Row value(box.w - row.length - 1 - static_cast<int>(digits.size()));
+        putlocalvalue(value, machine, local.type, local.address, attr);
+        if (value.width > 0) {
+            for (int k = 0; k < value.length; ++k) row.put(value.text[k], value.attr[k]);
+            row.right(digits, panel::QUIET);
+        } else {
+            Row whole(box.w - row.length);
+            putlocalvalue(whole, machine, local.type, local.address, attr);
+            for (int k = 0; k < whole.length; ++k) row.put(whole.text[k], whole.attr[k]);
+        }
         row.write(screen, box, y++);
     }
-    blankbody(screen, box, y - box.y, made);
+    if (!stand) blankbody(screen, box, y - box.y, made);
 }
 
 // ------------------------------------------------------------------- calls
@@ -564,14 +789,14 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         const DebugInfo::Method* method = map ? map->methodat(a.where) : nullptr;
         const DebugInfo::Line* line = map ? map->lineat(a.where) : nullptr;
         if (method) {
-            row.put(method->name, attr);
+            putwords(row, method->name, attr);
         } else {
             const DebugInfo::Label* label = nullptr;
             if (map)
                 for (const DebugInfo::Label& l : map->labels)
                     if (l.address == a.entry) label = &l;
             if (label) {
-                row.put(label->name, attr);
+                putwords(row, label->name, attr);
             } else {
                 char digits[16];
                 row.put("code from ", attr);
@@ -580,9 +805,12 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
         }
         row.put("  ", 2, attr);
         if (line && line->file >= 0 && static_cast<size_t>(line->file) < map->files.size()) {
-            row.put(map->files[static_cast<size_t>(line->file)] + ":" + number(line->line), panel::QUIET);
+            putwords(row, map->files[static_cast<size_t>(line->file)] + ":" + number(line->line), panel::QUIET);
         } else if (const DebugInfo::Added* added = map ? map->addedat(a.where) : nullptr) {
-            row.put("(" + added->name + ")", panel::QUIET);
+            // In parentheses, the closing one kept when the name is cut.
+            row.put('(', panel::QUIET);
+            putwords(row, added->name, panel::QUIET, row.width - row.length - 1);
+            row.put(')', panel::QUIET);
         } else {
             char digits[16];
             row.put(a.innermost ? "pc " : "jsr at ", panel::QUIET);
@@ -595,36 +823,117 @@ void callspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, con
 
 // ------------------------------------------------------------------ output
 
+// Where the last `rows` lines of `text` start (a last line without its
+// newline counts too), and where they end.
+std::string_view lastlines(std::string_view text, int rows) {
+    if (text.empty() || rows <= 0) return {};
+    const size_t end = text.back() == '\n' ? text.size() - 1 : text.size();
+    size_t start = end, lineend = end;
+    for (int lines = 0; lines < rows; ++lines) {
+        // The newline that ends the line before this one.
+        const size_t nl = lineend == 0 ? std::string_view::npos : text.rfind('\n', lineend - 1);
+        start = nl == std::string_view::npos ? 0 : nl + 1;
+        if (nl == std::string_view::npos) break;
+        lineend = nl;
+    }
+    return text.substr(start, end - start);
+}
+
 void outputpanel(TextScreen& screen, const PanelBox& box, const PanelTrail& trail, PanelMade& made) {
     title(screen, box, trail.outputcut ? "Output (its start: the rest was not kept)" : "Output", made);
     const int rows = box.h - 1;
-    std::string_view text = trail.output;
     int y = box.y + 1;
-    if (text.empty() && rows > 0) {
+    if (trail.output.empty() && rows > 0) {
         Row row(box.w);
         row.put("(nothing printed yet)", panel::QUIET);
         row.write(screen, box, y++);
     } else if (rows > 0) {
-        // The last `rows` lines; a last line without its newline counts too.
-        size_t end = text.size();
-        if (text.back() == '\n') --end;
-        size_t start = end;
-        int lines = 0;
-        while (lines < rows) {
-            const size_t nl = start == 0 ? std::string_view::npos : text.rfind('\n', start - 1);
-            start = nl == std::string_view::npos ? 0 : nl + 1;
-            ++lines;
-            if (start == 0) break;
-        }
-        std::string_view shown = text.substr(start, end - start);
-        while (!shown.empty() || y == box.y + 1) {
+        // The last lines that fit, each cut after a word where it is wider
+        // than the panel.
+        std::string_view shown = lastlines(trail.output, rows);
+        while (y < box.y + box.h) {
             const size_t nl = shown.find('\n');
             Row row(box.w);
-            putprintable(row, shown.substr(0, nl), panel::TEXT);
+            putwords(row, shown.substr(0, nl), panel::TEXT);
             row.write(screen, box, y++);
             if (nl == std::string_view::npos) break;
             shown.remove_prefix(nl + 1);
         }
+    }
+    blankbody(screen, box, y - box.y, made);
+}
+
+// ------------------------------------------------------------------- heap
+
+// Each activation's method and where in it the activation is, innermost
+// first (pc, then the JSR of each call it is in); a method active twice
+// appears once, at its innermost activation, whose values its block holds.
+// (A recursive method's outer activations keep theirs on the operand stack,
+// where the map does not say.)
+struct Activation {
+    const DebugInfo::Method* method;
+    int where;
+};
+void activemethods(const DebugInfo& map, const JVM& machine, const PanelTrail& trail, std::vector<Activation>& out) {
+    out.clear();
+    static const std::vector<PanelCall> none;
+    const std::vector<PanelCall>& calls = trail.calls ? *trail.calls : none;
+    for (size_t k = calls.size() + 1; k-- > 0;) {
+        const int where = k == calls.size() ? machine.pc : calls[k].site;
+        const DebugInfo::Method* method = map.methodat(where);
+        if (!method) continue;
+        bool seen = false;
+        for (const Activation& a : out) seen = seen || a.method == method;
+        if (!seen) out.push_back({method, where});
+    }
+}
+
+// The roots of the heap: the references in the live locals of the active
+// methods, innermost first.
+void heaproots(const DebugInfo& map, const JVM& machine, const PanelTrail& trail, std::vector<HeapRoot>& roots) {
+    thread_local std::vector<Activation> active;
+    thread_local std::vector<const DebugInfo::Local*> live;
+    activemethods(map, machine, trail, active);
+    roots.clear();
+    for (const Activation& a : active) {
+        shownlocals(map, a.method, a.where, live);
+        for (const DebugInfo::Local* local : live) {
+            if (!heap::isreference(local->type) || local->address < 0 || local->address + 4 > IMAGESIZE) continue;
+            roots.push_back({local->type, static_cast<int32_t>(bigendian(machine.loadedfile + local->address, 4))});
+        }
+    }
+}
+
+// The objects, by address, one a row: "@160 int[4] {88, 92, 79, 95}"; those
+// the last step wrote highlighted; those beyond the rows counted.
+void heappanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const std::vector<HeapObject>& objects,
+               const WrittenBytes& written, PanelMade& made) {
+    title(screen, box, "Heap: what the locals reach", made);
+    const uint8_t* image = machine.loadedfile;
+    int y = box.y + 1;
+    const int last = box.y + box.h - 1;
+    if (objects.empty() && box.h > 1) {
+        Row row(box.w);
+        row.put("(no objects)", panel::QUIET);
+        row.write(screen, box, y++);
+    }
+    for (size_t i = 0; i < objects.size() && y <= last; ++i) {
+        Row row(box.w);
+        if (y == last && i + 1 < objects.size()) {
+            row.put("and " + number(static_cast<long long>(objects.size() - i)) + " more", panel::QUIET);
+            row.write(screen, box, y++);
+            break;
+        }
+        const HeapObject& o = objects[i];
+        const bool wrote = written.any(LOCALBASE + o.ref, std::max(4, o.bytes));
+        const uint8_t attr = wrote ? extended::HIGHLIGHT : panel::TEXT;
+        char ref[16];
+        row.put(ref, static_cast<int>(referencetext(ref, o.ref) - ref), wrote ? extended::HIGHLIGHT : panel::CURRENT);
+        row.put(' ', attr);
+        putwords(row, objecttypename(o), panel::QUIET, 16);
+        row.put(' ', attr);
+        putcontents(row, image, o, attr);
+        row.write(screen, box, y++);
     }
     blankbody(screen, box, y - box.y, made);
 }
@@ -659,12 +968,58 @@ std::string javatypename(const std::string& descriptor) {
     return base;
 }
 
-PanelLayout panellayout(int cols, int rows) {
+namespace {
+
+// `room` rows shared out among n panels that want want[i] each: each gets
+// what it wants as far as an equal share of what is left goes, again and
+// again while rows are left and some want more; what nobody wants goes to
+// panel `rest` (the last of a column: its blank rows at the bottom, where
+// what it lists grows into them).
+void sharerows(int room, const int* want, int* got, int n, int rest) {
+    int left = room;
+    for (int i = 0; i < n; ++i) got[i] = 0;
+    while (left > 0) {
+        int hungry = 0;
+        for (int i = 0; i < n; ++i) hungry += got[i] < want[i];
+        if (hungry == 0) break;
+        const int each = std::max(1, left / hungry);
+        for (int i = 0; i < n && left > 0; ++i) {
+            const int g = std::min({each, want[i] - got[i], left});
+            if (g <= 0) continue;
+            got[i] += g;
+            left -= g;
+        }
+    }
+    got[rest] += left;
+}
+
+// A need rounded up to whole blocks of four rows, at least a title and two
+// rows: a panel whose content grows by a row or two keeps its box.
+int blocks(int need) { return std::max(3, (need + 3) / 4 * 4); }
+
+}  // namespace
+
+PanelLayout panellayout(int cols, int rows, const PanelNeeds* needs) {
     PanelLayout l;
     const bool right = cols >= panel::MINCOLS, below = rows >= panel::MINROWS;
     const int rw = cols - panel::RIGHT + 1;  // the columns beside the frame
     const int bh = rows - panel::BELOW + 1;  // the rows below it
-    if (right && below) {
+    if (right && below && needs) {
+        // Beside the frame the source, the locals and the heap, a blank row
+        // between them; below it the calls over the output, the whole width
+        // of the frame.
+        const int want[3] = {std::max(3, needs->source), blocks(needs->locals), blocks(needs->heap)};
+        int got[3];
+        sharerows(rows - 2, want, got, 3, 2);
+        l.source = {panel::RIGHT, 1, rw, got[0]};
+        l.locals = {panel::RIGHT, got[0] + 2, rw, got[1]};
+        l.heap = {panel::RIGHT, got[0] + got[1] + 3, rw, got[2]};
+        const int wantbelow[2] = {blocks(needs->calls), std::max(3, needs->output)};
+        int gotbelow[2];
+        sharerows(bh - 1, wantbelow, gotbelow, 2, 1);
+        l.calls = {1, panel::BELOW, TextScreen::COLS, gotbelow[0]};
+        l.output = {1, panel::BELOW + gotbelow[0] + 1, TextScreen::COLS, gotbelow[1]};
+    } else if (right && below) {
         const int top = rows / 2;
         l.source = {panel::RIGHT, 1, rw, top};
         l.locals = {panel::RIGHT, top + 2, rw, rows - top - 1};
@@ -714,7 +1069,24 @@ struct KeyBytes {
 
 }  // namespace
 
+bool Panels::heapstands(const JVM& machine, bool afterstep, const PanelTrail& trail, const std::vector<HeapRoot>& roots,
+                        const Written* written, int writes) const {
+    if (!walked || !afterstep || !trail.stepknown || trail.step != walkedstep + 1 || walkedhighlight ||
+        machine.last.fault || roots.size() != walkedroots.size())
+        return false;
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (roots[i].value != walkedroots[i].value || roots[i].type.data() != walkedroots[i].type.data()) return false;
+    for (int i = 0; i < writes; ++i) {
+        const int at = written[i].address - LOCALBASE;
+        if (at >= 0 && at < static_cast<int>(covered.size()) && covered[static_cast<size_t>(at)]) return false;
+    }
+    return true;
+}
+
 void Panels::forget() {
+    walked = false;
+    needsmap = nullptr;
+    localsrows.valid = false;
     for (bool& d : drawn) d = false;
     window = PanelWindow{};
     localrows.clear();
@@ -723,7 +1095,9 @@ void Panels::forget() {
 
 bool Panels::unchanged(int panel) {
     std::vector<uint8_t>& from = drawnfrom[panel];
-    if (drawn[panel] && from.size() == makinglength && std::memcmp(from.data(), making.data(), makinglength) == 0)
+    // (An empty key has no bytes to compare: memcmp must not see its null data.)
+    if (drawn[panel] && from.size() == makinglength &&
+        (makinglength == 0 || std::memcmp(from.data(), making.data(), makinglength) == 0))
         return true;
     from.assign(making.data(), making.data() + makinglength);
     drawn[panel] = true;
@@ -740,12 +1114,95 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         drawnblanked = screen.blanked;
         drawncols = screen.cols;
         drawnrows = screen.rows;
+        drawnlayout = PanelLayout{};  // the outer cells are blank: nothing to take off
     }
-    const PanelLayout l = panellayout(screen.cols, screen.rows);
     const DebugInfo* map = source ? source->map : nullptr;
     const int pc = machine.pc;
     const uint8_t* image = machine.loadedfile;
     const WrittenBytes written(machine, afterstep);
+    // With a map: the locals shown, the objects of the heap, and from them
+    // and the rest how many rows each panel needs, which the layout shares
+    // the rows out by.
+    thread_local std::vector<const DebugInfo::Local*> shown;
+    thread_local std::vector<HeapRoot> roots;
+    shown.clear();
+    bool heapasitwas = false;
+    PanelLayout l;
+    if (map) {
+        const DebugInfo::Line* line = map->lineat(pc);
+        const std::vector<std::string>* text = sourcetext(source, line);
+        shownlocals(*map, map->methodat(pc), pc, shown);
+        if (needsmap != map) {
+            // Which the map has: a program without references has no heap.
+            maprefs = std::any_of(map->locals.begin(), map->locals.end(),
+                                  [](const DebugInfo::Local& local) { return heap::isreference(local.type); });
+        }
+        if (maprefs) heaproots(*map, machine, trail, roots);
+        else roots.clear();
+        heapasitwas = heapstands(machine, afterstep, trail, roots, written.list, written.count);
+        if (!heapasitwas) {
+            // The bytes the objects cover, marked afresh: the last walk's
+            // taken off first.
+            covered.resize(static_cast<size_t>(IMAGESIZE - LOCALBASE));
+            for (const HeapObject& o : objects)
+                std::memset(covered.data() + o.ref, 0, static_cast<size_t>(std::max(4, o.bytes)));
+            heapwalk(image, roots.data(), roots.size(), objects);
+            walkedroots = roots;
+            walkedhighlight = false;
+            for (const HeapObject& o : objects) {
+                std::memset(covered.data() + o.ref, 1, static_cast<size_t>(std::max(4, o.bytes)));
+                walkedhighlight = walkedhighlight || written.any(LOCALBASE + o.ref, std::max(4, o.bytes));
+            }
+        }
+        walked = true;
+        walkedstep = trail.step;
+        PanelNeeds needs;
+        needs.source = text ? static_cast<int>(text->size()) + 1 : screen.rows;
+        // The locals by the variables of the method that has the most,
+        // live or not, so that the boxes stay while the program runs (a
+        // box that moves is made again whole).
+        if (map != needsmap) {
+            needsmap = map;
+            needslocals = 0;
+            thread_local std::vector<int> addresses;
+            for (const DebugInfo::Method& method : map->methods) {
+                addresses.clear();
+                for (const DebugInfo::Local& local : map->locals)
+                    if (method.locals && method.locals->holds(local.address) &&
+                        std::find(addresses.begin(), addresses.end(), local.address) == addresses.end())
+                        addresses.push_back(local.address);
+                needslocals = std::max(needslocals, static_cast<int>(addresses.size()));
+            }
+        }
+        needs.locals = std::max(needslocals, static_cast<int>(shown.size())) + 1;
+        needs.heap = static_cast<int>(objects.size()) + 1;
+        needs.calls = static_cast<int>(std::min<size_t>(trail.calls ? trail.calls->size() : 0, TextScreen::MAXROWS)) + 2;
+        // The output's lines, counted again only when it grew.
+        if (trail.output.size() != needsoutputsize || trail.output.data() != needsoutput) {
+            needsoutputsize = trail.output.size();
+            needsoutput = trail.output.data();
+            const std::string_view lines = lastlines(trail.output, screen.rows);
+            needsoutputlines = static_cast<int>(std::count(lines.begin(), lines.end(), '\n')) + 1;
+        }
+        needs.output = needsoutputlines + 1;
+        l = needs == drawnneeds && drawnlayout.source.h > 0 ? drawnlayout : panellayout(screen.cols, screen.rows, &needs);
+        drawnneeds = needs;
+    } else {
+        objects.clear();
+        walked = false;
+        l = panellayout(screen.cols, screen.rows);
+    }
+    if (l != drawnlayout) {
+        // The boxes moved: the old ones are taken off and every panel is
+        // made afresh in its new place.
+        for (const PanelBox* box : {&drawnlayout.source, &drawnlayout.locals, &drawnlayout.calls, &drawnlayout.output,
+                                    &drawnlayout.heap}) {
+            const Row blank(box->w);
+            for (int y = box->y; y < box->y + box->h; ++y) blank.write(screen, *box, y);
+        }
+        forget();
+        drawnlayout = l;
+    }
     // The source: its line and window, or the instructions and their bytes.
     if (l.source.h > 0) {
         KeyBytes key(making, makinglength);
@@ -808,17 +1265,23 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         } else {
             const DebugInfo::Method* method = map->methodat(pc);
             key.add(method);
-            thread_local std::vector<const DebugInfo::Local*> shown;
-            shownlocals(*map, method, pc, shown);
             for (const DebugInfo::Local* local : shown) {
                 const int size = localsize(local->type);
                 key.add(local);
-                key.add(local->live.holds(pc));
                 key.add(written.any(local->address, size));
                 for (int i = 0; i < size; ++i) key.add(static_cast<int16_t>(machine.peek(local->address + i)));
             }
+            // A reference's value shows the object it leads to: its bytes
+            // too, so that the locals are made again when it changes.
+            for (const DebugInfo::Local* local : shown) {
+                if (!heap::isreference(local->type) || local->address < 0 || local->address + 4 > IMAGESIZE) continue;
+                const int32_t ref = static_cast<int32_t>(bigendian(image + local->address, 4));
+                if (!heap::isobject(ref)) continue;
+                const HeapObject o = describeobject(image, ref, local->type);
+                key.add(image + LOCALBASE + ref, static_cast<size_t>(o.bytes));
+            }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, made[1]);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, localsrows, made[1]);
     }
     // The calls, and where the innermost is.
     {
@@ -846,5 +1309,17 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         key.add(trail.output.size());
         key.add(trail.outputcut);
         if (l.output.h > 0 && !unchanged(3)) outputpanel(screen, l.output, trail, made[3]);
+    }
+    // The heap: each object's place, type and bytes, and whether written
+    // (nothing to ask when the heap stands as the panel shows it).
+    if (l.heap.h > 0 && !(heapasitwas && drawn[4])) {
+        KeyBytes key(making, makinglength);
+        for (const HeapObject& o : objects) {
+            key.add(o.ref);
+            key.add(o.type.data());
+            key.add(written.any(LOCALBASE + o.ref, std::max(4, o.bytes)));
+            key.add(image + LOCALBASE + o.ref, static_cast<size_t>(o.bytes));
+        }
+        if (!unchanged(4)) heappanel(screen, l.heap, machine, objects, written, made[4]);
     }
 }
