@@ -347,7 +347,7 @@ TEST(MapSources, NamesBeyondAsciiAreDrawnAsTheirCharacters) {
         }
         EXPECT_EQ(run.trimmed(1, 22, 80), "ILOAD 32 pushed 7 from l\xC3\xA4nge (5032..5035)");
         if (rows == 25) continue;
-        const PanelLayout l = panellayout(132, 43);
+        const PanelLayout l = run.debugger.shownlayout();
         const PanelBox& p = l.source;
         EXPECT_EQ(run.trimmed(p.x, p.y, p.w), "-- " + grosse + ".java:3 " + std::string(static_cast<size_t>(p.w - 16), '-'));
         const std::string want[] = {
@@ -363,11 +363,14 @@ TEST(MapSources, NamesBeyondAsciiAreDrawnAsTheirCharacters) {
             for (int x = p.x + 5; x < p.x + 5 + 8 + 27; ++x)
                 EXPECT_EQ(run.screen.shownattr(x, p.y + 3), panel::CURRENT) << "column " << x;
         }
-        // The locals by name, their types in one column.
+        // The locals by name, their types in one column after the longest
+        // name counted by character.
         const int y = l.locals.y + 1;
         const std::string first = run.at(l.locals.x, y, l.locals.w), second = run.at(l.locals.x, y + 1, l.locals.w);
-        EXPECT_EQ(first.rfind("l\xC3\xA4nge   int  7 ", 0), 0u) << first;
-        EXPECT_EQ(second.rfind("fl\xC3\xA4" "che  int  0 ", 0), 0u) << second;
+        // Only the live ones: fläche's life starts with the store after
+        // this line's product.
+        EXPECT_EQ(first.rfind("l\xC3\xA4nge  int  7 ", 0), 0u) << first;
+        EXPECT_EQ(second.find_first_not_of(' '), std::string::npos) << second;
         EXPECT_EQ(run.trimmed(l.calls.x, l.calls.y + 1, l.calls.w), "ma\xC3\x9F  " + grosse + ".java:3");
     }
 
