@@ -235,6 +235,19 @@ bool arrayable(std::string_view type) {
     return base == "Ljava/lang/String;" || (base.size() == 1 && std::string_view("ZBCSIJFD").find(base[0]) != std::string_view::npos);
 }
 
+// Whether an array type ("Point", "[LPoint;", "[[LPoint;") holds objects
+// of a class of the program.
+bool ofprogramclass(const Translator& t, std::string_view type) {
+    size_t k = type.find_first_not_of('[');
+    if (k == std::string_view::npos) return false;
+    std::string_view base = type.substr(k);
+    if (k > 0) {
+        if (base.size() < 3 || base.front() != 'L' || base.back() != ';') return false;
+        base = base.substr(1, base.size() - 2);
+    }
+    return t.classindex(base) >= 0;
+}
+
 Stop stopat(const char* classname, std::optional<std::string> message, std::vector<int> values = {}) {
     return Stop{classname, std::move(message), std::move(values)};
 }
@@ -538,7 +551,7 @@ void lowernewarray(Translator& t, const JavaInstruction& ins) {
 void loweranewarray(Translator& t, const JavaInstruction& ins) {
     std::string_view type = t.cf.classname(t.u2(ins.pc + 1));
     if (type.empty()) t.malformed(ins.pc, "anewarray of something that is no class");
-    if (!arrayable(type))
+    if (!arrayable(type) && !ofprogramclass(t, type))
         t.refuse(ins.pc, "anewarray " + quotable(type), "arrays of objects other than Strings and arrays are");
     allocate(t, ins, NEWARRAY, 4, "anewarray " + quotable(type) + " (a reference is 4 bytes here)");
 }
@@ -549,7 +562,7 @@ void lowermultianewarray(Translator& t, const JavaInstruction& ins) {
     if (type.empty() || dims < 1 || type.find_first_not_of('[') < size_t(dims))
         t.malformed(ins.pc, "multianewarray of a type without its dimensions");
     const std::string shown = "multianewarray " + quotable(type) + " " + std::to_string(dims);
-    if (!arrayable(type)) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
+    if (!arrayable(type) && !ofprogramclass(t, type)) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
     if (dims > 2) t.refuse(ins.pc, shown, "arrays of more than two dimensions made at once are");
     if (dims == 1) {
         allocate(t, ins, NEWARRAY, 4, shown);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <span>
@@ -155,6 +156,9 @@ public:
     Translator(const classfile::ClassFile& cf, const classfile::Method& m, const JavaOptions& options);
     JavaTranslation run();
 
+    // The class of the method being translated: a copy of its ClassFile
+    // (views into the class's bytes), made again only when the class changes.
+    classfile::ClassFile currentclass;
     const classfile::ClassFile& cf;
     const classfile::Method* m;  // the method being translated
     std::span<const uint8_t> code;
@@ -169,6 +173,7 @@ public:
         bool recursive = false;  // on a cycle of the call graph
         int cost = 0;            // stack bytes one recursive activation is counted as
         std::string prefix;      // of its labels
+        int cls = 0;             // its class (Translator::classes)
     };
     bool calls = false;       // several methods, or one that calls itself
     std::vector<Plan> plans;  // the entry first
@@ -309,6 +314,60 @@ public:
     // args (lines of the translation's .locals), or nothing.
     std::string arraylines() const;
 
+    // ---- classes and objects (javaobjects.cpp, docs/java-objects.md)
+    // The program's classes: the entry's first, then every class that a
+    // class of the program names and the folder holds. An object is a
+    // 4-byte header word, its class's number (ClassInfo::id), then its
+    // fields, the superclass's first, each 4 bytes or 8 for a long or double.
+    struct FieldSlot {
+        std::string_view name, descriptor;
+        int offset = 0;  // from the reference (instance) or in the locals area (static)
+    };
+    struct ClassInfo {
+        const classfile::ClassFile* cf = nullptr;
+        std::string name;   // internal form
+        int id = 0;         // 1 and up: 0 is no class
+        int super = -1;     // the superclass in classes, or -1 (a library class)
+        std::vector<int> interfaces;
+        std::vector<FieldSlot> fields, statics;
+        int size = 4;       // an object's bytes
+        bool instantiable = false;  // neither an interface nor abstract
+        int clinit = -1;    // the plan of its static initializer, or -1
+        int initflag = -1;  // the locals word that says it is initialized (-1: nothing to run)
+    };
+    std::deque<std::string> classbytes;
+    std::deque<classfile::ClassFile> classfiles;
+    std::vector<ClassInfo> classes;
+    void loadclasses();
+    void planobjects();
+    // The class of an internal name in classes, or -1 (a library class).
+    int classindex(std::string_view name) const;
+    bool subclassof(int c, int of) const;
+    // The method a call of name and type on class c runs (found in c or
+    // above it), or null; `where` becomes its class.
+    const classfile::Method* resolve(int c, std::string_view name, std::string_view type, int& where) const;
+    int planindex(int cls, const classfile::Method* method) const;
+    // Adds (or finds) the plan of a method, during plancalls.
+    int planfor(int cls, const classfile::Method* method);
+    // The plans the instruction at pc may call (plancalls).
+    void objectcallees(int pc, std::vector<int>& callees);
+    // A dispatch of calls of one name and type on the receiver's class: a
+    // stub placed after the methods.
+    struct Dispatch {
+        std::string name, type, label;
+        std::vector<std::pair<int, int>> targets;  // (class id, plan)
+        std::vector<Param> params;                 // the arguments after the receiver
+        int block = 0;
+    };
+    std::vector<Dispatch> dispatches;
+    std::deque<std::string> addednames;  // the names of the stubs' code, for the map
+    int objectwords = -1;  // the objects' own words: a value set aside (8 bytes), a class number
+    int objectword();
+    void placedispatchers();
+    // The call of class c's initialization where a use of it needs it.
+    void initialize(int c);
+    std::string objectlines() const;
+
 private:
     const JavaOptions& options;
     std::string filename;
@@ -378,6 +437,18 @@ void lowergoto(Translator&, const JavaInstruction&);
 void lowerswitch(Translator&, const JavaInstruction&);
 void lowerreturn(Translator&, const JavaInstruction&);
 void lowerinvokestatic(Translator&, const JavaInstruction&);
+// ---- objects (javaobjects.cpp)
+void lowernew(Translator&, const JavaInstruction&);
+void lowerfield(Translator&, const JavaInstruction&);
+void lowerstaticfield(Translator&, const JavaInstruction&);
+void lowerinvokespecial(Translator&, const JavaInstruction&);
+void lowerinvokeinterface(Translator&, const JavaInstruction&);
+// A call of a method of the program's classes (invokestatic, invokevirtual):
+// false when the owner is no class of the program.
+bool lowerprogramcall(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
+                      std::string_view type);
+void lowercheckcast(Translator&, const JavaInstruction&);
+void lowerinstanceof(Translator&, const JavaInstruction&);
 // A call of java/lang/Math or java/lang/StrictMath (javamath.cpp).
 void lowermath(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                std::string_view type);

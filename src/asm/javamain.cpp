@@ -13,6 +13,7 @@
 // name ends in .class is taken as one, and refused when it is not.
 #include "javamain.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,24 @@ std::string sourcebeside(const std::string& classpath, const std::string& bytes)
     std::string text, error;
     if (!readwhole(path.string(), JAVASOURCELIMIT, "a Java source", text, error)) return "";
     return text;
+}
+
+// A class of the program beside the main class, as java -cp of its folder
+// finds it: NAME.class, with a package's folders. The name comes from a class
+// file, so only names of Java identifiers separated by single slashes are
+// taken: nothing outside the folder can be named.
+bool classbeside(const std::string& classpath, const std::string& name, std::string& bytes) {
+    if (name.empty() || name.size() > 400 || name.front() == '/' || name.back() == '/') return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        bool ok = std::isalnum(c) || c == '_' || c == '$' || c >= 0x80 || (c == '/' && name[i + 1] != '/');
+        if (!ok) return false;
+    }
+    std::filesystem::path path = std::filesystem::path(classpath).parent_path() / (name + ".class");
+    std::string error;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    return readwhole(path.string(), CLASSLIMIT, "a class file", bytes, error);
 }
 
 bool endswith(const std::string& s, const char* tail) {
@@ -103,6 +122,7 @@ bool javacommand(const CommandLine& command, int& status) {
     options.args = command.args;
     options.classname = std::filesystem::path(input).filename().string();
     options.javasource = sourcebeside(input, bytes);
+    options.findclass = [&input](const std::string& name, std::string& found) { return classbeside(input, name, found); };
     JavaTranslation t = translatejava(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), options);
     if (!t.ok()) {
