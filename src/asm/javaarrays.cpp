@@ -428,9 +428,12 @@ std::string localname(const Translator& t, int slot, int pc) {
     for (const LocalEntry& v : t.m->localvariables)
         if (v.slot == slot && pc >= v.startpc && pc < v.startpc + v.length) return quotable(v.name);
     // A parameter is named as one unless a path to here stores into it.
+    // An instance method's slot 0 is `this`, which its parameters' numbers leave out.
     const Translator::Plan& plan = t.plans[size_t(t.current)];
-    for (size_t k = 0; k < plan.params.size(); ++k)
-        if (plan.params[k].slot == slot && !storedbefore(t, slot, pc)) return "<parameter" + std::to_string(k + 1) + ">";
+    const size_t instance = (t.m->access & ACC_STATIC) ? 0 : 1;
+    if (instance && slot == 0) return "this";
+    for (size_t k = instance; k < plan.params.size(); ++k)
+        if (plan.params[k].slot == slot && !storedbefore(t, slot, pc)) return "<parameter" + std::to_string(k + 1 - instance) + ">";
     return "<local" + std::to_string(slot) + ">";
 }
 

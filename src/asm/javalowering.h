@@ -367,6 +367,8 @@ public:
     // The call of class c's initialization where a use of it needs it.
     void initialize(int c);
     std::string objectlines() const;
+    // The classes' layout for the debug map (none for a program of one class without fields).
+    void mapclasses(DebugInfo& map) const;
 
 private:
     const JavaOptions& options;

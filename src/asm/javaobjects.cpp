@@ -410,6 +410,24 @@ std::string Translator::objectlines() const {
     return s;
 }
 
+void Translator::mapclasses(DebugInfo& map) const {
+    bool any = false;
+    for (const ClassInfo& c : classes) any |= !c.fields.empty() || !c.statics.empty() || c.id > 1;
+    if (!any) return;
+    map.objectbase = LOCALBASE;
+    for (const ClassInfo& c : classes) {
+        DebugInfo::ClassLayout l;
+        l.name = dotted(c.name);
+        l.id = c.id;
+        if (c.super >= 0) l.super = dotted(classes[size_t(c.super)].name);
+        l.size = c.size;
+        for (const FieldSlot& f : c.fields) l.fields.push_back({std::string(f.name), std::string(f.descriptor), f.offset});
+        for (const FieldSlot& f : c.statics)
+            l.statics.push_back({std::string(f.name), std::string(f.descriptor), LOCALBASE + f.offset});
+        map.classes.push_back(std::move(l));
+    }
+}
+
 // ---- the lowering functions
 
 void lowernew(Translator& t, const JavaInstruction& ins) {

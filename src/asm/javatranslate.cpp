@@ -1027,6 +1027,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
         }
         previous = &o;
     }
+    mapclasses(map);
 }
 
 }  // namespace javatranslation
