@@ -461,6 +461,9 @@ void lowerinvokevirtual(Translator& t, const JavaInstruction& ins) {
     } else if (kind == 'J' || kind == 'D') {
         t.emitprint(kind, 1, false, note + ": the high half");
         t.emitprint(kind, 2, newline, "and the low half");
+    } else if (type == "(Ljava/lang/Object;)V") {
+        objecttext(t, t.label(pc) + "text");
+        lowerstringprint(t, newline, note + ": its String");
     } else {
         t.refuse(pc, shown, "printing objects and arrays is");
     }

@@ -355,11 +355,21 @@ public:
     // stub placed after the methods.
     struct Dispatch {
         std::string name, type, label;
-        std::vector<std::pair<int, int>> targets;  // (class id, plan)
+        struct Target {
+            int id;             // the class's number
+            std::string label;  // the method's entry, or a routine's label
+            std::string note;
+        };
+        std::vector<Target> targets;
+        const Routine* other = nullptr;  // for a receiver that is no object of the program's (a String)
         std::vector<Param> params;                 // the arguments after the receiver
         int block = 0;
     };
     std::vector<Dispatch> dispatches;
+    // The dispatch of calls of name and type on the objects of the program's
+    // classes (made on first use), or null when no class has a method for it.
+    Dispatch* dispatchfor(std::string_view name, std::string_view type);
+    std::vector<const Routine*> defaults;  // Object's methods that some class does not override
     std::deque<std::string> addednames;  // the names of the stubs' code, for the map
     int objectwords = -1;  // the objects' own words: a value set aside (8 bytes), a class number
     int objectword();
@@ -450,6 +460,10 @@ void lowerinvokeinterface(Translator&, const JavaInstruction&);
 bool lowerprogramcall(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                       std::string_view type);
 void lowercheckcast(Translator&, const JavaInstruction&);
+// The reference on top of the stack made the String Java's String.valueOf
+// gives: null and a String stay as they are, an object of the program's is
+// replaced by its toString() (labels from `l`).
+void objecttext(Translator&, const std::string& l);
 void lowerinstanceof(Translator&, const JavaInstruction&);
 // A call of java/lang/Math or java/lang/StrictMath (javamath.cpp).
 void lowermath(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
@@ -461,6 +475,11 @@ void lowerinvokevirtual(Translator&, const JavaInstruction&);
 void lowerstringconstant(Translator&, const JavaInstruction&, const std::vector<uint16_t>& units);
 // invokevirtual of a java/lang/String method.
 void lowerstringmethod(Translator&, const JavaInstruction&, std::string_view name, std::string_view type);
+// The routines that make a String in the heap, for other routines: 'b'
+// begin, 's' append a String, 'c' append a char, 'f' finish. Each but finish
+// comes back to its return address when the heap is full, else 3 bytes on.
+// And String.equals ('e') and String.hashCode ('h').
+const Routine& stringmaking(char which);
 // print/println of the String reference on top of the stack.
 void lowerstringprint(Translator&, bool newline, const std::string& note);
 // invokedynamic makeConcatWithConstants: printed at once by the print after

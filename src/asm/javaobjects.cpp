@@ -36,10 +36,18 @@ namespace {
 constexpr int HEAPEND = POOLBASE - LOCALBASE;  // the heap ends with the locals area
 constexpr int MAXCLASSES = 200;                // a program of more classes is refused
 constexpr int ASIDE = 0, CLASSWORD = 8, OBJECTWORDS = 12;  // Translator::objectwords
+// A class's number is above every length word a String or an array can have
+// (the heap and the pool are smaller), so a header word tells an object from them.
+constexpr int OBJECTMARK = 0x4000;
 
 // Opcodes of the class file named here.
 constexpr int J_GETSTATIC = 0xB2, J_PUTSTATIC = 0xB3, J_GETFIELD = 0xB4, J_PUTFIELD = 0xB5,
-              J_INVOKEVIRTUAL = 0xB6, J_INVOKESPECIAL = 0xB7, J_INVOKEINTERFACE = 0xB9, J_NEW = 0xBB;
+              J_INVOKEVIRTUAL = 0xB6, J_INVOKESPECIAL = 0xB7, J_INVOKEINTERFACE = 0xB9, J_INVOKEDYNAMIC = 0xBA, J_NEW = 0xBB;
+
+// String.valueOf(Object), which javac calls for an object concatenated.
+bool isvalueof(std::string_view owner, std::string_view name, std::string_view type) {
+    return owner == "java/lang/String" && name == "valueOf" && type == "(Ljava/lang/Object;)Ljava/lang/String;";
+}
 
 bool wideof(std::string_view descriptor) { return descriptor == "J" || descriptor == "D"; }
 
@@ -214,7 +222,7 @@ void Translator::loadclasses() {
     }
     for (size_t k = 0; k < classes.size(); ++k) {
         ClassInfo& c = classes[k];
-        c.id = int(k) + 1;
+        c.id = OBJECTMARK + int(k) + 1;
         c.super = classindex(c.cf->superclass);
         for (std::string_view i : c.cf->interfaces)
             if (int at = classindex(i); at >= 0) c.interfaces.push_back(at);
@@ -263,10 +271,21 @@ void Translator::objectcallees(int pc, std::vector<int>& callees) {
     };
     if (current == 0 && pc == 0) init(0);  // java initializes the main class before main
     const int op = code[size_t(pc)];
+    std::string_view owner, name, type;
+    // a value printed or concatenated as a String: its class's toString()
+    if ((op == J_INVOKEVIRTUAL && cf.member(u2(pc + 1), owner, name, type) && owner == "java/io/PrintStream" &&
+         type == "(Ljava/lang/Object;)V") ||
+        (op == JAVA_INVOKESTATIC && cf.member(u2(pc + 1), owner, name, type) && isvalueof(owner, name, type)) ||
+        op == J_INVOKEDYNAMIC)
+        for (size_t k = 0; k < classes.size(); ++k) {
+            int w = -1;
+            if (!classes[k].instantiable) continue;
+            if (const Method* method = resolve(int(k), "toString", "()Ljava/lang/String;", w))
+                if (int p = planfor(w, method); p >= 0) callees.push_back(p);
+        }
     if (op != JAVA_INVOKESTATIC && op != J_INVOKEVIRTUAL && op != J_INVOKESPECIAL && op != J_INVOKEINTERFACE &&
         op != J_NEW && op != J_GETSTATIC && op != J_PUTSTATIC)
         return;
-    std::string_view owner, name, type;
     if (op == J_NEW) owner = cf.classname(u2(pc + 1));
     else if (!cf.member(u2(pc + 1), owner, name, type)) return;
     const int c = classindex(owner);
@@ -330,6 +349,10 @@ void Translator::initialize(int c) {
 
 // The stubs after the methods: each class's initialization and each dispatch.
 void Translator::placedispatchers() {
+    for (const Routine* r : defaults) {
+        if (std::find(routines.begin(), routines.end(), r) == routines.end()) routines.push_back(r);
+        routinestack = std::max(routinestack, r->stackbytes);
+    }
     placingroutines = true;
     emittingpc = -1;
     for (const ClassInfo& c : classes) {
@@ -372,9 +395,14 @@ void Translator::placedispatchers() {
         asreference(*this, "");
         emit("iaload");
         emitlocal("istore", d.block + 4, "");
+        if (d.other) {
+            emitlocal("iload", d.block + 4, "");
+            emit("sipush", std::to_string(OBJECTMARK));
+            emit("if_icmplt", d.label + "other", "a String: its length word is below every class's number");
+        }
         for (size_t k = 0; k + 1 < d.targets.size(); ++k) {
             emitlocal("iload", d.block + 4, "");
-            pushint(d.targets[k].first, "class " + dotted(classes[size_t(d.targets[k].first - 1)].name));
+            pushint(d.targets[k].id, "class " + dotted(classes[size_t(d.targets[k].id - OBJECTMARK - 1)].name));
             emit("if_icmpeq", d.label + "c" + std::to_string(k));
         }
         for (size_t k = d.targets.size(); k-- > 0;) {
@@ -384,9 +412,16 @@ void Translator::placedispatchers() {
             emit("iconst_3");
             emit("iadd");
             emit("i2c", "", "(2 bytes)");
-            const Plan& p = plans[size_t(d.targets[k].second)];
-            emit("goto", p.prefix + "entry",
-                 dotted(classes[size_t(p.cls)].name) + "." + quotable(p.m->name) + ": entered as by a jsr");
+            emit("goto", d.targets[k].label, d.targets[k].note + ": entered as by a jsr");
+        }
+        if (d.other) {
+            placelabel(d.label + "other");
+            for (const Param& p : d.params) emitlocal(loadof(p.type), d.block + 8 + 4 * (p.slot - 1), "");
+            emitlocal("iload", d.block, "the return address, past the caller's stop");
+            emit("iconst_3");
+            emit("iadd");
+            emit("i2c", "", "(2 bytes)");
+            emit("goto", d.other->label, std::string(d.other->name) + ": entered as by a jsr");
         }
         placelabel(d.label + "null");
         emitlocal("aload", d.block + 2, "back to the NullPointerException stop");
@@ -426,6 +461,196 @@ void Translator::mapclasses(DebugInfo& map) const {
             l.statics.push_back({std::string(f.name), std::string(f.descriptor), LOCALBASE + f.offset});
         map.classes.push_back(std::move(l));
     }
+}
+
+// ---- Object's methods where a class does not override them
+
+namespace {
+
+// toString(): the class's name, '@' and the hash (the reference) in hex
+// digits, made in the heap; a full heap stops here as OutOfMemoryError.
+void objecttextbody(Translator& t, int v) {
+    const std::string l = "Robjecttext";
+    auto making = [&](char which) {
+        t.callroutine(stringmaking(which));
+        if (which != 'f') t.emit("goto", l + "full", "the heap is full");
+    };
+    keepreturnaddress(t, v);
+    t.emitlocal("istore", v + 4, "the object");
+    making('b');
+    t.emitlocal("iload", v + 4, "its class's number, in its header word");
+    asreference(t, "");
+    t.emit("iaload");
+    t.emitlocal("istore", v + 8, "");
+    std::vector<int> ids;
+    for (const Translator::ClassInfo& c : t.classes)
+        if (c.instantiable) ids.push_back(c.id);
+    for (size_t k = 0; k + 1 < ids.size(); ++k) {
+        t.emitlocal("iload", v + 8, "");
+        t.pushint(ids[k], "");
+        t.emit("if_icmpeq", l + "c" + std::to_string(k));
+    }
+    for (size_t k = ids.size(); k-- > 0;) {
+        const std::string name = dotted(t.classes[size_t(ids[k] - OBJECTMARK - 1)].name) + "@";
+        t.placelabel(l + "c" + std::to_string(k));
+        std::vector<uint16_t> units(name.begin(), name.end());
+        t.pushstring(t.stringconstant(units), "\"" + name + "\"");
+        if (k > 0) t.emit("goto", l + "name");
+    }
+    t.placelabel(l + "name");
+    making('s');
+    t.emit("sipush", "12", "the hash's hex digits, from the highest that is not 0");
+    t.emitlocal("istore", v + 8, "");
+    t.placelabel(l + "skip");
+    t.emitlocal("iload", v + 4, "");
+    t.emitlocal("iload", v + 8, "");
+    t.emit("i2b");
+    t.emit("ishr");
+    t.emit("iconst_0");
+    t.emit("if_icmpne", l + "digit");
+    t.emitlocal("iload", v + 8, "");
+    t.emit("iconst_4");
+    t.emit("isub");
+    t.emitlocal("istore", v + 8, "");
+    t.emit("goto", l + "skip");
+    t.placelabel(l + "digit");
+    t.emitlocal("iload", v + 4, "");
+    t.emitlocal("iload", v + 8, "");
+    t.emit("i2b");
+    t.emit("ishr");
+    t.emit("sipush", "15");
+    t.emit("iand");
+    t.emit("dup");
+    t.emit("sipush", "10");
+    t.emit("if_icmplt", l + "decimal");
+    t.emit("sipush", "87", "a to f");
+    t.emit("goto", l + "put");
+    t.placelabel(l + "decimal");
+    t.emit("sipush", "48", "0 to 9");
+    t.placelabel(l + "put");
+    t.emit("iadd");
+    making('c');
+    t.emitlocal("iload", v + 8, "");
+    t.emit("iconst_0");
+    t.emit("if_icmpeq", l + "done");
+    t.emitlocal("iload", v + 8, "");
+    t.emit("iconst_4");
+    t.emit("isub");
+    t.emitlocal("istore", v + 8, "");
+    t.emit("goto", l + "digit");
+    t.placelabel(l + "done");
+    making('f');
+    t.emitlocal("aload", v + 2, "");
+    t.emit("ret");
+    Translator::Adding a(t, "the default toString's full heap", DebugInfo::AddedKind::check);
+    t.emitstop(l + "full", Stop{"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
+               "the heap is full: OutOfMemoryError");
+}
+
+// hashCode(): the reference itself, which no other object has.
+void identityhashbody(Translator& t, int v) {
+    t.emitlocal("astore", v, "the return address; the reference is the hash");
+    t.emitlocal("aload", v, "");
+    t.emit("ret");
+}
+
+// equals(Object): the same reference.
+void identityequalsbody(Translator& t, int v) {
+    t.emitlocal("astore", v, "the return address");
+    t.emit("if_icmpeq", "Ridentityequalsyes", "the same object?");
+    t.emit("iconst_0");
+    t.emit("goto", "Ridentityequalsend");
+    t.placelabel("Ridentityequalsyes");
+    t.emit("iconst_1");
+    t.placelabel("Ridentityequalsend");
+    t.emitlocal("aload", v, "");
+    t.emit("ret");
+}
+
+const Routine OBJECTTEXT{"Object.toString", "Robjecttext", 12, 48, objecttextbody};
+const Routine IDENTITYHASH{"Object.hashCode", "Ridentityhash", 2, 8, identityhashbody};
+const Routine IDENTITYEQUALS{"Object.equals", "Ridentityequals", 2, 12, identityequalsbody};
+
+// Object's own method of that name and type, or null.
+const Routine* objectmethod(std::string_view name, std::string_view type) {
+    if (name == "toString" && type == "()Ljava/lang/String;") return &OBJECTTEXT;
+    if (name == "hashCode" && type == "()I") return &IDENTITYHASH;
+    if (name == "equals" && type == "(Ljava/lang/Object;)Z") return &IDENTITYEQUALS;
+    return nullptr;
+}
+
+}  // namespace
+
+Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string_view type) {
+    for (Dispatch& x : dispatches)
+        if (x.name == name && x.type == type) return &x;
+    Dispatch made;
+    made.name = std::string(name);
+    made.type = std::string(type);
+    made.label = "D" + std::to_string(dispatches.size());
+    const Routine* fallback = objectmethod(name, type);
+    for (size_t k = 0; k < classes.size(); ++k) {
+        if (!classes[k].instantiable) continue;
+        int where = -1;
+        const Method* method = resolve(int(k), name, type, where);
+        const int p = method ? planindex(where, method) : -1;
+        if (p >= 0) {
+            made.targets.push_back({classes[k].id, plans[size_t(p)].prefix + "entry",
+                                    dotted(classes[size_t(where)].name) + "." + quotable(name)});
+        } else if (!method && fallback) {
+            made.targets.push_back({classes[k].id, fallback->label, fallback->name});
+            if (std::find(defaults.begin(), defaults.end(), fallback) == defaults.end()) defaults.push_back(fallback);
+        }
+    }
+    if (made.targets.empty()) return nullptr;
+    std::vector<Param> params;
+    char result = 'V';
+    // the arguments after the receiver, as a static method's would be numbered from slot 1
+    std::string d(type);
+    size_t close = d.find(')');
+    for (size_t i = 1, slot = 1; i < close && close != std::string::npos;) {
+        size_t start = i;
+        while (i < close && d[i] == '[') ++i;
+        if (i < close && d[i] == 'L') i = d.find(';', i);
+        if (i >= close) break;
+        ++i;
+        char c = i - start > 1 ? 'L' : d[start];
+        params.push_back({c, int(slot)});
+        slot += c == 'J' || c == 'D' ? 2 : 1;
+    }
+    (void)result;
+    made.params = params;
+    int slots = 1;
+    for (const Param& p : made.params) slots = p.slot + (p.type == 'J' || p.type == 'D' ? 2 : 1);
+    made.block = localsend;
+    localsend += 8 + 4 * (slots - 1);
+    if (localsend > HEAPEND)
+        fail("the dispatch of " + quotable(name) + " takes the locals area past " + std::to_string(HEAPEND) + " bytes");
+    dispatches.push_back(std::move(made));
+    return &dispatches.back();
+}
+
+void objecttext(Translator& t, const std::string& l) {
+    Translator::Dispatch* d = t.dispatchfor("toString", "()Ljava/lang/String;");
+    if (!d) {
+        t.comment("no object of the program's classes: the value is a String (or null) already");
+        return;
+    }
+    Translator::Adding a(t, "String.valueOf of an object: its toString()");
+    t.emit("dup", "", "null stays null (printed as null)");
+    t.emit("iconst_0");
+    t.emit("if_icmpeq", l);
+    t.emit("dup", "", "a String is itself: its length word is below every class's number");
+    asreference(t, "");
+    t.emit("iaload");
+    t.emit("sipush", std::to_string(OBJECTMARK));
+    t.emit("if_icmplt", l);
+    t.emit("jsr", d->label, "its toString(), on the object's class");
+    {
+        Translator::Adding s(t, "the call's stop", DebugInfo::AddedKind::check);
+        t.emitstop(l + "null", Stop{"java.lang.NullPointerException", std::nullopt, {}}, "(not reached: the object is not null)");
+    }
+    t.placelabel(l);
 }
 
 // ---- the lowering functions
@@ -524,8 +749,19 @@ void lowerinvokeinterface(Translator& t, const JavaInstruction& ins) {
 
 bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                       std::string_view type) {
+    if (ins.op == JAVA_INVOKESTATIC && isvalueof(owner, name, type)) {
+        objecttext(t, t.label(ins.pc) + "text");
+        return true;
+    }
     const int c = t.classindex(owner);
-    if (c < 0) return false;
+    // Object's own methods on a reference that may be a String: String's
+    // for a String, the class's method (or Object's) for an object
+    const Routine* forstring = nullptr;
+    if (c < 0 && owner == "java/lang/Object" && objectmethod(name, type)) {
+        forstring = name == "toString" ? &IDENTITYHASH : &stringmaking(name == "equals" ? 'e' : 'h');
+    } else if (c < 0) {
+        return false;
+    }
     int where = -1;
     if (ins.op == JAVA_INVOKESTATIC) {
         const Method* method = t.resolve(c, name, type, where);
@@ -537,31 +773,11 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     }
     // A dispatch stub for the name and type: the method of every class of
     // the program that may receive it.
-    Translator::Dispatch* d = nullptr;
-    for (Translator::Dispatch& x : t.dispatches)
-        if (x.name == name && x.type == type) d = &x;
-    if (!d) {
-        Translator::Dispatch made;
-        made.name = std::string(name);
-        made.type = std::string(type);
-        made.label = "D" + std::to_string(t.dispatches.size());
-        for (size_t k = 0; k < t.classes.size(); ++k) {
-            if (!t.classes[k].instantiable) continue;
-            const Method* method = t.resolve(int(k), name, type, where);
-            const int p = method ? t.planindex(where, method) : -1;
-            if (p >= 0) made.targets.push_back({t.classes[k].id, p});
-        }
-        if (made.targets.empty()) return false;
-        made.params = t.plans[size_t(made.targets[0].second)].params;
-        made.params.erase(made.params.begin());  // the receiver stays on the stack
-        int slots = 0;
-        for (const Param& p : made.params) slots = p.slot + (p.type == 'J' || p.type == 'D' ? 2 : 1);
-        made.block = t.localsend;
-        t.localsend += 8 + 4 * std::max(slots - 1, 0);
-        if (t.localsend > HEAPEND)
-            t.fail("the dispatch of " + quotable(name) + " takes the locals area past " + std::to_string(HEAPEND) + " bytes");
-        t.dispatches.push_back(std::move(made));
-        d = &t.dispatches.back();
+    Translator::Dispatch* d = t.dispatchfor(name, type);
+    if (!d) return false;
+    if (forstring && !d->other) {
+        d->other = forstring;
+        if (std::find(t.defaults.begin(), t.defaults.end(), forstring) == t.defaults.end()) t.defaults.push_back(forstring);
     }
     int depth = 0;
     for (const Param& p : d->params) depth += p.type == 'J' || p.type == 'D' ? 2 : 1;
@@ -600,7 +816,7 @@ void lowerinstanceof(Translator& t, const JavaInstruction& ins) {
     t.emitlocal("istore", word, "");
     for (int id : instancesof(t, c)) {
         t.emitlocal("iload", word, "");
-        t.pushint(id, dotted(t.classes[size_t(id - 1)].name));
+        t.pushint(id, dotted(t.classes[size_t(id - OBJECTMARK - 1)].name));
         t.emit("if_icmpeq", l + "yes");
     }
     t.emit("iconst_0", "", "no");
@@ -633,17 +849,17 @@ void lowercheckcast(Translator& t, const JavaInstruction& ins) {
     t.emitlocal("istore", word, "");
     for (int id : ok) {
         t.emitlocal("iload", word, "");
-        t.pushint(id, dotted(t.classes[size_t(id - 1)].name));
+        t.pushint(id, dotted(t.classes[size_t(id - OBJECTMARK - 1)].name));
         t.emit("if_icmpeq", l + "cast");
     }
     for (int id : bad) {
         t.emitlocal("iload", word, "");
-        t.pushint(id, dotted(t.classes[size_t(id - 1)].name));
+        t.pushint(id, dotted(t.classes[size_t(id - OBJECTMARK - 1)].name));
         t.emit("if_icmpeq", l + "bad" + std::to_string(id));
     }
     t.emit("goto", l + "cast");
     for (int id : bad) {
-        const std::string from = dotted(t.classes[size_t(id - 1)].name), to = dotted(cls);
+        const std::string from = dotted(t.classes[size_t(id - OBJECTMARK - 1)].name), to = dotted(cls);
         t.emitstop(l + "bad" + std::to_string(id),
                    Stop{"java.lang.ClassCastException",
                         "class " + from + " cannot be cast to class " + to + " (" + from + " and " + to +
