@@ -367,8 +367,9 @@ public:
     };
     std::vector<Dispatch> dispatches;
     // The dispatch of calls of name and type on the objects of the program's
-    // classes (made on first use), or null when no class has a method for it.
-    Dispatch* dispatchfor(std::string_view name, std::string_view type);
+    // classes (made on first use), or null when no class has a method for it
+    // (unless `evenempty`: then a dispatch that only null can reach).
+    Dispatch* dispatchfor(std::string_view name, std::string_view type, bool evenempty = false);
     std::vector<const Routine*> defaults;  // Object's methods that some class does not override
     std::deque<std::string> addednames;  // the names of the stubs' code, for the map
     int objectwords = -1;  // the objects' own words: a value set aside (8 bytes), a class number

@@ -581,7 +581,7 @@ const Routine* objectmethod(std::string_view name, std::string_view type) {
 
 }  // namespace
 
-Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string_view type) {
+Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string_view type, bool evenempty) {
     for (Dispatch& x : dispatches)
         if (x.name == name && x.type == type) return &x;
     Dispatch made;
@@ -602,7 +602,7 @@ Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string
             if (std::find(defaults.begin(), defaults.end(), fallback) == defaults.end()) defaults.push_back(fallback);
         }
     }
-    if (made.targets.empty()) return nullptr;
+    if (made.targets.empty() && !evenempty) return nullptr;
     std::vector<Param> params;
     char result = 'V';
     // the arguments after the receiver, as a static method's would be numbered from slot 1
@@ -773,7 +773,8 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     }
     // A dispatch stub for the name and type: the method of every class of
     // the program that may receive it.
-    Translator::Dispatch* d = t.dispatchfor(name, type);
+    // (a class of the program that no object can be: only null reaches the call)
+    Translator::Dispatch* d = t.dispatchfor(name, type, c >= 0);
     if (!d) return false;
     if (forstring && !d->other) {
         d->other = forstring;

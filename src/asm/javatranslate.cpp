@@ -284,6 +284,7 @@ JavaTranslation Translator::run() {
             out.push_back(outputline(OutputLine::label, end));
             emit("goto", end, "(the end of the method)");
         }
+        placedispatchers();
         placeroutines();
         layoutpool();
         int codesize = placeinstructions(t);
@@ -605,7 +606,6 @@ void Translator::translatecalls() {
             out.back().overflows = true;
         }
     }
-    placedispatchers();
 }
 
 // On entry the stack holds the arguments and the return address. A method
