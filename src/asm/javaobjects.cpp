@@ -41,7 +41,7 @@ constexpr int ASIDE = 0, CLASSWORD = 8, OBJECTWORDS = 12;  // Translator::object
 constexpr int OBJECTMARK = 0x4000;
 
 // Opcodes of the class file named here.
-constexpr int J_GETSTATIC = 0xB2, J_PUTSTATIC = 0xB3, J_GETFIELD = 0xB4, J_PUTFIELD = 0xB5,
+constexpr int J_GETSTATIC = 0xB2, J_PUTSTATIC = 0xB3, J_GETFIELD = 0xB4,
               J_INVOKEVIRTUAL = 0xB6, J_INVOKESPECIAL = 0xB7, J_INVOKEINTERFACE = 0xB9, J_INVOKEDYNAMIC = 0xBA, J_NEW = 0xBB;
 
 // String.valueOf(Object), which javac calls for an object concatenated.
