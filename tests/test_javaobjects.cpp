@@ -78,6 +78,26 @@ TEST(JavaObjects, TheClassesOfTheFolderAreTheProgram) {
     Outcome ours = translateandrun(dir, "Shop");
     EXPECT_EQ(ours.status, 0) << ours.err;
     EXPECT_EQ(ours.out, java.out);
+    // each class's lines are lines of its own source file
+    std::ifstream in(dir.path + "/Shop.img", std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(image.size(), size_t(IMAGESIZE));
+    LoadedMap map = loadmap(dir.path + "/Shop.map", true, image.data(), IMAGESIZE);
+    ASSERT_TRUE(map.info) << map.warning;
+    const int counter = map.info->fileindex("Counter.java");
+    ASSERT_GE(counter, 0);
+    EXPECT_EQ(map.info->files[0], "Shop.java");
+    bool inadd = false;
+    for (const DebugInfo::Method& m : map.info->methods)
+        if (m.classname == "Counter" && m.name == "add") {
+            const DebugInfo::Line* line = map.info->lineat(m.entry + 1);
+            for (int a = m.code.first; !line && a <= m.code.last; ++a) line = map.info->lineat(a);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->file, counter);
+            EXPECT_EQ(line->line, 5);
+            inadd = true;
+        }
+    EXPECT_TRUE(inadd);
 
     fs::remove(dir.path + "/Price.class");
     Outcome missing = runcommand(JVMSTEP_ASM, {dir.path + "/Shop.class", "-o", dir.path + "/Shop.img"});

@@ -378,6 +378,11 @@ public:
     // The call of class c's initialization where a use of it needs it.
     void initialize(int c);
     std::string objectlines() const;
+    // Whether the current method's class comes from the entry's source file
+    // (the only source text the translation has).
+    bool fromentrysource() const;
+    // Each line of the map in the source file of its method's class.
+    void sourcefiles(DebugInfo& map) const;
     // The classes' layout for the debug map (none for a program of one class without fields).
     void mapclasses(DebugInfo& map) const;
 

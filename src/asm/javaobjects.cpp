@@ -445,6 +445,28 @@ std::string Translator::objectlines() const {
     return s;
 }
 
+bool Translator::fromentrysource() const { return cf.sourcefile == classes[0].cf->sourcefile; }
+
+void Translator::sourcefiles(DebugInfo& map) const {
+    for (DebugInfo::Line& line : map.lines) {
+        const DebugInfo::Method* method = map.methodat(line.code.first);
+        if (!method) continue;
+        std::string name = method->classname;
+        for (char& c : name)
+            if (c == '.') c = '/';
+        const int c = classindex(name);
+        if (c <= 0 || classes[size_t(c)].cf->sourcefile == classes[0].cf->sourcefile) continue;
+        const std::string file = quotable(classes[size_t(c)].cf->sourcefile, 100);
+        if (file.empty()) continue;
+        int index = map.fileindex(file);
+        if (index < 0) {
+            map.files.push_back(file);
+            index = int(map.files.size() - 1);
+        }
+        line.file = index;
+    }
+}
+
 void Translator::mapclasses(DebugInfo& map) const {
     bool any = false;
     for (const ClassInfo& c : classes) any |= !c.fields.empty() || !c.statics.empty() || c.id > 1;

@@ -320,7 +320,7 @@ std::string Translator::where(int pc) const {
 }
 
 std::string Translator::sourcetext(int line) const {
-    if (line < 1 || line > int(sourcelines.size())) return "";
+    if (line < 1 || line > int(sourcelines.size()) || !fromentrysource()) return "";
     std::string_view s = sourcelines[size_t(line - 1)];
     size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos) return "";
@@ -996,6 +996,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
     }
     std::sort(placed.begin(), placed.end());
     map.lines = mergelines(std::move(placed));
+    sourcefiles(map);
 
     for (const PrintSite& p : t.prints) {
         DebugInfo::PrintSite site;
