@@ -400,7 +400,7 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         const char* reason;
     } cases[] = {
         {"array of objects", "Object[] a = new Object[3];", "anewarray java/lang/Object", "arrays of objects other than Strings"},
-        {"string concatenation of an object", "System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf", "calls to other classes' methods"},
+        {"string concatenation of an array", "System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf", "the text of an array"},
         {"call", "x = Integer.bitCount(x);", "invokestatic java/lang/Integer.bitCount(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
         {"an object of a library class", "StringBuilder b = new StringBuilder();", "new java/lang/StringBuilder", "objects"},

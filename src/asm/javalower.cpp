@@ -461,7 +461,7 @@ void lowerinvokevirtual(Translator& t, const JavaInstruction& ins) {
     } else if (kind == 'J' || kind == 'D') {
         t.emitprint(kind, 1, false, note + ": the high half");
         t.emitprint(kind, 2, newline, "and the low half");
-    } else if (type == "(Ljava/lang/Object;)V") {
+    } else if (type == "(Ljava/lang/Object;)V" && !javaplainarray(t, pc, 0)) {
         objecttext(t, t.label(pc) + "text");
         lowerstringprint(t, newline, note + ": its String");
     } else {

@@ -481,6 +481,10 @@ void lowerinvokevirtual(Translator&, const JavaInstruction&);
 void lowerstringconstant(Translator&, const JavaInstruction&, const std::vector<uint16_t>& units);
 // invokevirtual of a java/lang/String method.
 void lowerstringmethod(Translator&, const JavaInstruction&, std::string_view name, std::string_view type);
+// Whether the value `depth` slots below the top at pc is plainly an array
+// (javastrings.cpp: a new array, an array a method returns, a local that
+// holds one), which Object's methods cannot take for a String.
+bool javaplainarray(const Translator& t, int pc, int depth);
 // The routines that make a String in the heap, for other routines: 'b'
 // begin, 's' append a String, 'c' append a char, 'f' finish. Each but finish
 // comes back to its return address when the heap is full, else 3 bytes on.

@@ -772,6 +772,9 @@ void lowerinvokeinterface(Translator& t, const JavaInstruction& ins) {
 bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                       std::string_view type) {
     if (ins.op == JAVA_INVOKESTATIC && isvalueof(owner, name, type)) {
+        if (javaplainarray(t, ins.pc, 0))
+            t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),
+                     "the text of an array (concatenating or printing one) is");
         objecttext(t, t.label(ins.pc) + "text");
         return true;
     }

@@ -689,6 +689,8 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
     }
 }
 
+bool javaplainarray(const Translator& t, int pc, int depth) { return isarray(t, javapusher(t, pc, depth)); }
+
 const Routine& stringmaking(char which) {
     return which == 'b' ? beginroutine : which == 's' ? appendstring : which == 'c' ? appendchar
          : which == 'e' ? equalsroutine : which == 'h' ? hashroutine : finishroutine;

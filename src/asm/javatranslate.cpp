@@ -48,8 +48,9 @@ const char SUPPORTED[] =
     "loops and switches, arrays of them and of Strings (one and two dimensions), calls of the class's "
     "own static methods (recursion included), Math.abs, min and max (of int, long, float and double), "
     "sqrt, floor, ceil and round, Strings (constants, variables, parameters and results, length, "
-    "charAt, equals, hashCode, == and switch, concatenation with +), and System.out.print/println "
-    "of those values";
+    "charAt, equals, hashCode, == and switch, concatenation with +), classes of the program's own "
+    "(objects, constructors, fields, static fields, instance methods, inheritance and interfaces, "
+    "toString, equals and hashCode), and System.out.print/println of those values";
 
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
 constexpr int AREASIZE = POOLBASE - LOCALBASE;  // the locals area, and the pool area with the stack

@@ -51,6 +51,7 @@ public class ObjText {
         System.out.println(a.equals(b) + " " + a.equals(o) + " " + (a.hashCode() == o.hashCode()));
         Object s = "hello";
         System.out.println(s.hashCode() + " " + s.equals("hello") + " " + s);
+        System.out.println(s);
         Money none = null;
         System.out.println("none " + none);
         System.out.println(none);
