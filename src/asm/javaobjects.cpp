@@ -433,7 +433,7 @@ void Translator::placedispatchers() {
 std::string Translator::objectlines() const {
     std::string s;
     bool any = false;
-    for (const ClassInfo& c : classes) any |= !c.fields.empty() || !c.statics.empty() || c.id > 1;
+    for (const ClassInfo& c : classes) any |= !c.fields.empty() || !c.statics.empty() || classes.size() > 1;
     if (!any) return s;
     s += "\n; The classes: an object is its class's number (a 4-byte header word), then its fields\n";
     for (const ClassInfo& c : classes) {
@@ -469,7 +469,7 @@ void Translator::sourcefiles(DebugInfo& map) const {
 
 void Translator::mapclasses(DebugInfo& map) const {
     bool any = false;
-    for (const ClassInfo& c : classes) any |= !c.fields.empty() || !c.statics.empty() || c.id > 1;
+    for (const ClassInfo& c : classes) any |= !c.fields.empty() || !c.statics.empty() || classes.size() > 1;
     if (!any) return;
     map.objectbase = LOCALBASE;
     for (const ClassInfo& c : classes) {
@@ -793,7 +793,9 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
         const int p = method && (method->access & ACC_STATIC) ? t.planindex(where, method) : -1;
         if (p < 0) return false;
         initializeforuse(t, where);
-        t.emit("jsr", t.plans[size_t(p)].prefix + "entry", std::string(ins.name) + " " + methodtext(owner, name, type));
+        t.emit("jsr", t.plans[size_t(p)].prefix + "entry",
+               std::string(ins.name) + " " + (c == t.plans[size_t(t.current)].cls ? "" : quotable(owner) + ".") +
+                   quotable(name) + quotable(type));
         return true;
     }
     // A dispatch stub for the name and type: the method of every class of
