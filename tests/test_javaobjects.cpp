@@ -239,3 +239,41 @@ TEST(JavaObjects, TheMapLaysOutTheClassesAsMemoryHoldsThem) {
     EXPECT_EQ(word(info.objectbase + link), item->id);
     EXPECT_EQ(word(info.objectbase + link + field(*item, "b")), 33);
 }
+
+// A call through an interface steps as a static call does: S goes through
+// the dispatch stub into the method the object's class runs, F comes back to
+// the caller's line, N runs over the call.
+TEST(JavaObjects, CallsOnTheObjectsClassStepAsStaticCallsDo) {
+    NEED_JDK();
+    TempDir dir;
+    ASSERT_TRUE(compile(dir,
+                        {{"Walk.java", "interface Step { int apply(int x); }\n"
+                                       "class Twice implements Step {\n"
+                                       "    public int apply(int x) {\n"
+                                       "        int y = x * 2;\n"
+                                       "        return y;\n    }\n}\n"
+                                       "public class Walk {\n"
+                                       "    public static void main(String[] args) {\n"
+                                       "        Step s = new Twice();\n"
+                                       "        int r = s.apply(5);\n"
+                                       "        System.out.println(r);\n    }\n}\n"}},
+                        true));
+    const std::string img = dir.path + "/Walk.img";
+    Outcome t = runcommand(JVMSTEP_ASM, {dir.path + "/Walk.class", "-o", img});
+    ASSERT_EQ(t.status, 0) << t.err;
+    const struct {
+        const char* keys;
+        const char* says;
+    } steps[] = {
+        {"sn", "| Line 11 of Walk.java"},
+        {"sns", "| Line 4 of Walk.java, in apply"},
+        {"snss", "| Line 5 of Walk.java"},
+        {"snsf", "| Returned to main, line 11"},
+        {"snn", "| Line 12 of Walk.java"},
+    };
+    for (const auto& s : steps) {
+        Outcome o = runjvmstep({"--keys", s.keys, "--screen", img});
+        EXPECT_EQ(o.status, 0) << s.keys;
+        EXPECT_NE(o.out.find(s.says), std::string::npos) << s.keys << ":\n" << o.out;
+    }
+}
