@@ -355,6 +355,7 @@ public:
     // stub placed after the methods.
     struct Dispatch {
         std::string name, type, label;
+        int only = -1;  // the one plan every object goes to (a private method), or -1
         struct Target {
             int id;             // the class's number
             std::string label;  // the method's entry, or a routine's label
@@ -369,7 +370,9 @@ public:
     // The dispatch of calls of name and type on the objects of the program's
     // classes (made on first use), or null when no class has a method for it
     // (unless `evenempty`: then a dispatch that only null can reach).
-    Dispatch* dispatchfor(std::string_view name, std::string_view type, bool evenempty = false);
+    // With `only` (a plan), every object goes to that method: a private
+    // method, which no class overrides.
+    Dispatch* dispatchfor(std::string_view name, std::string_view type, bool evenempty = false, int only = -1);
     std::vector<const Routine*> defaults;  // Object's methods that some class does not override
     std::deque<std::string> addednames;  // the names of the stubs' code, for the map
     int objectwords = -1;  // the objects' own words: a value set aside (8 bytes), a class number

@@ -603,16 +603,23 @@ const Routine* objectmethod(std::string_view name, std::string_view type) {
 
 }  // namespace
 
-Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string_view type, bool evenempty) {
+Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string_view type, bool evenempty, int only) {
     for (Dispatch& x : dispatches)
-        if (x.name == name && x.type == type) return &x;
+        if (x.name == name && x.type == type && x.only == only) return &x;
     Dispatch made;
     made.name = std::string(name);
     made.type = std::string(type);
     made.label = "D" + std::to_string(dispatches.size());
+    made.only = only;
     const Routine* fallback = objectmethod(name, type);
     for (size_t k = 0; k < classes.size(); ++k) {
         if (!classes[k].instantiable) continue;
+        if (only >= 0) {
+            if (subclassof(int(k), plans[size_t(only)].cls))
+                made.targets.push_back({classes[k].id, plans[size_t(only)].prefix + "entry",
+                                        dotted(classes[size_t(plans[size_t(only)].cls)].name) + "." + quotable(name)});
+            continue;
+        }
         int where = -1;
         const Method* method = resolve(int(k), name, type, where);
         const int p = method ? planindex(where, method) : -1;
@@ -801,7 +808,11 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     // A dispatch stub for the name and type: the method of every class of
     // the program that may receive it.
     // (a class of the program that no object can be: only null reaches the call)
-    Translator::Dispatch* d = t.dispatchfor(name, type, c >= 0);
+    int only = -1;
+    if (c >= 0)
+        if (const Method* method = t.resolve(c, name, type, where); method && (method->access & ACC_PRIVATE))
+            only = t.planindex(where, method);
+    Translator::Dispatch* d = t.dispatchfor(name, type, c >= 0, only);
     if (!d) return false;
     if (forstring && !d->other) {
         d->other = forstring;

@@ -1,6 +1,7 @@
 // Inheritance and interfaces: an abstract class, overriding, super.m() and
 // super(...), calls through an interface and through a superclass, each
-// dispatched on the object's class; instanceof and casts that succeed.
+// dispatched on the object's class; a private method, which is not; instanceof
+// and casts that succeed.
 interface Shape {
     double area();
     int corners();
@@ -14,6 +15,11 @@ abstract class Polygon implements Shape {
     public int corners() { return sides; }
 
     String kind() { return "polygon"; }
+
+    // private: a subclass's method of the same name does not override it
+    private String tag() { return "P" + sides; }
+
+    String tags() { return tag() + "/" + sides; }
 
     abstract int scale();
 }
@@ -31,6 +37,8 @@ class Square extends Polygon {
     String kind() { return "square, a " + super.kind(); }
 
     int scale() { return side; }
+
+    String tag() { return "S" + side; }
 }
 
 class Triangle extends Polygon {
@@ -77,5 +85,6 @@ public class ObjShapes {
         System.out.println(total(all));
         Polygon q = new Square(7);
         System.out.println(q.kind());
+        System.out.println(q.tags() + " " + ((Square) q).tag());
     }
 }
