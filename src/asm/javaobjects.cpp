@@ -778,6 +778,19 @@ void lowerinvokeinterface(Translator& t, const JavaInstruction& ins) {
 
 bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                       std::string_view type) {
+    // javac's null check of an inner class's outer object (m.new Inner()):
+    // a NullPointerException without a message, as Objects' own
+    if (ins.op == JAVA_INVOKESTATIC && owner == "java/util/Objects" && name == "requireNonNull" &&
+        type == "(Ljava/lang/Object;)Ljava/lang/Object;") {
+        Translator::Adding a(t, "Objects.requireNonNull", DebugInfo::AddedKind::check);
+        const std::string l = t.label(ins.pc);
+        t.emit("dup", "", "Objects.requireNonNull: null?");
+        t.emit("iconst_0");
+        t.emit("if_icmpne", l + "object");
+        t.emitstop(l + "null", Stop{"java.lang.NullPointerException", std::nullopt, {}}, "null: NullPointerException");
+        t.placelabel(l + "object");
+        return true;
+    }
     if (ins.op == JAVA_INVOKESTATIC && isvalueof(owner, name, type)) {
         if (javaplainarray(t, ins.pc, 0))
             t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),

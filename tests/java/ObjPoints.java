@@ -1,6 +1,6 @@
 // Objects of a class of the program's own: constructors (one calling
 // another), fields of every kind, instance methods, this, arrays of objects
-// in one and two dimensions, and == of references.
+// in one and two dimensions, == of references, and an inner class.
 class Point {
     int x, y;
     long stamp = 1L << 40;
@@ -33,7 +33,22 @@ class Point {
 }
 
 public class ObjPoints {
+    int origin = 100;
+
+    // an inner class: its objects reach the outer object's fields
+    class Cursor {
+        int at;
+
+        Cursor(int at) { this.at = at; }
+
+        int absolute() { return origin + at; }
+    }
+
     public static void main(String[] args) {
+        ObjPoints outer = new ObjPoints();
+        Cursor cur = outer.new Cursor(7);
+        outer.origin = 200;
+        System.out.println(cur.absolute());
         Point a = new Point(3, -4);
         Point b = new Point();
         System.out.println(a.norm1());
