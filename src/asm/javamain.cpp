@@ -48,9 +48,12 @@ std::string sourcebeside(const std::string& classpath, const std::string& bytes)
 // A class of the program beside the main class, as java -cp of its folder
 // finds it: NAME.class, with a package's folders. The name comes from a class
 // file, so only names of Java identifiers separated by single slashes are
-// taken: nothing outside the folder can be named.
+// taken: nothing outside the folder can be named. As in java, a class of the
+// platform (java/lang/String) is never the folder's.
 bool classbeside(const std::string& classpath, const std::string& name, std::string& bytes) {
     if (name.empty() || name.size() > 400 || name.front() == '/' || name.back() == '/') return false;
+    // the platform's classes come from the platform, never from the folder
+    if (name.starts_with("java/") || name.starts_with("javax/") || name.starts_with("jdk/")) return false;
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
         bool ok = std::isalnum(c) || c == '_' || c == '$' || c >= 0x80 || (c == '/' && name[i + 1] != '/');
