@@ -633,7 +633,6 @@ Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string
     }
     if (made.targets.empty() && !evenempty) return nullptr;
     std::vector<Param> params;
-    char result = 'V';
     // the arguments after the receiver, as a static method's would be numbered from slot 1
     std::string d(type);
     size_t close = d.find(')');
@@ -647,12 +646,12 @@ Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string
         params.push_back({c, int(slot)});
         slot += c == 'J' || c == 'D' ? 2 : 1;
     }
-    (void)result;
     made.params = params;
     int slots = 1;
     for (const Param& p : made.params) slots = p.slot + (p.type == 'J' || p.type == 'D' ? 2 : 1);
     made.block = localsend;
     localsend += 8 + 4 * (slots - 1);
+    routinestack = std::max(routinestack, 12);  // the stub's receiver copies and return address
     if (localsend > HEAPEND)
         fail("the dispatch of " + quotable(name) + " takes the locals area past " + std::to_string(HEAPEND) + " bytes");
     dispatches.push_back(std::move(made));
@@ -833,7 +832,6 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     }
     int depth = 0;
     for (const Param& p : d->params) depth += p.type == 'J' || p.type == 'D' ? 2 : 1;
-    t.routinestack = std::max(t.routinestack, 12);
     t.emit("jsr", d->label, std::string(ins.name) + " " + methodtext(owner, name, type) + ": on the object's class");
     Translator::Adding a(t, "the call's stop", DebugInfo::AddedKind::check);
     t.emitstop(t.label(ins.pc) + "null",
