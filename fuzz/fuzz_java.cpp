@@ -5,12 +5,19 @@
 // again. The input is also the Java source beside the class, so that its
 // lines (ended by \n, \r\n or \r) are quoted in comments and messages; what
 // the source holds changes no byte of the image.
+//
+// A program of several classes is one input: the main class's bytes, then
+// each other class's after the marker "JVMSTEPC" (8 bytes); the translation
+// finds them by the name their bytes give (a class file that is no class
+// gives none).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "classfile.h"
 #include "imagehash.h"
@@ -21,10 +28,30 @@
 #include "opcodes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    const std::string_view marker = "JVMSTEPC";
+    std::vector<std::string_view> others;
+    size_t mainend = all.find(marker);
+    for (size_t at = mainend; at != std::string_view::npos;) {
+        size_t from = at + marker.size(), next = all.find(marker, from);
+        others.push_back(all.substr(from, next == std::string_view::npos ? std::string_view::npos : next - from));
+        at = next;
+    }
+    if (mainend != std::string_view::npos) size = mainend;
     std::span<const uint8_t> bytes(data, size);
     classfile::ClassFile cf = classfile::readclass(bytes);
     JavaOptions options;
     options.classname = "Fuzz.class";
+    options.findclass = [&others](const std::string& name, std::string& found) {
+        for (std::string_view o : others) {
+            classfile::ClassFile c = classfile::readclass(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(o.data()), o.size()));
+            if (c.ok() && c.thisclass == name) {
+                found.assign(o);
+                return true;
+            }
+        }
+        return false;
+    };
     JavaTranslation t = translatejava(bytes, options);
     if (!cf.ok() && t.ok()) std::abort();
     if (t.ok()) {

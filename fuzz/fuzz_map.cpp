@@ -7,6 +7,8 @@
 //   - in a map it accepts every address, range and index lies inside the
 //     image or its list, the lists are sorted by address without overlaps,
 //     and each look-up finds the entry at its own address;
+//   - its classes are by id, each field inside its object and each static
+//     field inside the image;
 //   - the accepted map's print sites and exception sites go through
 //     --output's text and java's stack lines without reading outside the
 //     image;
@@ -83,6 +85,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(map.lineat(l.code.first) == &l && map.lineat(l.code.last) == &l, "lineat finds each line");
     }
     checkdisjoint(map.lines, "lines are sorted and disjoint");
+    // the classes: each field inside its object, each static field inside the image
+    check(map.classes.empty() || inside(map.objectbase), "classes come with where references count from");
+    for (size_t i = 0; i < map.classes.size(); ++i) {
+        const DebugInfo::ClassLayout& c = map.classes[i];
+        check(c.id >= 1 && (i == 0 || map.classes[i - 1].id < c.id), "classes are by id, rising");
+        check(c.size >= 4 && c.size <= IMAGESIZE, "an object holds its header and fits the image");
+        for (const DebugInfo::Field& f : c.fields) {
+            const int bytes = f.type == "J" || f.type == "D" ? 8 : 4;
+            check(f.offset >= 0 && f.offset + bytes <= c.size, "a field lies inside its object");
+        }
+        for (const DebugInfo::Field& f : c.statics) {
+            const int bytes = f.type == "J" || f.type == "D" ? 8 : 4;
+            check(inside(f.offset) && f.offset + bytes <= IMAGESIZE, "a static field lies inside the image");
+        }
+    }
     for (const DebugInfo::Method& m : map.methods) {
         checkrange(m.code, "a method's code lies inside the image");
         check(m.code.holds(m.entry), "a method's entry lies in its code");

@@ -196,6 +196,15 @@ JavaTranslation translatefile(const std::string& classpath, JavaOptions options 
     options.classname = fs::path(classpath).filename().string();
     fs::path src = fs::path(classpath).replace_extension(".java");
     if (options.javasource.empty() && fs::exists(src)) options.javasource = readtext(src.string());
+    // the program's other classes beside it, as jvmstep-asm finds them
+    const fs::path folder = fs::path(classpath).parent_path();
+    options.findclass = [folder](const std::string& name, std::string& found) {
+        const fs::path path = folder / (name + ".class");
+        if (name.find("..") != std::string::npos || !fs::is_regular_file(path)) return false;
+        Bytes b = readbytes(path.string());
+        found.assign(b.begin(), b.end());
+        return true;
+    };
     return translatejava(bytes, options);
 }
 
@@ -391,11 +400,11 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         const char* reason;
     } cases[] = {
         {"array of objects", "Object[] a = new Object[3];", "anewarray java/lang/Object", "arrays of objects other than Strings"},
-        {"string concatenation of an object", "System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf", "calls to other classes' methods"},
+        {"string concatenation of an array", "System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf", "the text of an array"},
         {"call", "x = Integer.bitCount(x);", "invokestatic java/lang/Integer.bitCount(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
-        {"field", "counter = x;", "putstatic Refused.counter", "fields"},
-        {"static field read", "x = counter;", "getstatic Refused.counter", "fields"},
+        {"an object of a library class", "StringBuilder b = new StringBuilder();", "new java/lang/StringBuilder", "objects"},
+        {"a library class's static field read", "Object o = System.in;", "getstatic java/lang/System.in", "fields"},
         {"try block", "try { x = 10 / x; } catch (ArithmeticException e) { x = 0; }", "try", "try, catch and finally"},
         {"synchronized", "synchronized (Refused.class) { x++; }", "monitorenter", "synchronized blocks"},
         {"string method", "String s = \"abc\".trim();", "invokevirtual java/lang/String.trim", "String methods other than"},

@@ -99,8 +99,8 @@ TEST(JavaStrings, RefusalsNameWhatIsRefused) {
          "a float kept in a String"},
         {"String s = String.valueOf(3);", "invokestatic java/lang/String.valueOf(I)", "calls to other classes' methods"},
         {"System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf(Ljava/lang/Object;)",
-         "calls to other classes' methods"},
-        {"Object o = \"abc\"; System.out.println(o);", "invokevirtual java/io/PrintStream.println(Ljava/lang/Object;)V",
+         "the text of an array"},
+        {"int[] a = {1}; System.out.println(a);", "invokevirtual java/io/PrintStream.println(Ljava/lang/Object;)V",
          "printing objects and arrays"},
     };
     for (const Case& c : cases) {

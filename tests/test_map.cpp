@@ -141,6 +141,14 @@ TEST(MapReader, BrokenMapsAreRefusedWithTheirReason) {
         {mapwith(R"("labels": [{"name": "a\u001bb", "address": 3}])"), "labels[0].name: holds a control character"},
         {mapwith(R"("labels": [{"address": 3}])"), "labels[0]: has no \"name\""},
         {mapwith(R"("labels": {"loop": 3})"), "labels: must be an array, got an object"},
+        {mapwith(R"("classes": [{"name": "P", "id": 1, "super": null, "size": 8, "fields": [], "statics": []}])"), "classes: are given without \"objects\""},
+        {mapwith(R"("objects": {"base": 5000, "header": 2})"), "objects.header: must be 4 to 4, got 2"},
+        {mapwith(R"("objects": {"base": 5000, "header": 4}, "classes": [{"name": "P", "id": 0, "super": null, "size": 8, "fields": [], "statics": []}])"), "classes[0].id: must be 1 to"},
+        {mapwith(R"("objects": {"base": 5000, "header": 4}, "classes": [{"name": "P", "id": 1, "super": "a b", "size": 8, "fields": [], "statics": []}])"), "classes[0].super: is not a Java class name"},
+        {mapwith(R"("objects": {"base": 5000, "header": 4}, "classes": [{"name": "P", "id": 1, "super": null, "size": 8, "fields": [{"name": "x", "type": "J", "offset": 4}], "statics": []}])"), "classes[0].fields[0].offset: must be 0 to 0, got 4"},
+        {mapwith(R"("objects": {"base": 5000, "header": 4}, "classes": [{"name": "P", "id": 1, "super": null, "size": 8, "fields": [{"name": "x", "type": "Q", "offset": 4}], "statics": []}])"), "classes[0].fields[0].type: is not a Java field type"},
+        {mapwith(R"("objects": {"base": 5000, "header": 4}, "classes": [{"name": "P", "id": 1, "super": null, "size": 8, "fields": [], "statics": [{"name": "s", "type": "I", "address": 14997}]}])"), "classes[0].statics[0].address: must be 0 to 14996"},
+        {mapwith(R"("objects": {"base": 5000, "header": 4}, "classes": [{"name": "P", "id": 2, "super": null, "size": 8, "fields": [], "statics": []}, {"name": "Q", "id": 2, "super": "P", "size": 8, "fields": [], "statics": []}])"), "classes[1].id: is not above the class before it"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.text);
@@ -254,6 +262,37 @@ TEST(MapWriter, ExceptionValuesReadBack) {
     ASSERT_EQ(read.exceptions.size(), 2u);
     EXPECT_EQ(read.exceptions[0].values, (std::vector<int>{5004, 5008}));
     EXPECT_TRUE(read.exceptions[1].values.empty());
+}
+
+// The classes' layout reads back as written; a map without it (as older
+// writers made) says there are no objects.
+TEST(MapWriter, ClassLayoutsReadBack) {
+    DebugInfo map;
+    map.objectbase = 5000;
+    map.classes = {{"Shape", 1, "", 4, {}, {}},
+                   {"Main$Point", 2, "Shape", 20, {{"x", "I", 4}, {"next", "LMain$Point;", 8}, {"t", "J", 12}}, {{"count", "I", 5200}}}};
+    std::vector<uint8_t> image(IMAGESIZE, 0);
+    const std::string text = writemap(map, image.data());
+    DebugInfo read;
+    std::string why;
+    ASSERT_TRUE(parsemap(text, imagehash(image.data(), IMAGESIZE), IMAGESIZE, read, why)) << why;
+    EXPECT_EQ(read.objectbase, 5000);
+    ASSERT_EQ(read.classes.size(), 2u);
+    EXPECT_EQ(read.classes[1].name, "Main$Point");
+    EXPECT_EQ(read.classes[1].super, "Shape");
+    EXPECT_EQ(read.classes[0].super, "");
+    EXPECT_EQ(read.classes[1].size, 20);
+    ASSERT_EQ(read.classes[1].fields.size(), 3u);
+    EXPECT_EQ(read.classes[1].fields[2].name, "t");
+    EXPECT_EQ(read.classes[1].fields[2].type, "J");
+    EXPECT_EQ(read.classes[1].fields[2].offset, 12);
+    ASSERT_EQ(read.classes[1].statics.size(), 1u);
+    EXPECT_EQ(read.classes[1].statics[0].offset, 5200);
+    const Parsed old = parse(mapwith(R"("files": ["A.java"])"));
+    ASSERT_TRUE(old.ok) << old.why;
+    EXPECT_EQ(old.info.objectbase, -1);
+    EXPECT_TRUE(old.info.classes.empty());
+    EXPECT_EQ(writemap(DebugInfo{}, image.data()).find("objects"), std::string::npos);
 }
 
 // The labels of assembly source, by address (several may share one), and

@@ -256,23 +256,27 @@ ClassFile readclass(std::span<const uint8_t> bytes) {
         cf.major = c.u2("the version");
         if (cf.major < 45) bad("class file version " + num(cf.major) + " is older than any Java (45 is Java 1.0)");
         readpool(c, cf);
-        c.u2("the access flags");
+        cf.access = c.u2("the access flags");
         unsigned thisindex = c.u2("the class index");
         if (!cf.entry(thisindex, Class)) bad("the class index " + num(thisindex) + " is not a Class constant");
         cf.thisclass = cf.classname(thisindex);
         unsigned super = c.u2("the superclass index");
         if (super != 0 && !cf.entry(super, Class)) bad("the superclass index " + num(super) + " is not a Class constant");
+        if (super != 0) cf.superclass = cf.classname(super);
         unsigned interfaces = c.u2("the interface count");
         for (unsigned i = 0; i < interfaces; ++i) {
             unsigned k = c.u2("the interfaces");
             if (!cf.entry(k, Class)) bad("interface " + num(k) + " is not a Class constant");
+            cf.interfaces.push_back(cf.classname(k));
         }
         unsigned fields = c.u2("the field count");
         for (unsigned i = 0; i < fields; ++i) {
-            c.u2("a field");
-            utf8(cf, c.u2("a field"), "a field name");
-            utf8(cf, c.u2("a field"), "a field type");
+            Field f;
+            f.access = c.u2("a field");
+            f.name = utf8(cf, c.u2("a field"), "a field name");
+            f.descriptor = utf8(cf, c.u2("a field"), "a field type");
             skipattributes(c, cf, "a field");
+            cf.fields.push_back(f);
         }
         unsigned methods = c.u2("the method count");
         for (unsigned i = 0; i < methods; ++i) {

@@ -1,8 +1,8 @@
 // A reader for the class files that javac writes (the JVM's class-file
 // format): magic, version, the constant pool with every tag, the methods with
 // their Code, LineNumberTable, LocalVariableTable and exception table, and the SourceFile
-// and BootstrapMethods attributes. Fields and every other attribute are checked for their lengths
-// and skipped.
+// and BootstrapMethods attributes, the superclass, the interfaces and the fields (access, name,
+// type). Every other attribute is checked for its length and skipped.
 //
 // Every count, length and index is checked against the file before it is
 // used, so a truncated, hostile or non-class file gives a ClassFile whose
@@ -74,13 +74,24 @@ struct Method {
     std::vector<LocalEntry> localvariables;  // in the order of the file; empty without -g
 };
 
+// A field: its access flags, name and type (its attributes are skipped).
+struct Field {
+    uint16_t access = 0;
+    std::string_view name, descriptor;
+};
+
 constexpr uint16_t ACC_STATIC = 0x0008;
+constexpr uint16_t ACC_PRIVATE = 0x0002, ACC_INTERFACE = 0x0200, ACC_ABSTRACT = 0x0400;
 
 struct ClassFile {
     std::string error;  // empty when the file was read
     uint16_t minor = 0, major = 0;
     std::vector<Constant> pool;
+    uint16_t access = 0;          // the class's access flags
     std::string_view thisclass;   // internal form, "pkg/Name"
+    std::string_view superclass;  // empty for java/lang/Object itself
+    std::vector<std::string_view> interfaces;
+    std::vector<Field> fields;
     std::string_view sourcefile;  // from SourceFile; empty without it
     std::vector<Method> methods;
     std::vector<Bootstrap> bootstraps;

@@ -235,6 +235,19 @@ bool arrayable(std::string_view type) {
     return base == "Ljava/lang/String;" || (base.size() == 1 && std::string_view("ZBCSIJFD").find(base[0]) != std::string_view::npos);
 }
 
+// Whether an array type ("Point", "[LPoint;", "[[LPoint;") holds objects
+// of a class of the program.
+bool ofprogramclass(const Translator& t, std::string_view type) {
+    size_t k = type.find_first_not_of('[');
+    if (k == std::string_view::npos) return false;
+    std::string_view base = type.substr(k);
+    if (k > 0) {
+        if (base.size() < 3 || base.front() != 'L' || base.back() != ';') return false;
+        base = base.substr(1, base.size() - 2);
+    }
+    return t.classindex(base) >= 0;
+}
+
 Stop stopat(const char* classname, std::optional<std::string> message, std::vector<int> values = {}) {
     return Stop{classname, std::move(message), std::move(values)};
 }
@@ -257,7 +270,8 @@ enum : int {
     IASTORE = 0x4F, LASTORE = 0x50, DASTORE = 0x52, SASTORE = 0x56, POP = 0x57, POP2 = 0x58,
     DUP = 0x59, SWAP = 0x5F, IADD = 0x60, DREM = 0x73, INEG = 0x74, DNEG = 0x77, ISHL = 0x78, LUSHR = 0x7D,
     IAND = 0x7E, LXOR = 0x83, IINC = 0x84, I2L = 0x85, I2S = 0x93, LCMP = 0x94, FCMPL = 0x95, FCMPG = 0x96,
-    DCMPG = 0x98, INVOKESTATIC = 0xB8,
+    DCMPG = 0x98, GETSTATIC = 0xB2, GETFIELD = 0xB4, INVOKEVIRTUAL = 0xB6, INVOKESPECIAL = 0xB7,
+    INVOKESTATIC = 0xB8, INVOKEINTERFACE = 0xB9, NEW = 0xBB,
 };
 }  // namespace bc
 
@@ -305,10 +319,10 @@ bool stackeffect(const Translator& t, int pc, int& pops, int& pushes) {
         pops = conv[op - bc::I2L][0], pushes = conv[op - bc::I2L][1];
     } else if (op >= bc::LCMP && op <= bc::DCMPG) {
         pops = op == bc::FCMPL || op == bc::FCMPG ? 2 : 4, pushes = 1;
-    } else if (op == bc::INVOKESTATIC) {
+    } else if (op == bc::INVOKESTATIC || op == bc::INVOKEVIRTUAL || op == bc::INVOKESPECIAL || op == bc::INVOKEINTERFACE) {
         std::string_view owner, name, type;
         if (!t.cf.member(t.u2(pc + 1), owner, name, type)) return false;
-        pops = 0;
+        pops = op == bc::INVOKESTATIC ? 0 : 1;  // the receiver
         size_t i = 1;
         for (; i < type.size() && type[i] != ')'; ++i) {
             pops += type[i] == 'J' || type[i] == 'D' ? 2 : 1;
@@ -320,6 +334,13 @@ bool stackeffect(const Translator& t, int pc, int& pops, int& pushes) {
         pushes = type[i + 1] == 'V' ? 0 : type[i + 1] == 'J' || type[i + 1] == 'D' ? 2 : 1;
     } else if (op >= JAVA_NEWARRAY && op <= JAVA_ARRAYLENGTH) {
         pops = pushes = 1;
+    } else if (op == bc::GETFIELD || op == bc::GETSTATIC) {
+        std::string_view owner, name, type;
+        if (!t.cf.member(t.u2(pc + 1), owner, name, type)) return false;
+        pops = op == bc::GETFIELD ? 1 : 0;
+        pushes = type == "J" || type == "D" ? 2 : 1;
+    } else if (op == bc::NEW) {
+        pops = 0, pushes = 1;
     } else {
         return false;
     }
@@ -407,9 +428,12 @@ std::string localname(const Translator& t, int slot, int pc) {
     for (const LocalEntry& v : t.m->localvariables)
         if (v.slot == slot && pc >= v.startpc && pc < v.startpc + v.length) return quotable(v.name);
     // A parameter is named as one unless a path to here stores into it.
+    // An instance method's slot 0 is `this`, which its parameters' numbers leave out.
     const Translator::Plan& plan = t.plans[size_t(t.current)];
-    for (size_t k = 0; k < plan.params.size(); ++k)
-        if (plan.params[k].slot == slot && !storedbefore(t, slot, pc)) return "<parameter" + std::to_string(k + 1) + ">";
+    const size_t instance = (t.m->access & ACC_STATIC) ? 0 : 1;
+    if (instance && slot == 0) return "this";
+    for (size_t k = instance; k < plan.params.size(); ++k)
+        if (plan.params[k].slot == slot && !storedbefore(t, slot, pc)) return "<parameter" + std::to_string(k + 1 - instance) + ">";
     return "<local" + std::to_string(slot) + ">";
 }
 
@@ -455,6 +479,19 @@ std::string described(const Translator& t, int p, bool asindex, int nesting = 0)
         return "...";
     }
     if (op == bc::ACONST_NULL) return "null";
+    if (op == bc::GETFIELD || op == bc::GETSTATIC) {  // "p.next", "Main.head"
+        std::string_view owner, name, type;
+        if (!t.cf.member(t.u2(p + 1), owner, name, type)) return "";
+        std::string object;
+        if (op == bc::GETSTATIC) {
+            object = quotable(owner);
+            for (char& c : object)
+                if (c == '/') c = '.';
+        } else {
+            object = described(t, pusherof(t, p, 0), false, nesting + 1);
+        }
+        return object.empty() ? "" : object + "." + quotable(name);
+    }
     if (op == bc::AALOAD) {  // the array's name and the index's
         std::string array = described(t, pusherof(t, p, 1), false, nesting + 1);
         if (array.empty()) return "";
@@ -468,7 +505,8 @@ std::string described(const Translator& t, int p, bool asindex, int nesting = 0)
 // the cause.
 std::string nullmessage(const Translator& t, int pc, int depth, const std::string& what) {
     const int p = pusherof(t, pc, depth);
-    if (p >= 0 && t.code[size_t(p)] == JAVA_INVOKESTATIC) {
+    const int op = p >= 0 ? t.code[size_t(p)] : -1;
+    if (op == bc::INVOKESTATIC || op == bc::INVOKEVIRTUAL || op == bc::INVOKESPECIAL || op == bc::INVOKEINTERFACE) {
         std::string_view owner, name, type;
         if (!t.cf.member(t.u2(p + 1), owner, name, type)) return what;
         std::string cls(owner);
@@ -538,7 +576,7 @@ void lowernewarray(Translator& t, const JavaInstruction& ins) {
 void loweranewarray(Translator& t, const JavaInstruction& ins) {
     std::string_view type = t.cf.classname(t.u2(ins.pc + 1));
     if (type.empty()) t.malformed(ins.pc, "anewarray of something that is no class");
-    if (!arrayable(type))
+    if (!arrayable(type) && !ofprogramclass(t, type))
         t.refuse(ins.pc, "anewarray " + quotable(type), "arrays of objects other than Strings and arrays are");
     allocate(t, ins, NEWARRAY, 4, "anewarray " + quotable(type) + " (a reference is 4 bytes here)");
 }
@@ -549,7 +587,7 @@ void lowermultianewarray(Translator& t, const JavaInstruction& ins) {
     if (type.empty() || dims < 1 || type.find_first_not_of('[') < size_t(dims))
         t.malformed(ins.pc, "multianewarray of a type without its dimensions");
     const std::string shown = "multianewarray " + quotable(type) + " " + std::to_string(dims);
-    if (!arrayable(type)) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
+    if (!arrayable(type) && !ofprogramclass(t, type)) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
     if (dims > 2) t.refuse(ins.pc, shown, "arrays of more than two dimensions made at once are");
     if (dims == 1) {
         allocate(t, ins, NEWARRAY, 4, shown);

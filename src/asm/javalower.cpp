@@ -404,6 +404,8 @@ void lowergetstatic(Translator& t, const JavaInstruction& ins) {
         ++t.pendingprints;
         t.pushedout = true;
         t.comment("getstatic System.out: not needed, the print instruction prints");
+    } else if (t.classindex(owner) >= 0) {
+        lowerstaticfield(t, ins);
     } else {
         t.refuse(ins.pc, "getstatic " + quotable(owner) + "." + quotable(name), "fields are");
     }
@@ -414,6 +416,7 @@ void lowerinvokevirtual(Translator& t, const JavaInstruction& ins) {
     std::string_view owner, name, type;
     if (!t.cf.member(t.u2(pc + 1), owner, name, type)) t.malformed(pc, "invokevirtual of something that is no method");
     std::string shown = "invokevirtual " + quotable(owner) + "." + quotable(name) + quotable(type);
+    if (lowerprogramcall(t, ins, owner, name, type)) return;
     if (owner == "java/lang/String") {
         lowerstringmethod(t, ins, name, type);
         return;
@@ -458,6 +461,9 @@ void lowerinvokevirtual(Translator& t, const JavaInstruction& ins) {
     } else if (kind == 'J' || kind == 'D') {
         t.emitprint(kind, 1, false, note + ": the high half");
         t.emitprint(kind, 2, newline, "and the low half");
+    } else if (type == "(Ljava/lang/Object;)V" && !javaplainarray(t, pc, 0)) {
+        objecttext(t, t.label(pc) + "text");
+        lowerstringprint(t, newline, note + ": its String");
     } else {
         t.refuse(pc, shown, "printing objects and arrays is");
     }
@@ -492,6 +498,7 @@ void lowerinvokestatic(Translator& t, const JavaInstruction& ins) {
     std::string_view owner, name, type;
     if (!t.cf.member(t.u2(ins.pc + 1), owner, name, type)) t.malformed(ins.pc, "invokestatic of something that is no method");
     if (owner == "java/lang/Math" || owner == "java/lang/StrictMath") return lowermath(t, ins, owner, name, type);
+    if (lowerprogramcall(t, ins, owner, name, type)) return;
     const Translator::Plan* callee = owner == t.cf.thisclass ? t.planof(name, type) : nullptr;
     if (!callee) {
         t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <span>
@@ -155,6 +156,9 @@ public:
     Translator(const classfile::ClassFile& cf, const classfile::Method& m, const JavaOptions& options);
     JavaTranslation run();
 
+    // The class of the method being translated: a copy of its ClassFile
+    // (views into the class's bytes), made again only when the class changes.
+    classfile::ClassFile currentclass;
     const classfile::ClassFile& cf;
     const classfile::Method* m;  // the method being translated
     std::span<const uint8_t> code;
@@ -169,6 +173,7 @@ public:
         bool recursive = false;  // on a cycle of the call graph
         int cost = 0;            // stack bytes one recursive activation is counted as
         std::string prefix;      // of its labels
+        int cls = 0;             // its class (Translator::classes)
     };
     bool calls = false;       // several methods, or one that calls itself
     std::vector<Plan> plans;  // the entry first
@@ -309,6 +314,81 @@ public:
     // args (lines of the translation's .locals), or nothing.
     std::string arraylines() const;
 
+    // ---- classes and objects (javaobjects.cpp, docs/java-objects.md)
+    // The program's classes: the entry's first, then every class that a
+    // class of the program names and the folder holds. An object is a
+    // 4-byte header word, its class's number (ClassInfo::id), then its
+    // fields, the superclass's first, each 4 bytes or 8 for a long or double.
+    struct FieldSlot {
+        std::string_view name, descriptor;
+        int offset = 0;  // from the reference (instance) or in the locals area (static)
+    };
+    struct ClassInfo {
+        const classfile::ClassFile* cf = nullptr;
+        std::string name;   // internal form
+        int id = 0;         // 1 and up: 0 is no class
+        int super = -1;     // the superclass in classes, or -1 (a library class)
+        std::vector<int> interfaces;
+        std::vector<FieldSlot> fields, statics;
+        int size = 4;       // an object's bytes
+        bool instantiable = false;  // neither an interface nor abstract
+        int clinit = -1;    // the plan of its static initializer, or -1
+        int initflag = -1;  // the locals word that says it is initialized (-1: nothing to run)
+    };
+    std::deque<std::string> classbytes;
+    std::deque<classfile::ClassFile> classfiles;
+    std::vector<ClassInfo> classes;
+    void loadclasses();
+    void planobjects();
+    // The class of an internal name in classes, or -1 (a library class).
+    int classindex(std::string_view name) const;
+    bool subclassof(int c, int of) const;
+    // The method a call of name and type on class c runs (found in c or
+    // above it), or null; `where` becomes its class.
+    const classfile::Method* resolve(int c, std::string_view name, std::string_view type, int& where) const;
+    int planindex(int cls, const classfile::Method* method) const;
+    // Adds (or finds) the plan of a method, during plancalls.
+    int planfor(int cls, const classfile::Method* method);
+    // The plans the instruction at pc may call (plancalls).
+    void objectcallees(int pc, std::vector<int>& callees);
+    // A dispatch of calls of one name and type on the receiver's class: a
+    // stub placed after the methods.
+    struct Dispatch {
+        std::string name, type, label;
+        int only = -1;  // the one plan every object goes to (a private method), or -1
+        struct Target {
+            int id;             // the class's number
+            std::string label;  // the method's entry, or a routine's label
+            std::string note;
+        };
+        std::vector<Target> targets;
+        const Routine* other = nullptr;  // for a receiver that is no object of the program's (a String)
+        std::vector<Param> params;                 // the arguments after the receiver
+        int block = 0;
+    };
+    std::vector<Dispatch> dispatches;
+    // The dispatch of calls of name and type on the objects of the program's
+    // classes (made on first use), or null when no class has a method for it
+    // (unless `evenempty`: then a dispatch that only null can reach).
+    // With `only` (a plan), every object goes to that method: a private
+    // method, which no class overrides.
+    Dispatch* dispatchfor(std::string_view name, std::string_view type, bool evenempty = false, int only = -1);
+    std::vector<const Routine*> defaults;  // Object's methods that some class does not override
+    std::deque<std::string> addednames;  // the names of the stubs' code, for the map
+    int objectwords = -1;  // the objects' own words: a value set aside (8 bytes), a class number
+    int objectword();
+    void placedispatchers();
+    // The call of class c's initialization where a use of it needs it.
+    void initialize(int c);
+    std::string objectlines() const;
+    // Whether the current method's class comes from the entry's source file
+    // (the only source text the translation has).
+    bool fromentrysource() const;
+    // Each line of the map in the source file of its method's class.
+    void sourcefiles(DebugInfo& map) const;
+    // The classes' layout for the debug map (none for a program of one class without fields).
+    void mapclasses(DebugInfo& map) const;
+
 private:
     const JavaOptions& options;
     std::string filename;
@@ -378,6 +458,22 @@ void lowergoto(Translator&, const JavaInstruction&);
 void lowerswitch(Translator&, const JavaInstruction&);
 void lowerreturn(Translator&, const JavaInstruction&);
 void lowerinvokestatic(Translator&, const JavaInstruction&);
+// ---- objects (javaobjects.cpp)
+void lowernew(Translator&, const JavaInstruction&);
+void lowerfield(Translator&, const JavaInstruction&);
+void lowerstaticfield(Translator&, const JavaInstruction&);
+void lowerinvokespecial(Translator&, const JavaInstruction&);
+void lowerinvokeinterface(Translator&, const JavaInstruction&);
+// A call of a method of the program's classes (invokestatic, invokevirtual):
+// false when the owner is no class of the program.
+bool lowerprogramcall(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
+                      std::string_view type);
+void lowercheckcast(Translator&, const JavaInstruction&);
+// The reference on top of the stack made the String Java's String.valueOf
+// gives: null and a String stay as they are, an object of the program's is
+// replaced by its toString() (labels from `l`).
+void objecttext(Translator&, const std::string& l);
+void lowerinstanceof(Translator&, const JavaInstruction&);
 // A call of java/lang/Math or java/lang/StrictMath (javamath.cpp).
 void lowermath(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                std::string_view type);
@@ -388,6 +484,15 @@ void lowerinvokevirtual(Translator&, const JavaInstruction&);
 void lowerstringconstant(Translator&, const JavaInstruction&, const std::vector<uint16_t>& units);
 // invokevirtual of a java/lang/String method.
 void lowerstringmethod(Translator&, const JavaInstruction&, std::string_view name, std::string_view type);
+// Whether the value `depth` slots below the top at pc is plainly an array
+// (javastrings.cpp: a new array, an array a method returns, a local that
+// holds one), which Object's methods cannot take for a String.
+bool javaplainarray(const Translator& t, int pc, int depth);
+// The routines that make a String in the heap, for other routines: 'b'
+// begin, 's' append a String, 'c' append a char, 'f' finish. Each but finish
+// comes back to its return address when the heap is full, else 3 bytes on.
+// And String.equals ('e') and String.hashCode ('h').
+const Routine& stringmaking(char which);
 // print/println of the String reference on top of the stack.
 void lowerstringprint(Translator&, bool newline, const std::string& note);
 // invokedynamic makeConcatWithConstants: printed at once by the print after

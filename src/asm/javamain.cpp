@@ -15,6 +15,7 @@
 // name ends in .class is taken as one, and refused when it is not.
 #include "javamain.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,27 @@ bool endswith(const std::string& s, const char* tail) {
 }
 
 }  // namespace
+
+// A class of the program beside the main class, as java -cp of its folder
+// finds it: NAME.class, with a package's folders. The name comes from a class
+// file, so only names of Java identifiers separated by single slashes are
+// taken: nothing outside the folder can be named. As in java, a class of the
+// platform (java/lang/String) is never the folder's.
+bool javaclassbeside(const std::string& classpath, const std::string& name, std::string& bytes) {
+    if (name.empty() || name.size() > 400 || name.front() == '/' || name.back() == '/') return false;
+    // the platform's classes come from the platform, never from the folder
+    if (name.starts_with("java/") || name.starts_with("javax/") || name.starts_with("jdk/")) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        bool ok = std::isalnum(c) || c == '_' || c == '$' || c >= 0x80 || (c == '/' && name[i + 1] != '/');
+        if (!ok) return false;
+    }
+    std::filesystem::path path = std::filesystem::path(classpath).parent_path() / (name + ".class");
+    std::string error;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    return readwhole(path.string(), CLASSLIMIT, "a class file", bytes, error);
+}
 
 // The .java file that the class names: beside it, or where javac was run
 // for `javac -d DIR` (the current folder, under the class's package folders
@@ -115,6 +137,7 @@ bool javacommand(const CommandLine& command, int& status) {
     options.args = command.args;
     options.classname = std::filesystem::path(input).filename().string();
     options.javasource = javasourcebeside(input, bytes);
+    options.findclass = [&input](const std::string& name, std::string& found) { return javaclassbeside(input, name, found); };
     JavaTranslation t = translatejava(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), options);
     if (!t.ok()) {

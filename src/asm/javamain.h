@@ -17,3 +17,10 @@ bool javacommand(const CommandLine& command, int& status);
 // beside it: its text, or empty when there is none, it is no regular file or
 // it is larger than JAVASOURCELIMIT. Only a plain file name is taken.
 std::string javasourcebeside(const std::string& classpath, const std::string& bytes);
+
+// A class of the program beside the class file at `classpath`, as java -cp
+// of its folder finds it: `name` (a class file's name of a class, with its
+// package's folders) as NAME.class there, read into `bytes`. Names that are
+// not Java identifiers separated by single slashes, and the platform's own
+// (java/, javax/, jdk/), are never looked up.
+bool javaclassbeside(const std::string& classpath, const std::string& name, std::string& bytes);

@@ -496,10 +496,10 @@ std::vector<char> argumenttypes(std::string_view d) {
             size_t semi = d.find(';', i);
             if (semi == std::string_view::npos) break;
             std::string_view name = d.substr(start, semi + 1 - start);
-            types.push_back(name == "Ljava/lang/String;" ? 'T' : 'L');
+            types.push_back(name == "Ljava/lang/String;" ? 'T' : i > start ? 'A' : 'L');
             i = semi + 1;
         } else {
-            types.push_back(i > start ? 'L' : d[i]);
+            types.push_back(i > start ? 'A' : d[i]);
             ++i;
         }
     }
@@ -689,6 +689,13 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
     }
 }
 
+bool javaplainarray(const Translator& t, int pc, int depth) { return isarray(t, javapusher(t, pc, depth)); }
+
+const Routine& stringmaking(char which) {
+    return which == 'b' ? beginroutine : which == 's' ? appendstring : which == 'c' ? appendchar
+         : which == 'e' ? equalsroutine : which == 'h' ? hashroutine : finishroutine;
+}
+
 void lowerstringprint(Translator& t, bool newline, const std::string& note) {
     t.callroutine(printstring, note + ": the translation's routine prints it");
     if (newline) t.emitnewline("a nop, where the newline is printed");
@@ -715,7 +722,7 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
     std::vector<uint16_t> recipe;
     if (!recipeconstant || !decodeutf8(t.cf.utf8at(recipeconstant->a), recipe))
         t.malformed(pc, "a string concatenation without its recipe");
-    const std::vector<char> types = argumenttypes(type);
+    std::vector<char> types = argumenttypes(type);
     if (!std::string_view(type).ends_with(")Ljava/lang/String;"))
         t.malformed(pc, "a string concatenation that does not make a String");
 
@@ -741,9 +748,16 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
         }
     }
     if (nextarg != types.size()) t.malformed(pc, "a string concatenation's recipe names fewer pieces than it has");
-    for (size_t a = 0; a < types.size(); ++a)
-        if (types[a] == 'L')
-            t.refuse(pc, shown, "concatenating objects, arrays and null (piece " + std::to_string(a + 1) + ") is");
+    bool objects = false;  // pieces that are objects (or null): each made its toString() first
+    for (size_t a = 0; a < types.size(); ++a) {
+        if (types[a] == 'A') t.refuse(pc, shown, "concatenating arrays (piece " + std::to_string(a + 1) + ") is");
+        objects |= types[a] == 'L';
+    }
+    // An object's toString() may concatenate too, so such a concatenation
+    // keeps its pieces in a block of its own, which a method that may
+    // recurse would need once for each of its activations.
+    if (objects && t.plans[size_t(t.current)].recursive)
+        t.refuse(pc, shown, "concatenating objects in a method that may recurse is");
 
     // Printed at once, when the print of a String follows.
     const int next = pc + t.length[size_t(pc)];
@@ -766,7 +780,14 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
         at.push_back(bytes);
         bytes += bytesof(c);
     }
-    if (bytes > t.concatbytes) {
+    int ownblock = -1;
+    if (objects) {
+        ownblock = t.localsend;
+        t.localsend += bytes;
+        if (t.localsend > POOLBASE - LOCALBASE)
+            t.fail("the methods' locals and a concatenation's pieces take " + std::to_string(t.localsend) +
+                   " bytes; the locals area holds " + std::to_string(POOLBASE - LOCALBASE));
+    } else if (bytes > t.concatbytes) {
         t.concatblock = t.localsend;
         t.concatbytes = bytes;
         t.localsend += bytes;
@@ -774,7 +795,7 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
             t.fail("the methods' locals and a concatenation's pieces take " + std::to_string(t.localsend) +
                    " bytes; the locals area holds " + std::to_string(POOLBASE - LOCALBASE));
     }
-    const int block = t.concatblock;
+    const int block = objects ? ownblock : t.concatblock;
     auto store = [&](size_t a, const std::string& note) {
         char c = types[a];
         t.emitlocal(c == 'J' ? "lstore" : c == 'D' ? "dstore" : c == 'F' ? "fstore" : "istore", block + at[a], note);
@@ -789,8 +810,13 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
     {
         Translator::Adding added(t, "a concatenation's pieces kept");
         t.comment(shown + ": \"" + recipetext + "\"" + (printed ? ", printed piece by piece" : ", made in the heap"));
-        for (size_t a = types.size(); a-- > 0;)
+        for (size_t a = types.size(); a-- > 0;) {
+            if (types[a] == 'L') {
+                objecttext(t, t.label(pc) + "text" + std::to_string(a));
+                types[a] = 'T';  // a String from here on
+            }
             store(a, a + 1 == types.size() ? "the pieces kept from " + std::to_string(block) : "");
+        }
     }
     if (printed) {
         Translator::Adding added(t, "a concatenation printed piece by piece");

@@ -207,22 +207,22 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"areturn", L::fixed, 0, F::stop, false, lowerreturn},  // 0xB0
     {"return", L::fixed, 0, F::stop, false, lowerreturn},  // 0xB1
     {"getstatic", L::fixed, 2, F::on, false, lowergetstatic},  // 0xB2
-    {"putstatic", L::fixed, 2, F::on, false, refusefield},  // 0xB3
-    {"getfield", L::fixed, 2, F::on, false, refusefield},  // 0xB4
-    {"putfield", L::fixed, 2, F::on, false, refusefield},  // 0xB5
+    {"putstatic", L::fixed, 2, F::on, false, lowerstaticfield},  // 0xB3
+    {"getfield", L::fixed, 2, F::on, false, lowerfield},  // 0xB4
+    {"putfield", L::fixed, 2, F::on, false, lowerfield},  // 0xB5
     {"invokevirtual", L::fixed, 2, F::on, false, lowerinvokevirtual},  // 0xB6
-    {"invokespecial", L::fixed, 2, F::on, false, refusecall},  // 0xB7
+    {"invokespecial", L::fixed, 2, F::on, false, lowerinvokespecial},  // 0xB7
     {"invokestatic", L::fixed, 2, F::on, false, lowerinvokestatic},  // 0xB8
-    {"invokeinterface", L::fixed, 4, F::on, false, refusecall},  // 0xB9
+    {"invokeinterface", L::fixed, 4, F::on, false, lowerinvokeinterface},  // 0xB9
     {"invokedynamic", L::fixed, 4, F::on, false, lowerconcat},  // 0xBA
-    {"new", L::fixed, 2, F::on, false, refusereference},  // 0xBB
+    {"new", L::fixed, 2, F::on, false, lowernew},  // 0xBB
     {"newarray", L::fixed, 1, F::on, false, lowernewarray},  // 0xBC
     {"anewarray", L::fixed, 2, F::on, false, loweranewarray},  // 0xBD
     {"arraylength", L::fixed, 0, F::on, false, lowerarraylength},  // 0xBE
     {"athrow", L::fixed, 0, F::stop, false, refuseexception},  // 0xBF
     // 0xC0 .. 0xCA
-    {"checkcast", L::fixed, 2, F::on, false, refusereference},  // 0xC0
-    {"instanceof", L::fixed, 2, F::on, false, refusereference},  // 0xC1
+    {"checkcast", L::fixed, 2, F::on, false, lowercheckcast},  // 0xC0
+    {"instanceof", L::fixed, 2, F::on, false, lowerinstanceof},  // 0xC1
     {"monitorenter", L::fixed, 0, F::on, false, refusemonitor},  // 0xC2
     {"monitorexit", L::fixed, 0, F::on, false, refusemonitor},  // 0xC3
     {"wide", L::wide, 0, F::on, false, lowerwide},  // 0xC4

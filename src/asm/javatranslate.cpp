@@ -48,8 +48,9 @@ const char SUPPORTED[] =
     "loops and switches, arrays of them and of Strings (one and two dimensions), calls of the class's "
     "own static methods (recursion included), Math.abs, min and max (of int, long, float and double), "
     "sqrt, floor, ceil and round, Strings (constants, variables, parameters and results, length, "
-    "charAt, equals, hashCode, == and switch, concatenation with +), and System.out.print/println "
-    "of those values";
+    "charAt, equals, hashCode, == and switch, concatenation with +), classes of the program's own "
+    "(objects, constructors, fields, static fields, instance methods, inheritance and interfaces, "
+    "toString, equals and hashCode), and System.out.print/println of those values";
 
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
 constexpr int AREASIZE = POOLBASE - LOCALBASE;  // the locals area, and the pool area with the stack
@@ -154,7 +155,7 @@ std::string doubletext(double d) {
 }
 
 Translator::Translator(const ClassFile& cf, const Method& entry, const JavaOptions& options)
-    : cf(cf), m(&entry), code(entry.code), options(options) {
+    : currentclass(cf), cf(currentclass), m(&entry), code(entry.code), options(options) {
     // the name comes from the class file: it goes into comments and messages
     filename = quotable(cf.sourcefile.empty() ? options.classname : cf.sourcefile, 100);
     if (filename.empty()) filename = "the class";
@@ -168,17 +169,21 @@ Translator::Translator(const ClassFile& cf, const Method& entry, const JavaOptio
         from = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     }
     plans.push_back(Plan{&entry, {}, 'V', 0, false, 0, ""});
+    classes.emplace_back();
+    classes[0].cf = &cf;
     select(0);
 }
 
 const Translator::Plan* Translator::planof(std::string_view name, std::string_view descriptor) const {
     for (const Plan& p : plans)
-        if (p.m->name == name && p.m->descriptor == descriptor) return &p;
+        if (p.m->name == name && p.m->descriptor == descriptor && p.cls == plans[size_t(current)].cls) return &p;
     return nullptr;
 }
 
 // Makes plan i the method being translated.
 void Translator::select(int i) {
+    if (!classes.empty() && plans[size_t(i)].cls != plans[size_t(current)].cls)
+        currentclass = *classes[size_t(plans[size_t(i)].cls)].cf;
     current = i;
     m = plans[size_t(i)].m;
     code = m->code;
@@ -208,25 +213,16 @@ void Translator::plancalls() {
         char result = 'V';
         if (!parsedescriptor(m->descriptor, ps, result))
             fail("method " + quotable(m->name) + " has the malformed type " + quotable(m->descriptor));
+        if (!(m->access & ACC_STATIC)) {  // an instance method: `this` in slot 0
+            for (Param& q : ps) ++q.slot;
+            ps.insert(ps.begin(), Param{'L', 0});
+        }
         plans[i].params = ps;
         plans[i].result = result;
         decode();
         callees.emplace_back();
-        for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) {
-            if (code[size_t(pc)] != JAVA_INVOKESTATIC) continue;
-            std::string_view owner, name, type;
-            if (!cf.member(u2(pc + 1), owner, name, type) || owner != cf.thisclass) continue;
-            int found = -1;
-            for (size_t k = 0; k < plans.size(); ++k)
-                if (plans[k].m->name == name && plans[k].m->descriptor == type) found = int(k);
-            if (found < 0)
-                for (const Method& c : cf.methods)
-                    if ((c.access & ACC_STATIC) && c.hascode && c.name == name && c.descriptor == type) {
-                        plans.push_back(Plan{&c, {}, 'V', 0, false, 0, "M" + std::to_string(plans.size())});
-                        found = int(plans.size() - 1);
-                    }
-            if (found >= 0) callees.back().push_back(found);
-        }
+        // the calls of the program's own methods, and the static initializers a use runs
+        for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) objectcallees(pc, callees.back());
     }
     const size_t n = plans.size();
     for (size_t i = 0; i < n; ++i) {
@@ -267,7 +263,9 @@ void Translator::plancalls() {
 JavaTranslation Translator::run() {
     JavaTranslation t;
     try {
+        loadclasses();
         plancalls();
+        planobjects();
         planarrays();
         select(0);
         prepare();
@@ -287,6 +285,7 @@ JavaTranslation Translator::run() {
             out.push_back(outputline(OutputLine::label, end));
             emit("goto", end, "(the end of the method)");
         }
+        placedispatchers();
         placeroutines();
         layoutpool();
         int codesize = placeinstructions(t);
@@ -322,7 +321,7 @@ std::string Translator::where(int pc) const {
 }
 
 std::string Translator::sourcetext(int line) const {
-    if (line < 1 || line > int(sourcelines.size())) return "";
+    if (line < 1 || line > int(sourcelines.size()) || !fromentrysource()) return "";
     std::string_view s = sourcelines[size_t(line - 1)];
     size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos) return "";
@@ -581,6 +580,7 @@ void Translator::translatecalls() {
         Adding start(*this, "the start: a call of the entry method");
         comment("the start: the entry method is called with its parameters, then the program halts");
         for (const Param& p : params) emitlocal(loadof(p.type), base + 4 * p.slot, "parameter at slot " + std::to_string(p.slot));
+        initialize(0);
         emit("jsr", prefix + "entry", "call " + quotable(m->name));
         out.back().method = -1;
         out.push_back(outputline(OutputLine::label, "Lend"));
@@ -914,6 +914,7 @@ std::string Translator::writesource() const {
     }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
     s += arraylines();
+    s += objectlines();
     return s;
 }
 
@@ -937,11 +938,11 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
     DebugInfo& map = t.map;
     map.files.push_back(filename);
     std::vector<std::array<int, 3>> placed;
-    std::string classname(cf.thisclass);
-    for (char& c : classname)
-        if (c == '/') c = '.';
     for (size_t i = 0; i < plans.size(); ++i) {
         select(int(i));
+        std::string classname(cf.thisclass);
+        for (char& c : classname)
+            if (c == '/') c = '.';
         // The address of each Java instruction: of the first instruction
         // emitted for it or, when it emits none, after it; past the code,
         // the method's end.
@@ -996,6 +997,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
     }
     std::sort(placed.begin(), placed.end());
     map.lines = mergelines(std::move(placed));
+    sourcefiles(map);
 
     for (const PrintSite& p : t.prints) {
         DebugInfo::PrintSite site;
@@ -1027,6 +1029,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
         }
         previous = &o;
     }
+    mapclasses(map);
 }
 
 }  // namespace javatranslation

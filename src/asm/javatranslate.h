@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -29,6 +30,10 @@ struct JavaOptions {
     std::vector<std::pair<std::string, std::string>> args;  // (N, VALUE) as written
     std::string classname;   // the class file's name, for messages
     std::string javasource;  // the text of the .java file, when there is one
+    // The program's other classes, as java -cp of the class's folder finds
+    // them: the bytes of the class of an internal name ("Point",
+    // "Main$Inner"), or false when there is none. Unset: the class alone.
+    std::function<bool(const std::string& name, std::string& bytes)> findclass;
 };
 
 // One print instruction of the translation, for those who run the image and

@@ -173,6 +173,25 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
         if (!mapname(l.name) || !inimage(l.address, 1)) return "";
         return "{\"name\": " + quoted(l.name) + ", \"address\": " + std::to_string(l.address) + "}";
     });
+    if (info.objectbase >= 0 && !info.classes.empty()) {
+        s += ",\n  \"objects\": {\"base\": " + std::to_string(info.objectbase) + ", \"header\": 4}";
+        auto fields = [&](const std::vector<DebugInfo::Field>& list, const char* place) {
+            std::string f;
+            for (const DebugInfo::Field& x : list)
+                if (mapname(x.name) && mapfieldtype(x.type) && x.offset >= 0 && x.offset < IMAGESIZE)
+                    f += std::string(f.empty() ? "" : ", ") + "{\"name\": " + quoted(x.name) + ", \"type\": " +
+                         quoted(x.type) + ", \"" + place + "\": " + std::to_string(x.offset) + "}";
+            return "[" + f + "]";
+        };
+        list("classes", info.classes, [&](const DebugInfo::ClassLayout& c) -> std::string {
+            if (!mapclassname(c.name) || c.id < 1 || c.size < 4 || c.size > IMAGESIZE ||
+                (!c.super.empty() && !mapclassname(c.super)))
+                return "";
+            return "{\"name\": " + quoted(c.name) + ", \"id\": " + std::to_string(c.id) + ", \"super\": " +
+                   (c.super.empty() ? "null" : quoted(c.super)) + ", \"size\": " + std::to_string(c.size) +
+                   ", \"fields\": " + fields(c.fields, "offset") + ", \"statics\": " + fields(c.statics, "address") + "}";
+        });
+    }
     s += "\n}\n";
     if (s.size() > (4u << 20) && withsources) {
         DebugInfo without = info;

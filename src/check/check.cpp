@@ -73,6 +73,9 @@ CheckProgram loadcheckprogram(const std::string& path) {
         JavaOptions options;
         options.classname = filename(path);
         options.javasource = javasourcebeside(path, bytes);
+        options.findclass = [&path](const std::string& name, std::string& found) {
+            return javaclassbeside(path, name, found);
+        };
         JavaTranslation t = translatejava(span, options);
         if (!t.ok()) {
             program.refused = t.error;

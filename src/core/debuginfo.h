@@ -85,6 +85,23 @@ struct DebugInfo {
         std::string messagetext(const uint8_t* image) const;
     };
 
+    // A class of the program, as its objects hold it: an object whose
+    // reference is r starts at address objectbase + r with a 4-byte
+    // big-endian header word, its class's id; its fields follow at their
+    // offsets from that address. A static field lies at its own address.
+    struct Field {
+        std::string name;
+        std::string type;  // a field descriptor
+        int offset = 0;    // from the object's first byte; for a static field its address
+    };
+    struct ClassLayout {
+        std::string name;   // Java's binary name, with dots: "Main$Inner"
+        int id = 0;         // what the header word of its objects holds (1 and up)
+        std::string super;  // the superclass among the classes, or empty
+        int size = 4;       // an object's bytes, the header included
+        std::vector<Field> fields, statics;
+    };
+
     // A label of assembly source: the address it names.
     struct Label {
         std::string name;
@@ -106,6 +123,8 @@ struct DebugInfo {
     std::vector<Added> added;              // by code address, no two overlapping
     std::vector<ExceptionSite> exceptions; // by address, one a site
     std::vector<Label> labels;             // by address
+    std::vector<ClassLayout> classes;      // by id
+    int objectbase = -1;                   // where references count from; -1: the map says no classes
 
     // The look-ups: null when nothing in the map holds the address.
     const Line* lineat(int address) const;

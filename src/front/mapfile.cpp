@@ -145,6 +145,7 @@ private:
     void added(DebugInfo& out) const;
     void exceptions(DebugInfo& out) const;
     void labels(DebugInfo& out) const;
+    void classes(DebugInfo& out) const;
 };
 
 std::string at(const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
@@ -196,6 +197,7 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
     added(out);
     exceptions(out);
     labels(out);
+    classes(out);
 }
 
 void Reader::files(DebugInfo& out) const {
@@ -397,6 +399,54 @@ void Reader::labels(DebugInfo& out) const {
     }
     std::stable_sort(out.labels.begin(), out.labels.end(),
                      [](const auto& a, const auto& b) { return a.address < b.address; });
+}
+
+// The classes and how their objects are laid out (a map without objects has
+// neither member).
+void Reader::classes(DebugInfo& out) const {
+    const json* objects = member(root, "objects");
+    const json& entries = list("classes");
+    if (!objects || objects->is_null()) {
+        if (!entries.empty()) bad("classes", "are given without \"objects\"");
+        return;
+    }
+    object(*objects, "objects");
+    out.objectbase = static_cast<int>(number(required(*objects, "base", "objects"), "objects.base", 0, size - 1));
+    if (number(required(*objects, "header", "objects"), "objects.header", 4, 4) != 4) bad("objects.header", "must be 4");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string where = at("classes", i);
+        const json& e = object(entries[i], where);
+        DebugInfo::ClassLayout c;
+        c.name = stringvalue(required(e, "name", where), where + ".name", mapfile::MAXNAME);
+        if (!isclassname(c.name)) bad(where + ".name", "is not a Java class name");
+        c.id = static_cast<int>(number(required(e, "id", where), where + ".id", 1, INT32_MAX));
+        const json& super = required(e, "super", where);
+        if (!super.is_null()) {
+            c.super = stringvalue(super, where + ".super", mapfile::MAXNAME);
+            if (!isclassname(c.super)) bad(where + ".super", "is not a Java class name");
+        }
+        c.size = static_cast<int>(number(required(e, "size", where), where + ".size", 4, size));
+        auto fields = [&](const char* name, const char* place, int limit, std::vector<DebugInfo::Field>& into) {
+            const json& list = required(e, name, where);
+            const std::string w = where + "." + name;
+            if (!list.is_array() || list.size() > mapfile::MAXENTRIES) bad(w, "must be a list");
+            for (size_t k = 0; k < list.size(); ++k) {
+                const std::string fw = w + "[" + std::to_string(k) + "]";
+                const json& f = object(list[k], fw);
+                DebugInfo::Field x;
+                x.name = stringvalue(required(f, "name", fw), fw + ".name", mapfile::MAXNAME);
+                x.type = stringvalue(required(f, "type", fw), fw + ".type", mapfile::MAXNAME);
+                if (!isfieldtype(x.type)) bad(fw + ".type", "is not a Java field type");
+                const int bytes = x.type == "J" || x.type == "D" ? 8 : 4;
+                x.offset = static_cast<int>(number(required(f, place, fw), fw + "." + place, 0, limit - bytes));
+                into.push_back(std::move(x));
+            }
+        };
+        fields("fields", "offset", c.size, c.fields);
+        fields("statics", "address", size, c.statics);
+        if (!out.classes.empty() && c.id <= out.classes.back().id) bad(where + ".id", "is not above the class before it");
+        out.classes.push_back(std::move(c));
+    }
 }
 
 // The parser's own message without its prefix: "[json.exception.parse_error.101] parse error at ...",
