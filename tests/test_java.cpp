@@ -541,9 +541,11 @@ TEST(Java, ArgSetsAParameter) {
     }
 }
 
-// On purpose this machine's results differ from the JVM's here: a float or
-// double outside the int range converted to int wraps, and an integer
-// division by zero faults (the step is undone, the program stops there).
+// On purpose this machine's results differ from the JVM's here: an integer
+// division by zero faults (the step is undone, the program stops there). A
+// float or double outside the int range converted to int, which this
+// machine's f2i and d2i wrap, gives Java's saturated value: the translation
+// converts to a long and clamps it in a routine of its own.
 TEST(Java, TheDifferencesOnPurpose) {
     NEED_JDK();
     TempDir dir;
@@ -559,8 +561,9 @@ TEST(Java, TheDifferencesOnPurpose) {
     ASSERT_TRUE(t.ok()) << t.error;
     MachineRun run = runimage(t);
     ASSERT_EQ(run.printed.size(), 2u);
-    EXPECT_EQ(run.printed[0].bits, uint32_t(-1294967296));
-    EXPECT_EQ(run.printed[1].bits, uint32_t(1294967296));
+    EXPECT_EQ(run.printed[0].bits, uint32_t(2147483647));
+    EXPECT_EQ(run.printed[1].bits, uint32_t(-2147483648LL));
+    EXPECT_NE(t.assembly.find("jsr Rtoint"), std::string::npos);
     EXPECT_TRUE(run.fault);
     EXPECT_STREQ(opcodes[t.image[run.faultpc]].name, "idiv");
 }

@@ -138,6 +138,7 @@ constexpr int JAVA_ALOAD = 0x19, JAVA_ALOAD_0 = 0x2A, JAVA_ASTORE = 0x3A, JAVA_A
 constexpr int JAVA_IF_ACMPEQ = 0xA5, JAVA_IFNULL = 0xC6;
 constexpr int JAVA_IDIV = 0x6C, JAVA_LDIV = 0x6D, JAVA_IREM = 0x70, JAVA_LREM = 0x71;
 constexpr int JAVA_IALOAD = 0x2E, JAVA_SALOAD = 0x35, JAVA_IASTORE = 0x4F, JAVA_SASTORE = 0x56;
+constexpr int JAVA_F2I = 0x8B, JAVA_D2I = 0x8E;
 constexpr int JAVA_NEWARRAY = 0xBC, JAVA_ARRAYLENGTH = 0xBE, JAVA_MULTIANEWARRAY = 0xC5;
 extern const JavaOpcode javaopcodes[JAVAOPCODES];
 
@@ -381,6 +382,8 @@ void lowerinvokestatic(Translator&, const JavaInstruction&);
 // A call of java/lang/Math or java/lang/StrictMath (javamath.cpp).
 void lowermath(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                std::string_view type);
+// f2i and d2i as Java's, saturating (javaconvert.cpp).
+void lowertoint(Translator&, const JavaInstruction&);
 void lowergetstatic(Translator&, const JavaInstruction&);
 void lowerinvokevirtual(Translator&, const JavaInstruction&);
 // ---- strings (javastrings.cpp)
