@@ -415,9 +415,16 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         EXPECT_EQ(t.error.rfind("Refused.java:5: ", 0), 0u) << t.error;
         EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
         EXPECT_NE(t.error.find(c.reason), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find("not supported; supported are static methods"), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find(std::string("\n    ") + c.body), std::string::npos) << "the Java line itself: " << t.error;
+        EXPECT_EQ(refusalshape(t.error, c.body), "");
     }
+    // The list the refusals point to, one item a line within 80 columns.
+    Outcome list = runcommand(JVMSTEP_ASM, {"--supported"});
+    EXPECT_EQ(list.status, 0);
+    for (const char* item : {"- static methods of the class", "Math.abs, min and max", "- arrays of those types and of Strings",
+                             "- Strings: constants", "- System.out.print and println"})
+        EXPECT_NE(list.out.find(item), std::string::npos) << item;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
 }
 
 // A main that is refused names the class's methods that translate on their

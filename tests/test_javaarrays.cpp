@@ -79,7 +79,8 @@ int heapstart(const JavaTranslation& t) {
 }  // namespace
 
 // What arrays the translation does not make is refused, naming the Java
-// line, the instruction and what is supported; nothing is written.
+// line and the instruction and pointing to the list of what is supported;
+// nothing is written.
 TEST(JavaArrays, WhatIsRefusedNamesTheLineAndTheInstruction) {
     NEED_JDK();
     struct Case {
@@ -108,9 +109,11 @@ TEST(JavaArrays, WhatIsRefusedNamesTheLineAndTheInstruction) {
         EXPECT_EQ(t.error.rfind("Refused.java:4: ", 0), 0u) << t.error;
         EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
         EXPECT_NE(t.error.find(c.reason), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find("arrays of them and of Strings (one and two dimensions)"), std::string::npos) << t.error;
+        EXPECT_EQ(refusalshape(t.error, ""), "");
         Outcome o = runcommand(JVMSTEP_ASM, {cls, "-o", dir.path + "/r.img"});
         EXPECT_EQ(o.status, 1);
+        ASSERT_EQ(o.err.rfind("jvmstep-asm: ", 0), 0u) << o.err;
+        EXPECT_EQ(refusalshape(o.err.substr(13, o.err.size() - 14), c.body), "") << "jvmstep-asm, with the source beside";
         EXPECT_FALSE(fs::exists(dir.path + "/r.img"));
     }
 }

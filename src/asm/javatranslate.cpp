@@ -42,15 +42,6 @@ namespace javatranslation {
 
 namespace {
 
-const char SUPPORTED[] =
-    "supported are static methods with int, long, float, double, char, short, byte and "
-    "boolean locals and parameters: their arithmetic, conversions, compares, branches, "
-    "loops and switches, arrays of them and of Strings (one and two dimensions), calls of the class's "
-    "own static methods (recursion included), Math.abs, min and max (of int, long, float and double), "
-    "sqrt, floor, ceil and round, Strings (constants, variables, parameters and results, length, "
-    "charAt, equals, hashCode, == and switch, concatenation with +), and System.out.print/println "
-    "of those values";
-
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
 constexpr int AREASIZE = POOLBASE - LOCALBASE;  // the locals area, and the pool area with the stack
 
@@ -331,9 +322,12 @@ std::string Translator::sourcetext(int line) const {
 }
 
 void Translator::refuse(int pc, const std::string& instruction, const std::string& what) const {
-    std::string text = where(pc) + ": " + instruction + ": " + what + " not supported; " + SUPPORTED;
+    // The construct and its line, the line's text when the source is beside
+    // the class, and where the list of what translates is (javasupported.cpp).
+    std::string text = where(pc) + ": " + instruction + ": " + what + " not supported";
     std::string src = sourcetext(lineof(pc));
     if (!src.empty()) text += "\n    " + src;
+    text += "\njvmstep-asm --supported lists what translates";
     throw Refusal{text, true};
 }
 

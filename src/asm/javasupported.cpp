@@ -1,0 +1,21 @@
+// The list of what the Java translation takes, as `jvmstep-asm --supported`
+// prints it. A refusal names the construct and its Java line and points
+// here, so that the message stays short; whoever makes a construct translate
+// adds its line. One line an item, each under 80 columns.
+#include "javatranslate.h"
+
+const char javasupported[] =
+    "jvmstep-asm translates a class file written by javac whose code uses:\n"
+    "- static methods of the class: main (its args an empty array), or the one\n"
+    "  --method names, and the class's own static methods it calls (recursion too)\n"
+    "- int, long, float, double, char, short, byte and boolean locals and\n"
+    "  parameters: their arithmetic, conversions, compares, branches, loops and\n"
+    "  switches\n"
+    "- arrays of those types and of Strings, of one and two dimensions: new,\n"
+    "  initializers, length, element loads and stores, as parameters and results\n"
+    "- Math.abs, min and max (of int, long, float and double), sqrt, floor, ceil\n"
+    "  and round (StrictMath's too)\n"
+    "- Strings: constants, variables, parameters and results, length, charAt,\n"
+    "  equals, hashCode, == and switch, and concatenation with +\n"
+    "- System.out.print and println of those values\n"
+    "Anything else is refused with its Java line, and nothing is written.\n";
