@@ -5,11 +5,14 @@
 //   jvmstep --keys KEYS [--screen[=text|json|html|svg]] [--size COLSxROWS] IMAGE   scripted, no terminal
 //   jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE   N Enters, one trace line per step
 //   jvmstep --output [--map FILE] [--run-limit N] IMAGE   what the program prints
+//   (each mode takes --input FILE: the program's System.in; --output reads
+//   standard input when it is not given)
 //   jvmstep --help | --version
 //
 // Options go before IMAGE; "--" ends them. Everything the program says outside
 // the screen goes to standard error; standard output carries only the screen
 // dump, the trace or the program's output.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -24,6 +27,7 @@
 
 #include "debugger.h"
 #include "dump.h"
+#include "input.h"
 #include "jvm.h"
 #include "mapfile.h"
 #include "output.h"
@@ -45,6 +49,7 @@ const char usage[] =
     "       jvmstep --trace[=json] [--steps N] [--map FILE] IMAGE\n"
     "       jvmstep --output [--map FILE] [--run-limit N] IMAGE\n"
     "       jvmstep --help | --version\n"
+    "       (each but --help and --version also takes --input FILE)\n"
     "\n"
     "Steps through the JVM bytecode of a 15000-byte memory image: Enter runs the\n"
     "instruction at pc, G moves the memory window, O opens another image, Esc leaves.\n"
@@ -89,6 +94,9 @@ const char usage[] =
     "                   written ([[address, old, new], ...]), printed, with a map\n"
     "                   source and method (null where it has none), narration\n"
     "  --steps N        the number of Enters for --trace (default 1000)\n"
+    "  --input FILE     the program's input (System.in of a translated Java program),\n"
+    "                   placed in memory before the first step; --output reads it\n"
+    "                   from standard input without --input\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -116,6 +124,8 @@ struct Options {
     uint64_t runlimit = 10000000;
     bool output = false;
     std::string map;  // --map FILE
+    bool inputgiven = false;
+    std::string input;  // --input FILE
     bool sizegiven = false;
     int cols = TextScreen::COLS, rows = TextScreen::ROWS;  // --size
     std::vector<std::string> positional;
@@ -215,6 +225,75 @@ std::string readmap(const JVM& machine, void* context, std::optional<DebugInfo>&
     return row;
 }
 
+// The most input read from a file or standard input: beyond it an input is
+// refused as "more than" this, whatever room a program has.
+constexpr size_t INPUTREADLIMIT = 1u << 20;
+
+// The room for input that the map of the image named on the command line
+// gives (a regular file only: nothing else is read twice); false when the
+// image or its map cannot be read, or the map has no place for input.
+bool inputroomof(const Options& options, const std::string& image, size_t& room) {
+    struct stat st;
+    if (::stat(image.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::FILE* f = std::fopen(image.c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> bytes(IMAGESIZE, 0);
+    const size_t got = std::fread(bytes.data(), 1, IMAGESIZE, f);
+    std::fclose(f);
+    if (got != static_cast<size_t>(IMAGESIZE)) return false;
+    const bool given = !options.map.empty();
+    LoadedMap map = loadmap(given ? options.map : mapnamefor(image), given, bytes.data(), IMAGESIZE);
+    if (!map.info || !map.info->input) return false;
+    room = inputroom(*map.info);
+    return true;
+}
+
+// The program's input, read whole before the run: the file of --input, or
+// for --output standard input when the program reads any (a program that
+// reads none leaves standard input alone). An input larger than the room
+// the image's map gives is refused here, before anything runs. Returns 0,
+// or the exit status with the reason in `why`.
+int readprograminput(const Options& options, const std::string& image, std::string& input, bool& has,
+                     std::string& why) {
+    size_t room = 0;
+    const bool reads = inputroomof(options, image, room);
+    if (!options.inputgiven && !reads) return 0;
+    std::string error;
+    if (options.inputgiven) {
+        std::FILE* f = std::fopen(options.input.c_str(), "rb");
+        struct stat st;
+        if (f && (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+            std::fclose(f);
+            f = nullptr;
+            errno = EISDIR;
+        }
+        if (!f) {
+            why = "cannot read the input '" + options.input + "': " + std::strerror(errno);
+            return 2;
+        }
+        const bool read = readinput(f, INPUTREADLIMIT, input, error);
+        std::fclose(f);
+        if (!read) {
+            why = "cannot read the input '" + options.input + "': " + error;
+            return 2;
+        }
+    } else if (!readinput(stdin, INPUTREADLIMIT, input, error)) {
+        why = "cannot read the input from standard input: " + error;
+        return 1;
+    }
+    const bool more = input.size() > INPUTREADLIMIT;
+    if (reads && input.size() > room) {
+        why = inputtoolarge(input.size(), room, more);
+        return 1;
+    }
+    if (more) {
+        why = "the input is more than " + std::to_string(INPUTREADLIMIT) + " bytes";
+        return 1;
+    }
+    has = true;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +345,10 @@ int main(int argc, char** argv) {
             if (!optionvalue("--size", argc, argv, i, size)) return fail("--size needs COLSxROWS, as 132x43");
             if (!parsesize(size, options.cols, options.rows, why)) return fail(why.c_str());
             options.sizegiven = true;
+        } else if (arg == "--input" || arg.rfind("--input=", 0) == 0) {
+            if (!optionvalue("--input", argc, argv, i, options.input) || options.input.empty())
+                return fail("--input needs the name of the file the program reads");
+            options.inputgiven = true;
         } else if (arg == "--extended") {
             options.extended = true;
         } else if (arg == "--run-limit" || arg.rfind("--run-limit=", 0) == 0) {
@@ -306,6 +389,17 @@ int main(int argc, char** argv) {
     static char path[PATHSIZE];
     std::memcpy(path, image.c_str(), image.size() + 1);
 
+    std::string programinput;
+    bool hasinput = false;
+    if (options.inputgiven || options.output) {
+        std::string why;
+        const int status = readprograminput(options, image, programinput, hasinput, why);
+        if (status != 0) {
+            std::fprintf(stderr, "jvmstep: %s\n", why.c_str());
+            return status;
+        }
+    }
+
     int status;
     Run run;
     Debugger debugger;
@@ -316,15 +410,18 @@ int main(int argc, char** argv) {
     mapwarnings.loaded = &debugger.mappath;
     debugger.readmap = &readmap;
     debugger.mapcontext = &mapwarnings;
+    debugger.input = hasinput ? &programinput : nullptr;
     if (options.output) {
         OutputOptions output;
         output.map = options.map;
         if (options.runlimitgiven) output.runlimit = options.runlimit;
+        output.input = hasinput ? &programinput : nullptr;
         std::fflush(stdout);  // the program's text goes to the descriptor itself
         status = runoutput(path, output, run);
     } else if (options.trace) {
         std::fflush(stdout);  // the trace writes to the descriptor itself
-        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run, TraceThreads{}, options.map);
+        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run, TraceThreads{}, options.map,
+                          hasinput ? &programinput : nullptr);
     } else if (options.scripted) {
         TextScreen screen;
         sizescreen(screen, options);

@@ -61,6 +61,7 @@ struct OutputLine {
     int stops = -1;          // stops as the exception Translator::stops[stops] (see Stop)
     bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
     int stringref = -1;      // its operand is the reference of string constant n, set once the pool is laid out
+    bool inputref = false;   // its operand is the reference of the program's input, set once the pool is laid out
     int method = 0;          // the plan it belongs to
     int address = 0;
 };
@@ -288,6 +289,13 @@ public:
     int concatblock = -1, concatbytes = 0;  // where a concatenation's pieces wait
     bool pendingconcat = false;             // a concatenation the next print prints
 
+    // ---- input (javascanner.cpp): the program's input lies in the pool
+    // after the strings, `inputbytes` of room after a length word (0: the
+    // program reads none); the scanner's own words in the locals area.
+    int inputbytes = 0;
+    int inputoffset = 0;  // from POOLBASE, once laid out
+    int scannerwords = -1;
+
     // ---- stops as Java exceptions (see Stop)
     std::vector<Stop> stops;
     // A halt (a goto to itself) at the label `name` where the program stops
@@ -397,6 +405,9 @@ void lowerstringprint(Translator&, bool newline, const std::string& note);
 // it, or made in the heap.
 void lowerconcat(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);
+// new Scanner(System.in) and the Scanner's methods (javascanner.cpp); false
+// when the instruction is not one of them.
+bool lowerscanner(Translator&, const JavaInstruction&);
 // Java's message of a NullPointerException at the instruction at pc whose
 // null is `depth` slots below the top: `what` ("Cannot invoke ...") and, when
 // the code says it simply, what held the null (javaarrays.cpp).

@@ -794,8 +794,15 @@ void Translator::layoutpool() {
         c.offset = offset;
         offset += 4 + 2 * int(c.units.size());
     }
-    for (OutputLine& o : out)
+    // The program's input after them.
+    if (inputbytes) {
+        inputoffset = offset;
+        offset += 4 + inputbytes;
+    }
+    for (OutputLine& o : out) {
         if (o.stringref >= 0) o.operand = std::to_string(POOLBASE - LOCALBASE + strings[size_t(o.stringref)].offset);
+        if (o.inputref) o.operand = std::to_string(POOLBASE - LOCALBASE + inputoffset);
+    }
     int stackbytes = 4 * (m->maxstack + 4) + routinestack;
     if (calls) {
         stackbytes = 16 + routinestack;
@@ -906,6 +913,12 @@ std::string Translator::writesource() const {
             }
         }
     }
+    if (inputbytes) {
+        s += "\n; The program's input (System.in), which jvmstep writes here when it loads the image:\n"
+             "; a length word, then room for " + std::to_string(inputbytes) + " bytes\n";
+        if (pool.empty() && strings.empty()) s += "        .pool\n";
+        s += "IN:     .int 0\n        .fill " + std::to_string(inputbytes) + " 0\n";
+    }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
     s += arraylines();
     return s;
@@ -1002,6 +1015,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
 
     for (const StringConstant& c : strings)
         map.strings.push_back({POOLBASE + c.offset + 4, int(c.units.size()), stringtext(c.units)});
+    if (inputbytes) map.input = DebugInfo::Range{POOLBASE + inputoffset, POOLBASE + inputoffset + 3 + inputbytes};
 
     const OutputLine* previous = nullptr;
     for (const OutputLine& o : out) {

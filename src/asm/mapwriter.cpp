@@ -133,6 +133,8 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
         if (!mapname(l.name) || !inimage(l.address, 1)) return "";
         return "{\"name\": " + quoted(l.name) + ", \"address\": " + std::to_string(l.address) + "}";
     });
+    if (info.input && inimage(*info.input) && info.input->last - info.input->first >= 3)
+        s += ",\n  \"input\": " + range(*info.input);
     return s + "\n}\n";
 }
 

@@ -101,6 +101,10 @@ struct DebugInfo {
     std::vector<Added> added;              // by code address, no two overlapping
     std::vector<ExceptionSite> exceptions; // by address, one a site
     std::vector<Label> labels;             // by address
+    // Where jvmstep puts the program's input when it loads the image: a
+    // 4-byte big-endian length at `first`, then the bytes, at most
+    // last - first - 3 of them; none when the program reads no input.
+    std::optional<Range> input;
 
     // The look-ups: null when nothing in the map holds the address.
     const Line* lineat(int address) const;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "extended.h"
+#include "input.h"
 #include "places.h"
 #include "screen.h"
 
@@ -47,6 +48,17 @@ void Debugger::loadedhook(JVM& machine, void* self) {
     debugger.mappath.clear();
     const std::string map =
         debugger.readmap ? debugger.readmap(machine, debugger.mapcontext, debugger.debuginfo) : "";
+    // The program's input goes into the image before anything looks at it:
+    // it is part of the state the history starts from.
+    if (debugger.input && debugger.debuginfo && debugger.debuginfo->input) {
+        std::string why;
+        if (placeinput(machine.loadedfile, *debugger.debuginfo, *debugger.input, why)) {
+            debugger.machinehistory = History(debugger.budget);
+            debugger.machinehistory.start(machine);
+        } else {
+            debugger.statusmessage = "The input is not placed: " + why;
+        }
+    }
     // The map's source files are read once for each image, from the map's
     // folder (which names them) and then from the image's.
     debugger.source = SourceInfo{};

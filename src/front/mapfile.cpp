@@ -189,6 +189,10 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
     added(out);
     exceptions(out);
     labels(out);
+    if (const json* input = member(root, "input"); input && !input->is_null()) {
+        out.input = range(*input, "input");
+        if (out.input->last - out.input->first < 3) bad("input", "has no room for its length word");
+    }
 }
 
 void Reader::files(DebugInfo& out) const {
