@@ -31,6 +31,7 @@
 #include "javatranslate.h"
 #include "opcodes.h"
 #include "imagehash.h"
+#include "input.h"
 #include "jvm.h"
 #include "mapfile.h"
 #include "mapwriter.h"
@@ -210,6 +211,7 @@ struct JavaProgram {
     std::vector<std::string> args;  // N=VALUE
     std::string call;               // "Gcd.gcd(1071, 462)"
     bool throws = false;
+    std::string input;  // its System.in: the file Name.in beside Name.java, when there is one
 };
 
 void PrintTo(const JavaProgram& p, std::ostream* os) { *os << p.source.filename().string(); }
@@ -218,14 +220,17 @@ std::vector<JavaProgram> everyprogram() {
     std::vector<JavaProgram> programs;
     for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
         for (const auto& e : fs::directory_iterator(d))
-            if (e.path().extension() == ".java") programs.push_back({e.path(), "", {}, "", false});
+            if (e.path().extension() == ".java") programs.push_back({e.path(), "", {}, "", false, ""});
     std::sort(programs.begin(), programs.end(), [](auto& a, auto& b) { return a.source < b.source; });
     for (JavaProgram& p : programs) {
-        if (p.source.stem() == "Gcd") p = {p.source, "gcd", {"0=1071", "1=462"}, "Gcd.gcd(1071, 462)"};
-        else if (p.source.stem() == "Countdown") p = {p.source, "countdown", {"0=7"}, "Countdown.countdown(7)"};
+        if (p.source.stem() == "Gcd") p = {p.source, "gcd", {"0=1071", "1=462"}, "Gcd.gcd(1071, 462)", false, ""};
+        else if (p.source.stem() == "Countdown") p = {p.source, "countdown", {"0=7"}, "Countdown.countdown(7)", false, ""};
         std::ifstream in(p.source);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        p.throws = text.find("\n// Ends with: java.lang.") != std::string::npos || text.rfind("// Ends with: java.lang.", 0) == 0;
+        p.throws = text.find("\n// Ends with: java.") != std::string::npos || text.rfind("// Ends with: java.", 0) == 0;
+        fs::path stdinfile = p.source;
+        stdinfile.replace_extension(".in");
+        if (fs::exists(stdinfile)) p.input = readtext(stdinfile.string());
     }
     return programs;
 }
@@ -260,7 +265,7 @@ TEST_P(JavaCorpus, OutputWithTheMapIsWhatJavaWrites) {
             Outcome driver = runcommand(JAVAC, {"-cp", dir.path, "-d", dir.path, dir.path + "/" + runs + ".java"});
             ASSERT_EQ(driver.status, 0) << driver.err;
         }
-        Outcome java = runcommand(JAVA, {"-cp", dir.path, runs});
+        Outcome java = runcommand(JAVA, {"-cp", dir.path, runs}, program.input);
         EXPECT_EQ(java.status != 0, program.throws) << java.err;
 
         const std::string cls = dir.path + "/" + name + ".class", img = dir.path + "/" + name + ".img";
@@ -289,7 +294,7 @@ TEST_P(JavaCorpus, OutputWithTheMapIsWhatJavaWrites) {
             EXPECT_TRUE(inmethod) << l.name;
         }
 
-        Outcome output = runjvmstep({"--output", img});
+        Outcome output = runjvmstep({"--output", img}, program.input);
         EXPECT_EQ(output.out, java.out);
         EXPECT_EQ(output.status, java.status) << output.err;
         if (java.status != 0) {
@@ -309,10 +314,16 @@ TEST_P(JavaCorpus, PrintsWhatJavaPrints) {
     std::string name = program.source.stem().string();
     TempDir dir;
     std::string cls = javac(dir, program.source.string());
-    Outcome java = runcommand(JAVA, {"-cp", dir.path, name});
+    Outcome java = runcommand(JAVA, {"-cp", dir.path, name}, program.input);
     ASSERT_EQ(java.status, 0) << java.err;
     JavaTranslation t = translatefile(cls);
     ASSERT_TRUE(t.ok()) << t.error;
+    if (!program.input.empty()) {
+        // The input where the map says, as jvmstep places it when it loads the image.
+        ASSERT_TRUE(t.map.input);
+        std::string why;
+        ASSERT_TRUE(placeinput(t.image.data(), t.map, program.input, why)) << why;
+    }
     MachineRun run = runimage(t);
     EXPECT_TRUE(run.halted) << "no halt after " << run.steps << " steps" << (run.fault ? ", a fault at " + std::to_string(run.faultpc) : "");
     EXPECT_FALSE(run.printed.empty());
