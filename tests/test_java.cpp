@@ -31,7 +31,7 @@
 #include "javatranslate.h"
 #include "opcodes.h"
 #include "imagehash.h"
-#include "input.h"
+#include "programinput.h"
 #include "jvm.h"
 #include "mapfile.h"
 #include "mapwriter.h"

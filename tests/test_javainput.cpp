@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "imagehash.h"
-#include "input.h"
+#include "programinput.h"
 #include "javatranslate.h"
 #include "jvm.h"
 #include "mapfile.h"

@@ -27,7 +27,7 @@
 
 #include "debugger.h"
 #include "dump.h"
-#include "input.h"
+#include "programinput.h"
 #include "jvm.h"
 #include "mapfile.h"
 #include "output.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "extended.h"
-#include "input.h"
+#include "programinput.h"
 #include "places.h"
 #include "screen.h"
 

@@ -65,7 +65,7 @@ public:
     // The file the map was read from, when the hook says so: the source
     // files it names are looked for in its folder first, then in the image's.
     std::string mappath;
-    // The program's input (input.h), placed into each image whose map has a
+    // The program's input (programinput.h), placed into each image whose map has a
     // place for it as the image loads; null: none given.
     const std::string* input = nullptr;
 

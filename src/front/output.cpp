@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "format.h"
-#include "input.h"
+#include "programinput.h"
 #include "javanumber.h"
 #include "mapfile.h"
 #include "session.h"

@@ -24,7 +24,7 @@
 
 #include "disasm.h"
 #include "format.h"
-#include "input.h"
+#include "programinput.h"
 #include "mapfile.h"
 #include "narrate.h"
 #include "opcodes.h"
@@ -755,7 +755,7 @@ struct TraceLoading {
     ThreadedTrace* threaded;
     const std::string* given;  // --map FILE, or empty
     std::optional<DebugInfo> map;
-    const std::string* input = nullptr;  // the program's input (input.h), or none
+    const std::string* input = nullptr;  // the program's input (programinput.h), or none
 
     static void loaded(JVM& machine, void* self) {
         TraceLoading& t = *static_cast<TraceLoading*>(self);

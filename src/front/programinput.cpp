@@ -1,5 +1,5 @@
-// The program's input; see input.h.
-#include "input.h"
+// The program's input; see programinput.h.
+#include "programinput.h"
 
 #include <algorithm>
 #include <cerrno>
