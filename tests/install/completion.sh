@@ -37,7 +37,7 @@ expect 'sub/x.img' _jvmstep jvmstep sub/
 expect 'odd name' _jvmstep jvmstep od
 expect 'a.img|odd name|sub|with space.img' _jvmstep jvmstep --keys '\r' --screen ''
 expect '--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--size|--steps' _jvmstep jvmstep --s
-expect '--|--extended|--help|--keys|--map|--output|--run-limit|--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--size|--steps|--trace|--trace=json|--version' \
+expect '--|--extended|--help|--input|--keys|--map|--output|--run-limit|--screen|--screen=html|--screen=json|--screen=svg|--screen=text|--size|--steps|--trace|--trace=json|--version' \
     _jvmstep jvmstep -
 expect 'html|json|svg|text' _jvmstep jvmstep --screen =
 expect 'json' _jvmstep jvmstep --screen = j
