@@ -12,17 +12,20 @@
 // Each Scanner method is a routine of the translation's own. They share a
 // few words of the locals area (the scanner's words, taken on first use):
 // the cursor (the index of the next input byte to read), the token found
-// last (its first and one-past-last index), the reference they were given
-// and the value a parse made. A token is what Java's Scanner calls one with
+// last (its first and one-past-last index), the reference they were given,
+// the value a parse made and the String of a number out of range (for its
+// exception's message). A token is what Java's Scanner calls one with
 // its default delimiter: the bytes between runs of whitespace (tab to
 // carriage return, the separators 28 to 31, and the space). An input byte is
 // read as an element is: the reference + 4 + index narrowed to 2 bytes, the
 // index byte 0, baload, and three zero bytes above it to make an int.
 //
 // A method that may throw comes back to its return address plus 0 (the
-// call's NoSuchElementException stop), 3 (its InputMismatchException stop) or
-// 6 (OutOfMemoryError: no room in the heap for a String), or past the three
-// to go on, as the arrays' routines do (keepreturnaddress). A token that
+// call's NoSuchElementException stop), 3 (its InputMismatchException stop),
+// 6 (OutOfMemoryError: no room in the heap for a String) or, for nextInt and
+// nextLong, 9 (InputMismatchException of a number out of range, whose
+// message holds the number: a String made for it), or past them to go on,
+// as the arrays' routines do (keepreturnaddress). A token that
 // does not parse is not consumed, as in Java.
 #include <string>
 
@@ -36,7 +39,7 @@ namespace {
 constexpr int INPUTBYTES = 2048;  // the most input a program may be given
 
 // The scanner's words, from Translator::scannerwords.
-constexpr int CURSOR = 0, TSTART = 4, TEND = 8, REF = 12, VALUE = 16, WORDS = 24;
+constexpr int CURSOR = 0, TSTART = 4, TEND = 8, REF = 12, VALUE = 16, TOKEN = 24, WORDS = 28;
 
 constexpr int HEAPEND = POOLBASE - LOCALBASE;  // the heap ends with the locals area
 
@@ -569,10 +572,12 @@ const Routine parsedoubleroutine{"Scanner: a decimal token parsed", "Rparsedoubl
 
 // ---- a String of the input bytes from TSTART to TEND, made in the heap:
 // leaves its reference, or 0 when the heap has no room for it. Each byte is
-// one char (the input is read as ASCII).
+// one char (the input is read as ASCII). The number's variant leaves out
+// the group separators, as java's message of a number out of range does.
+template <bool number>
 void makestringbody(Translator& t, int b) {
-    const int N = b + 4, K = b + 8, S = b + 12;
-    const std::string L = "Rinputstring";
+    const int N = b + 4, K = b + 8, S = b + 12, J = b + 16, C = b + 20;
+    const std::string L = number ? "Rnumberstring" : "Rinputstring";
     const int heap = t.heappointer();
     t.emitlocal("astore", b, "the return address");
     wload(t, TEND, "n = end - start");
@@ -590,40 +595,46 @@ void makestringbody(Translator& t, int b) {
     t.emit("if_icmpgt", L + "_full");
     t.emitlocal("iload", heap, "the String starts at the heap's first free byte");
     t.emitlocal("istore", S, "");
-    t.emitlocal("iload", S, "its length word");
-    t.emit("i2c");
-    t.emit("iconst_0");
-    t.emit("i2b");
-    t.emitlocal("iload", N, "");
-    t.emit("iastore");
     t.emit("iconst_0");
     t.emitlocal("istore", K, "");
+    t.emit("iconst_0", "", "j: the chars written");
+    t.emitlocal("istore", J, "");
     t.placelabel(L + "_loop");
-    t.emitlocal("iload", K, "each byte, a char");
+    t.emitlocal("iload", K, number ? "each byte but a ',', a char" : "each byte, a char");
     t.emitlocal("iload", N, "");
     t.emit("if_icmpge", L + "_done");
-    t.emitlocal("iload", S, "");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    t.emitlocal("iload", K, "");
-    t.emitlocal("iload", K, "");
-    t.emit("iadd");
-    t.emit("iadd");
-    t.emit("i2c");
-    t.emit("iconst_0");
-    t.emit("i2b");
     wload(t, TSTART);
     t.emitlocal("iload", K, "");
     t.emit("iadd");
     inputbyte(t);
+    t.emitlocal("istore", C, "");
+    inc(t, K);
+    if (number) compareint(t, C, ',', "if_icmpeq", L + "_loop");
+    t.emitlocal("iload", S, "");
+    t.emit("iconst_4");
+    t.emit("iadd");
+    t.emitlocal("iload", J, "");
+    t.emitlocal("iload", J, "");
+    t.emit("iadd");
+    t.emit("iadd");
+    t.emit("i2c");
+    t.emit("iconst_0");
+    t.emit("i2b");
+    t.emitlocal("iload", C, "");
     t.emit("i2c");
     t.emit("castore");
-    inc(t, K);
+    inc(t, J);
     t.emit("goto", L + "_loop");
     t.placelabel(L + "_done");
+    t.emitlocal("iload", S, "its length word");
+    t.emit("i2c");
+    t.emit("iconst_0");
+    t.emit("i2b");
+    t.emitlocal("iload", J, "");
+    t.emit("iastore");
     t.emitlocal("iload", S, "the heap pointer past it, rounded up to a multiple of 4");
-    t.emitlocal("iload", N, "");
-    t.emitlocal("iload", N, "");
+    t.emitlocal("iload", J, "");
+    t.emitlocal("iload", J, "");
     t.emit("iadd");
     t.emit("iadd");
     t.pushint(7, "");
@@ -640,7 +651,9 @@ void makestringbody(Translator& t, int b) {
     t.emit("ret");
 }
 
-const Routine makestringroutine{"Scanner: a String of input", "Rinputstring", 16, 24, makestringbody};
+const Routine makestringroutine{"Scanner: a String of input", "Rinputstring", 24, 24, makestringbody<false>};
+const Routine numberstringroutine{"Scanner: a number's String for a message", "Rnumberstring", 24, 24,
+                                  makestringbody<true>};
 
 // ---- the methods
 
@@ -660,27 +673,40 @@ void nextintegerbody(Translator& t, int b) {
     t.emit("iconst_0");
     t.emit("if_icmpeq", L + "_none", "no token: NoSuchElementException");
     t.callroutine(parselongroutine);
+    t.emit("dup");
+    t.emit("iconst_2");
+    t.emit("if_icmpeq", L + "_range", "beyond a long: InputMismatchException with the number");
     t.emit("iconst_1");
-    t.emit("if_icmpne", L + "_mismatch", "no integer, or beyond a long: InputMismatchException");
+    t.emit("if_icmpne", L + "_mismatch", "no integer: InputMismatchException");
     if (isint) {
-        t.emitlocal("lload", words(t) + VALUE, "beyond an int: InputMismatchException");
+        t.emitlocal("lload", words(t) + VALUE, "beyond an int: InputMismatchException with the number");
         t.emitconstant(0x7FFFFFFFull, 8, "0x000000007FFFFFFF", "");
         t.emit("lcmp");
-        t.emit("ifgt", L + "_mismatch");
+        t.emit("ifgt", L + "_outside");
         t.emitlocal("lload", words(t) + VALUE, "");
         t.emitconstant(0xFFFFFFFF80000000ull, 8, "0xFFFFFFFF80000000", "");
         t.emit("lcmp");
-        t.emit("iflt", L + "_mismatch");
+        t.emit("iflt", L + "_outside");
     }
     wload(t, TEND, "the token consumed");
     wstore(t, CURSOR);
     t.emitlocal("lload", words(t) + VALUE, "the value");
     if (isint) t.emit("l2i");
-    returnby(t, b, 9, "back past the stops");
+    returnby(t, b, 12, "back past the stops");
     t.placelabel(L + "_none");
     returnby(t, b, 0, "back to the NoSuchElementException stop");
+    t.placelabel(L + "_range");
+    t.emit("pop2");
+    t.placelabel(L + "_outside");
+    t.callroutine(numberstringroutine);
+    t.emit("dup");
+    wstore(t, TOKEN, "the number, for the message");
+    t.emit("iconst_0");
+    t.emit("if_icmpne", L + "_message");
     t.placelabel(L + "_mismatch");
     returnby(t, b, 3, "back to the InputMismatchException stop");
+    t.placelabel(L + "_message");
+    returnby(t, b, 9, "back to the InputMismatchException stop with the number");
 }
 
 const Routine nextintroutine{"Scanner.nextInt", "Rnextint", 4, 48, nextintegerbody<true>};
@@ -847,11 +873,12 @@ struct Method {
     const Routine* routine;
     bool stops;                  // the three stops follow its call
     const char* nosuchmessage;   // NoSuchElementException's message, or null for none
+    bool range = false;          // and a fourth: a number out of range, with the number in its message
 };
 
 const Method methods[] = {
-    {"nextInt", "()I", &nextintroutine, true, nullptr},
-    {"nextLong", "()J", &nextlongroutine, true, nullptr},
+    {"nextInt", "()I", &nextintroutine, true, nullptr, true},
+    {"nextLong", "()J", &nextlongroutine, true, nullptr, true},
     {"nextDouble", "()D", &nextdoubleroutine, true, nullptr},
     {"next", "()Ljava/lang/String;", &nextroutine, true, nullptr},
     {"nextLine", "()Ljava/lang/String;", &nextlineroutine, true, "No line found"},
@@ -911,6 +938,11 @@ bool lowerscanner(Translator& t, const JavaInstruction& ins) {
                                "the token is not one: InputMismatchException");
                     t.emitstop(l + "full", stopof("java.lang.OutOfMemoryError", "Java heap space"),
                                "no room left in the heap: OutOfMemoryError");
+                    if (m.range) {
+                        Stop range = stopof("java.util.InputMismatchException", "For input string: \"%s\"");
+                        range.values.push_back(LOCALBASE + words(t) + TOKEN);
+                        t.emitstop(l + "range", range, "a number out of range: InputMismatchException");
+                    }
                 }
                 return true;
             }
