@@ -18,4 +18,6 @@ const char javasupported[] =
     "- Strings: constants, variables, parameters and results, length, charAt,\n"
     "  equals, hashCode, == and switch, and concatenation with +\n"
     "- System.out.print and println of those values\n"
+    "- Scanner on System.in: new Scanner(System.in), nextInt, nextLong,\n"
+    "  nextDouble, next, nextLine, hasNext, hasNextInt, hasNextLine and close\n"
     "Anything else is refused with its Java line, and nothing is written.\n";
