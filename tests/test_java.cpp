@@ -413,6 +413,10 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         {"System.err", "System.err.println(x);", "getstatic java/lang/System.err", "fields"},
         {"lambda", "Runnable r = () -> {};", "invokedynamic run", "invokedynamic"},
         {"string concatenation kept with a double", "String s = \"\" + x + x / 2.0;", "invokedynamic", "a double kept in a String"},
+        {"a Scanner method of another kind", "java.util.Scanner in = new java.util.Scanner(System.in); x = in.nextBoolean() ? 1 : 0;",
+         "invokevirtual java/util/Scanner.nextBoolean()Z", "Scanner methods other than nextInt"},
+        {"a Scanner on a String", "java.util.Scanner in = new java.util.Scanner(\"5\"); x = in.nextInt();",
+         "invokespecial java/util/Scanner.<init>(Ljava/lang/String;)V", "calls to other methods"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
