@@ -127,6 +127,22 @@ MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
     return r;
 }
 
+// A code point as UTF-8, as java writes a char.
+std::string utf8(uint32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += char(0xC0 | c >> 6), s += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += char(0xE0 | c >> 12), s += char(0x80 | (c >> 6 & 0x3F)), s += char(0x80 | (c & 0x3F));
+    } else {
+        s += char(0xF0 | c >> 18), s += char(0x80 | (c >> 12 & 0x3F)), s += char(0x80 | (c >> 6 & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
 // Java's text for a value (a float or double as Java's toString writes it).
 std::string javatext(const Printed& p) {
     switch (p.kind) {
@@ -135,7 +151,7 @@ std::string javatext(const Printed& p) {
         case 'I': return std::to_string(int32_t(p.bits));
         case 'J': return std::to_string(int64_t(p.bits));
         case 'Z': return p.bits == 1 ? "true" : p.bits == 0 ? "false" : "(not a boolean: " + std::to_string(p.bits) + ")";
-        default: return p.bits < 0x80 ? std::string(1, char(p.bits)) : "(char " + std::to_string(p.bits) + ")";
+        default: return p.bits < 0xD800 || (p.bits > 0xDFFF && p.bits < 0x10000) ? utf8(uint32_t(p.bits)) : "(char " + std::to_string(p.bits) + ")";
     }
 }
 
@@ -163,6 +179,7 @@ uint64_t bitsof(char kind, const std::string& line) {
 // and println("") print nothing here) are passed over.
 void compare(const std::vector<Printed>& printed, const std::string& out, const std::string& name) {
     size_t at = 0, index = 0;
+    uint64_t high = 0;  // the high half of a surrogate pair printed a char at a time, waiting for its low half
     auto skipnewlines = [&] { while (at < out.size() && out[at] == '\n') ++at; };
     for (const Printed& p : printed) {
         ++index;
@@ -182,7 +199,15 @@ void compare(const std::vector<Printed>& printed, const std::string& out, const 
             }
             at = end + 1;
         } else {
-            std::string text = javatext(p);
+            const bool unit = p.kind == 'C' || p.kind == 'S';
+            if (unit && p.bits >= 0xD800 && p.bits <= 0xDBFF) {
+                high = p.bits;
+                continue;
+            }
+            std::string text = unit && high && p.bits >= 0xDC00 && p.bits <= 0xDFFF
+                                   ? utf8(uint32_t(0x10000 + ((high - 0xD800) << 10) + (p.bits - 0xDC00)))
+                                   : javatext(p);
+            high = 0;
             if (text == "\n") continue;  // a newline printed as a char: passed over as the empty lines are
             ASSERT_EQ(out.substr(at, text.size()), text) << "at java's output '" << out.substr(at, 40) << "'";
             at += text.size();

@@ -571,9 +571,10 @@ void parsedoublebody(Translator& t, int b) {
 const Routine parsedoubleroutine{"Scanner: a decimal token parsed", "Rparsedouble", 72, 32, parsedoublebody};
 
 // ---- a String of the input bytes from TSTART to TEND, made in the heap:
-// leaves its reference, or 0 when the heap has no room for it. Each byte is
-// one char (the input is read as ASCII). The number's variant leaves out
-// the group separators, as java's message of a number out of range does.
+// leaves its reference, or 0 when the heap has no room for it. The bytes
+// are UTF-8, which never makes more chars than bytes, so 4 + 2n bytes are
+// room enough. The number's variant (its bytes are ASCII) leaves out the
+// group separators, as java's message of a number out of range does.
 template <bool number>
 void makestringbody(Translator& t, int b) {
     const int N = b + 4, K = b + 8, S = b + 12, J = b + 16, C = b + 20;
@@ -609,21 +610,106 @@ void makestringbody(Translator& t, int b) {
     inputbyte(t);
     t.emitlocal("istore", C, "");
     inc(t, K);
-    if (number) compareint(t, C, ',', "if_icmpeq", L + "_loop");
-    t.emitlocal("iload", S, "");
-    t.emit("iconst_4");
-    t.emit("iadd");
-    t.emitlocal("iload", J, "");
-    t.emitlocal("iload", J, "");
-    t.emit("iadd");
-    t.emit("iadd");
-    t.emit("i2c");
-    t.emit("iconst_0");
-    t.emit("i2b");
-    t.emitlocal("iload", C, "");
-    t.emit("i2c");
-    t.emit("castore");
-    inc(t, J);
+    // The char in C stored at j, and j one further.
+    auto put = [&] {
+        t.emitlocal("iload", S, "");
+        t.emit("iconst_4");
+        t.emit("iadd");
+        t.emitlocal("iload", J, "");
+        t.emitlocal("iload", J, "");
+        t.emit("iadd");
+        t.emit("iadd");
+        t.emit("i2c");
+        t.emit("iconst_0");
+        t.emit("i2b");
+        t.emitlocal("iload", C, "");
+        t.emit("i2c");
+        t.emit("castore");
+        inc(t, J);
+    };
+    if (number) {
+        compareint(t, C, ',', "if_icmpeq", L + "_loop");
+    } else {
+        // UTF-8, as java reads System.in: a lead byte and its 1 to 3
+        // continuation bytes make one char, or two (a surrogate pair) past
+        // U+FFFF; a byte that starts no sequence, or one cut short, is
+        // U+FFFD. (A sequence that is too long for its value, or a
+        // surrogate's, is taken as it stands.)
+        const int X = b + 24, CNT = b + 28, D = b + 32;
+        compareint(t, C, 0x80, "if_icmplt", L + "_unit", "ASCII: itself");
+        compareint(t, C, 0xC2, "if_icmplt", L + "_bad");
+        auto lead = [&](int below, int mask, int count, const std::string& next) {
+            compareint(t, C, below, "if_icmpge", next);
+            t.emitlocal("iload", C, "");
+            t.pushint(mask, "");
+            t.emit("iand");
+            t.emitlocal("istore", X, "");
+            t.pushint(count, "");
+            t.emitlocal("istore", CNT, "");
+            t.emit("goto", L + "_more");
+            t.placelabel(next);
+        };
+        lead(0xE0, 0x1F, 1, L + "_three");
+        lead(0xF0, 0x0F, 2, L + "_four");
+        lead(0xF5, 0x07, 3, L + "_nolead");
+        t.emit("goto", L + "_bad");
+        t.placelabel(L + "_more");
+        compareint(t, CNT, 0, "if_icmple", L + "_decoded", "each continuation byte: 10xxxxxx");
+        t.emitlocal("iload", K, "");
+        t.emitlocal("iload", N, "");
+        t.emit("if_icmpge", L + "_bad");
+        wload(t, TSTART);
+        t.emitlocal("iload", K, "");
+        t.emit("iadd");
+        inputbyte(t);
+        t.emitlocal("istore", D, "");
+        t.emitlocal("iload", D, "");
+        t.pushint(0xC0, "");
+        t.emit("iand");
+        t.pushint(0x80, "");
+        t.emit("if_icmpne", L + "_bad");
+        t.emitlocal("iload", X, "x = x << 6 | its 6 bits");
+        t.pushint(6, "");
+        t.emit("i2b");
+        t.emit("ishl");
+        t.emitlocal("iload", D, "");
+        t.pushint(0x3F, "");
+        t.emit("iand");
+        t.emit("ior");
+        t.emitlocal("istore", X, "");
+        inc(t, K);
+        t.emitlocal("iload", CNT, "");
+        t.emit("iconst_1");
+        t.emit("isub");
+        t.emitlocal("istore", CNT, "");
+        t.emit("goto", L + "_more");
+        t.placelabel(L + "_decoded");
+        t.emitlocal("iload", X, "");
+        t.emitlocal("istore", C, "");
+        compareint(t, X, 0x10000, "if_icmplt", L + "_unit", "past U+FFFF: a surrogate pair");
+        t.emitlocal("iload", X, "");
+        t.pushint(0x10000, "");
+        t.emit("isub");
+        t.pushint(10, "");
+        t.emit("i2b");
+        t.emit("ishr");
+        t.pushint(0xD800, "");
+        t.emit("iadd");
+        t.emitlocal("istore", C, "");
+        put();
+        t.emitlocal("iload", X, "");
+        t.pushint(0x3FF, "");
+        t.emit("iand");
+        t.pushint(0xDC00, "");
+        t.emit("iadd");
+        t.emitlocal("istore", C, "");
+        t.emit("goto", L + "_unit");
+        t.placelabel(L + "_bad");
+        t.pushint(0xFFFD, "not UTF-8: U+FFFD");
+        t.emitlocal("istore", C, "");
+    }
+    t.placelabel(L + "_unit");
+    put();
     t.emit("goto", L + "_loop");
     t.placelabel(L + "_done");
     t.emitlocal("iload", S, "its length word");
@@ -651,7 +737,7 @@ void makestringbody(Translator& t, int b) {
     t.emit("ret");
 }
 
-const Routine makestringroutine{"Scanner: a String of input", "Rinputstring", 24, 24, makestringbody<false>};
+const Routine makestringroutine{"Scanner: a String of input", "Rinputstring", 36, 24, makestringbody<false>};
 const Routine numberstringroutine{"Scanner: a number's String for a message", "Rnumberstring", 24, 24,
                                   makestringbody<true>};
 
