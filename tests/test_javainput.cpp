@@ -131,7 +131,7 @@ TEST(JavaInput, TheInputIsGivenInEveryModeAndTooMuchIsRefused) {
 
 // The input is part of the loaded state: a run to the halt, back to the
 // start and forth again prints the same in the output panel, and so does a
-// run that first steps back over a read.
+// run that first steps back over a read, or goes to an earlier step with J.
 TEST(JavaInput, SteppingBackAndForthReadsTheSameInput) {
     NEED_JDK();
     TempDir dir;
@@ -146,4 +146,7 @@ TEST(JavaInput, SteppingBackAndForthReadsTheSameInput) {
     EXPECT_NE(once.find("sum 42"), std::string::npos) << once;
     EXPECT_EQ(screen("RUR"), once);
     EXPECT_EQ(screen("R\\b\\b\\b\\b\\b\\b\\b\\b\\b\\bR"), once);
+    // J to a step before the print, then on to the halt.
+    EXPECT_EQ(screen("RJ300\\r").find("sum 42"), std::string::npos);
+    EXPECT_EQ(screen("RJ300\\rR"), once);
 }
