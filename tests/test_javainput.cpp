@@ -54,7 +54,7 @@ std::string writefile(const TempDir& dir, const std::string& name, const std::st
 
 }  // namespace
 
-// The map names the input's place: a length word and 2048 bytes in the pool
+// The map names the input's place: a length word and 1024 bytes in the pool
 // area, zero in the image; the place survives the writer and the reader,
 // and a place with no room for its length word is refused.
 TEST(JavaInput, TheMapSaysWhereTheInputLies) {
@@ -67,7 +67,7 @@ TEST(JavaInput, TheMapSaysWhereTheInputLies) {
     ASSERT_TRUE(map.info) << map.warning;
     ASSERT_TRUE(map.info->input);
     EXPECT_GE(map.info->input->first, POOLBASE);
-    EXPECT_EQ(inputroom(*map.info), 2048u);
+    EXPECT_EQ(inputroom(*map.info), 1024u);
     for (int a = map.info->input->first; a <= map.info->input->last; ++a) ASSERT_EQ(image[size_t(a)], 0) << a;
 
     std::string why;
@@ -75,8 +75,8 @@ TEST(JavaInput, TheMapSaysWhereTheInputLies) {
     const int at = map.info->input->first;
     EXPECT_EQ((std::vector<int>{image[at], image[at + 1], image[at + 2], image[at + 3], image[at + 4], image[at + 8]}),
               (std::vector<int>{0, 0, 0, 5, '1', '0'}));
-    EXPECT_FALSE(placeinput(image.data(), *map.info, std::string(2049, ' '), why));
-    EXPECT_EQ(why, "the input is 2049 bytes; this program has room for 2048 bytes of input");
+    EXPECT_FALSE(placeinput(image.data(), *map.info, std::string(1025, ' '), why));
+    EXPECT_EQ(why, "the input is 1025 bytes; this program has room for 1024 bytes of input");
     EXPECT_EQ(image[at + 3], 5) << "an input that does not fit leaves the image alone";
 
     DebugInfo info;
@@ -110,11 +110,11 @@ TEST(JavaInput, TheInputIsGivenInEveryModeAndTooMuchIsRefused) {
     Outcome plain = runjvmstep({"--trace", "--steps", "100000", img});
     EXPECT_NE(trace.out, plain.out) << "the trace steps over the input";
 
-    std::string full(2048, ' ');
+    std::string full(1024, ' ');
     full.replace(0, 2, "42");
     EXPECT_EQ(runjvmstep({"--output", img}, full).out, "sum 42\n");
     const std::string toolarge = writefile(dir, "large.txt", full + " ");
-    const std::string message = "jvmstep: the input is 2049 bytes; this program has room for 2048 bytes of input\n";
+    const std::string message = "jvmstep: the input is 1025 bytes; this program has room for 1024 bytes of input\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--output", img}, {"--output", "--input", toolarge, img},
           {"--trace", "--input", toolarge, img}, {"--keys", "\\r", "--input", toolarge, img}}) {

@@ -36,7 +36,9 @@ namespace javatranslation {
 
 namespace {
 
-constexpr int INPUTBYTES = 2048;  // the most input a program may be given
+// The most input a program may be given: a few hundred numbers or lines,
+// and the rest of the pool area left to the stack (a recursion goes deeper).
+constexpr int INPUTBYTES = 1024;
 
 // The scanner's words, from Translator::scannerwords.
 constexpr int CURSOR = 0, TSTART = 4, TEND = 8, REF = 12, VALUE = 16, TOKEN = 24, WORDS = 28;
