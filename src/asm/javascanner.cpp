@@ -306,10 +306,11 @@ void matchword(Translator& t, int P, int C, const std::string& text, const std::
 // dropped) and a power of ten e, and the value is m * 10^e or m / 10^-e.
 // With m below 2^53 (15 digits always, 16 mostly) m is exact as a double,
 // and with |e| up to 22 so is 10^e, so the one rounding of the
-// multiplication or division is Java's correctly rounded result. Beyond,
-// m's conversion rounds once more, and the power beyond 10^22 is made by
-// further multiplications by 10, each rounded: the result may then differ
-// from Java's in its last bits.
+// multiplication or division is Java's correctly rounded result; so it is
+// past 10^22 while m can take the extra powers of ten and stay below 2^53.
+// Beyond, m's conversion rounds once more, and the power beyond 10^22 is
+// applied by further multiplications (divisions) by up to 10^22 each, each
+// rounded: the result may then differ from Java's in its last bits.
 void parsedoublebody(Translator& t, int b) {
     const int P = b + 4, C = b + 8, NEG = b + 12, COUNT = b + 16, GROUPED = b + 20, DIGITS = b + 24, E = b + 28,
               EV = b + 32, ENEG = b + 36, K = b + 40, M = b + 44, R = b + 52, P10 = b + 60;
@@ -458,6 +459,24 @@ void parsedoublebody(Translator& t, int b) {
     // the value
     t.placelabel(L + "_make");
     compareint(t, DIGITS, 0, "if_icmpeq", L + "_fail", "no digit: no number");
+    // Past 10^22, m takes the powers of ten that keep it below 2^53 (1e30 is
+    // 10^8 * 10^22): still exact, so still one rounding.
+    t.placelabel(L + "_scale");
+    compareint(t, E, 22, "if_icmple", L + "_scaled", "e > 22 and m * 10 below 2^53: m * 10, e - 1");
+    t.emitlocal("lload", M, "");
+    t.emitconstant(900719925474099ull, 8, hex(900719925474099ull, 16), "");
+    t.emit("lcmp");
+    t.emit("ifgt", L + "_scaled");
+    t.emitlocal("lload", M, "");
+    t.emitconstant(10, 8, hex(10, 16), "");
+    t.emit("lmul");
+    t.emitlocal("lstore", M, "");
+    t.emitlocal("iload", E, "");
+    t.emit("iconst_1");
+    t.emit("isub");
+    t.emitlocal("istore", E, "");
+    t.emit("goto", L + "_scale");
+    t.placelabel(L + "_scaled");
     t.emitlocal("lload", M, "r = m, exact");
     t.emit("l2d");
     t.emitlocal("dstore", R, "");
@@ -470,15 +489,14 @@ void parsedoublebody(Translator& t, int b) {
     t.emit("dmul");
     t.emitlocal("dstore", R, "");
     t.placelabel(L + "_up");
-    compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: once more by 10");
+    compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: the rest, up to 10^22 at a time");
+    t.emitlocal("iload", K, "");
+    t.emitlocal("istore", E, "");
+    t.emit("jsr", L + "_power");
     t.emitlocal("dload", R, "");
-    t.emitconstant(0x4024000000000000ull, 8, "10.0", "");
+    t.emitlocal("dload", P10, "");
     t.emit("dmul");
     t.emitlocal("dstore", R, "");
-    t.emitlocal("iload", K, "");
-    t.emit("iconst_1");
-    t.emit("isub");
-    t.emitlocal("istore", K, "");
     t.emit("goto", L + "_up");
     t.placelabel(L + "_divide");
     t.emitlocal("iload", E, "e < 0: r / 10^-e");
@@ -490,15 +508,14 @@ void parsedoublebody(Translator& t, int b) {
     t.emit("ddiv");
     t.emitlocal("dstore", R, "");
     t.placelabel(L + "_down");
-    compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: once more by 10");
+    compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: the rest, up to 10^22 at a time");
+    t.emitlocal("iload", K, "");
+    t.emitlocal("istore", E, "");
+    t.emit("jsr", L + "_power");
     t.emitlocal("dload", R, "");
-    t.emitconstant(0x4024000000000000ull, 8, "10.0", "");
+    t.emitlocal("dload", P10, "");
     t.emit("ddiv");
     t.emitlocal("dstore", R, "");
-    t.emitlocal("iload", K, "");
-    t.emit("iconst_1");
-    t.emit("isub");
-    t.emitlocal("istore", K, "");
     t.emit("goto", L + "_down");
     t.placelabel(L + "_nan");
     t.emitconstant(0x7FF8000000000000ull, 8, "NaN", "NaN");
