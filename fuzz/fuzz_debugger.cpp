@@ -15,7 +15,10 @@
 // is on when the first key byte is odd. When its bit 1 is set the debugger
 // has a debug map made from the image (madeup()), so that the line steps
 // (N, S, F) and K at a FILE:LINE have lines, gaps and methods to go by, and
-// the image's first 400 bytes are its source file "a.java". P shows the
+// the image's first 400 bytes are its source file "a.java"; when bit 4 is
+// set too, the map has a place for the program's input (32 bytes at 14000)
+// and the debugger is given the key bytes after the first, at most 40, as
+// the input (--input): placed when they fit, refused whole when not. P shows the
 // program's output up to the step. Bits 2 and 3 of the first key byte give
 // the screen's size: 80x25, 132x43, 120x24 or 80x35, so that the panels of a
 // larger screen are drawn after every step and key. Bit 4 starts in predict
@@ -25,7 +28,8 @@
 // Before the debugger takes each key, the machine must be exactly what the
 // image gives after as many steps as the history says it is at: a fresh
 // machine, loaded with the same image and stepped that often, has the same
-// pc, sp, wide and 15000 bytes; and where the panels have followed the
+// pc, sp, wide and 15000 bytes (the input placed in it as the debugger
+// places it); and where the panels have followed the
 // history to that step, their calls (every JSR not yet left by a RET) and
 // output are those of the same replay. ASan and UBSan check every access on the way.
 #include <sys/stat.h>
@@ -48,6 +52,7 @@
 #include "jvm.h"
 #include "opcodes.h"
 #include "output.h"
+#include "programinput.h"
 #include "panels.h"
 #include "screen.h"
 #include "session.h"
@@ -59,6 +64,9 @@ std::string scratch;
 uint8_t image[IMAGESIZE];
 Debugger* debugger = nullptr;
 Task<bool> (*debuggerkey)(JVM&, int, void*) = nullptr;
+bool withinput = false;
+std::string programinput;  // the input given to the debugger when withinput
+DebugInfo madeup();
 
 void removescratch() {
     if (scratch.empty()) return;
@@ -90,8 +98,13 @@ void checkreplay(const JVM& m) {
         fresh = new JVM();
         fresh->drawing = false;
     }
-    // The image the machine was loaded from: "a", or "b" (the same) after O.
+    // The image the machine was loaded from: "a", or "b" (the same) after O,
+    // with the input where the debugger puts it (when it fits).
     fresh->loadimage(image);
+    if (withinput) {
+        std::string why;
+        placeinput(fresh->loadedfile, madeup(), programinput, why);
+    }
     std::vector<PanelCall> calls;
     ProgramText printer(debugger->map());
     std::string text;
@@ -147,6 +160,7 @@ DebugInfo madeup() {
             info.locals.push_back({"r" + std::to_string(k), types[k], block + 4 * k, method.code});
         info.methods.push_back(method);
     }
+    if (withinput) info.input = DebugInfo::Range{14000, 14000 + 3 + 32};
     return info;
 }
 
@@ -204,7 +218,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d.budget = 6 * sizeof(uint8_t[IMAGESIZE + 16]) + (1 << 12);
     d.extended = keycount > 0 && (keys[0] & 1);
     withmap = keycount > 0 && (keys[0] & 2);
-    d.predict = keycount > 0 && (keys[0] & 16);
+Task<bool> (*debuggerkey)(JVM&, int, void*) = nullptr;
+bool withinput = false;
+std::string programinput;  // the input given to the debugger when withinput
+DebugInfo madeup();
     d.readmap = &readmap;
     debugger = &d;
     Run run;

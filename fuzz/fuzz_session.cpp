@@ -51,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "imagehash.h"
 #include "input.h"
 #include "jvm.h"
 #include "opcodes.h"
@@ -295,7 +296,7 @@ void writefile(const std::string& name, const uint8_t* bytes, size_t size, mode_
 }
 
 void removescratch() {
-    for (const char* name : {"a", "b", "l", "r", "s", "e", "f", "z", "j", "c"}) ::unlink((scratch + "/" + name).c_str());
+    for (const char* name : {"a", "b", "l", "r", "s", "e", "f", "z", "j", "c", "a.map"}) ::unlink((scratch + "/" + name).c_str());
     ::rmdir((scratch + "/d").c_str());
     ::rmdir(scratch.c_str());
 }
@@ -389,7 +390,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 // The trace of "a" under `threads` into a memory file: status and bytes.
-std::pair<int, std::string> traceof(uint64_t steps, Trace::Format format, const TraceThreads& threads) {
+// With `input`, the program's input (--input) for the map beside "a".
+std::pair<int, std::string> traceof(uint64_t steps, Trace::Format format, const TraceThreads& threads,
+                                    const std::string* input = nullptr) {
     const int fd = memfd_create("trace", 0);
     if (fd < 0) {
         std::perror("memfd_create");
@@ -398,7 +401,7 @@ std::pair<int, std::string> traceof(uint64_t steps, Trace::Format format, const 
     static char path[PATHSIZE];
     std::strcpy(path, "a");
     Run run;
-    const int status = runtrace(path, steps, format, fd, run, threads);
+    const int status = runtrace(path, steps, format, fd, run, threads, "", input);
     std::string out;
     ::lseek(fd, 0, SEEK_SET);
     char buffer[65536];
@@ -407,7 +410,11 @@ std::pair<int, std::string> traceof(uint64_t steps, Trace::Format format, const 
     return {status, out};
 }
 
-// One thread's trace and the threads' trace of the image, for a few steps.
+// One thread's trace and the threads' trace of the image, for a few steps;
+// then both again with the program's input (--input): the input's first
+// bytes, at most 80 of them, given to a map beside "a" that places it at the
+// address and with the room (0 to 63 bytes) its bytes say, so that it is
+// written into the image or refused whole as too large.
 void comparetraces(const uint8_t* data, size_t size) {
     const uint64_t steps = size ? data[size - 1] % 97 : 5;
     TraceThreads one;
@@ -425,6 +432,28 @@ void comparetraces(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
+    if (size < 2) return;
+    const int room = data[0] % 64, first = LOCALBASE + (data[1] * 53) % (IMAGESIZE - LOCALBASE - 70);
+    const std::string input(reinterpret_cast<const char*>(data), std::min<size_t>(size, 80));
+    const std::string map = "{\"format\": \"jvmstep-map\", \"version\": 1, \"image\": \"" +
+                            imagehash(loadables[0].image, IMAGESIZE) + "\", \"input\": [" + std::to_string(first) +
+                            ", " + std::to_string(first + 3 + room) + "]}";
+    writefile("a.map", reinterpret_cast<const uint8_t*>(map.data()), map.size());
+    for (Trace::Format format : {Trace::text, Trace::json}) {
+        const auto alone = traceof(steps, format, one, &input);
+        if (alone != traceof(steps, format, many, &input)) {
+            std::fprintf(stderr, "\nVIOLATION: with an input, the trace made by threads differs from one thread's\n");
+            removescratch();
+            std::abort();
+        }
+        if ((alone.first == 1) != (input.size() > size_t(room))) {
+            std::fprintf(stderr, "\nVIOLATION: an input of %zu bytes for %d bytes of room ended the trace with %d\n",
+                         input.size(), room, alone.first);
+            removescratch();
+            std::abort();
+        }
+    }
+    ::unlink("a.map");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -749,6 +749,8 @@ TEST(AsmProgram, OneCommandLineForTheAssemblerAndTheTranslation) {
         {{"--help", "--frob"}, 0, "", usage},
         {{cls, "--help"}, 0, "", usage},
         {{"--version", cls}, 0, "", "jvmstep-asm 1.0\n"},
+        {{"--supported"}, 0, "", "jvmstep-asm translates a class file written by javac whose code uses:\n- static"},
+        {{cls, "--supported", "-o", out}, 0, "", "jvmstep-asm translates"},
         {{"--dis", cls, "-o", out}, 2, "jvmstep-asm: --dis prints to standard output and takes no -o", ""},
         {{src, "--source"}, 1, "jvmstep-asm: '" + src + "' is not a class file (it does not begin with CA FE BA BE)", ""},
         {{"--", cls, "--source"}, 2, "jvmstep-asm: give exactly one source file", ""},  // after --, a name

@@ -31,6 +31,7 @@
 #include "javatranslate.h"
 #include "opcodes.h"
 #include "imagehash.h"
+#include "programinput.h"
 #include "jvm.h"
 #include "mapfile.h"
 #include "mapwriter.h"
@@ -126,6 +127,22 @@ MachineRun runimage(const JavaTranslation& t, long limit = 20000000) {
     return r;
 }
 
+// A code point as UTF-8, as java writes a char.
+std::string utf8(uint32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += char(0xC0 | c >> 6), s += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += char(0xE0 | c >> 12), s += char(0x80 | (c >> 6 & 0x3F)), s += char(0x80 | (c & 0x3F));
+    } else {
+        s += char(0xF0 | c >> 18), s += char(0x80 | (c >> 12 & 0x3F)), s += char(0x80 | (c >> 6 & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
 // Java's text for a value (a float or double as Java's toString writes it).
 std::string javatext(const Printed& p) {
     switch (p.kind) {
@@ -134,7 +151,7 @@ std::string javatext(const Printed& p) {
         case 'I': return std::to_string(int32_t(p.bits));
         case 'J': return std::to_string(int64_t(p.bits));
         case 'Z': return p.bits == 1 ? "true" : p.bits == 0 ? "false" : "(not a boolean: " + std::to_string(p.bits) + ")";
-        default: return p.bits < 0x80 ? std::string(1, char(p.bits)) : "(char " + std::to_string(p.bits) + ")";
+        default: return p.bits < 0xD800 || (p.bits > 0xDFFF && p.bits < 0x10000) ? utf8(uint32_t(p.bits)) : "(char " + std::to_string(p.bits) + ")";
     }
 }
 
@@ -162,6 +179,7 @@ uint64_t bitsof(char kind, const std::string& line) {
 // and println("") print nothing here) are passed over.
 void compare(const std::vector<Printed>& printed, const std::string& out, const std::string& name) {
     size_t at = 0, index = 0;
+    uint64_t high = 0;  // the high half of a surrogate pair printed a char at a time, waiting for its low half
     auto skipnewlines = [&] { while (at < out.size() && out[at] == '\n') ++at; };
     for (const Printed& p : printed) {
         ++index;
@@ -181,7 +199,15 @@ void compare(const std::vector<Printed>& printed, const std::string& out, const 
             }
             at = end + 1;
         } else {
-            std::string text = javatext(p);
+            const bool unit = p.kind == 'C' || p.kind == 'S';
+            if (unit && p.bits >= 0xD800 && p.bits <= 0xDBFF) {
+                high = p.bits;
+                continue;
+            }
+            std::string text = unit && high && p.bits >= 0xDC00 && p.bits <= 0xDFFF
+                                   ? utf8(uint32_t(0x10000 + ((high - 0xD800) << 10) + (p.bits - 0xDC00)))
+                                   : javatext(p);
+            high = 0;
             if (text == "\n") continue;  // a newline printed as a char: passed over as the empty lines are
             ASSERT_EQ(out.substr(at, text.size()), text) << "at java's output '" << out.substr(at, 40) << "'";
             at += text.size();
@@ -219,6 +245,7 @@ struct JavaProgram {
     std::vector<std::string> args;  // N=VALUE
     std::string call;               // "Gcd.gcd(1071, 462)"
     bool throws = false;
+    std::string input;  // its System.in: the file Name.in beside Name.java, when there is one
 };
 
 void PrintTo(const JavaProgram& p, std::ostream* os) { *os << p.source.filename().string(); }
@@ -227,14 +254,17 @@ std::vector<JavaProgram> everyprogram() {
     std::vector<JavaProgram> programs;
     for (const std::string& d : {CORPUS, std::string(JVMSTEP_SOURCE_DIR) + "/examples/java"})
         for (const auto& e : fs::directory_iterator(d))
-            if (e.path().extension() == ".java") programs.push_back({e.path(), "", {}, "", false});
+            if (e.path().extension() == ".java") programs.push_back({e.path(), "", {}, "", false, ""});
     std::sort(programs.begin(), programs.end(), [](auto& a, auto& b) { return a.source < b.source; });
     for (JavaProgram& p : programs) {
-        if (p.source.stem() == "Gcd") p = {p.source, "gcd", {"0=1071", "1=462"}, "Gcd.gcd(1071, 462)"};
-        else if (p.source.stem() == "Countdown") p = {p.source, "countdown", {"0=7"}, "Countdown.countdown(7)"};
+        if (p.source.stem() == "Gcd") p = {p.source, "gcd", {"0=1071", "1=462"}, "Gcd.gcd(1071, 462)", false, ""};
+        else if (p.source.stem() == "Countdown") p = {p.source, "countdown", {"0=7"}, "Countdown.countdown(7)", false, ""};
         std::ifstream in(p.source);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        p.throws = text.find("\n// Ends with: java.lang.") != std::string::npos || text.rfind("// Ends with: java.lang.", 0) == 0;
+        p.throws = text.find("\n// Ends with: java.") != std::string::npos || text.rfind("// Ends with: java.", 0) == 0;
+        fs::path stdinfile = p.source;
+        stdinfile.replace_extension(".in");
+        if (fs::exists(stdinfile)) p.input = readtext(stdinfile.string());
     }
     return programs;
 }
@@ -269,7 +299,7 @@ TEST_P(JavaCorpus, OutputWithTheMapIsWhatJavaWrites) {
             Outcome driver = runcommand(JAVAC, {"-cp", dir.path, "-d", dir.path, dir.path + "/" + runs + ".java"});
             ASSERT_EQ(driver.status, 0) << driver.err;
         }
-        Outcome java = runcommand(JAVA, {"-cp", dir.path, runs});
+        Outcome java = runcommand(JAVA, {"-cp", dir.path, runs}, program.input);
         EXPECT_EQ(java.status != 0, program.throws) << java.err;
 
         const std::string cls = dir.path + "/" + name + ".class", img = dir.path + "/" + name + ".img";
@@ -298,7 +328,7 @@ TEST_P(JavaCorpus, OutputWithTheMapIsWhatJavaWrites) {
             EXPECT_TRUE(inmethod) << l.name;
         }
 
-        Outcome output = runjvmstep({"--output", img});
+        Outcome output = runjvmstep({"--output", img}, program.input);
         EXPECT_EQ(output.out, java.out);
         EXPECT_EQ(output.status, java.status) << output.err;
         if (java.status != 0) {
@@ -318,10 +348,16 @@ TEST_P(JavaCorpus, PrintsWhatJavaPrints) {
     std::string name = program.source.stem().string();
     TempDir dir;
     std::string cls = javac(dir, program.source.string());
-    Outcome java = runcommand(JAVA, {"-cp", dir.path, name});
+    Outcome java = runcommand(JAVA, {"-cp", dir.path, name}, program.input);
     ASSERT_EQ(java.status, 0) << java.err;
     JavaTranslation t = translatefile(cls);
     ASSERT_TRUE(t.ok()) << t.error;
+    if (!program.input.empty()) {
+        // The input where the map says, as jvmstep places it when it loads the image.
+        ASSERT_TRUE(t.map.input);
+        std::string why;
+        ASSERT_TRUE(placeinput(t.image.data(), t.map, program.input, why)) << why;
+    }
     MachineRun run = runimage(t);
     EXPECT_TRUE(run.halted) << "no halt after " << run.steps << " steps" << (run.fault ? ", a fault at " + std::to_string(run.faultpc) : "");
     EXPECT_FALSE(run.printed.empty());
@@ -411,6 +447,10 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         {"System.err", "System.err.println(x);", "getstatic java/lang/System.err", "fields"},
         {"lambda", "Runnable r = () -> {};", "invokedynamic run", "invokedynamic"},
         {"string concatenation kept with a double", "String s = \"\" + x + x / 2.0;", "invokedynamic", "a double kept in a String"},
+        {"a Scanner method of another kind", "java.util.Scanner in = new java.util.Scanner(System.in); x = in.nextBoolean() ? 1 : 0;",
+         "invokevirtual java/util/Scanner.nextBoolean()Z", "Scanner methods other than nextInt"},
+        {"a Scanner on a String", "java.util.Scanner in = new java.util.Scanner(\"5\"); x = in.nextInt();",
+         "invokespecial java/util/Scanner.<init>(Ljava/lang/String;)V", "calls to other methods"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,9 +464,16 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         EXPECT_EQ(t.error.rfind("Refused.java:5: ", 0), 0u) << t.error;
         EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
         EXPECT_NE(t.error.find(c.reason), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find("not supported; supported are static methods"), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find(std::string("\n    ") + c.body), std::string::npos) << "the Java line itself: " << t.error;
+        EXPECT_EQ(refusalshape(t.error, c.body), "");
     }
+    // The list the refusals point to, one item a line within 80 columns.
+    Outcome list = runcommand(JVMSTEP_ASM, {"--supported"});
+    EXPECT_EQ(list.status, 0);
+    for (const char* item : {"- static methods of the class", "Math.abs, min and max", "- arrays of those types and of Strings",
+                             "- Strings: constants", "- System.out.print and println"})
+        EXPECT_NE(list.out.find(item), std::string::npos) << item;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
 }
 
 // A main that is refused names the class's methods that translate on their
@@ -550,9 +597,11 @@ TEST(Java, ArgSetsAParameter) {
     }
 }
 
-// On purpose this machine's results differ from the JVM's here: a float or
-// double outside the int range converted to int wraps, and an integer
-// division by zero faults (the step is undone, the program stops there).
+// On purpose this machine's results differ from the JVM's here: an integer
+// division by zero faults (the step is undone, the program stops there). A
+// float or double outside the int range converted to int, which this
+// machine's f2i and d2i wrap, gives Java's saturated value: the translation
+// converts to a long and clamps it in a routine of its own.
 TEST(Java, TheDifferencesOnPurpose) {
     NEED_JDK();
     TempDir dir;
@@ -568,8 +617,9 @@ TEST(Java, TheDifferencesOnPurpose) {
     ASSERT_TRUE(t.ok()) << t.error;
     MachineRun run = runimage(t);
     ASSERT_EQ(run.printed.size(), 2u);
-    EXPECT_EQ(run.printed[0].bits, uint32_t(-1294967296));
-    EXPECT_EQ(run.printed[1].bits, uint32_t(1294967296));
+    EXPECT_EQ(run.printed[0].bits, uint32_t(2147483647));
+    EXPECT_EQ(run.printed[1].bits, uint32_t(-2147483648LL));
+    EXPECT_NE(t.assembly.find("jsr Rtoint"), std::string::npos);
     EXPECT_TRUE(run.fault);
     EXPECT_STREQ(opcodes[t.image[run.faultpc]].name, "idiv");
 }

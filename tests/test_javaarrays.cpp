@@ -79,7 +79,8 @@ int heapstart(const JavaTranslation& t) {
 }  // namespace
 
 // What arrays the translation does not make is refused, naming the Java
-// line, the instruction and what is supported; nothing is written.
+// line and the instruction and pointing to the list of what is supported;
+// nothing is written.
 TEST(JavaArrays, WhatIsRefusedNamesTheLineAndTheInstruction) {
     NEED_JDK();
     struct Case {
@@ -108,9 +109,11 @@ TEST(JavaArrays, WhatIsRefusedNamesTheLineAndTheInstruction) {
         EXPECT_EQ(t.error.rfind("Refused.java:4: ", 0), 0u) << t.error;
         EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
         EXPECT_NE(t.error.find(c.reason), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find("arrays of them and of Strings (one and two dimensions)"), std::string::npos) << t.error;
+        EXPECT_EQ(refusalshape(t.error, ""), "");
         Outcome o = runcommand(JVMSTEP_ASM, {cls, "-o", dir.path + "/r.img"});
         EXPECT_EQ(o.status, 1);
+        ASSERT_EQ(o.err.rfind("jvmstep-asm: ", 0), 0u) << o.err;
+        EXPECT_EQ(refusalshape(o.err.substr(13, o.err.size() - 14), c.body), "") << "jvmstep-asm, with the source beside";
         EXPECT_FALSE(fs::exists(dir.path + "/r.img"));
     }
 }
@@ -277,7 +280,9 @@ TEST(JavaArrays, MainsArgsIsAnEmptyArray) {
 // A null array stops the program as java's NullPointerException, whose
 // first line names the null as java names it: a local by its name (or
 // "<localN>" without javac -g, "<parameterN>" for a parameter that no path
-// to the instruction stores into), an element of an array, a method's result. Each case
+// to the instruction stores into), an element of an array, a method's result
+// (the array itself, or one it returned: "Nulls.grid()[1]"), an index that
+// is a call ("b[Nulls.one()]"). Each case
 // is the method run(w) of one class, compared with what java says when it
 // calls run(w). Where a branch lies between the array's load and its use
 // (a ?: in the index) the walk back to the null's source stops, and the
@@ -299,10 +304,24 @@ TEST(JavaArrays, ANullArraysMessageIsJavas) {
         "System.out.println(p[0] + i);",
         "p = null; for (int k = 0; k < 2; k++) System.out.println(p[k]);",
         "for (int k = 0; k < 2; k++) { if (k == 1) System.out.println(p[k]); p = new int[1]; p = null; }",
+        // an array a method returned, and an index that is a call
+        "System.out.println(grid()[1][0]);",
+        "grid()[2][0] = 5;",
+        "System.out.println(grid()[i].length);",
+        "System.out.println(rows(i, 2L)[0][1]);",
+        "int[][] b = new int[3][]; System.out.println(b[one()][0]);",
+        "System.out.println(grid()[one()][0]);",
+        "int[][] b = new int[3][]; System.out.println(b[Math.abs(i)][0]);",
+        "System.out.println(grid()[i + 1][0]);",
+        "System.out.println(words()[1].length());",
         "double[] d = null; System.out.println(d[w > 100 ? 1 : 0]);",
     };
     const size_t withoutcause = std::size(bodies) - 1;
     const std::string text = eachbody("public class Nulls {\n  static int[] none(int x, long y) { return null; }\n"
+                                      "  static int[][] grid() { return new int[3][]; }\n"
+                                      "  static int[][] rows(int x, long y) { return new int[2][]; }\n"
+                                      "  static int one() { return 1; }\n"
+                                      "  static String[] words() { return new String[2]; }\n"
                                       "  static void run(int w, int[] p) {\n    int i = 1;\n",
                                       bodies, "run(w, null);",
                                       "catch (NullPointerException e) { System.out.println(e.getMessage()); }");

@@ -289,7 +289,7 @@ TEST(JavaMath, FloorCeilAndRoundAreJavas) {
 // ---- refusals
 
 // Every other method of Math and StrictMath is refused by its name, at its
-// line, with what is supported.
+// line, pointing to the list of what is supported.
 TEST(JavaMath, OtherMathMethodsAreRefusedByName) {
     NEED_JDK();
     struct Case {
@@ -341,9 +341,8 @@ TEST(JavaMath, OtherMathMethodsAreRefusedByName) {
         EXPECT_TRUE(t.image.empty() && t.assembly.empty());
         EXPECT_EQ(t.error.rfind(name + ".java:4: ", 0), 0u) << t.error;
         EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find(std::string(c.named) + "; supported are static methods"), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find("Math.abs, min and max"), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find(std::string("\n    ") + c.call), std::string::npos) << "the Java line itself: " << t.error;
+        EXPECT_NE(t.error.find(std::string(c.named) + "\n"), std::string::npos) << t.error;
+        EXPECT_EQ(refusalshape(t.error, c.call), "");
     }
 }
 

@@ -112,7 +112,7 @@ TEST(JavaStrings, RefusalsNameWhatIsRefused) {
         EXPECT_EQ(t.error.rfind("S.java:3: ", 0), 0u) << t.error;
         EXPECT_NE(t.error.find(c.instruction), std::string::npos) << t.error;
         EXPECT_NE(t.error.find(c.reason), std::string::npos) << t.error;
-        EXPECT_NE(t.error.find("Strings (constants, variables"), std::string::npos) << "what is supported: " << t.error;
+        EXPECT_EQ(refusalshape(t.error, ""), "");
     }
 }
 

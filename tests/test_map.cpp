@@ -248,6 +248,37 @@ TEST(MapReader, GoodMapReadsIntoTheLookups) {
     EXPECT_EQ(m.exceptionat(15), nullptr);
 }
 
+// A message's %s is the String whose reference the value's word holds (an
+// offset from the locals area: a length word, then UTF-16 units), as UTF-8;
+// "null" for 0, and only the units inside the image. Each %s, like each %d,
+// needs its address.
+TEST(MapReader, AMessagesStringIsReadWhereItsReferencePoints) {
+    DebugInfo::ExceptionSite x;
+    x.message = "For input string: \"%s\" (%d)";
+    x.values = {5000, 5004};
+    std::vector<uint8_t> image(IMAGESIZE, 0);
+    image[5003] = 100;  // the String at 5100
+    image[5007] = 7;
+    const uint8_t text[] = {0, 0, 0, 4, 0, 'a', 0, 0xE9, 0xD8, 0x3D, 0xDE, 0x00};
+    std::copy(std::begin(text), std::end(text), image.begin() + 5100);
+    EXPECT_EQ(x.messagetext(image.data()), "For input string: \"a\xC3\xA9\xF0\x9F\x98\x80\" (7)");
+    image[5003] = 0;
+    EXPECT_EQ(x.messagetext(image.data()), "For input string: \"null\" (7)");
+    // A String at 14996 (reference 9996): its length word, 1000, is the
+    // image's last 4 bytes, and none of its units lies inside.
+    image[5002] = 0x27, image[5003] = 0x0C;
+    image[14998] = 0x03, image[14999] = 0xE8;
+    EXPECT_EQ(x.messagetext(image.data()), "For input string: \"\" (7)") << "no unit lies inside the image";
+
+    DebugInfo info;
+    std::string why;
+    EXPECT_TRUE(parsemap(mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "%s", "values": [5000]}])"),
+                         zerohash, IMAGESIZE, info, why)) << why;
+    EXPECT_FALSE(parsemap(mapwith(R"("exceptions": [{"address": 3, "class": "X", "message": "%s and %d", "values": [5000]}])"),
+                          zerohash, IMAGESIZE, info, why));
+    EXPECT_EQ(why, "exceptions[0].values: does not give one address to each %d and %s of the message");
+}
+
 // An exception site's values go through the writer and back.
 TEST(MapWriter, ExceptionValuesReadBack) {
     DebugInfo map;

@@ -303,3 +303,24 @@ std::string readmapbeside(const JVM& machine, void*, std::optional<DebugInfo>& m
     map = std::move(loaded.info);
     return loaded.warning;
 }
+
+std::string refusalshape(const std::string& error, const std::string& javaline) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at <= error.size();) {
+        size_t end = error.find('\n', at);
+        if (end == std::string::npos) end = error.size();
+        lines.push_back(error.substr(at, end - at));
+        at = end + 1;
+    }
+    const std::string pointer = "jvmstep-asm --supported lists what translates";
+    const std::string ending = " not supported";
+    const std::string& first = lines[0];
+    if (first.size() < ending.size() || first.compare(first.size() - ending.size(), ending.size(), ending) != 0)
+        return "the first line does not end \"not supported\": " + error;
+    if (first.find("supported are") != std::string::npos) return "the first line holds the list: " + error;
+    size_t next = 1;
+    if (!javaline.empty() && (lines.size() <= next || lines[next++] != "    " + javaline))
+        return "no Java line after the first: " + error;
+    if (lines.size() <= next || lines[next] != pointer) return "no line that points to --supported: " + error;
+    return "";
+}

@@ -101,3 +101,10 @@ struct Screen {
 // The debugger's map hook as the program has it: the map beside the loaded
 // image (its name with .map for .img), read and checked as the program reads it.
 std::string readmapbeside(const JVM& machine, void* context, std::optional<DebugInfo>& map);
+
+// A refusal of the Java translation as it is written: a first line that
+// names the place and the construct and ends "not supported" (the list of
+// what translates is not in it), the Java line's text indented when
+// `javaline` is given, then the line that points to jvmstep-asm --supported.
+// Empty when the error has that shape, else what is wrong with it.
+std::string refusalshape(const std::string& error, const std::string& javaline);

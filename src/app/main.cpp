@@ -7,12 +7,15 @@
 //   jvmstep --output [--map FILE] [--run-limit N] IMAGE   what the program prints
 //   jvmstep --check [--json] [--input FILE] [--run-limit N] EXPECTED PROGRAM...   programs against tests
 //   jvmstep --check ... --open PROGRAM [--keys KEYS ...]   a failing program at its first wrong output
+//   (each mode takes --input FILE: the program's System.in; --output reads
+//   standard input when it is not given)
 //   jvmstep --help | --version
 //
 // Options go before IMAGE; "--" ends them. Everything the program says outside
 // the screen goes to standard error; standard output carries only the screen
 // dump, the trace or the program's output.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include "check.h"
 #include "debugger.h"
 #include "dump.h"
+#include "programinput.h"
 #include "jvm.h"
 #include "mapfile.h"
 #include "output.h"
@@ -54,6 +58,7 @@ const char usage[] =
     "       jvmstep --check [--json] [--input FILE] [--run-limit N] EXPECTED PROGRAM...\n"
     "       jvmstep --check [--input FILE] [--run-limit N] EXPECTED PROGRAM... --open PROGRAM\n"
     "       jvmstep --help | --version\n"
+    "       (each but --help and --version also takes --input FILE)\n"
     "\n"
     "Steps through the JVM bytecode of a 15000-byte memory image: Enter runs the\n"
     "instruction at pc, G moves the memory window, O opens another image, Esc leaves.\n"
@@ -107,9 +112,12 @@ const char usage[] =
     "                   line \"jvmstep tests\"); a table of a row for each program and\n"
     "                   test; a run stops at the run limit (10000000 steps)\n"
     "  --json           with --check: the table as JSON\n"
-    "  --input FILE     with --check: the program's standard input for the test\n"
     "  --open PROGRAM   with --check: open PROGRAM's first failing test in the\n"
     "                   stepper at the step that printed its first wrong line\n"
+    "  --input FILE     the program's input (System.in of a translated Java program),\n"
+    "                   placed in memory before the first step; --output reads it\n"
+    "                   from standard input without --input; with --check: the\n"
+    "                   input of the test\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -412,6 +420,75 @@ int checkmain(const Options& options) {
     return checkoutput(allpassed ? 0 : 1);
 }
 
+// The most input read from a file or standard input: beyond it an input is
+// refused as "more than" this, whatever room a program has.
+constexpr size_t INPUTREADLIMIT = 1u << 20;
+
+// The room for input that the map of the image named on the command line
+// gives (a regular file only: nothing else is read twice); false when the
+// image or its map cannot be read, or the map has no place for input.
+bool inputroomof(const Options& options, const std::string& image, size_t& room) {
+    struct stat st;
+    if (::stat(image.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::FILE* f = std::fopen(image.c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> bytes(IMAGESIZE, 0);
+    const size_t got = std::fread(bytes.data(), 1, IMAGESIZE, f);
+    std::fclose(f);
+    if (got != static_cast<size_t>(IMAGESIZE)) return false;
+    const bool given = !options.map.empty();
+    LoadedMap map = loadmap(given ? options.map : mapnamefor(image), given, bytes.data(), IMAGESIZE);
+    if (!map.info || !map.info->input) return false;
+    room = inputroom(*map.info);
+    return true;
+}
+
+// The program's input, read whole before the run: the file of --input, or
+// for --output standard input when the program reads any (a program that
+// reads none leaves standard input alone). An input larger than the room
+// the image's map gives is refused here, before anything runs. Returns 0,
+// or the exit status with the reason in `why`.
+int readprograminput(const Options& options, const std::string& image, std::string& input, bool& has,
+                     std::string& why) {
+    size_t room = 0;
+    const bool reads = inputroomof(options, image, room);
+    if (!options.inputgiven && !reads) return 0;
+    std::string error;
+    if (options.inputgiven) {
+        std::FILE* f = std::fopen(options.input.c_str(), "rb");
+        struct stat st;
+        if (f && (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+            std::fclose(f);
+            f = nullptr;
+            errno = EISDIR;
+        }
+        if (!f) {
+            why = "cannot read the input '" + options.input + "': " + std::strerror(errno);
+            return 2;
+        }
+        const bool read = readinput(f, INPUTREADLIMIT, input, error);
+        std::fclose(f);
+        if (!read) {
+            why = "cannot read the input '" + options.input + "': " + error;
+            return 2;
+        }
+    } else if (!readinput(stdin, INPUTREADLIMIT, input, error)) {
+        why = "cannot read the input from standard input: " + error;
+        return 1;
+    }
+    const bool more = input.size() > INPUTREADLIMIT;
+    if (reads && input.size() > room) {
+        why = inputtoolarge(input.size(), room, more);
+        return 1;
+    }
+    if (more) {
+        why = "the input is more than " + std::to_string(INPUTREADLIMIT) + " bytes";
+        return 1;
+    }
+    has = true;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -491,8 +568,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.check) return checkmain(options);
-    if (options.json || options.inputgiven || options.opengiven)
-        return fail("--json, --input and --open go with --check");
+    if (options.json || options.opengiven) return fail("--json and --open go with --check");
     if (!options.screen.empty() && !options.scripted) return fail("--screen goes with --keys");
     if (options.sizegiven && !options.scripted)
         return fail("--size goes with --keys (a terminal has the size it has)");
@@ -522,6 +598,17 @@ int main(int argc, char** argv) {
     static char path[PATHSIZE];
     std::memcpy(path, image.c_str(), image.size() + 1);
 
+    std::string programinput;
+    bool hasinput = false;
+    if (options.inputgiven || options.output) {
+        std::string why;
+        const int status = readprograminput(options, image, programinput, hasinput, why);
+        if (status != 0) {
+            std::fprintf(stderr, "jvmstep: %s\n", why.c_str());
+            return status;
+        }
+    }
+
     int status;
     Run run;
     Debugger debugger;
@@ -534,15 +621,18 @@ int main(int argc, char** argv) {
     debugger.warninglines = &mapwarnings.lines;
     debugger.readmap = &readmap;
     debugger.mapcontext = &mapwarnings;
+    debugger.input = hasinput ? &programinput : nullptr;
     if (options.output) {
         OutputOptions output;
         output.map = options.map;
         if (options.runlimitgiven) output.runlimit = options.runlimit;
+        output.input = hasinput ? &programinput : nullptr;
         std::fflush(stdout);  // the program's text goes to the descriptor itself
         status = runoutput(path, output, run);
     } else if (options.trace) {
         std::fflush(stdout);  // the trace writes to the descriptor itself
-        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run, TraceThreads{}, options.map);
+        status = runtrace(path, options.steps, options.traceformat, STDOUT_FILENO, run, TraceThreads{}, options.map,
+                          hasinput ? &programinput : nullptr);
     } else if (options.scripted) {
         TextScreen screen;
         sizescreen(screen, options);

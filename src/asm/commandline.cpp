@@ -14,6 +14,7 @@ const char usage[] =
     "       jvmstep-asm --dis IMAGE\n"
     "       jvmstep-asm CLASS -o IMAGE [--method NAME] [--arg N=VALUE]...\n"
     "       jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...\n"
+    "       jvmstep-asm --supported\n"
     "       jvmstep-asm --help | --version\n"
     "\n"
     "Assembles SOURCE into IMAGE, a memory image of exactly 15000 bytes for jvmstep\n"
@@ -26,7 +27,7 @@ const char usage[] =
     "only static method, or --method NAME or NAME(TYPE)) into an image, or with\n"
     "--source into assembler source with the Java lines as comments (to standard\n"
     "output without -o). --arg N=VALUE starts parameter N (from 0) with VALUE;\n"
-    "parameters not given start 0.\n"
+    "parameters not given start 0. --supported lists the Java that translates.\n"
     "\n"
     "Exit status: 0 on success, 1 when the source has errors or a file cannot be read\n"
     "or written (then nothing is written), 2 for wrong parameters.\n";
@@ -68,6 +69,8 @@ CommandLine readcommandline(int argc, char** argv) {
             assembleronly(CommandLine::Stop::help);
         } else if (arg == "--version") {
             assembleronly(CommandLine::Stop::version);
+        } else if (arg == "--supported") {
+            assembleronly(CommandLine::Stop::supported);
         } else if (arg == "--dis") {
             command.disassemble = true;
             command.notfortranslation = true;

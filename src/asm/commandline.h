@@ -32,8 +32,8 @@ struct CommandLine {
     std::string javaerror;            // a wrong --method or --arg; the reading stopped there
 
     // Where the assembler's reading of the options stops: the first of
-    // --help, --version and a wrong option.
-    enum class Stop { none, help, version, wrong } stop = Stop::none;
+    // --help, --version, --supported and a wrong option.
+    enum class Stop { none, help, version, supported, wrong } stop = Stop::none;
     std::string stopmessage;  // for Stop::wrong
 };
 

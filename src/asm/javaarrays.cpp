@@ -464,11 +464,33 @@ std::string javatype(std::string_view d, size_t& i) {
     return name;
 }
 
+// The static method the invokestatic at p calls, as Java's messages name it:
+// "C.make(int, String)", "java.lang.Math.abs(int)"; "" when the class file
+// does not say.
+std::string calledmethod(const Translator& t, int p) {
+    std::string_view owner, name, type;
+    if (!t.cf.member(t.u2(p + 1), owner, name, type)) return "";
+    std::string cls(owner);
+    for (char& c : cls)
+        if (c == '/') c = '.';
+    std::string text = cls + "." + quotable(name) + "(";
+    for (size_t i = 1; i < type.size() && type[i] != ')';) {
+        if (i > 1) text += ", ";
+        text += javatype(type, i);
+    }
+    return text + ")";
+}
+
 // The value the instruction at p pushed, as Java's message names it
 // (quoted), or "" when it does not say.
 std::string described(const Translator& t, int p, bool asindex, int nesting = 0) {
     if (p < 0 || nesting > 8) return asindex ? "..." : "";
     const int op = t.code[size_t(p)];
+    // A method's result inside the expression: an array it returned, or an index.
+    if (op == JAVA_INVOKESTATIC) {
+        const std::string called = calledmethod(t, p);
+        return called.empty() && asindex ? "..." : called;
+    }
     if (op == JAVA_ALOAD || op == OP_ILOAD) return localname(t, t.u1(p + 1), p);
     if ((op >= JAVA_ALOAD_0 && op <= JAVA_ALOAD_0 + 3) || (op >= OP_ILOAD_0 && op < OP_ILOAD_0 + 4))
         return localname(t, (op - OP_ILOAD_0) % 4, p);
@@ -507,17 +529,8 @@ std::string nullmessage(const Translator& t, int pc, int depth, const std::strin
     const int p = pusherof(t, pc, depth);
     const int op = p >= 0 ? t.code[size_t(p)] : -1;
     if (op == bc::INVOKESTATIC || op == bc::INVOKEVIRTUAL || op == bc::INVOKESPECIAL || op == bc::INVOKEINTERFACE) {
-        std::string_view owner, name, type;
-        if (!t.cf.member(t.u2(p + 1), owner, name, type)) return what;
-        std::string cls(owner);
-        for (char& c : cls)
-            if (c == '/') c = '.';
-        std::string text = what + " because the return value of \"" + cls + "." + quotable(name) + "(";
-        for (size_t i = 1; i < type.size() && type[i] != ')';) {
-            if (i > 1) text += ", ";
-            text += javatype(type, i);
-        }
-        return text + ")\" is null";
+        const std::string called = calledmethod(t, p);
+        return called.empty() ? what : what + " because the return value of \"" + called + "\" is null";
     }
     std::string named = described(t, p, false);
     return named.empty() ? what : what + " because \"" + named + "\" is null";

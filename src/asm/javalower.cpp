@@ -398,6 +398,7 @@ void lowerreturn(Translator& t, const JavaInstruction& ins) {
 // ---- printing: getstatic System.out ... invokevirtual PrintStream.print
 
 void lowergetstatic(Translator& t, const JavaInstruction& ins) {
+    if (lowerscanner(t, ins)) return;
     std::string_view owner, name, type;
     t.cf.member(t.u2(ins.pc + 1), owner, name, type);
     if (owner == "java/lang/System" && name == "out" && type == "Ljava/io/PrintStream;") {
@@ -416,6 +417,7 @@ void lowerinvokevirtual(Translator& t, const JavaInstruction& ins) {
     std::string_view owner, name, type;
     if (!t.cf.member(t.u2(pc + 1), owner, name, type)) t.malformed(pc, "invokevirtual of something that is no method");
     std::string shown = "invokevirtual " + quotable(owner) + "." + quotable(name) + quotable(type);
+    if (lowerscanner(t, ins)) return;
     if (lowerprogramcall(t, ins, owner, name, type)) return;
     if (owner == "java/lang/String") {
         lowerstringmethod(t, ins, name, type);
@@ -484,6 +486,7 @@ void lowerwide(Translator& t, const JavaInstruction& ins) {
 
 // new, checkcast and instanceof name their class (new java/lang/StringBuilder).
 void refusereference(Translator& t, const JavaInstruction& ins) {
+    if (!ins.widened && lowerscanner(t, ins)) return;
     std::string_view cls = ins.widened ? std::string_view() : t.cf.classname(t.u2(ins.pc + 1));
     t.refuse(ins.pc, refused(ins) + (cls.empty() ? "" : " " + quotable(cls)), "objects and references are");
 }
@@ -508,6 +511,7 @@ void lowerinvokestatic(Translator& t, const JavaInstruction& ins) {
 }
 
 void refusecall(Translator& t, const JavaInstruction& ins) {
+    if (lowerscanner(t, ins)) return;
     std::string_view owner, name, type;
     t.cf.member(t.u2(ins.pc + 1), owner, name, type);
     t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),

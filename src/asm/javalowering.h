@@ -62,6 +62,7 @@ struct OutputLine {
     int stops = -1;          // stops as the exception Translator::stops[stops] (see Stop)
     bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
     int stringref = -1;      // its operand is the reference of string constant n, set once the pool is laid out
+    bool inputref = false;   // its operand is the reference of the program's input, set once the pool is laid out
     int method = 0;          // the plan it belongs to
     int address = 0;
 };
@@ -139,6 +140,7 @@ constexpr int JAVA_ALOAD = 0x19, JAVA_ALOAD_0 = 0x2A, JAVA_ASTORE = 0x3A, JAVA_A
 constexpr int JAVA_IF_ACMPEQ = 0xA5, JAVA_IFNULL = 0xC6;
 constexpr int JAVA_IDIV = 0x6C, JAVA_LDIV = 0x6D, JAVA_IREM = 0x70, JAVA_LREM = 0x71;
 constexpr int JAVA_IALOAD = 0x2E, JAVA_SALOAD = 0x35, JAVA_IASTORE = 0x4F, JAVA_SASTORE = 0x56;
+constexpr int JAVA_F2I = 0x8B, JAVA_D2I = 0x8E;
 constexpr int JAVA_NEWARRAY = 0xBC, JAVA_ARRAYLENGTH = 0xBE, JAVA_MULTIANEWARRAY = 0xC5;
 extern const JavaOpcode javaopcodes[JAVAOPCODES];
 
@@ -291,6 +293,13 @@ public:
     int stringwords = -1;
     int concatblock = -1, concatbytes = 0;  // where a concatenation's pieces wait
     bool pendingconcat = false;             // a concatenation the next print prints
+
+    // ---- input (javascanner.cpp): the program's input lies in the pool
+    // after the strings, `inputbytes` of room after a length word (0: the
+    // program reads none); the scanner's own words in the locals area.
+    int inputbytes = 0;
+    int inputoffset = 0;  // from POOLBASE, once laid out
+    int scannerwords = -1;
 
     // ---- stops as Java exceptions (see Stop)
     std::vector<Stop> stops;
@@ -477,6 +486,8 @@ void lowerinstanceof(Translator&, const JavaInstruction&);
 // A call of java/lang/Math or java/lang/StrictMath (javamath.cpp).
 void lowermath(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                std::string_view type);
+// f2i and d2i as Java's, saturating (javaconvert.cpp).
+void lowertoint(Translator&, const JavaInstruction&);
 void lowergetstatic(Translator&, const JavaInstruction&);
 void lowerinvokevirtual(Translator&, const JavaInstruction&);
 // ---- strings (javastrings.cpp)
@@ -499,6 +510,9 @@ void lowerstringprint(Translator&, bool newline, const std::string& note);
 // it, or made in the heap.
 void lowerconcat(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);
+// new Scanner(System.in) and the Scanner's methods (javascanner.cpp); false
+// when the instruction is not one of them.
+bool lowerscanner(Translator&, const JavaInstruction&);
 // Java's message of a NullPointerException at the instruction at pc whose
 // null is `depth` slots below the top: `what` ("Cannot invoke ...") and, when
 // the code says it simply, what held the null (javaarrays.cpp).

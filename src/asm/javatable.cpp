@@ -164,10 +164,10 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"l2i", L::fixed, 0, F::on, false, lowerasis},  // 0x88
     {"l2f", L::fixed, 0, F::on, false, lowerasis},  // 0x89
     {"l2d", L::fixed, 0, F::on, false, lowerasis},  // 0x8A
-    {"f2i", L::fixed, 0, F::on, false, lowerasis},  // 0x8B
+    {"f2i", L::fixed, 0, F::on, false, lowertoint},  // 0x8B
     {"f2l", L::fixed, 0, F::on, false, lowerasis},  // 0x8C
     {"f2d", L::fixed, 0, F::on, false, lowerasis},  // 0x8D
-    {"d2i", L::fixed, 0, F::on, false, lowerasis},  // 0x8E
+    {"d2i", L::fixed, 0, F::on, false, lowertoint},  // 0x8E
     {"d2l", L::fixed, 0, F::on, false, lowerasis},  // 0x8F
     // 0x90 .. 0x9F
     {"d2f", L::fixed, 0, F::on, false, lowerasis},  // 0x90

@@ -42,16 +42,6 @@ namespace javatranslation {
 
 namespace {
 
-const char SUPPORTED[] =
-    "supported are static methods with int, long, float, double, char, short, byte and "
-    "boolean locals and parameters: their arithmetic, conversions, compares, branches, "
-    "loops and switches, arrays of them and of Strings (one and two dimensions), calls of the class's "
-    "own static methods (recursion included), Math.abs, min and max (of int, long, float and double), "
-    "sqrt, floor, ceil and round, Strings (constants, variables, parameters and results, length, "
-    "charAt, equals, hashCode, == and switch, concatenation with +), classes of the program's own "
-    "(objects, constructors, fields, static fields, instance methods, inheritance and interfaces, "
-    "toString, equals and hashCode), and System.out.print/println of those values";
-
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
 constexpr int AREASIZE = POOLBASE - LOCALBASE;  // the locals area, and the pool area with the stack
 
@@ -330,9 +320,12 @@ std::string Translator::sourcetext(int line) const {
 }
 
 void Translator::refuse(int pc, const std::string& instruction, const std::string& what) const {
-    std::string text = where(pc) + ": " + instruction + ": " + what + " not supported; " + SUPPORTED;
+    // The construct and its line, the line's text when the source is beside
+    // the class, and where the list of what translates is (javasupported.cpp).
+    std::string text = where(pc) + ": " + instruction + ": " + what + " not supported";
     std::string src = sourcetext(lineof(pc));
     if (!src.empty()) text += "\n    " + src;
+    text += "\njvmstep-asm --supported lists what translates";
     throw Refusal{text, true};
 }
 
@@ -800,8 +793,15 @@ void Translator::layoutpool() {
         c.offset = offset;
         offset += 4 + 2 * int(c.units.size());
     }
-    for (OutputLine& o : out)
+    // The program's input after them.
+    if (inputbytes) {
+        inputoffset = offset;
+        offset += 4 + inputbytes;
+    }
+    for (OutputLine& o : out) {
         if (o.stringref >= 0) o.operand = std::to_string(POOLBASE - LOCALBASE + strings[size_t(o.stringref)].offset);
+        if (o.inputref) o.operand = std::to_string(POOLBASE - LOCALBASE + inputoffset);
+    }
     int stackbytes = 4 * (m->maxstack + 4) + routinestack;
     if (calls) {
         stackbytes = 16 + routinestack;
@@ -912,6 +912,12 @@ std::string Translator::writesource() const {
             }
         }
     }
+    if (inputbytes) {
+        s += "\n; The program's input (System.in), which jvmstep writes here when it loads the image:\n"
+             "; a length word, then room for " + std::to_string(inputbytes) + " bytes\n";
+        if (pool.empty() && strings.empty()) s += "        .pool\n";
+        s += "IN:     .int 0\n        .fill " + std::to_string(inputbytes) + " 0\n";
+    }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
     s += arraylines();
     s += objectlines();
@@ -1010,6 +1016,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
 
     for (const StringConstant& c : strings)
         map.strings.push_back({POOLBASE + c.offset + 4, int(c.units.size()), stringtext(c.units)});
+    if (inputbytes) map.input = DebugInfo::Range{POOLBASE + inputoffset, POOLBASE + inputoffset + 3 + inputbytes};
 
     const OutputLine* previous = nullptr;
     for (const OutputLine& o : out) {

@@ -56,6 +56,9 @@ struct JavaTranslation {
     bool ok() const { return error.empty(); }
 };
 
+// What translates, as `jvmstep-asm --supported` prints it (javasupported.cpp).
+extern const char javasupported[];
+
 JavaTranslation translatejava(std::span<const uint8_t> classbytes, const JavaOptions& options);
 
 // Whether the bytes look like a class file (its magic number), to choose

@@ -6,6 +6,7 @@
 //   jvmstep-asm --dis IMAGE        print the source of an image
 //   jvmstep-asm CLASS -o IMAGE     translate a static method of a javac class
 //                                  file (javamain.h)
+//   jvmstep-asm --supported        what the translation takes (javasupported.cpp)
 //   jvmstep-asm --help | --version
 //
 // The command line is read by commandline.cpp, for the translation too.
@@ -25,6 +26,7 @@
 #include "disassembler.h"
 #include "imagefile.h"
 #include "javamain.h"
+#include "javatranslate.h"
 #include "jvm.h"
 #include "mapwriter.h"
 
@@ -97,6 +99,7 @@ int run(int argc, char** argv) {
         case CommandLine::Stop::none: break;
         case CommandLine::Stop::help: return show(usage);
         case CommandLine::Stop::version: return show("jvmstep-asm " JVMSTEP_VERSION "\n");
+        case CommandLine::Stop::supported: return show(javasupported);
         case CommandLine::Stop::wrong: return wrongusage(command.stopmessage);
     }
     if (command.disassemble) {

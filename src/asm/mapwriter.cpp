@@ -192,6 +192,8 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
                    ", \"fields\": " + fields(c.fields, "offset") + ", \"statics\": " + fields(c.statics, "address") + "}";
         });
     }
+    if (info.input && inimage(*info.input) && info.input->last - info.input->first >= 3)
+        s += ",\n  \"input\": " + range(*info.input);
     s += "\n}\n";
     if (s.size() > (4u << 20) && withsources) {
         DebugInfo without = info;

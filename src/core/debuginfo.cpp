@@ -35,15 +35,65 @@ const DebugInfo::Line* DebugInfo::lineat(int address) const { return inrange(lin
 const DebugInfo::Method* DebugInfo::methodat(int address) const { return inrange(methods, address); }
 const DebugInfo::Added* DebugInfo::addedat(int address) const { return inrange(added, address); }
 const DebugInfo::PrintSite* DebugInfo::printat(int address) const { return ataddress(prints, address); }
+namespace {
+
+// The String whose reference is `ref` (an offset from the locals area: a
+// length word, then UTF-16 units, big-endian) as UTF-8; "null" for 0, and
+// only the units that lie inside the image. A lone surrogate is '?'.
+std::string stringat(const uint8_t* image, int32_t ref) {
+    if (ref == 0) return "null";
+    const int64_t at = int64_t(LOCALBASE) + ref;
+    if (at < 0 || at + 4 > IMAGESIZE) return "";
+    const uint8_t* p = image + at;
+    const int64_t length = int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+    std::string text;
+    for (int64_t k = 0; k < length && at + 4 + 2 * k + 2 <= IMAGESIZE; ++k) {
+        uint32_t c = uint32_t(p[4 + 2 * k]) << 8 | p[5 + 2 * k];
+        if (c >= 0xD800 && c <= 0xDBFF && k + 1 < length && at + 4 + 2 * k + 4 <= IMAGESIZE) {
+            const uint32_t low = uint32_t(p[6 + 2 * k]) << 8 | p[7 + 2 * k];
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++k;
+            }
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) c = '?';
+        if (c < 0x80) {
+            text += char(c);
+        } else if (c < 0x800) {
+            text += char(0xC0 | c >> 6);
+            text += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += char(0xE0 | c >> 12);
+            text += char(0x80 | (c >> 6 & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        } else {
+            text += char(0xF0 | c >> 18);
+            text += char(0x80 | (c >> 12 & 0x3F));
+            text += char(0x80 | (c >> 6 & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string DebugInfo::ExceptionSite::messagetext(const uint8_t* image) const {
     if (!message) return "";
     std::string text;
     size_t next = 0;
+    auto word = [image](int at) {
+        const uint8_t* p = image + at;
+        return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+    };
     for (size_t i = 0; i < message->size(); ++i) {
         if (message->compare(i, 2, "%d") == 0 && next < values.size() && values[next] >= 0 &&
             values[next] + 4 <= IMAGESIZE) {
-            const uint8_t* p = image + values[next++];
-            text += std::to_string(int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]));
+            text += std::to_string(word(values[next++]));
+            ++i;
+        } else if (message->compare(i, 2, "%s") == 0 && next < values.size() && values[next] >= 0 &&
+                   values[next] + 4 <= IMAGESIZE) {
+            text += stringat(image, word(values[next++]));
             ++i;
         } else {
             text += (*message)[i];

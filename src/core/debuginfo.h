@@ -125,6 +125,10 @@ struct DebugInfo {
     std::vector<Label> labels;             // by address
     std::vector<ClassLayout> classes;      // by id
     int objectbase = -1;                   // where references count from; -1: the map says no classes
+    // Where jvmstep puts the program's input when it loads the image: a
+    // 4-byte big-endian length at `first`, then the bytes, at most
+    // last - first - 3 of them; none when the program reads no input.
+    std::optional<Range> input;
 
     // The look-ups: null when nothing in the map holds the address.
     const Line* lineat(int address) const;

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "extended.h"
+#include "programinput.h"
 #include "places.h"
 #include "screen.h"
 
@@ -48,6 +49,17 @@ Task<void> Debugger::loadedhook(JVM& machine, void* self) {
     debugger.mappath.clear();
     const std::string map =
         debugger.readmap ? debugger.readmap(machine, debugger.mapcontext, debugger.debuginfo) : "";
+    // The program's input goes into the image before anything looks at it:
+    // it is part of the state the history starts from.
+    if (debugger.input && debugger.debuginfo && debugger.debuginfo->input) {
+        std::string why;
+        if (placeinput(machine.loadedfile, *debugger.debuginfo, *debugger.input, why)) {
+            debugger.machinehistory = History(debugger.budget);
+            debugger.machinehistory.start(machine);
+        } else {
+            debugger.statusmessage = "The input is not placed: " + why;
+        }
+    }
     // The map's source files are read once for each image: their text from
     // the map, or from the map's folder (which names them) and then the
     // image's.

@@ -74,6 +74,9 @@ public:
     // ignoring source file ...", a line each), for standard error once the
     // run is over; null: only the status row of the extended view says it.
     std::string* warninglines = nullptr;
+    // The program's input (programinput.h), placed into each image whose map has a
+    // place for it as the image loads; null: none given.
+    const std::string* input = nullptr;
 
     // The panels of a larger screen (panels.h), drawn after every step and
     // key. redrawpanels() draws them again at the screen's present size (the

@@ -198,6 +198,10 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
     exceptions(out);
     labels(out);
     classes(out);
+    if (const json* input = member(root, "input"); input && !input->is_null()) {
+        out.input = range(*input, "input");
+        if (out.input->last - out.input->first < 3) bad("input", "has no room for its length word");
+    }
 }
 
 void Reader::files(DebugInfo& out) const {
@@ -380,8 +384,9 @@ void Reader::exceptions(DebugInfo& out) const {
             }
         }
         size_t holes = 0;
-        for (size_t k = 0; x.message && (k = x.message->find("%d", k)) != std::string::npos; k += 2) ++holes;
-        if (holes != x.values.size()) bad(where + ".values", "does not give one address to each %d of the message");
+        for (size_t k = 0; x.message && (k = x.message->find('%', k)) != std::string::npos; ++k)
+            if (k + 1 < x.message->size() && ((*x.message)[k + 1] == 'd' || (*x.message)[k + 1] == 's')) ++holes, ++k;
+        if (holes != x.values.size()) bad(where + ".values", "does not give one address to each %d and %s of the message");
         out.exceptions.push_back(std::move(x));
     }
     unique(out.exceptions, "exceptions");

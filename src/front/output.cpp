@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "format.h"
+#include "programinput.h"
 #include "javanumber.h"
 #include "mapfile.h"
 #include "session.h"
@@ -209,6 +210,13 @@ int OutputRun::run(JVM& machine) {
     LoadedMap map = loadmap(given ? options->map : mapnamefor(imagepath), given, machine.loadedfile, IMAGESIZE);
     if (!map.warning.empty()) std::fprintf(stderr, "jvmstep: %s\n", map.warning.c_str());
     const DebugInfo* info = map.info ? &*map.info : nullptr;
+    if (options->input && info && info->input) {
+        std::string why;
+        if (!placeinput(machine.loadedfile, *info, *options->input, why)) {
+            std::fprintf(stderr, "jvmstep: %s\n", why.c_str());
+            return 1;
+        }
+    }
     // The sites of bare printlns, which need not be print instructions: the
     // one look the loop takes at every step, and only when there are any.
     std::vector<uint8_t> newlinesites;

@@ -49,6 +49,7 @@ struct OutputOptions {
     std::string map;        // the map to read; empty: the one beside the image
     uint64_t runlimit = OUTPUTRUNLIMIT;
     int fd = 1;             // where the program's text goes
+    const std::string* input = nullptr;  // the program's input (programinput.h), or none
 };
 
 // Runs the program on `path` (a buffer of PATHSIZE bytes) as --output does and

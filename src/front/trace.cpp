@@ -24,6 +24,7 @@
 
 #include "disasm.h"
 #include "format.h"
+#include "programinput.h"
 #include "mapfile.h"
 #include "narrate.h"
 #include "opcodes.h"
@@ -755,6 +756,7 @@ struct TraceLoading {
     ThreadedTrace* threaded;
     const std::string* given;  // --map FILE, or empty
     std::optional<DebugInfo> map;
+    const std::string* input = nullptr;  // the program's input (programinput.h), or none
 
     static void loaded(JVM& machine, void* self) {
         TraceLoading& t = *static_cast<TraceLoading*>(self);
@@ -763,6 +765,13 @@ struct TraceLoading {
             loadmap(named ? *t.given : mapnamefor(machine.loadedpath), named, machine.loadedfile, IMAGESIZE);
         if (!loaded.warning.empty()) std::fprintf(stderr, "jvmstep: %s\n", loaded.warning.c_str());
         t.map = std::move(loaded.info);
+        if (t.input && t.map && t.map->input) {
+            std::string why;
+            if (!placeinput(machine.loadedfile, *t.map, *t.input, why)) {
+                std::fprintf(stderr, "jvmstep: %s\n", why.c_str());
+                throw EndOfInput{1};
+            }
+        }
         t.trace->usemap(t.map ? &*t.map : nullptr);
         if (t.map) machine.hooks.onstep = t.trace->hooks().onstep;
         t.threaded->map = t.trace->debugmap();
@@ -773,7 +782,7 @@ struct TraceLoading {
 }  // namespace
 
 int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run, const TraceThreads& threads,
-             const std::string& map) {
+             const std::string& map, const std::string* input) {
     TextScreen screen;
     uint64_t left = steps;
     bool prompted = false;
@@ -796,7 +805,7 @@ int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
         // A long trace is made by threads once the image is loaded; until
         // then (the prompts, a failure) everything is as for a short one.
         ThreadedTrace threaded{&trace, format, steps, threads, traceworkers(steps, threads), nullptr};
-        TraceLoading loading{&trace, &threaded, &map, std::nullopt};
+        TraceLoading loading{&trace, &threaded, &map, std::nullopt, input};
         trace.onloaded = &TraceLoading::loaded;
         trace.loadedcontext = &loading;
         run.hooks = trace.hooks();

@@ -213,4 +213,5 @@ struct TraceThreads {
 // written.
 struct Run;
 int runtrace(char* path, uint64_t steps, Trace::Format format, int fd, Run& run,
-             const TraceThreads& threads = TraceThreads{}, const std::string& map = "");
+             const TraceThreads& threads = TraceThreads{}, const std::string& map = "",
+             const std::string* input = nullptr);

@@ -58,7 +58,7 @@ expect 'C.class|b.jsm|odd name|sub' _jvmstep_asm jvmstep-asm ''
 expect 'sub/y.jsm' _jvmstep_asm jvmstep-asm sub/
 expect 'a.img|odd name|sub|with space.img' _jvmstep_asm jvmstep-asm --dis ''
 expect 'C.class|a.img|b.jsm|d.txt|notes.img.txt|odd name|sub|with space.img' _jvmstep_asm jvmstep-asm b.jsm -o ''
-expect '--|--arg|--dis|--help|--method|--no-map|--source|--version|-o' _jvmstep_asm jvmstep-asm -
+expect '--|--arg|--dis|--help|--method|--no-map|--source|--supported|--version|-o' _jvmstep_asm jvmstep-asm -
 expect '--method' _jvmstep_asm jvmstep-asm C.class --m
 expect '' _jvmstep_asm jvmstep-asm C.class --method ''
 expect '' _jvmstep_asm jvmstep-asm C.class --arg ''
