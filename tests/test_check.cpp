@@ -285,7 +285,7 @@ TEST(Check, TheCommandLine) {
          "jvmstep: the reference program '"},
         {{"--check", "--trace", d + "expected.txt", d + "subs"}, 2, "jvmstep: --check runs the programs itself"},
         {{"--check", "--keys", "x", d + "expected.txt", d + "subs"}, 2, "jvmstep: --keys, --screen"},
-        {{"--json", d + "subs/image/Sum.img"}, 2, "jvmstep: --json, --input and --open go with --check"},
+        {{"--json", d + "subs/image/Sum.img"}, 2, "jvmstep: --json and --open go with --check"},
         {{"--check", d + "expected.txt", d + "subs", "--open", "subs/right/Sum.class"}, 2,
          "jvmstep: 'subs/right/Sum.class' is not among the programs checked"},
         {{"--check", d + "expected.txt", d + "subs", "--open", d + "subs/right/Sum.class"}, 0,

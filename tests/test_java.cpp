@@ -440,7 +440,7 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         {"call", "x = Integer.bitCount(x);", "invokestatic java/lang/Integer.bitCount(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
         {"an object of a library class", "StringBuilder b = new StringBuilder();", "new java/lang/StringBuilder", "objects"},
-        {"a library class's static field read", "Object o = System.in;", "getstatic java/lang/System.in", "fields"},
+        {"a library class's static field read", "Object o = java.util.Locale.US;", "getstatic java/util/Locale.US", "fields"},
         {"try block", "try { x = 10 / x; } catch (ArithmeticException e) { x = 0; }", "try", "try, catch and finally"},
         {"synchronized", "synchronized (Refused.class) { x++; }", "monitorenter", "synchronized blocks"},
         {"string method", "String s = \"abc\".trim();", "invokevirtual java/lang/String.trim", "String methods other than"},
