@@ -119,11 +119,14 @@ var jvmstepPage = (function () {
     }
     return rows;
   }
+  // A row as the page shows it: its blanks at the end left out (they show
+  // nothing), so that a wide panel below the screen, the calls or the
+  // output, is only as wide as what it holds.
   function rowhtml(row) {
-    var html = '', x = 0;
-    while (x < row.text.length) {
+    var html = '', x = 0, length = row.text.replace(/ +$/, '').length;
+    while (x < length) {
       var end = x;
-      while (end < row.text.length && row.attrs[end] === row.attrs[x]) ++end;
+      while (end < length && row.attrs[end] === row.attrs[x]) ++end;
       html += '<span class="c' + (row.attrs[x] & 15) + '">' + escape(row.text.slice(x, end)) + '</span>';
       x = end;
     }
@@ -137,9 +140,9 @@ var jvmstepPage = (function () {
     return /^\s*-- Code of /.test(title) ? {address: Number(number[1])} : {line: Number(number[1])};
   }
   function paintpanels() {
-    if (!boxes) boxes = JSON.parse(text('web_panelboxes'));
+    boxes = JSON.parse(text('web_panelboxes'));
     var breaks = JSON.parse(text('web_breakpoints')), files = JSON.parse(text('web_mapfiles'));
-    ['source', 'locals', 'calls', 'output'].forEach(function (name) {
+    ['source', 'locals', 'heap', 'calls', 'output'].forEach(function (name) {
       var block = $('panel-' + name);
       var rows = panelrows(boxes[name]);
       var blank = rows.every(function (r) { return !r.text.trim(); });
@@ -176,9 +179,9 @@ var jvmstepPage = (function () {
     else $('screen').focus();
   }
   function panels() {
-    if (!boxes) boxes = JSON.parse(text('web_panelboxes'));
+    boxes = JSON.parse(text('web_panelboxes'));
     var out = {};
-    ['source', 'locals', 'calls', 'output'].forEach(function (name) {
+    ['source', 'locals', 'heap', 'calls', 'output'].forEach(function (name) {
       out[name] = panelrows(boxes[name]).map(function (r) { return r.text; });
     });
     return out;

@@ -194,13 +194,16 @@ EMSCRIPTEN_KEEPALIVE const uint16_t* web_outer() {
     return cells;
 }
 
-// Where the panels are among the outer cells. JSON: {"cols": C, "rows": R,
-// "source": [x, y, w, h], "locals": ..., "calls": ..., "output": ...}.
+// Where the panels are among the outer cells, as the debugger last laid them
+// out (with a map the rows are shared out by what each panel holds, so the
+// boxes follow the program). JSON: {"cols": C, "rows": R, "source": [x, y,
+// w, h], "locals": ..., "calls": ..., "output": ..., "heap": ...}; a box
+// of width 0 is a panel the layout leaves out.
 EMSCRIPTEN_KEEPALIVE const char* web_panelboxes() {
-    const PanelLayout l = panellayout(PAGECOLS, PAGEROWS);
+    const PanelLayout l = running ? running->shownlayout() : panellayout(PAGECOLS, PAGEROWS);
     answer = "{\"cols\": " + std::to_string(PAGECOLS) + ", \"rows\": " + std::to_string(PAGEROWS);
     const std::pair<const char*, PanelBox> boxes[] = {
-        {"source", l.source}, {"locals", l.locals}, {"calls", l.calls}, {"output", l.output}};
+        {"source", l.source}, {"locals", l.locals}, {"calls", l.calls}, {"output", l.output}, {"heap", l.heap}};
     for (const auto& [name, b] : boxes)
         answer += std::string(", \"") + name + "\": [" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " +
                   std::to_string(b.w) + ", " + std::to_string(b.h) + "]";
