@@ -165,7 +165,7 @@ To see a failure at its first wrong output: x PROGRAM --open PROGRAM
 }
 
 // A test file: inline texts, files beside it, a reference program; an
-// input that is not empty is refused by every run until programs read one.
+// input given to a program that reads none is left unread, as java leaves it.
 TEST(Check, ATestFileOfSeveralTests) {
     NEED_JDK();
     ClassFolder folder;
@@ -193,12 +193,12 @@ TEST(Check, ATestFileOfSeveralTests) {
 subs/right/Sum.class  first       fail       52  line 4: expected nothing, printed "10"
 subs/right/Sum.class  whole       pass       52
 subs/right/Sum.class  reference   pass       52
-subs/right/Sum.class  with input  fail        -  no input: this build cannot give a program its input yet (the translation reads no System.in)
+subs/right/Sum.class  with input  pass       52
 subs/wrong/Sum.class  first       pass       41
 subs/wrong/Sum.class  whole       fail       41  line 4: expected "10", printed nothing
 subs/wrong/Sum.class  reference   fail       41  line 4: expected "10", printed nothing
-subs/wrong/Sum.class  with input  fail        -  no input: this build cannot give a program its input yet (the translation reads no System.in)
-3 of 8 passed
+subs/wrong/Sum.class  with input  fail       41  line 4: expected "10", printed nothing
+4 of 8 passed
 To see a failure at its first wrong output: x PROGRAM --open PROGRAM
 )T");
     // --input belongs to a single test.
@@ -281,8 +281,7 @@ TEST(Check, TheCommandLine) {
         {{"--check", d + "expected.txt", d + "src"}, 2, "jvmstep: the folders hold no program"},
         {{"--check", d + "subs/refused/Sum.class", d + "subs"}, 2, "jvmstep: the reference program '"},
         {{"--check", d + "subs/endless/Sum.class", d + "subs"}, 2, "jvmstep: the reference program '"},
-        {{"--check", "--input", d + "expected.txt", d + "ref/Sum.class", d + "subs/right"}, 2,
-         "jvmstep: the reference program '"},
+        {{"--check", "--input", d + "expected.txt", d + "ref/Sum.class", d + "subs/right"}, 0, ""},
         {{"--check", "--trace", d + "expected.txt", d + "subs"}, 2, "jvmstep: --check runs the programs itself"},
         {{"--check", "--keys", "x", d + "expected.txt", d + "subs"}, 2, "jvmstep: --keys, --screen"},
         {{"--json", d + "subs/image/Sum.img"}, 2, "jvmstep: --json and --open go with --check"},
@@ -304,13 +303,11 @@ TEST(Check, TheCommandLine) {
     EXPECT_NE(passed.out.find("\n" + d + "subs/right/Sum.class  " + d + "expected.txt  pass       52\n1 of 1 passed\n"),
               std::string::npos)
         << passed.out;
-    // An input is handed to each run, which cannot take one yet.
+    // An input handed to a program that reads none is left unread: the run
+    // is the one without it.
     const Outcome input = runjvmstep({"--check", "--input", d + "expected.txt", d + "expected.txt", d + "subs/right"});
-    EXPECT_EQ(input.status, 1);
-    EXPECT_NE(input.out.find("  fail        -  no input: this build cannot give a program its input yet (the "
-                             "translation reads no System.in)\n0 of 1 passed\n"),
-              std::string::npos)
-        << input.out;
+    EXPECT_EQ(input.status, 0) << input.err;
+    EXPECT_NE(input.out.find("  pass       52\n1 of 1 passed\n"), std::string::npos) << input.out;
 }
 
 // --open: the failing program in the stepper at the step that printed its
@@ -332,4 +329,228 @@ TEST(Check, OpenShowsTheStepOfTheFirstWrongLine) {
     auto rows = [](const std::string& screen) { return screen.substr(0, 81 * 24); };
     EXPECT_EQ(rows(opened.out), rows(stepped.out));
     EXPECT_NE(opened.out.find("printed the int -5"), std::string::npos) << opened.out;
+}
+
+namespace {
+
+const std::string JAVA = "/usr/bin/java";
+
+// An assignment that reads: a count N, then N tokens; it prints the sum of
+// the ints among them after each token, then the sum and how many were no int.
+const char* const TALLY = R"(import java.util.Scanner;
+
+public class Tally {
+    public static void main(String[] args) {
+        Scanner in = new Scanner(System.in);
+        int n = in.nextInt();
+        int sum = 0, words = 0;
+        for (int i = 0; i < n; i++) {
+            if (in.hasNextInt()) {
+                sum += in.nextInt();
+            } else {
+                in.next();
+                words++;
+            }
+            System.out.println("after " + (i + 1) + ": " + sum);
+        }
+        System.out.println("sum " + sum + ", words " + words);
+    }
+}
+)";
+
+// The inputs of the test file's tests, each its own; the last is larger
+// than a translated program's room for input (1024 bytes).
+struct TallyTest {
+    const char* name;
+    std::string input;
+};
+const TallyTest TALLYTESTS[] = {
+    {"one", "1\n5\n"},
+    {"three", "3\n4 -2 10\n"},
+    {"words", "4\n7 x 1 yy\n"},
+    {"too long", [] {
+         std::string ones = "600\n";
+         for (int i = 0; i < 600; ++i) ones += "1 ";
+         return ones + "\n";
+     }()},
+};
+
+// The lines of a program's output, without their newlines.
+std::vector<std::string> outputlines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Tally.java as `text`, compiled into dir/folder.
+void tallysubmission(const TempDir& dir, const std::string& folder, const std::string& text) {
+    const std::string source = dir.path + "/src/" + folder + "/Tally.java";
+    write(source, text);
+    const Outcome o = runcommand(JAVAC, {"-g", "-d", dir.path + "/" + folder, source});
+    ASSERT_EQ(o.status, 0) << o.err;
+}
+
+// The class's Scanner submissions: right; wrong (one token too few read);
+// one that reads every token as an int (java's InputMismatchException on a
+// word); one that reads a token too many (NoSuchElementException at the
+// end); one that reads no input at all and prints the first test's answer.
+// The test file gives the first three tests the reference program as what
+// they must print, the fourth java's output of its input cut to fit.
+struct ScannerFolder {
+    TempDir dir;
+    fs::path before = fs::current_path();
+    const std::vector<std::string> kinds{"mismatch", "noread", "pastend", "right", "wrong"};
+    ScannerFolder() {
+        tallysubmission(dir, "ref", TALLY);
+        tallysubmission(dir, "subs/right", TALLY);
+        tallysubmission(dir, "subs/wrong", replaced(TALLY, "i < n; i++", "i < n - 1; i++"));
+        tallysubmission(dir, "subs/mismatch",
+                        replaced(TALLY, R"(            if (in.hasNextInt()) {
+                sum += in.nextInt();
+            } else {
+                in.next();
+                words++;
+            }
+)",
+                                 "            sum += in.nextInt();\n"));
+        tallysubmission(dir, "subs/pastend", replaced(TALLY, "i < n; i++", "i <= n; i++"));
+        tallysubmission(dir, "subs/noread",
+                        "public class Tally {\n    public static void main(String[] args) {\n"
+                        "        System.out.println(\"after 1: 5\");\n"
+                        "        System.out.println(\"sum 5, words 0\");\n    }\n}\n");
+        write(dir.path + "/tests/one.in", TALLYTESTS[0].input);
+        write(dir.path + "/tests/three.in", TALLYTESTS[1].input);
+        write(dir.path + "/tests/big.in", TALLYTESTS[3].input);
+        write(dir.path + "/tests/big.out", java("ref", TALLYTESTS[3].input).out);
+        write(dir.path + "/tests/cases.txt",
+              "jvmstep tests\n"
+              "test one\ninput one.in\nexpect ../ref/Tally.class\n"
+              "test three\ninput three.in\nexpect ../ref/Tally.class\n"
+              "test words\ninput <<END\n" + TALLYTESTS[2].input + "END\nexpect ../ref/Tally.class\n"
+              "test too long\ninput big.in\nexpect big.out\n");
+        fs::current_path(dir.path);
+    }
+    ~ScannerFolder() { fs::current_path(before); }
+    // java's run of the program in `folder` with `input` on its standard input.
+    Outcome java(const std::string& folder, const std::string& input) const {
+        return runcommand(JAVA, {"-cp", dir.path + "/" + folder, "Tally"}, input);
+    }
+};
+
+std::vector<CheckOutcome> checkscanner(std::vector<CheckTest>& tests) {
+    std::string why;
+    EXPECT_TRUE(readchecktests("tests/cases.txt", "", 100000, tests, why)) << why;
+    std::vector<std::string> programs;
+    EXPECT_TRUE(listcheckprograms({"subs"}, programs, why)) << why;
+    return runcheck(programs, tests, 100000, 0);
+}
+
+}  // namespace
+
+// Each test's input is placed for every run: the reference program's run
+// with it gives what the test expects, a program that reads none runs as if
+// its input were never read, and an input beyond the room fails the row with
+// the limit named. The table and the JSON whole.
+TEST(Check, ScannerSubmissionsAgainstTestsWithInputs) {
+    NEED_JDK();
+    ScannerFolder folder;
+    std::vector<CheckTest> tests;
+    const std::vector<CheckOutcome> outcomes = checkscanner(tests);
+    ASSERT_EQ(tests.size(), 4u);
+    for (size_t t = 0; t < 3; ++t) {
+        SCOPED_TRACE(tests[t].name);
+        EXPECT_EQ(tests[t].input, TALLYTESTS[t].input);
+        EXPECT_EQ(tests[t].output, folder.java("ref", TALLYTESTS[t].input).out);
+        EXPECT_EQ(tests[t].status, 0);
+    }
+    EXPECT_EQ(checktable(outcomes, "jvmstep --check tests/cases.txt"),
+              R"T(PROGRAM                    TEST      RESULT  STEPS  DETAIL
+subs/mismatch/Tally.class  one       pass      925
+subs/mismatch/Tally.class  three     pass     1916
+subs/mismatch/Tally.class  words     fail      916  line 2: expected "after 2: 7", printed nothing; threw java.util.InputMismatchException
+subs/mismatch/Tally.class  too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
+subs/noread/Tally.class    one       pass       49
+subs/noread/Tally.class    three     fail       49  line 1: expected "after 1: 4", printed "after 1: 5"
+subs/noread/Tally.class    words     fail       49  line 1: expected "after 1: 7", printed "after 1: 5"
+subs/noread/Tally.class    too long  fail       49  line 1: expected "after 1: 1", printed "after 1: 5"
+subs/pastend/Tally.class   one       fail     1093  line 2: expected "sum 5, words 0", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   three     fail     2719  line 4: expected "sum 12, words 0", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   words     fail     3127  line 5: expected "sum 8, words 2", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
+subs/right/Tally.class     one       pass     1196
+subs/right/Tally.class     three     pass     2822
+subs/right/Tally.class     words     pass     3230
+subs/right/Tally.class     too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
+subs/wrong/Tally.class     one       fail      478  line 1: expected "after 1: 5", printed "sum 0, words 0"
+subs/wrong/Tally.class     three     fail     1952  line 3: expected "after 3: 12", printed "sum 2, words 0"
+subs/wrong/Tally.class     words     fail     2500  line 4: expected "after 4: 8", printed "sum 8, words 1"
+subs/wrong/Tally.class     too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
+6 of 20 passed
+To see a failure at its first wrong output: jvmstep --check tests/cases.txt PROGRAM --open PROGRAM
+)T");
+    EXPECT_EQ(checkjson(outcomes), R"T({"passed": 6, "failed": 14, "results": [
+  {"program":"subs/mismatch/Tally.class","test":"one","result":"pass","steps":925,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/mismatch/Tally.class","test":"three","result":"pass","steps":1916,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/mismatch/Tally.class","test":"words","result":"fail","steps":916,"status":1,"line":2,"expected":"after 2: 7","printed":null,"reason":"threw java.util.InputMismatchException","step":916},
+  {"program":"subs/mismatch/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
+  {"program":"subs/noread/Tally.class","test":"one","result":"pass","steps":49,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/noread/Tally.class","test":"three","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 4","printed":"after 1: 5","reason":null,"step":20},
+  {"program":"subs/noread/Tally.class","test":"words","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 7","printed":"after 1: 5","reason":null,"step":20},
+  {"program":"subs/noread/Tally.class","test":"too long","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 1","printed":"after 1: 5","reason":null,"step":20},
+  {"program":"subs/pastend/Tally.class","test":"one","result":"fail","steps":1093,"status":1,"line":2,"expected":"sum 5, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":1093},
+  {"program":"subs/pastend/Tally.class","test":"three","result":"fail","steps":2719,"status":1,"line":4,"expected":"sum 12, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":2719},
+  {"program":"subs/pastend/Tally.class","test":"words","result":"fail","steps":3127,"status":1,"line":5,"expected":"sum 8, words 2","printed":null,"reason":"threw java.util.NoSuchElementException","step":3127},
+  {"program":"subs/pastend/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
+  {"program":"subs/right/Tally.class","test":"one","result":"pass","steps":1196,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/right/Tally.class","test":"three","result":"pass","steps":2822,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/right/Tally.class","test":"words","result":"pass","steps":3230,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/right/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
+  {"program":"subs/wrong/Tally.class","test":"one","result":"fail","steps":478,"status":0,"line":1,"expected":"after 1: 5","printed":"sum 0, words 0","reason":null,"step":297},
+  {"program":"subs/wrong/Tally.class","test":"three","result":"fail","steps":1952,"status":0,"line":3,"expected":"after 3: 12","printed":"sum 2, words 0","reason":null,"step":1771},
+  {"program":"subs/wrong/Tally.class","test":"words","result":"fail","steps":2500,"status":0,"line":4,"expected":"after 4: 8","printed":"sum 8, words 1","reason":null,"step":2319},
+  {"program":"subs/wrong/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null}
+]}
+)T");
+}
+
+// java is the judge: every row that ran says what java says of the same
+// program with the same input, the passes, the lines that differ, the
+// exception.
+TEST(Check, ScannerRowsAreWhatJavaPrints) {
+    NEED_JDK();
+    ScannerFolder folder;
+    std::vector<CheckTest> tests;
+    const std::vector<CheckOutcome> outcomes = checkscanner(tests);
+    ASSERT_EQ(outcomes.size(), folder.kinds.size() * tests.size());
+    size_t ran = 0;
+    for (size_t p = 0; p < folder.kinds.size(); ++p)
+        for (size_t t = 0; t < tests.size(); ++t) {
+            const CheckOutcome& row = outcomes[p * tests.size() + t];
+            SCOPED_TRACE(row.program + " " + row.test);
+            ASSERT_EQ(row.program, "subs/" + folder.kinds[p] + "/Tally.class");
+            if (!row.ran) continue;
+            ++ran;
+            const Outcome java = folder.java("subs/" + folder.kinds[p], tests[t].input);
+            const std::string errorline = java.err.substr(0, java.err.find('\n'));
+            const bool same = java.out == tests[t].output && java.status == tests[t].status;
+            EXPECT_EQ(row.pass, same) << java.out;
+            EXPECT_EQ(row.status, java.status);
+            if (java.status == 1) {
+                EXPECT_NE(row.reason.find("threw " + errorline.substr(errorline.find("java."))), std::string::npos)
+                    << row.reason << " / " << errorline;
+            }
+            if (row.line) {
+                const std::vector<std::string> got = outputlines(java.out);
+                const size_t i = static_cast<size_t>(row.line - 1);
+                EXPECT_EQ(row.printedline.has_value(), i < got.size());
+                if (i < got.size() && row.printedline) {
+                    EXPECT_EQ(*row.printedline, got[i]);
+                }
+            }
+        }
+    EXPECT_EQ(ran, 16u) << "the rows of the inputs that fit, and the program that reads none";
 }
