@@ -2,9 +2,13 @@
 // endless, throwing, hostile files) against an expected output, a reference
 // program and a test file, with the table and the JSON compared whole; the
 // test file's reader; the command line's statuses; --open at the first
-// wrong output. The Java parts are skipped when javac is not installed.
+// wrong output. Scanner submissions against tests with inputs of their own,
+// java the judge of each row, and --open with the failing test's input.
+// The Java parts are skipped when javac is not installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -553,4 +557,87 @@ TEST(Check, ScannerRowsAreWhatJavaPrints) {
             }
         }
     EXPECT_EQ(ran, 16u) << "the rows of the inputs that fit, and the program that reads none";
+}
+
+// --open with an input: the program opens with the input of the test it
+// failed first, at the step that printed its first wrong character, as that
+// many Enters show it when --input gives the same input; without the input
+// the same Enters show another step.
+TEST(Check, OpenWithTheInputOfTheFailingTest) {
+    NEED_JDK();
+    ScannerFolder folder;
+    const std::string d = folder.dir.path + "/";
+    const Outcome opened = runjvmstep({"--check", d + "tests/cases.txt", d + "subs", "--open",
+                                       d + "subs/wrong/Tally.class", "--keys", "", "--screen", "--extended"});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    const std::string said = "', test 'one': step ";
+    const size_t at = opened.err.find(said);
+    ASSERT_NE(at, std::string::npos) << opened.err;
+    const int step = std::atoi(opened.err.c_str() + at + said.size());
+    ASSERT_GT(step, 0) << opened.err;
+    // java's output and the expected one part at a character that the step printed.
+    const std::string printed = folder.java("subs/wrong", TALLYTESTS[0].input).out;
+    const std::string expected = folder.java("ref", TALLYTESTS[0].input).out;
+    size_t differ = 0;
+    while (differ < printed.size() && differ < expected.size() && printed[differ] == expected[differ]) ++differ;
+    ASSERT_LT(differ, printed.size());
+    EXPECT_NE(opened.out.find(std::string("printed the char '") + printed[differ] + "'"), std::string::npos)
+        << opened.out;
+
+    const Outcome translated = runcommand(JVMSTEP_ASM, {d + "subs/wrong/Tally.class", "-o", d + "wrong.img"});
+    ASSERT_EQ(translated.status, 0) << translated.err;
+    std::string enters;
+    for (int i = 0; i < step; ++i) enters += "\\r";
+    const Outcome stepped =
+        runjvmstep({"--input", d + "tests/one.in", "--keys", enters, "--screen", "--extended", d + "wrong.img"});
+    const Outcome noinput = runjvmstep({"--keys", enters, "--screen", "--extended", d + "wrong.img"});
+    auto rows = [](const std::string& screen) { return screen.substr(0, 81 * 24); };
+    EXPECT_EQ(rows(opened.out), rows(stepped.out));
+    EXPECT_NE(rows(opened.out), rows(noinput.out));
+
+    // A program whose only failures are inputs beyond its room cannot be opened.
+    const Outcome right = runjvmstep({"--check", d + "tests/cases.txt", d + "subs", "--open",
+                                      d + "subs/right/Tally.class", "--keys", "", "--screen"});
+    EXPECT_EQ(right.status, 1);
+    EXPECT_EQ(right.err, "jvmstep: '" + d +
+                             "subs/right/Tally.class' cannot be opened: the input is 1205 bytes; this program has "
+                             "room for 1024 bytes of input\n");
+    EXPECT_EQ(right.out, "");
+}
+
+// The command line with a single test's input: the reference program's run
+// with it is what a submission must print; an input beyond a reference
+// program's room is a wrong parameter, with the limit named.
+TEST(Check, TheCommandLineWithAnInput) {
+    NEED_JDK();
+    ScannerFolder folder;
+    const std::string d = folder.dir.path + "/";
+    const Outcome three = runjvmstep({"--check", "--input", d + "tests/three.in", d + "ref/Tally.class", d + "subs"});
+    EXPECT_EQ(three.status, 1) << three.err;
+    for (const char* row : {"subs/mismatch/Tally.class  " , "subs/right/Tally.class     "}) {
+        EXPECT_NE(three.out.find(d + row + d + "ref/Tally.class  pass"), std::string::npos) << row << three.out;
+    }
+    EXPECT_NE(three.out.find("\n2 of 5 passed\nTo see a failure at its first wrong output: jvmstep --check --input " +
+                             d + "tests/three.in " + d + "ref/Tally.class PROGRAM --open PROGRAM\n"),
+              std::string::npos)
+        << three.out;
+    const Outcome right = runjvmstep({"--check", "--input", d + "tests/three.in", d + "ref/Tally.class",
+                                      d + "subs/right", d + "subs/mismatch"});
+    EXPECT_EQ(right.status, 0) << right.out << right.err;
+    const Outcome big = runjvmstep({"--check", "--input", d + "tests/big.in", d + "ref/Tally.class", d + "subs"});
+    EXPECT_EQ(big.status, 2);
+    EXPECT_EQ(big.err, "jvmstep: the reference program '" + d +
+                           "ref/Tally.class' cannot take its input: the input is 1205 bytes; this program has room "
+                           "for 1024 bytes of input\n");
+    // Against an expected text, an input beyond the room fails the rows of
+    // the programs that read input, and only theirs.
+    const Outcome bigtext =
+        runjvmstep({"--check", "--json", "--input", d + "tests/big.in", d + "tests/big.out", d + "subs"});
+    EXPECT_EQ(bigtext.status, 1);
+    EXPECT_NE(bigtext.out.find("{\"passed\": 0, \"failed\": 5, "), std::string::npos) << bigtext.out;
+    size_t refused = 0;
+    for (size_t at = bigtext.out.find("room for 1024 bytes"); at != std::string::npos;
+         at = bigtext.out.find("room for 1024 bytes", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, 4u) << bigtext.out;
 }
