@@ -11,7 +11,7 @@
 # line), every 50th with a loop that never ends (stopped at the step limit),
 # and every 31st with a division by zero. They are compiled with one javac
 # call, then checked against a test file of 5 tests, each with an input of
-# its own (the first an empty one: every default), whose expected output is
+# its own (the first a blank line: every default), whose expected output is
 # java's own with that input on its standard input; the fourth's input makes
 # the assignment divide by zero, so its expected run is the reference
 # program's (the output, the exit status, the exception). The time of the
