@@ -595,6 +595,17 @@ TEST(Check, OpenWithTheInputOfTheFailingTest) {
     EXPECT_EQ(rows(opened.out), rows(stepped.out));
     EXPECT_NE(rows(opened.out), rows(noinput.out));
 
+    // A failure that ran comes before one whose input did not fit, whatever
+    // the order of the tests.
+    write(d + "tests/bigfirst.txt",
+          "jvmstep tests\ntest too long\ninput big.in\nexpect big.out\n"
+          "test one\ninput one.in\nexpect ../ref/Tally.class\n");
+    const Outcome later = runjvmstep({"--check", d + "tests/bigfirst.txt", d + "subs", "--open",
+                                      d + "subs/wrong/Tally.class", "--keys", "", "--screen", "--extended"});
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_NE(later.err.find("', test 'one': step " + std::to_string(step) + "\n"), std::string::npos) << later.err;
+    EXPECT_EQ(rows(later.out), rows(stepped.out));
+
     // A program whose only failures are inputs beyond its room cannot be opened.
     const Outcome right = runjvmstep({"--check", d + "tests/cases.txt", d + "subs", "--open",
                                       d + "subs/right/Tally.class", "--keys", "", "--screen"});
@@ -624,6 +635,14 @@ TEST(Check, TheCommandLineWithAnInput) {
     const Outcome right = runjvmstep({"--check", "--input", d + "tests/three.in", d + "ref/Tally.class",
                                       d + "subs/right", d + "subs/mismatch"});
     EXPECT_EQ(right.status, 0) << right.out << right.err;
+    // An image with its map beside it takes its input as the class file does.
+    fs::create_directories(d + "img");
+    const Outcome translated = runcommand(JVMSTEP_ASM, {d + "subs/right/Tally.class", "-o", d + "img/Tally.img"});
+    ASSERT_EQ(translated.status, 0) << translated.err;
+    const Outcome image = runjvmstep({"--check", "--input", d + "tests/three.in", d + "ref/Tally.class", d + "img"});
+    EXPECT_EQ(image.status, 0) << image.out << image.err;
+    EXPECT_NE(image.out.find(d + "img/Tally.img  " + d + "ref/Tally.class  pass     2822\n"), std::string::npos)
+        << image.out;
     const Outcome big = runjvmstep({"--check", "--input", d + "tests/big.in", d + "ref/Tally.class", d + "subs"});
     EXPECT_EQ(big.status, 2);
     EXPECT_EQ(big.err, "jvmstep: the reference program '" + d +

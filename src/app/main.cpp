@@ -390,12 +390,11 @@ int checkmain(const Options& options) {
             return 2;
         }
         const std::vector<CheckOutcome> outcomes = runcheck({options.open}, tests, limit, 1);
+        // The first failure that ran; a test whose input did not fit ran
+        // nothing to show, but another test may have.
         const CheckOutcome* failed = nullptr;
         for (const CheckOutcome& o : outcomes)
-            if (!o.pass) {
-                failed = &o;
-                break;
-            }
+            if (!o.pass && (!failed || (o.ran && !failed->ran))) failed = &o;
         const std::string name = printable(options.open);
         if (!failed) {
             std::fprintf(stderr, "jvmstep: '%s' passed every test: nothing to open\n", name.c_str());
