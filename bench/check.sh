@@ -5,14 +5,17 @@
 #   bash bench/check.sh [BUILD]     (BUILD: a build directory, default build)
 #
 # The assignment (bench/check/Assignment.java, 100 lines of static methods:
-# primes, gcd, a sort, Fibonacci, digit sums, a Collatz walk) is made into
+# primes, gcd, a sort, Fibonacci, digit sums, a Collatz walk, on numbers its
+# Scanner reads from System.in, a default for each one missing) is made into
 # 300 submissions: most as it stands, every 7th with an off-by-one (a wrong
 # line), every 50th with a loop that never ends (stopped at the step limit),
 # and every 31st with a division by zero. They are compiled with one javac
-# call, then checked against a test file of 5 tests whose expected output is
-# java's own; the time of the check is the best of 3 runs. The translation
-# reads no System.in yet, so the 5 tests have no input: each is a run of its
-# own, as it will be when inputs differ.
+# call, then checked against a test file of 5 tests, each with an input of
+# its own (the first a blank line: every default), whose expected output is
+# java's own with that input on its standard input; the fourth's input makes
+# the assignment divide by zero, so its expected run is the reference
+# program's (the output, the exit status, the exception). The time of the
+# check is the best of 3 runs.
 set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
@@ -36,12 +39,19 @@ for i in $(seq -w 1 300); do
 done
 javac -g -d "$work/subs" "$work"/src/*.java
 javac -g -d "$work/ref" "$template"
-java -cp "$work/ref" Assignment > "$work/expected.txt"
+inputs=("" "1000 84 36 90 999" "50 17 5 10 20" "2 5 0" "400 1071 462 60 300")
 lines=$(grep -c '' "$template")
-{
-  echo "jvmstep tests"
-  for t in 1 2 3 4 5; do echo "test t$t"; echo "expect expected.txt"; done
-} > "$work/tests.txt"
+echo "jvmstep tests" > "$work/tests.txt"
+for t in 1 2 3 4 5; do
+  printf '%s\n' "${inputs[t - 1]}" > "$work/t$t.in"
+  { echo "test t$t"; echo "input t$t.in"; } >> "$work/tests.txt"
+  if [ "$t" = 4 ]; then
+    echo "expect ref/Assignment.class" >> "$work/tests.txt"
+  else
+    java -cp "$work/ref" Assignment < "$work/t$t.in" > "$work/t$t.out"
+    echo "expect t$t.out" >> "$work/tests.txt"
+  fi
+done
 best=""
 for run in 1 2 3; do
   start=$(date +%s.%N)

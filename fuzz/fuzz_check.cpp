@@ -11,7 +11,11 @@
 //      3000 steps into the table and the JSON
 //   3  a test file written beside a submission "a.jsm" (the bytes after the
 //      first 0 byte, or none): read with its files, and the submission run
-//      against its tests
+//      against its tests, their inputs given (a .jsm reads none: each is
+//      left unread); then each test's input given to a program that reads
+//      one, with a place for 64 bytes of it, which prints the input's length
+//      word and its first 4 bytes: an input that fits must be read back as
+//      placed, a larger one refused with the room named and nothing run
 // The files are in a scratch directory (the working directory). ASan and
 // UBSan check every access on the way.
 #include <unistd.h>
@@ -23,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "assembler.h"
 #include "check.h"
 #include "debugger.h"
+#include "mapwriter.h"
 
 namespace {
 
@@ -52,6 +58,46 @@ void writefile(const char* name, const std::string& bytes) {
     std::abort();
 }
 
+// The program that reads its input: the length word and the first 4 bytes
+// of the input at 5000, each printed as a line of hex.
+constexpr int READERROOM = 64;
+CheckProgram reader;
+
+void makereader() {
+    Assembly a = assemble("  iload 0\n  invokeinterface\n  iload 4\n  invokeinterface\nhalt: goto halt\n");
+    if (!a.ok()) violation("the reader does not assemble");
+    reader.path = "reader.jsm";
+    reader.map = assemblymap(a, "reader.jsm");
+    reader.map->input = DebugInfo::Range{5000, 5000 + 3 + READERROOM};
+    reader.image = std::move(a.image);
+}
+
+std::string hexword(const uint8_t* b) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string line;
+    for (int i = 0; i < 4; ++i) {
+        if (i) line += ' ';
+        line += digits[b[i] >> 4];
+        line += digits[b[i] & 15];
+    }
+    return line + "\n";
+}
+
+void runreader(const CheckTest& test) {
+    const CheckRun run = runcheckprogram(reader, test.input, 3000, &test.output);
+    if (test.input.size() > static_cast<size_t>(READERROOM)) {
+        if (run.inputrefused.find("room for 64 bytes") == std::string::npos || run.steps != 0)
+            violation("an input beyond the room was not refused with the room named");
+        return;
+    }
+    if (!run.inputrefused.empty()) violation("an input that fits was refused");
+    const uint32_t n = static_cast<uint32_t>(test.input.size());
+    const uint8_t length[4] = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
+    uint8_t first[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < 4 && i < test.input.size(); ++i) first[i] = static_cast<uint8_t>(test.input[i]);
+    if (run.output != hexword(length) + hexword(first)) violation("the input was not read back as it was placed");
+}
+
 void runprogram(const std::string& path, const std::vector<CheckTest>& tests) {
     const std::vector<CheckOutcome> outcomes = runcheck({path}, tests, 3000, 1);
     if (outcomes.size() != tests.size()) violation("a row for each test");
@@ -73,6 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     scratch = name;
     std::atexit(removescratch);
+    makereader();
     return 0;
 }
 
@@ -120,11 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const size_t zero = rest.find('\0');
             writefile("t", rest.substr(0, zero));
             writefile("a.jsm", zero == std::string::npos ? "" : rest.substr(zero + 1));
-            writefile("in", "");
+            writefile("in", "4 5\n");
             writefile("out", "1\n");
             std::vector<CheckTest> tests;
             std::string why;
-            if (readchecktests("t", "", 3000, tests, why)) runprogram("a.jsm", tests);
+            if (readchecktests("t", "", 3000, tests, why)) {
+                runprogram("a.jsm", tests);
+                for (const CheckTest& test : tests) runreader(test);
+            }
             break;
         }
     }

@@ -2,9 +2,13 @@
 // endless, throwing, hostile files) against an expected output, a reference
 // program and a test file, with the table and the JSON compared whole; the
 // test file's reader; the command line's statuses; --open at the first
-// wrong output. The Java parts are skipped when javac is not installed.
+// wrong output. Scanner submissions against tests with inputs of their own,
+// java the judge of each row, and --open with the failing test's input.
+// The Java parts are skipped when javac is not installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -165,7 +169,7 @@ To see a failure at its first wrong output: x PROGRAM --open PROGRAM
 }
 
 // A test file: inline texts, files beside it, a reference program; an
-// input that is not empty is refused by every run until programs read one.
+// input given to a program that reads none is left unread, as java leaves it.
 TEST(Check, ATestFileOfSeveralTests) {
     NEED_JDK();
     ClassFolder folder;
@@ -193,12 +197,12 @@ TEST(Check, ATestFileOfSeveralTests) {
 subs/right/Sum.class  first       fail       52  line 4: expected nothing, printed "10"
 subs/right/Sum.class  whole       pass       52
 subs/right/Sum.class  reference   pass       52
-subs/right/Sum.class  with input  fail        -  no input: this build cannot give a program its input yet (the translation reads no System.in)
+subs/right/Sum.class  with input  pass       52
 subs/wrong/Sum.class  first       pass       41
 subs/wrong/Sum.class  whole       fail       41  line 4: expected "10", printed nothing
 subs/wrong/Sum.class  reference   fail       41  line 4: expected "10", printed nothing
-subs/wrong/Sum.class  with input  fail        -  no input: this build cannot give a program its input yet (the translation reads no System.in)
-3 of 8 passed
+subs/wrong/Sum.class  with input  fail       41  line 4: expected "10", printed nothing
+4 of 8 passed
 To see a failure at its first wrong output: x PROGRAM --open PROGRAM
 )T");
     // --input belongs to a single test.
@@ -281,8 +285,7 @@ TEST(Check, TheCommandLine) {
         {{"--check", d + "expected.txt", d + "src"}, 2, "jvmstep: the folders hold no program"},
         {{"--check", d + "subs/refused/Sum.class", d + "subs"}, 2, "jvmstep: the reference program '"},
         {{"--check", d + "subs/endless/Sum.class", d + "subs"}, 2, "jvmstep: the reference program '"},
-        {{"--check", "--input", d + "expected.txt", d + "ref/Sum.class", d + "subs/right"}, 2,
-         "jvmstep: the reference program '"},
+        {{"--check", "--input", d + "expected.txt", d + "ref/Sum.class", d + "subs/right"}, 0, ""},
         {{"--check", "--trace", d + "expected.txt", d + "subs"}, 2, "jvmstep: --check runs the programs itself"},
         {{"--check", "--keys", "x", d + "expected.txt", d + "subs"}, 2, "jvmstep: --keys, --screen"},
         {{"--json", d + "subs/image/Sum.img"}, 2, "jvmstep: --json and --open go with --check"},
@@ -304,13 +307,11 @@ TEST(Check, TheCommandLine) {
     EXPECT_NE(passed.out.find("\n" + d + "subs/right/Sum.class  " + d + "expected.txt  pass       52\n1 of 1 passed\n"),
               std::string::npos)
         << passed.out;
-    // An input is handed to each run, which cannot take one yet.
+    // An input handed to a program that reads none is left unread: the run
+    // is the one without it.
     const Outcome input = runjvmstep({"--check", "--input", d + "expected.txt", d + "expected.txt", d + "subs/right"});
-    EXPECT_EQ(input.status, 1);
-    EXPECT_NE(input.out.find("  fail        -  no input: this build cannot give a program its input yet (the "
-                             "translation reads no System.in)\n0 of 1 passed\n"),
-              std::string::npos)
-        << input.out;
+    EXPECT_EQ(input.status, 0) << input.err;
+    EXPECT_NE(input.out.find("  pass       52\n1 of 1 passed\n"), std::string::npos) << input.out;
 }
 
 // --open: the failing program in the stepper at the step that printed its
@@ -332,4 +333,330 @@ TEST(Check, OpenShowsTheStepOfTheFirstWrongLine) {
     auto rows = [](const std::string& screen) { return screen.substr(0, 81 * 24); };
     EXPECT_EQ(rows(opened.out), rows(stepped.out));
     EXPECT_NE(opened.out.find("printed the int -5"), std::string::npos) << opened.out;
+}
+
+namespace {
+
+const std::string JAVA = "/usr/bin/java";
+
+// An assignment that reads: a count N, then N tokens; it prints the sum of
+// the ints among them after each token, then the sum and how many were no int.
+const char* const TALLY = R"(import java.util.Scanner;
+
+public class Tally {
+    public static void main(String[] args) {
+        Scanner in = new Scanner(System.in);
+        int n = in.nextInt();
+        int sum = 0, words = 0;
+        for (int i = 0; i < n; i++) {
+            if (in.hasNextInt()) {
+                sum += in.nextInt();
+            } else {
+                in.next();
+                words++;
+            }
+            System.out.println("after " + (i + 1) + ": " + sum);
+        }
+        System.out.println("sum " + sum + ", words " + words);
+    }
+}
+)";
+
+// The inputs of the test file's tests, each its own; the last is larger
+// than a translated program's room for input (1024 bytes).
+struct TallyTest {
+    const char* name;
+    std::string input;
+};
+const TallyTest TALLYTESTS[] = {
+    {"one", "1\n5\n"},
+    {"three", "3\n4 -2 10\n"},
+    {"words", "4\n7 x 1 yy\n"},
+    {"too long", [] {
+         std::string ones = "600\n";
+         for (int i = 0; i < 600; ++i) ones += "1 ";
+         return ones + "\n";
+     }()},
+};
+
+// The lines of a program's output, without their newlines.
+std::vector<std::string> outputlines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Tally.java as `text`, compiled into dir/folder.
+void tallysubmission(const TempDir& dir, const std::string& folder, const std::string& text) {
+    const std::string source = dir.path + "/src/" + folder + "/Tally.java";
+    write(source, text);
+    const Outcome o = runcommand(JAVAC, {"-g", "-d", dir.path + "/" + folder, source});
+    ASSERT_EQ(o.status, 0) << o.err;
+}
+
+// The class's Scanner submissions: right; wrong (one token too few read);
+// one that reads every token as an int (java's InputMismatchException on a
+// word); one that reads a token too many (NoSuchElementException at the
+// end); one that reads no input at all and prints the first test's answer.
+// The test file gives the first three tests the reference program as what
+// they must print, the fourth java's output of its input cut to fit.
+struct ScannerFolder {
+    TempDir dir;
+    fs::path before = fs::current_path();
+    const std::vector<std::string> kinds{"mismatch", "noread", "pastend", "right", "wrong"};
+    ScannerFolder() {
+        tallysubmission(dir, "ref", TALLY);
+        tallysubmission(dir, "subs/right", TALLY);
+        tallysubmission(dir, "subs/wrong", replaced(TALLY, "i < n; i++", "i < n - 1; i++"));
+        tallysubmission(dir, "subs/mismatch",
+                        replaced(TALLY, R"(            if (in.hasNextInt()) {
+                sum += in.nextInt();
+            } else {
+                in.next();
+                words++;
+            }
+)",
+                                 "            sum += in.nextInt();\n"));
+        tallysubmission(dir, "subs/pastend", replaced(TALLY, "i < n; i++", "i <= n; i++"));
+        tallysubmission(dir, "subs/noread",
+                        "public class Tally {\n    public static void main(String[] args) {\n"
+                        "        System.out.println(\"after 1: 5\");\n"
+                        "        System.out.println(\"sum 5, words 0\");\n    }\n}\n");
+        write(dir.path + "/tests/one.in", TALLYTESTS[0].input);
+        write(dir.path + "/tests/three.in", TALLYTESTS[1].input);
+        write(dir.path + "/tests/big.in", TALLYTESTS[3].input);
+        write(dir.path + "/tests/big.out", java("ref", TALLYTESTS[3].input).out);
+        write(dir.path + "/tests/cases.txt",
+              "jvmstep tests\n"
+              "test one\ninput one.in\nexpect ../ref/Tally.class\n"
+              "test three\ninput three.in\nexpect ../ref/Tally.class\n"
+              "test words\ninput <<END\n" + TALLYTESTS[2].input + "END\nexpect ../ref/Tally.class\n"
+              "test too long\ninput big.in\nexpect big.out\n");
+        fs::current_path(dir.path);
+    }
+    ~ScannerFolder() { fs::current_path(before); }
+    // java's run of the program in `folder` with `input` on its standard input.
+    Outcome java(const std::string& folder, const std::string& input) const {
+        return runcommand(JAVA, {"-cp", dir.path + "/" + folder, "Tally"}, input);
+    }
+};
+
+std::vector<CheckOutcome> checkscanner(std::vector<CheckTest>& tests) {
+    std::string why;
+    EXPECT_TRUE(readchecktests("tests/cases.txt", "", 100000, tests, why)) << why;
+    std::vector<std::string> programs;
+    EXPECT_TRUE(listcheckprograms({"subs"}, programs, why)) << why;
+    return runcheck(programs, tests, 100000, 0);
+}
+
+}  // namespace
+
+// Each test's input is placed for every run: the reference program's run
+// with it gives what the test expects, a program that reads none runs as if
+// its input were never read, and an input beyond the room fails the row with
+// the limit named. The table and the JSON whole.
+TEST(Check, ScannerSubmissionsAgainstTestsWithInputs) {
+    NEED_JDK();
+    ScannerFolder folder;
+    std::vector<CheckTest> tests;
+    const std::vector<CheckOutcome> outcomes = checkscanner(tests);
+    ASSERT_EQ(tests.size(), 4u);
+    for (size_t t = 0; t < 3; ++t) {
+        SCOPED_TRACE(tests[t].name);
+        EXPECT_EQ(tests[t].input, TALLYTESTS[t].input);
+        EXPECT_EQ(tests[t].output, folder.java("ref", TALLYTESTS[t].input).out);
+        EXPECT_EQ(tests[t].status, 0);
+    }
+    EXPECT_EQ(checktable(outcomes, "jvmstep --check tests/cases.txt"),
+              R"T(PROGRAM                    TEST      RESULT  STEPS  DETAIL
+subs/mismatch/Tally.class  one       pass      925
+subs/mismatch/Tally.class  three     pass     1916
+subs/mismatch/Tally.class  words     fail      916  line 2: expected "after 2: 7", printed nothing; threw java.util.InputMismatchException
+subs/mismatch/Tally.class  too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
+subs/noread/Tally.class    one       pass       49
+subs/noread/Tally.class    three     fail       49  line 1: expected "after 1: 4", printed "after 1: 5"
+subs/noread/Tally.class    words     fail       49  line 1: expected "after 1: 7", printed "after 1: 5"
+subs/noread/Tally.class    too long  fail       49  line 1: expected "after 1: 1", printed "after 1: 5"
+subs/pastend/Tally.class   one       fail     1093  line 2: expected "sum 5, words 0", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   three     fail     2719  line 4: expected "sum 12, words 0", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   words     fail     3127  line 5: expected "sum 8, words 2", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
+subs/right/Tally.class     one       pass     1196
+subs/right/Tally.class     three     pass     2822
+subs/right/Tally.class     words     pass     3230
+subs/right/Tally.class     too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
+subs/wrong/Tally.class     one       fail      478  line 1: expected "after 1: 5", printed "sum 0, words 0"
+subs/wrong/Tally.class     three     fail     1952  line 3: expected "after 3: 12", printed "sum 2, words 0"
+subs/wrong/Tally.class     words     fail     2500  line 4: expected "after 4: 8", printed "sum 8, words 1"
+subs/wrong/Tally.class     too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
+6 of 20 passed
+To see a failure at its first wrong output: jvmstep --check tests/cases.txt PROGRAM --open PROGRAM
+)T");
+    EXPECT_EQ(checkjson(outcomes), R"T({"passed": 6, "failed": 14, "results": [
+  {"program":"subs/mismatch/Tally.class","test":"one","result":"pass","steps":925,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/mismatch/Tally.class","test":"three","result":"pass","steps":1916,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/mismatch/Tally.class","test":"words","result":"fail","steps":916,"status":1,"line":2,"expected":"after 2: 7","printed":null,"reason":"threw java.util.InputMismatchException","step":916},
+  {"program":"subs/mismatch/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
+  {"program":"subs/noread/Tally.class","test":"one","result":"pass","steps":49,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/noread/Tally.class","test":"three","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 4","printed":"after 1: 5","reason":null,"step":20},
+  {"program":"subs/noread/Tally.class","test":"words","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 7","printed":"after 1: 5","reason":null,"step":20},
+  {"program":"subs/noread/Tally.class","test":"too long","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 1","printed":"after 1: 5","reason":null,"step":20},
+  {"program":"subs/pastend/Tally.class","test":"one","result":"fail","steps":1093,"status":1,"line":2,"expected":"sum 5, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":1093},
+  {"program":"subs/pastend/Tally.class","test":"three","result":"fail","steps":2719,"status":1,"line":4,"expected":"sum 12, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":2719},
+  {"program":"subs/pastend/Tally.class","test":"words","result":"fail","steps":3127,"status":1,"line":5,"expected":"sum 8, words 2","printed":null,"reason":"threw java.util.NoSuchElementException","step":3127},
+  {"program":"subs/pastend/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
+  {"program":"subs/right/Tally.class","test":"one","result":"pass","steps":1196,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/right/Tally.class","test":"three","result":"pass","steps":2822,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/right/Tally.class","test":"words","result":"pass","steps":3230,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/right/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
+  {"program":"subs/wrong/Tally.class","test":"one","result":"fail","steps":478,"status":0,"line":1,"expected":"after 1: 5","printed":"sum 0, words 0","reason":null,"step":297},
+  {"program":"subs/wrong/Tally.class","test":"three","result":"fail","steps":1952,"status":0,"line":3,"expected":"after 3: 12","printed":"sum 2, words 0","reason":null,"step":1771},
+  {"program":"subs/wrong/Tally.class","test":"words","result":"fail","steps":2500,"status":0,"line":4,"expected":"after 4: 8","printed":"sum 8, words 1","reason":null,"step":2319},
+  {"program":"subs/wrong/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null}
+]}
+)T");
+}
+
+// java is the judge: every row that ran says what java says of the same
+// program with the same input, the passes, the lines that differ, the
+// exception.
+TEST(Check, ScannerRowsAreWhatJavaPrints) {
+    NEED_JDK();
+    ScannerFolder folder;
+    std::vector<CheckTest> tests;
+    const std::vector<CheckOutcome> outcomes = checkscanner(tests);
+    ASSERT_EQ(outcomes.size(), folder.kinds.size() * tests.size());
+    size_t ran = 0;
+    for (size_t p = 0; p < folder.kinds.size(); ++p)
+        for (size_t t = 0; t < tests.size(); ++t) {
+            const CheckOutcome& row = outcomes[p * tests.size() + t];
+            SCOPED_TRACE(row.program + " " + row.test);
+            ASSERT_EQ(row.program, "subs/" + folder.kinds[p] + "/Tally.class");
+            if (!row.ran) continue;
+            ++ran;
+            const Outcome java = folder.java("subs/" + folder.kinds[p], tests[t].input);
+            const std::string errorline = java.err.substr(0, java.err.find('\n'));
+            const bool same = java.out == tests[t].output && java.status == tests[t].status;
+            EXPECT_EQ(row.pass, same) << java.out;
+            EXPECT_EQ(row.status, java.status);
+            if (java.status == 1) {
+                EXPECT_NE(row.reason.find("threw " + errorline.substr(errorline.find("java."))), std::string::npos)
+                    << row.reason << " / " << errorline;
+            }
+            if (row.line) {
+                const std::vector<std::string> got = outputlines(java.out);
+                const size_t i = static_cast<size_t>(row.line - 1);
+                EXPECT_EQ(row.printedline.has_value(), i < got.size());
+                if (i < got.size() && row.printedline) {
+                    EXPECT_EQ(*row.printedline, got[i]);
+                }
+            }
+        }
+    EXPECT_EQ(ran, 16u) << "the rows of the inputs that fit, and the program that reads none";
+}
+
+// --open with an input: the program opens with the input of the test it
+// failed first, at the step that printed its first wrong character, as that
+// many Enters show it when --input gives the same input; without the input
+// the same Enters show another step.
+TEST(Check, OpenWithTheInputOfTheFailingTest) {
+    NEED_JDK();
+    ScannerFolder folder;
+    const std::string d = folder.dir.path + "/";
+    const Outcome opened = runjvmstep({"--check", d + "tests/cases.txt", d + "subs", "--open",
+                                       d + "subs/wrong/Tally.class", "--keys", "", "--screen", "--extended"});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    const std::string said = "', test 'one': step ";
+    const size_t at = opened.err.find(said);
+    ASSERT_NE(at, std::string::npos) << opened.err;
+    const int step = std::atoi(opened.err.c_str() + at + said.size());
+    ASSERT_GT(step, 0) << opened.err;
+    // java's output and the expected one part at a character that the step printed.
+    const std::string printed = folder.java("subs/wrong", TALLYTESTS[0].input).out;
+    const std::string expected = folder.java("ref", TALLYTESTS[0].input).out;
+    size_t differ = 0;
+    while (differ < printed.size() && differ < expected.size() && printed[differ] == expected[differ]) ++differ;
+    ASSERT_LT(differ, printed.size());
+    EXPECT_NE(opened.out.find(std::string("printed the char '") + printed[differ] + "'"), std::string::npos)
+        << opened.out;
+
+    const Outcome translated = runcommand(JVMSTEP_ASM, {d + "subs/wrong/Tally.class", "-o", d + "wrong.img"});
+    ASSERT_EQ(translated.status, 0) << translated.err;
+    std::string enters;
+    for (int i = 0; i < step; ++i) enters += "\\r";
+    const Outcome stepped =
+        runjvmstep({"--input", d + "tests/one.in", "--keys", enters, "--screen", "--extended", d + "wrong.img"});
+    const Outcome noinput = runjvmstep({"--keys", enters, "--screen", "--extended", d + "wrong.img"});
+    auto rows = [](const std::string& screen) { return screen.substr(0, 81 * 24); };
+    EXPECT_EQ(rows(opened.out), rows(stepped.out));
+    EXPECT_NE(rows(opened.out), rows(noinput.out));
+
+    // A failure that ran comes before one whose input did not fit, whatever
+    // the order of the tests.
+    write(d + "tests/bigfirst.txt",
+          "jvmstep tests\ntest too long\ninput big.in\nexpect big.out\n"
+          "test one\ninput one.in\nexpect ../ref/Tally.class\n");
+    const Outcome later = runjvmstep({"--check", d + "tests/bigfirst.txt", d + "subs", "--open",
+                                      d + "subs/wrong/Tally.class", "--keys", "", "--screen", "--extended"});
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_NE(later.err.find("', test 'one': step " + std::to_string(step) + "\n"), std::string::npos) << later.err;
+    EXPECT_EQ(rows(later.out), rows(stepped.out));
+
+    // A program whose only failures are inputs beyond its room cannot be opened.
+    const Outcome right = runjvmstep({"--check", d + "tests/cases.txt", d + "subs", "--open",
+                                      d + "subs/right/Tally.class", "--keys", "", "--screen"});
+    EXPECT_EQ(right.status, 1);
+    EXPECT_EQ(right.err, "jvmstep: '" + d +
+                             "subs/right/Tally.class' cannot be opened: the input is 1205 bytes; this program has "
+                             "room for 1024 bytes of input\n");
+    EXPECT_EQ(right.out, "");
+}
+
+// The command line with a single test's input: the reference program's run
+// with it is what a submission must print; an input beyond a reference
+// program's room is a wrong parameter, with the limit named.
+TEST(Check, TheCommandLineWithAnInput) {
+    NEED_JDK();
+    ScannerFolder folder;
+    const std::string d = folder.dir.path + "/";
+    const Outcome three = runjvmstep({"--check", "--input", d + "tests/three.in", d + "ref/Tally.class", d + "subs"});
+    EXPECT_EQ(three.status, 1) << three.err;
+    for (const char* row : {"subs/mismatch/Tally.class  " , "subs/right/Tally.class     "}) {
+        EXPECT_NE(three.out.find(d + row + d + "ref/Tally.class  pass"), std::string::npos) << row << three.out;
+    }
+    EXPECT_NE(three.out.find("\n2 of 5 passed\nTo see a failure at its first wrong output: jvmstep --check --input " +
+                             d + "tests/three.in " + d + "ref/Tally.class PROGRAM --open PROGRAM\n"),
+              std::string::npos)
+        << three.out;
+    const Outcome right = runjvmstep({"--check", "--input", d + "tests/three.in", d + "ref/Tally.class",
+                                      d + "subs/right", d + "subs/mismatch"});
+    EXPECT_EQ(right.status, 0) << right.out << right.err;
+    // An image with its map beside it takes its input as the class file does.
+    fs::create_directories(d + "img");
+    const Outcome translated = runcommand(JVMSTEP_ASM, {d + "subs/right/Tally.class", "-o", d + "img/Tally.img"});
+    ASSERT_EQ(translated.status, 0) << translated.err;
+    const Outcome image = runjvmstep({"--check", "--input", d + "tests/three.in", d + "ref/Tally.class", d + "img"});
+    EXPECT_EQ(image.status, 0) << image.out << image.err;
+    EXPECT_NE(image.out.find(d + "img/Tally.img  " + d + "ref/Tally.class  pass     2822\n"), std::string::npos)
+        << image.out;
+    const Outcome big = runjvmstep({"--check", "--input", d + "tests/big.in", d + "ref/Tally.class", d + "subs"});
+    EXPECT_EQ(big.status, 2);
+    EXPECT_EQ(big.err, "jvmstep: the reference program '" + d +
+                           "ref/Tally.class' cannot take its input: the input is 1205 bytes; this program has room "
+                           "for 1024 bytes of input\n");
+    // Against an expected text, an input beyond the room fails the rows of
+    // the programs that read input, and only theirs.
+    const Outcome bigtext =
+        runjvmstep({"--check", "--json", "--input", d + "tests/big.in", d + "tests/big.out", d + "subs"});
+    EXPECT_EQ(bigtext.status, 1);
+    EXPECT_NE(bigtext.out.find("{\"passed\": 0, \"failed\": 5, "), std::string::npos) << bigtext.out;
+    size_t refused = 0;
+    for (size_t at = bigtext.out.find("room for 1024 bytes"); at != std::string::npos;
+         at = bigtext.out.find("room for 1024 bytes", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, 4u) << bigtext.out;
 }

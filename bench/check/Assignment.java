@@ -1,13 +1,16 @@
-// bench/check.sh's assignment: static methods as a first course sets them.
+// bench/check.sh's assignment: static methods as a first course sets them,
+// on numbers read from the input (a missing one is the default).
+import java.util.Scanner;
+
 public class Assignment {
+    static int read(Scanner in, int otherwise) {
+        return in.hasNextInt() ? in.nextInt() : otherwise;
+    }
+
     static boolean isprime(int n) {
-        if (n < 2) {
-            return false;
-        }
+        if (n < 2) return false;
         for (int i = 2; i * i <= n; i++) {
-            if (n % i == 0) {
-                return false;
-            }
+            if (n % i == 0) return false;
         }
         return true;
     }
@@ -65,26 +68,23 @@ public class Assignment {
     }
 
     public static void main(String[] args) {
-        int primes = 0;
-        for (int n = 0; n < 400; n++) {
-            if (isprime(n)) {
-                primes++;
-            }
+        Scanner in = new Scanner(System.in);
+        int primes = 0, below = read(in, 400);
+        for (int n = 0; n < below; n++) {
+            primes += isprime(n) ? 1 : 0;
         }
         System.out.println(primes);
-        System.out.println(gcd(1071, 462));
-        System.out.println(fibonacci(60));
-        int digits = 0;
-        for (int n = 1; n <= 300; n++) {
+        System.out.println(gcd(read(in, 1071), read(in, 462)));
+        System.out.println(fibonacci(read(in, 60)));
+        int digits = 0, upto = read(in, 300);
+        for (int n = 1; n <= upto; n++) {
             digits += digitsum(n);
         }
         System.out.println(digits);
         int longest = 0;
         for (int step = 0; step < 200; step++) {
             int c = collatz(step + 1);
-            if (c > longest) {
-                longest = c;
-            }
+            longest = Math.max(longest, c);
         }
         System.out.println(longest);
         int[] a = new int[40];

@@ -290,9 +290,10 @@ Task<void> openloaded(JVM& machine, void* debugger) {
     }
 }
 
-// Opens `program` in the stepper at `step`: its image is written to a folder
-// of its own under $TMPDIR (or /tmp), which goes when the stepper ends.
-int openinstepper(const Options& options, const CheckProgram& program, uint64_t step) {
+// Opens `program` in the stepper at `step`, with the input of the test it
+// failed placed as the check placed it: its image is written to a folder of
+// its own under $TMPDIR (or /tmp), which goes when the stepper ends.
+int openinstepper(const Options& options, const CheckProgram& program, const std::string& input, uint64_t step) {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/jvmstep-open-XXXXXX";
     if (!mkdtemp(folder.data())) {
@@ -319,6 +320,7 @@ int openinstepper(const Options& options, const CheckProgram& program, uint64_t 
     debugger.extended = options.extended;
     debugger.predict = options.predict;
     debugger.runlimit = options.runlimitgiven ? options.runlimit : CHECKRUNLIMIT;
+    debugger.input = &input;
     OpenMap openmap{program.map ? &*program.map : nullptr, program.path, &debugger.mappath};
     debugger.readmap = &openreadmap;
     debugger.mapcontext = &openmap;
@@ -388,12 +390,11 @@ int checkmain(const Options& options) {
             return 2;
         }
         const std::vector<CheckOutcome> outcomes = runcheck({options.open}, tests, limit, 1);
+        // The first failure that ran; a test whose input did not fit ran
+        // nothing to show, but another test may have.
         const CheckOutcome* failed = nullptr;
         for (const CheckOutcome& o : outcomes)
-            if (!o.pass) {
-                failed = &o;
-                break;
-            }
+            if (!o.pass && (!failed || (o.ran && !failed->ran))) failed = &o;
         const std::string name = printable(options.open);
         if (!failed) {
             std::fprintf(stderr, "jvmstep: '%s' passed every test: nothing to open\n", name.c_str());
@@ -406,7 +407,8 @@ int checkmain(const Options& options) {
         const uint64_t step = failed->wrongstep ? failed->wrongstep : failed->steps;
         std::fprintf(stderr, "jvmstep: '%s', test '%s': step %llu\n", name.c_str(), printable(failed->test).c_str(),
                      static_cast<unsigned long long>(step));
-        return openinstepper(options, loadcheckprogram(options.open), step);
+        const std::string& input = tests[static_cast<size_t>(failed - outcomes.data())].input;
+        return openinstepper(options, loadcheckprogram(options.open), input, step);
     }
     const std::vector<CheckOutcome> outcomes = runcheck(programs, tests, limit, 0);
     bool allpassed = true;

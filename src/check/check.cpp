@@ -113,8 +113,8 @@ CheckRun runcheckprogram(const CheckProgram& program, const std::string& input, 
     JVM machine;
     machine.drawing = false;
     machine.loadimage(program.image.data());
-    if (!giveprograminput(machine, input, run.inputrefused)) return run;
     const DebugInfo* info = program.map ? &*program.map : nullptr;
+    if (!giveprograminput(machine, info, input, run.inputrefused)) return run;
     std::vector<uint8_t> newlinesites;
     if (info)
         for (const DebugInfo::PrintSite& site : info->prints)
@@ -301,7 +301,7 @@ CheckOutcome judge(const CheckProgram& program, const CheckTest& test, uint64_t 
     }
     const CheckRun run = runcheckprogram(program, test.input, limit, &test.output);
     if (!run.inputrefused.empty()) {
-        outcome.reason = "no input: " + run.inputrefused;
+        outcome.reason = run.inputrefused;
         return outcome;
     }
     outcome.ran = true;

@@ -6,6 +6,8 @@
 // A test is an input for the program (its System.in) and what it must
 // print: the expected standard output, the exit status --output would end
 // with, and for an exception or a fault the first line of standard error.
+// The input is placed where the program's map says before its first step,
+// as --input places it; a program whose map places none leaves it unread.
 // A reference program gives all three by its own run. A program passes a
 // test when all three are the same.
 //
@@ -54,7 +56,7 @@ struct CheckRun {
     int status = 0;         // as --output ends: 0 halt, 1 Java exception, 3 fault, 4 run limit
     std::string errorline;  // the first line of standard error --output writes, without its newline
     uint64_t steps = 0;     // the steps it ran, the last (halt, fault) among them
-    std::string inputrefused;  // why the input could not be given; then nothing ran
+    std::string inputrefused;  // why the input could not be placed (too large); then nothing ran
     // The step after which the output stopped being the start of `expected`
     // (0: it never did); the last step when it printed too little.
     uint64_t wrongstep = 0;

@@ -210,9 +210,9 @@ int OutputRun::run(JVM& machine) {
     LoadedMap map = loadmap(given ? options->map : mapnamefor(imagepath), given, machine.loadedfile, IMAGESIZE);
     if (!map.warning.empty()) std::fprintf(stderr, "jvmstep: %s\n", map.warning.c_str());
     const DebugInfo* info = map.info ? &*map.info : nullptr;
-    if (options->input && info && info->input) {
+    if (options->input) {
         std::string why;
-        if (!placeinput(machine.loadedfile, *info, *options->input, why)) {
+        if (!giveprograminput(machine, info, *options->input, why)) {
             std::fprintf(stderr, "jvmstep: %s\n", why.c_str());
             return 1;
         }
@@ -285,8 +285,7 @@ int runoutput(char* path, const OutputOptions& options, Run& run) {
     return status;
 }
 
-bool giveprograminput(JVM&, const std::string& input, std::string& why) {
-    if (input.empty()) return true;
-    why = "this build cannot give a program its input yet (the translation reads no System.in)";
-    return false;
+bool giveprograminput(JVM& machine, const DebugInfo* map, const std::string& input, std::string& why) {
+    if (!map || !map->input) return true;
+    return placeinput(machine.loadedfile, *map, input, why);
 }

@@ -68,7 +68,10 @@ std::string javaexception(const DebugInfo& map, const DebugInfo::ExceptionSite& 
 std::string faultdescription(const StepRecord& last);
 
 // The text a program reads as its standard input (System.in, for a Scanner)
-// handed to `machine` for its run: every run that takes an input (--check's
-// tests) goes through here. The translation reads no System.in yet, so only
-// an empty input is taken; any other is refused, and `why` says so.
-bool giveprograminput(JVM& machine, const std::string& input, std::string& why);
+// handed to `machine`, just loaded, before its first step: every run that
+// takes an input (--check's tests) goes through here. With a map that names
+// a place for input, the input is written there (placeinput); an input larger
+// than that place is refused, `why` naming the limit, and nothing is written.
+// A program whose map names none reads no input: it runs as java runs a
+// program that never reads its standard input, and the input is not used.
+bool giveprograminput(JVM& machine, const DebugInfo* map, const std::string& input, std::string& why);
