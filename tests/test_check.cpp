@@ -126,6 +126,32 @@ To see a failure at its first wrong output: jvmstep --check expected.txt PROGRAM
 )T");
 }
 
+// An expected text written on another system ends its lines with CR LF:
+// it is the same text as the program's, whichever file holds it; a CR alone
+// is the program's to print and stays.
+TEST(Check, ExpectedLinesEndedWithCarriageReturns) {
+    NEED_JDK();
+    ClassFolder folder;
+    write(folder.dir.path + "/crlf.txt", "1\r\n3\r\n6\r\n10\r\n");
+    write(folder.dir.path + "/tests.txt", "jvmstep tests\ntest crlf\nexpect crlf.txt\n");
+    write(folder.dir.path + "/lonecr.txt", "1\r3\n6\n10\n");
+    for (const char* expected : {"crlf.txt", "tests.txt"}) {
+        SCOPED_TRACE(expected);
+        std::vector<CheckTest> tests;
+        std::string why;
+        ASSERT_TRUE(readchecktests(expected, "", 100000, tests, why)) << why;
+        ASSERT_EQ(tests.size(), 1u);
+        EXPECT_EQ(tests[0].output, "1\n3\n6\n10\n");
+        const std::vector<CheckOutcome> right = runcheck({"subs/right/Sum.class"}, tests, 100000, 0);
+        ASSERT_EQ(right.size(), 1u);
+        EXPECT_TRUE(right[0].pass);
+    }
+    std::vector<CheckTest> tests;
+    std::string why;
+    ASSERT_TRUE(readchecktests("lonecr.txt", "", 100000, tests, why)) << why;
+    EXPECT_EQ(tests[0].output, "1\r3\n6\n10\n");
+}
+
 // A reference program gives the expected run; the JSON holds every row.
 TEST(Check, AgainstAReferenceProgramAsJson) {
     NEED_JDK();

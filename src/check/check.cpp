@@ -224,6 +224,17 @@ bool readtext(const std::string& path, const char* what, std::string& text, std:
     return false;
 }
 
+// An expected output as a program on this system prints it: lines that a
+// text file made elsewhere ends with "\r\n" end with "\n", as java's
+// println ends them here (a CR alone, which a program may print, stays).
+std::string expectedtext(std::string text) {
+    size_t to = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[to++] = text[i];
+    text.resize(to);
+    return text;
+}
+
 }  // namespace
 
 bool readchecktests(const std::string& expected, const std::string& inputfile, uint64_t limit,
@@ -242,7 +253,7 @@ bool readchecktests(const std::string& expected, const std::string& inputfile, u
     if (!ischeckspec(text)) {
         CheckTest test;
         test.name = expected;
-        test.output = std::move(text);
+        test.output = expectedtext(std::move(text));
         if (!inputfile.empty() && !readtext(inputfile, "an input", test.input, why)) return false;
         tests.push_back(std::move(test));
         return true;
@@ -274,6 +285,8 @@ bool readchecktests(const std::string& expected, const std::string& inputfile, u
             if (!referencerun(beside(entry.expect), test, limit, why)) return false;
         } else if (!readtext(beside(entry.expect), "an expected output", test.output, why)) {
             return false;
+        } else {
+            test.output = expectedtext(std::move(test.output));
         }
         tests.push_back(std::move(test));
     }
