@@ -11,14 +11,14 @@ void pututf8(std::string& out, char32_t c) {
 
 std::string screenrow(const TextScreen& screen, int row) {
     std::string out;
-    for (int x = 1; x <= TextScreen::COLS; ++x) pututf8(out, cp437(screen.charat(x, row)));
+    for (int x = 1; x <= TextScreen::COLS; ++x) pututf8(out, cellchar(screen.charat(x, row)));
     return out;
 }
 
 std::string shownrow(const TextScreen& screen, int row) {
     if (!screen.larger() && screen.rows == TextScreen::ROWS) return screenrow(screen, row);
     std::string out;
-    for (int x = 1; x <= screen.cols; ++x) pututf8(out, cp437(screen.shownch(x, row)));
+    for (int x = 1; x <= screen.cols; ++x) pututf8(out, cellchar(screen.shownch(x, row)));
     return out;
 }
 
