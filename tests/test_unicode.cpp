@@ -23,21 +23,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t U = TextScreen::UNICELL;
+// The cell of a character the PC set lacks.
+constexpr ScreenCell cellof(char32_t c) { return static_cast<ScreenCell>(c < 256 ? TextScreen::LATIN1CELL + c : c); }
 
 TEST(Unicode, CellsOfCharacters) {
     struct Case {
         const char* text;
-        std::vector<uint32_t> cells;
+        std::vector<ScreenCell> cells;
     };
     const Case cases[] = {
         {"ab", {'a', 'b'}},
         {"\xC3\xB6\xC3\x9F", {0x94, 0xE1}},                    // ö ß: their PC codes
-        {"\xCE\xB1\xCE\xBC", {0xE0, U + 0x3BC}},              // α is a PC character, μ is not (µ is)
+        {"\xCE\xB1\xCE\xBC", {0xE0, cellof(0x3BC)}},              // α is a PC character, μ is not (µ is)
         {"\xC2\xB5", {0xE6}},                                  // the micro sign µ
-        {"\xD0\x9F\xD1\x80", {U + 0x41F, U + 0x440}},          // Пр
-        {"\xC3\x80", {U + 0xC0}},                              // À: Latin-1, not the PC's code 0xC0
-        {"\xE2\x82\xAC", {U + 0x20AC}},                        // €
+        {"\xD0\x9F\xD1\x80", {cellof(0x41F), cellof(0x440)}},          // Пр
+        {"\xC3\x80", {cellof(0xC0)}},                              // À: Latin-1, not the PC's code 0xC0
+        {"\xE2\x82\xAC", {cellof(0x20AC)}},                        // €
         {"?", {'?'}},
         {"\xE5\x90\x8D", {'?'}},                               // 名 takes two columns
         {"\xEF\xBC\xA1", {'?'}},                               // a fullwidth A
@@ -53,10 +54,10 @@ TEST(Unicode, CellsOfCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        uint32_t cells[8] = {};
+        ScreenCell cells[8] = {};
         const int n = unicells(c.text, cells, 8);
         ASSERT_EQ(n, static_cast<int>(c.cells.size()));
-        EXPECT_EQ(std::vector<uint32_t>(cells, cells + n), c.cells);
+        EXPECT_EQ(std::vector<ScreenCell>(cells, cells + n), c.cells);
         // As many cells as pccells() makes, and the same where the PC set has it.
         uint8_t pc[8] = {};
         ASSERT_EQ(pccells(c.text, pc, 8), n);
@@ -66,11 +67,11 @@ TEST(Unicode, CellsOfCharacters) {
             }
     }
     // What a cell shows: a code point as itself, a PC code as the PC draws it.
-    EXPECT_EQ(cellchar(U + 0x41F), U'\u041F');
-    EXPECT_EQ(cellchar(U + 0xC0), U'\u00C0');
+    EXPECT_EQ(cellchar(cellof(0x41F)), U'\u041F');
+    EXPECT_EQ(cellchar(cellof(0xC0)), U'\u00C0');
     EXPECT_EQ(cellchar(0xC0), U'\u2514');
     EXPECT_EQ(cellchar(26), U'\u2192');
-    uint32_t two[2];
+    ScreenCell two[2];
     EXPECT_EQ(unicells("\xD0\x9F\xD0\x9F\xD0\x9F", two, 2), 3) << "counted past the room";
 }
 
@@ -143,14 +144,14 @@ TEST(Unicode, NamesInCyrillicGreekAndGermanAreTheirCharacters) {
         // The cells themselves: a PC code where the PC set has the character.
         const struct {
             int x;
-            uint32_t cell;
-        } cells[] = {{4, U + 0x41F}, {9, U + 0x442}, {10, '.'}, {23, 0xEE}, {24, U + 0x3BC}, {26, 0xE0},
-                     {28, U + 0x3CC}, {43, 0x94}, {51, U + 0x20AC}, {53, '?'}, {54, '?'}, {55, ' '}, {56, '-'}};
+            ScreenCell cell;
+        } cells[] = {{4, cellof(0x41F)}, {9, cellof(0x442)}, {10, '.'}, {23, 0xEE}, {24, cellof(0x3BC)}, {26, 0xE0},
+                     {28, cellof(0x3CC)}, {43, 0x94}, {51, cellof(0x20AC)}, {53, '?'}, {54, '?'}, {55, ' '}, {56, '-'}};
         for (const auto& cell : cells) EXPECT_EQ(run.screen.shownch(cell.x, 4), cell.cell) << "column " << cell.x;
         for (int x = 3; x <= 16; ++x) EXPECT_EQ(run.screen.attrat(x, 4), extended::SOURCE) << "column " << x;
         for (int x = 17; x <= 55; ++x) EXPECT_EQ(run.screen.attrat(x, 4), extended::SOURCETEXT) << "column " << x;
         EXPECT_EQ(run.at(1, 22, 80), "ILOAD 32 pushed 6 from ширина (5032..5035)" + std::string(38, ' '));
-        EXPECT_EQ(run.screen.shownch(24, 22), U + 0x448);
+        EXPECT_EQ(run.screen.shownch(24, 22), cellof(0x448));
         if (rows == 25) continue;
 
         // The panels, a character a cell: the source lines, the locals in
@@ -200,7 +201,7 @@ TEST(Unicode, NamesInCyrillicGreekAndGermanAreTheirCharacters) {
     const Shown breakpoint(image, "KПривет.java:4\\r", 80, 25);
     // 80 characters, in more bytes: a row that fits is not cut.
     EXPECT_EQ(breakpoint.at(1, 23, 80), "Step 0 | 1 breakpoint | 0 watches | Breakpoint set at 42 (line 4 of Привет.java)");
-    EXPECT_EQ(breakpoint.screen.shownch(69, 23), U + 0x41F);
+    EXPECT_EQ(breakpoint.screen.shownch(69, 23), cellof(0x41F));
     EXPECT_EQ(runjvmstep({"--output", image}).out, "42\n");
 }
 

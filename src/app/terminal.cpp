@@ -279,7 +279,7 @@ private:
     bool noticeshown = false;       // the size notice stands, for the present size
     int drawngap = 23;              // the gap row of the last full draw
     uint64_t shownversion = 0;
-    std::vector<uint32_t> shownch;  // the whole screen as last drawn ...
+    std::vector<ScreenCell> shownch;  // the whole screen as last drawn ...
     std::vector<uint8_t> shownattr;
     attr_t attrs[256];              // per model attribute: terminal attributes ...
     short pairs[256];               // ... and colour pair
@@ -380,10 +380,10 @@ private:
 
     // The cell (x, y) of the whole screen (1-based), as the model shows it.
     void cell(int x, int y) {
-        const uint32_t c = model.shownch(x, y);
+        const ScreenCell c = model.shownch(x, y);
         const uint8_t a = model.shownattr(x, y);
         cchar_t cc;
-        if (c >= TextScreen::UNICELL) {
+        if (c >= 256) {
             // A character of a name or a source line that the PC set lacks:
             // itself where the terminal shows it in one column.
             wchar_t w[2] = {static_cast<wchar_t>(cellchar(c)), 0};
@@ -425,7 +425,7 @@ private:
                 int x = 1;
                 if (framerow) {
                     const int from = (framerow - 1) * COLS80;
-                    if (std::memcmp(model.ch + from, shownch.data() + start, COLS80 * sizeof(uint32_t)) != 0 ||
+                    if (std::memcmp(model.ch + from, shownch.data() + start, COLS80 * sizeof(ScreenCell)) != 0 ||
                         std::memcmp(model.attr + from, shownattr.data() + start, COLS80) != 0)
                         for (int i = 0; i < COLS80; ++i)
                             if (model.ch[from + i] != shownch[start + i] || model.attr[from + i] != shownattr[start + i])
@@ -434,7 +434,7 @@ private:
                 }
                 if (x > cols) continue;
                 const size_t first = start + static_cast<size_t>(x - 1), n = static_cast<size_t>(cols - x + 1);
-                if (std::memcmp(model.outerch.data() + first, shownch.data() + first, n * sizeof(uint32_t)) == 0 &&
+                if (std::memcmp(model.outerch.data() + first, shownch.data() + first, n * sizeof(ScreenCell)) == 0 &&
                     std::memcmp(model.outerattr.data() + first, shownattr.data() + first, n) == 0)
                     continue;
                 for (int cx = x; cx <= cols; ++cx) {

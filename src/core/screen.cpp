@@ -15,7 +15,7 @@ void TextScreen::reset() {
 }
 
 void TextScreen::clear() {
-    std::fill(std::begin(ch), std::end(ch), uint32_t{' '});
+    std::fill(std::begin(ch), std::end(ch), ScreenCell{' '});
     std::memset(attr, color, sizeof attr);
     std::fill(outerch.begin(), outerch.end(), ' ');
     std::fill(outerattr.begin(), outerattr.end(), 7);
@@ -56,7 +56,7 @@ void TextScreen::outerwrite(int x, int y, const char* text, int n, uint8_t a) {
     if (count <= 0) return;
     const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
     const char* const t = text + (from - x);
-    uint32_t* const to = outerch.data() + cell;
+    ScreenCell* const to = outerch.data() + cell;
     for (int i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(t[i]);
     std::memset(outerattr.data() + cell, a, static_cast<size_t>(count));
     ++version;
@@ -68,18 +68,18 @@ void TextScreen::outerwrite(int x, int y, const char* text, const uint8_t* attrs
     if (count <= 0) return;
     const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
     const char* const t = text + (from - x);
-    uint32_t* const to = outerch.data() + cell;
+    ScreenCell* const to = outerch.data() + cell;
     for (int i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(t[i]);
     std::memcpy(outerattr.data() + cell, attrs + (from - x), static_cast<size_t>(count));
     ++version;
 }
 
-void TextScreen::outerwrite(int x, int y, const uint32_t* cells, const uint8_t* attrs, int n) {
+void TextScreen::outerwrite(int x, int y, const ScreenCell* cells, const uint8_t* attrs, int n) {
     int from = 0;
     const int count = outerpart(*this, x, y, n, from);
     if (count <= 0) return;
     const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
-    std::memcpy(outerch.data() + cell, cells + (from - x), static_cast<size_t>(count) * sizeof(uint32_t));
+    std::memcpy(outerch.data() + cell, cells + (from - x), static_cast<size_t>(count) * sizeof(ScreenCell));
     std::memcpy(outerattr.data() + cell, attrs + (from - x), static_cast<size_t>(count));
     ++version;
 }
@@ -293,13 +293,14 @@ bool onecolumn(char32_t c) {
 
 }  // namespace
 
-uint32_t unicell(char32_t c) {
+ScreenCell unicell(char32_t c) {
     const uint8_t pc = pccode(c);
     if (pc != '?' || c == U'?') return pc;
-    return onecolumn(c) ? TextScreen::UNICELL + c : uint32_t{'?'};
+    if (!onecolumn(c)) return '?';
+    return static_cast<ScreenCell>(c < 256 ? TextScreen::LATIN1CELL + c : c);
 }
 
-int unicells(std::string_view text, uint32_t* cells, int room) {
+int unicells(std::string_view text, ScreenCell* cells, int room) {
     const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     int count = 0;

@@ -5,8 +5,11 @@
 // cursor and a current colour. A cell's character is a code of the PC
 // character set (0..255, so the marker arrow is code 26), or, for text that
 // came as UTF-8 (names and source text from a debug map) and holds a
-// character the PC set lacks, that character's code point plus UNICELL
-// (unicell(), cellchar()). Everything the program shows is drawn here; a terminal backend, a
+// character the PC set lacks, that character: its code point, which lies in
+// the Basic Multilingual Plane, or for one of Latin-1 (below 256, where the
+// PC codes are) LATIN1CELL plus its code point, in the surrogates, which are
+// never characters (unicell(), cellchar()). Two bytes a cell: a redraw
+// moves no more than it must. Everything the program shows is drawn here; a terminal backend, a
 // screen dump or a test only ever looks at the model.
 //
 // The console functions below act on the current screen and key source, the way
@@ -33,15 +36,17 @@
 #include <string_view>
 #include <vector>
 
+using ScreenCell = uint16_t;  // what a cell shows (see above)
+
 struct TextScreen {
     static constexpr int COLS = 80;
     static constexpr int ROWS = 25;
     static constexpr int CELLS = COLS * ROWS;
     static constexpr int SHORTRUN = 16;  // write() copies runs this short itself
 
-    static constexpr uint32_t UNICELL = 0x1000000;  // added to a code point the PC set lacks
+    static constexpr ScreenCell LATIN1CELL = 0xD800;  // plus a code point of Latin-1 the PC set lacks
 
-    uint32_t ch[CELLS];
+    ScreenCell ch[CELLS];
     uint8_t attr[CELLS];
     int pos = 0;              // cursor as a cell index; CELLS means "past the end"
     bool cursor_visible = true;
@@ -58,7 +63,7 @@ struct TextScreen {
     static constexpr int MAXCOLS = 500, MAXROWS = 200;
     int cols = COLS, rows = ROWS;
     int gaprow = 23;
-    std::vector<uint32_t> outerch;
+    std::vector<ScreenCell> outerch;
     std::vector<uint8_t> outerattr;
 
     TextScreen() { reset(); }
@@ -74,7 +79,7 @@ struct TextScreen {
     }
     bool outer(int x, int y) const { return x > COLS || framerow(y) == 0; }
     // What the whole screen shows at (x, y), 1 <= x <= cols, 1 <= y <= rows.
-    uint32_t shownch(int x, int y) const {
+    ScreenCell shownch(int x, int y) const {
         return outer(x, y) ? outerch[static_cast<size_t>((y - 1) * cols + (x - 1))] : charat(x, framerow(y));
     }
     uint8_t shownattr(int x, int y) const {
@@ -84,7 +89,7 @@ struct TextScreen {
     // of the frame are left alone), one attribute for all or one each.
     void outerwrite(int x, int y, const char* text, int n, uint8_t attr);
     void outerwrite(int x, int y, const char* text, const uint8_t* attrs, int n);
-    void outerwrite(int x, int y, const uint32_t* cells, const uint8_t* attrs, int n);
+    void outerwrite(int x, int y, const ScreenCell* cells, const uint8_t* attrs, int n);
     // The row of the whole screen that shows the cursor, or 0.
     int cursorrow() const {
         const int r = row();
@@ -111,7 +116,7 @@ struct TextScreen {
     void write(const char* s, int n) {
         if (n > CELLS - pos) n = CELLS - pos;
         if (n <= 0) return;
-        uint32_t* const to = ch + pos;
+        ScreenCell* const to = ch + pos;
         uint8_t* const as = attr + pos;
         if (n <= SHORTRUN) {
             // Most runs are a few characters (a label, two hex digits, a
@@ -123,20 +128,26 @@ struct TextScreen {
                 as[i] = c;
             }
         } else {
-            for (int i = 0; i < n; ++i) to[i] = static_cast<uint8_t>(s[i]);
+            widen(to, s, n);
             std::memset(as, color, static_cast<size_t>(n));
         }
         pos += n;
         ++version;
     }
     // n cells at once (unicells()), clipped at the end.
-    void writecells(const uint32_t* cells, int n) {
+    void writecells(const ScreenCell* cells, int n) {
         if (n > CELLS - pos) n = CELLS - pos;
         if (n <= 0) return;
         std::memcpy(ch + pos, cells, static_cast<size_t>(n) * sizeof *ch);
         std::memset(attr + pos, color, static_cast<size_t>(n));
         pos += n;
         ++version;
+    }
+    // Bytes to cells, a run at a time: the pointers never overlap, which the
+    // compiler must be told to copy many at once.
+    static void widen(ScreenCell* __restrict to, const char* __restrict from, int n) {
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(from);
+        for (int i = 0; i < n; ++i) to[i] = bytes[i];
     }
     void fill(uint8_t c, int n) {
         if (n > CELLS - pos) n = CELLS - pos;
@@ -146,7 +157,7 @@ struct TextScreen {
         pos += n;
         ++version;
     }
-    uint32_t charat(int x, int y) const { return ch[(y - 1) * COLS + (x - 1)]; }
+    ScreenCell charat(int x, int y) const { return ch[(y - 1) * COLS + (x - 1)]; }
     uint8_t attrat(int x, int y) const { return attr[(y - 1) * COLS + (x - 1)]; }
 };
 
@@ -183,7 +194,7 @@ inline void gotoxy(int x, int y) { active->gotoxy(x, y); }
 inline void textcolor(int color) { active->color = static_cast<uint8_t>(color); }
 inline void cputs(const char* text) { active->puts(text); }
 inline void cwrite(const char* text, int n) { active->write(text, n); }
-inline void cwritecells(const uint32_t* cells, int n) { active->writecells(cells, n); }
+inline void cwritecells(const ScreenCell* cells, int n) { active->writecells(cells, n); }
 inline void blanks(int n) { active->fill(' ', n); }
 inline void putch(int c) { active->put(static_cast<uint8_t>(c)); }
 void showcursor(bool visible);
@@ -207,8 +218,10 @@ void resized();
 // The character set of the PC text screen, as Unicode: what a cell shows.
 char32_t cp437(uint8_t c);
 // The character a cell shows: its PC code's, or its code point.
-inline char32_t cellchar(uint32_t cell) {
-    return cell >= TextScreen::UNICELL ? static_cast<char32_t>(cell - TextScreen::UNICELL) : cp437(static_cast<uint8_t>(cell));
+inline char32_t cellchar(ScreenCell cell) {
+    if (cell < 256) return cp437(static_cast<uint8_t>(cell));
+    if (cell >= TextScreen::LATIN1CELL && cell < TextScreen::LATIN1CELL + 256) return cell - TextScreen::LATIN1CELL;
+    return cell;
 }
 
 // Text that is not the screen's own (names, source text and messages from a
@@ -234,12 +247,12 @@ int pccount(std::string_view text);
 // Cells that show UTF-8 text as the characters it holds. A character the PC
 // set has keeps its PC code (so that text the PC set can show is the same
 // cells as pccells() makes); any other that takes one column of a terminal
-// is its code point plus UNICELL. What cannot take one cell is a '?': a
+// is itself (see ScreenCell). What cannot take one cell is a '?': a
 // control character, one that takes two columns (the CJK ideographs, the
 // wide forms, most emoji), one that takes none (a combining mark, a zero
 // width space), a surrogate or private-use code point, and one beyond the
 // Basic Multilingual Plane (so that a cell's character is one UTF-16 unit).
-uint32_t unicell(char32_t c);
+ScreenCell unicell(char32_t c);
 // As pccells(), with unicell(): each UTF-8 sequence one cell, every other
 // byte one cell of its own value; at most `room` written, all counted.
-int unicells(std::string_view text, uint32_t* cells, int room);
+int unicells(std::string_view text, ScreenCell* cells, int room);

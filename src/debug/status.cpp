@@ -81,7 +81,7 @@ void Debugger::drawstatusline(const std::string& text) {
     const std::string pc = pctext(text);
     std::string line = fitstatus(pc, TextScreen::COLS);
     line.resize(TextScreen::COLS, ' ');
-    uint32_t cells[TextScreen::COLS];
+    ScreenCell cells[TextScreen::COLS];
     unicells(text, cells, TextScreen::COLS);
     for (size_t i = 0; i < TextScreen::COLS; ++i)
         if (i >= pc.size() || line[i] != pc[i]) cells[i] = static_cast<unsigned char>(line[i]);

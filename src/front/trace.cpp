@@ -186,11 +186,11 @@ size_t reportedoperands(const JVM::Report& report, char* out) {
 // column 43), read off row 1: from the first '<' to the '>' after it. The
 // mnemonic never holds a '<', and nothing else is drawn on row 1.
 size_t shownoperands(const TextScreen& screen, char* out) {
-    const uint32_t* const row = screen.ch;
-    const uint32_t* const end = row + TextScreen::COLS;
-    const uint32_t* const open = std::find(row, end, uint32_t{'<'});
+    const ScreenCell* const row = screen.ch;
+    const ScreenCell* const end = row + TextScreen::COLS;
+    const ScreenCell* const open = std::find(row, end, ScreenCell{'<'});
     if (open == end) return 0;
-    const uint32_t* const close = std::find(open, end, uint32_t{'>'});
+    const ScreenCell* const close = std::find(open, end, ScreenCell{'>'});
     if (close == end) return 0;
     // Row 1 is the machine's own: every cell there is a byte of its text.
     const size_t n = static_cast<size_t>(close - open + 1);

@@ -38,7 +38,7 @@ int cellof(int x, int y) { return (y - 1) * COLS + (x - 1); }
 // their characters kept.
 void recolour(ExtendedView& view, TextScreen& screen, int x, int y, uint8_t attr) {
     const int cell = cellof(x, y);
-    const uint32_t digits[2] = {view.basech(screen, cell), view.basech(screen, cell + 1)};
+    const ScreenCell digits[2] = {view.basech(screen, cell), view.basech(screen, cell + 1)};
     view.paintrun(screen, cell, digits, nullptr, attr, 2);
 }
 
@@ -194,7 +194,7 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
 // fit is counted but not kept. (The view builds its texts on every step: in
 // buffers of its own, not in strings that allocate.)
 struct Clipped {
-    uint32_t* out;
+    ScreenCell* out;
     size_t room;
     size_t length = 0;
     void add(std::string_view t) {
@@ -216,7 +216,7 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     const size_t file = static_cast<size_t>(line->file);
     char number[16];
     const std::string_view digits(number, static_cast<size_t>(decimal(number, line->line) - number));
-    uint32_t all[SOURCEWIDTH];
+    ScreenCell all[SOURCEWIDTH];
     Clipped text{all, SOURCEWIDTH};
     text.add(" ");
     text.add(source.map->files[file]);
@@ -251,7 +251,7 @@ void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, cons
     paintchars(screen, cell, reinterpret_cast<const unsigned char*>(text), attrs, attr, n, skipblanks);
 }
 
-void ExtendedView::paintrun(TextScreen& screen, int cell, const uint32_t* cells, const uint8_t* attrs, uint8_t attr,
+void ExtendedView::paintrun(TextScreen& screen, int cell, const ScreenCell* cells, const uint8_t* attrs, uint8_t attr,
                             int n, bool skipblanks) {
     paintchars(screen, cell, cells, attrs, attr, n, skipblanks);
 }
@@ -268,13 +268,13 @@ void ExtendedView::paintchars(TextScreen& screen, int cell, const Char* text, co
     for (int i = 0; i < n; ++i) {
         const int at = cell + i;
         if (at < 0 || at >= TextScreen::CELLS || (skipblanks && text[i] == ' ')) continue;
-        const uint32_t c = text[i];
+        const ScreenCell c = text[i];
         const uint8_t a = attrs ? attrs[i] : attr;
         const uint32_t in = paintedin[at];
         if (in != now) {
             // Beneath it: what stands there, unless that is the last draw's
             // painting, which keeps what it was painted over.
-            const uint32_t standing = screen.ch[at];
+            const ScreenCell standing = screen.ch[at];
             const uint8_t standingattr = screen.attr[at];
             if (in != last || standing != paintedch[at] || standingattr != paintedattr[at]) {
                 underneathch[at] = standing;
@@ -292,7 +292,7 @@ void ExtendedView::paintchars(TextScreen& screen, int cell, const Char* text, co
     if (n > 0) ++screen.version;
 }
 
-uint32_t ExtendedView::basech(const TextScreen& screen, int cell) const {
+ScreenCell ExtendedView::basech(const TextScreen& screen, int cell) const {
     if (paintedin[cell] + 1 == drawnumber && screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell])
         return underneathch[cell];
     return screen.ch[cell];
@@ -357,7 +357,7 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
         for (int i = 0; i < n; ++i) high |= static_cast<unsigned char>(line[i]);
         const uint8_t attr = machine.last.fault ? extended::FAULT : extended::NARRATION;
         if (high & 0x80) {
-            uint32_t cells[NARRATIONMAX];
+            ScreenCell cells[NARRATIONMAX];
             n = std::min(unicells(std::string_view(line, static_cast<size_t>(n)), cells, NARRATIONMAX), NARRATIONMAX);
             paintrun(screen, cellof(1, place::spare::NARRATIONROW), cells, nullptr, attr, std::min(n, COLS));
         } else {

@@ -74,11 +74,11 @@ public:
     void paintrun(TextScreen& screen, int cell, const char* text, const uint8_t* attrs, uint8_t attr, int n,
                   bool skipblanks = false);
     // The same with cells (unicells()): text that came as UTF-8.
-    void paintrun(TextScreen& screen, int cell, const uint32_t* cells, const uint8_t* attrs, uint8_t attr, int n,
+    void paintrun(TextScreen& screen, int cell, const ScreenCell* cells, const uint8_t* attrs, uint8_t attr, int n,
                   bool skipblanks = false);
     // What a cell shows beneath the view as it stands: what it would show
     // once the last draw's painting were taken back.
-    uint32_t basech(const TextScreen& screen, int cell) const;
+    ScreenCell basech(const TextScreen& screen, int cell) const;
 
 private:
     // For each cell the view changed: what stood there before it painted
@@ -95,9 +95,9 @@ private:
     template <typename Char>
     void paintchars(TextScreen& screen, int cell, const Char* text, const uint8_t* attrs, uint8_t attr, int n,
                     bool skipblanks);
-    uint32_t underneathch[TextScreen::CELLS];
+    ScreenCell underneathch[TextScreen::CELLS];
     uint8_t underneathattr[TextScreen::CELLS];
-    uint32_t paintedch[TextScreen::CELLS];
+    ScreenCell paintedch[TextScreen::CELLS];
     uint8_t paintedattr[TextScreen::CELLS];
     uint32_t paintedin[TextScreen::CELLS] = {};
     uint16_t order[2][TextScreen::CELLS];

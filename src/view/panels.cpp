@@ -26,12 +26,12 @@ namespace {
 
 // One row of a panel being made: at most the widest screen's columns.
 struct Row {
-    uint32_t text[TextScreen::MAXCOLS];  // cells (unicells())
+    ScreenCell text[TextScreen::MAXCOLS];  // cells (unicells())
     uint8_t attr[TextScreen::MAXCOLS];
     int width = 0;
     int length = 0;
     explicit Row(int w) : width(w) {
-        std::fill_n(text, w, uint32_t{' '});
+        std::fill_n(text, w, ScreenCell{' '});
         std::fill_n(attr, w, panel::TEXT);
     }
     // n bytes of text, a cell a character: ASCII as it is, a name or a
@@ -41,7 +41,7 @@ struct Row {
         if (room <= 0 || n <= 0) return;
         // Pieces are a few characters (two hex digits, a number): a loop on
         // locals costs less than a call each to memcpy and memset.
-        uint32_t* const to = text + length;
+        ScreenCell* const to = text + length;
         uint8_t* const as = attr + length;
         const int ascii = std::min(n, room);
         int i = 0;
@@ -60,7 +60,7 @@ struct Row {
     }
     void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
     void put(char c, uint8_t a) { putcell(static_cast<unsigned char>(c), a); }
-    void putcell(uint32_t c, uint8_t a) {
+    void putcell(ScreenCell c, uint8_t a) {
         if (length >= width) return;
         text[length] = c;
         attr[length++] = a;
