@@ -15,7 +15,9 @@
 // has the panels drawn again at once. PC
 // colours map to the terminal's 16 colours, or to its 8 with the bright ones in
 // bold; +128 blinks. The marker (code 26) is a right arrow; every other code
-// shows as its PC character. A terminal of exactly 24 rows (80x24 is a common
+// shows as its PC character, and a cell that holds a character the PC set
+// lacks (a name, a source line) as that character where the locale is UTF-8
+// and it takes one column, '?' otherwise. A terminal of exactly 24 rows (80x24 is a common
 // default) shows model rows 1 to 21, then one of rows 22 and 23 (the gap row,
 // which the frame leaves empty), then rows 24 and 25: nothing the frame draws
 // is lost. A terminal smaller than 80x24 shows a centred notice until it is

@@ -1,5 +1,6 @@
 // Screen dumps; see dump.h. A cell shows its character as the PC text screen
-// draws it (the marker, code 26, as an arrow); code 0 shows as a blank.
+// draws it (the marker, code 26, as an arrow; code 0 as a blank), or the
+// character of a name or source line that the PC set lacks (cellchar()).
 #include "dump.h"
 
 #include "format.h"
