@@ -46,8 +46,11 @@ struct TextScreen {
 
     static constexpr ScreenCell LATIN1CELL = 0xD800;  // plus a code point of Latin-1 the PC set lacks
 
-    ScreenCell ch[CELLS];
-    uint8_t attr[CELLS];
+    // Each on a cache line of its own: where the two arrays fell by chance
+    // (a cell's character and attribute stored a fixed odd distance apart),
+    // a redraw measured a tenth slower.
+    alignas(64) ScreenCell ch[CELLS];
+    alignas(64) uint8_t attr[CELLS];
     int pos = 0;              // cursor as a cell index; CELLS means "past the end"
     bool cursor_visible = true;
     uint8_t color = 7;
