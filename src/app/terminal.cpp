@@ -15,7 +15,9 @@
 // has the panels drawn again at once. PC
 // colours map to the terminal's 16 colours, or to its 8 with the bright ones in
 // bold; +128 blinks. The marker (code 26) is a right arrow; every other code
-// shows as its PC character. A terminal of exactly 24 rows (80x24 is a common
+// shows as its PC character, and a cell that holds a character the PC set
+// lacks (a name, a source line) as that character where the locale is UTF-8
+// and it takes one column, '?' otherwise. A terminal of exactly 24 rows (80x24 is a common
 // default) shows model rows 1 to 21, then one of rows 22 and 23 (the gap row,
 // which the frame leaves empty), then rows 24 and 25: nothing the frame draws
 // is lost. A terminal smaller than 80x24 shows a centred notice until it is
@@ -279,7 +281,8 @@ private:
     bool noticeshown = false;       // the size notice stands, for the present size
     int drawngap = 23;              // the gap row of the last full draw
     uint64_t shownversion = 0;
-    std::vector<uint8_t> shownch, shownattr;  // the whole screen as last drawn
+    std::vector<ScreenCell> shownch;  // the whole screen as last drawn ...
+    std::vector<uint8_t> shownattr;
     attr_t attrs[256];              // per model attribute: terminal attributes ...
     short pairs[256];               // ... and colour pair
     wchar_t glyph[256];             // per character code, 0 where the line-drawing arrow stands
@@ -379,9 +382,16 @@ private:
 
     // The cell (x, y) of the whole screen (1-based), as the model shows it.
     void cell(int x, int y) {
-        const uint8_t c = model.shownch(x, y), a = model.shownattr(x, y);
+        const ScreenCell c = model.shownch(x, y);
+        const uint8_t a = model.shownattr(x, y);
         cchar_t cc;
-        if (glyph[c]) {
+        if (c >= 256) {
+            // A character of a name or a source line that the PC set lacks:
+            // itself where the terminal shows it in one column.
+            wchar_t w[2] = {static_cast<wchar_t>(cellchar(c)), 0};
+            if (!utf8 || wcwidth(w[0]) != 1) w[0] = L'?';
+            setcchar(&cc, w, attrs[a], pairs[a], nullptr);
+        } else if (glyph[c]) {
             wchar_t w[2] = {glyph[c], 0};
             setcchar(&cc, w, attrs[a], pairs[a], nullptr);
         } else {
@@ -417,7 +427,7 @@ private:
                 int x = 1;
                 if (framerow) {
                     const int from = (framerow - 1) * COLS80;
-                    if (std::memcmp(model.ch + from, shownch.data() + start, COLS80) != 0 ||
+                    if (std::memcmp(model.ch + from, shownch.data() + start, COLS80 * sizeof(ScreenCell)) != 0 ||
                         std::memcmp(model.attr + from, shownattr.data() + start, COLS80) != 0)
                         for (int i = 0; i < COLS80; ++i)
                             if (model.ch[from + i] != shownch[start + i] || model.attr[from + i] != shownattr[start + i])
@@ -426,7 +436,7 @@ private:
                 }
                 if (x > cols) continue;
                 const size_t first = start + static_cast<size_t>(x - 1), n = static_cast<size_t>(cols - x + 1);
-                if (std::memcmp(model.outerch.data() + first, shownch.data() + first, n) == 0 &&
+                if (std::memcmp(model.outerch.data() + first, shownch.data() + first, n * sizeof(ScreenCell)) == 0 &&
                     std::memcmp(model.outerattr.data() + first, shownattr.data() + first, n) == 0)
                     continue;
                 for (int cx = x; cx <= cols; ++cx) {

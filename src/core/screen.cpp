@@ -15,7 +15,7 @@ void TextScreen::reset() {
 }
 
 void TextScreen::clear() {
-    std::memset(ch, ' ', sizeof ch);
+    std::fill(std::begin(ch), std::end(ch), ScreenCell{' '});
     std::memset(attr, color, sizeof attr);
     std::fill(outerch.begin(), outerch.end(), ' ');
     std::fill(outerattr.begin(), outerattr.end(), 7);
@@ -55,7 +55,9 @@ void TextScreen::outerwrite(int x, int y, const char* text, int n, uint8_t a) {
     const int count = outerpart(*this, x, y, n, from);
     if (count <= 0) return;
     const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
-    std::memcpy(outerch.data() + cell, text + (from - x), static_cast<size_t>(count));
+    const char* const t = text + (from - x);
+    ScreenCell* const to = outerch.data() + cell;
+    for (int i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(t[i]);
     std::memset(outerattr.data() + cell, a, static_cast<size_t>(count));
     ++version;
 }
@@ -65,7 +67,19 @@ void TextScreen::outerwrite(int x, int y, const char* text, const uint8_t* attrs
     const int count = outerpart(*this, x, y, n, from);
     if (count <= 0) return;
     const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
-    std::memcpy(outerch.data() + cell, text + (from - x), static_cast<size_t>(count));
+    const char* const t = text + (from - x);
+    ScreenCell* const to = outerch.data() + cell;
+    for (int i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(t[i]);
+    std::memcpy(outerattr.data() + cell, attrs + (from - x), static_cast<size_t>(count));
+    ++version;
+}
+
+void TextScreen::outerwrite(int x, int y, const ScreenCell* cells, const uint8_t* attrs, int n) {
+    int from = 0;
+    const int count = outerpart(*this, x, y, n, from);
+    if (count <= 0) return;
+    const size_t cell = static_cast<size_t>((y - 1) * cols + (from - 1));
+    std::memcpy(outerch.data() + cell, cells + (from - x), static_cast<size_t>(count) * sizeof(ScreenCell));
     std::memcpy(outerattr.data() + cell, attrs + (from - x), static_cast<size_t>(count));
     ++version;
 }
@@ -245,3 +259,57 @@ std::string pctext(std::string_view text) {
 }
 
 int pccount(std::string_view text) { return pccells(text, nullptr, 0); }
+
+namespace {
+
+// Ranges of code points (first, last) that do not take exactly one column of
+// a terminal: combining marks and zero-width characters, then the
+// East Asian wide and fullwidth blocks. Sorted, for a binary search.
+constexpr std::pair<char32_t, char32_t> NOTONECOLUMN[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05C7}, {0x0610, 0x061A},
+    {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06ED}, {0x0900, 0x0903}, {0x093A, 0x094F},
+    {0x0951, 0x0957}, {0x0962, 0x0963}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E},
+    {0x1100, 0x115F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x2028, 0x202E},
+    {0x2060, 0x206F}, {0x20D0, 0x20FF}, {0x231A, 0x231B}, {0x2329, 0x232A}, {0x23E9, 0x23EC},
+    {0x23F0, 0x23F0}, {0x23F3, 0x23F3}, {0x25FD, 0x25FE}, {0x2614, 0x2615}, {0x2648, 0x2653},
+    {0x267F, 0x267F}, {0x2693, 0x2693}, {0x26A1, 0x26A1}, {0x26AA, 0x26AB}, {0x26BD, 0x26BE},
+    {0x26C4, 0x26C5}, {0x26CE, 0x26CE}, {0x26D4, 0x26D4}, {0x26EA, 0x26EA}, {0x26F2, 0x26F5},
+    {0x26FA, 0x26FA}, {0x26FD, 0x26FD}, {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728},
+    {0x274C, 0x274C}, {0x274E, 0x274E}, {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797},
+    {0x27B0, 0x27B0}, {0x27BF, 0x27BF}, {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
+    {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF},
+    {0xA960, 0xA97F}, {0xAC00, 0xD7A3}, {0xD800, 0xF8FF}, {0xF900, 0xFAFF}, {0xFE00, 0xFE0F},
+    {0xFE10, 0xFE19}, {0xFE20, 0xFE2F}, {0xFE30, 0xFE6F}, {0xFEFF, 0xFEFF}, {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6}, {0xFFF0, 0xFFFF},
+};
+
+bool onecolumn(char32_t c) {
+    if (c < 0xA0 || c > 0xFFFF) return false;
+    const auto* const end = std::end(NOTONECOLUMN);
+    const auto* const it = std::upper_bound(std::begin(NOTONECOLUMN), end, c,
+                                            [](char32_t v, const std::pair<char32_t, char32_t>& r) { return v < r.first; });
+    return it == std::begin(NOTONECOLUMN) || c > (it - 1)->second;
+}
+
+}  // namespace
+
+ScreenCell unicell(char32_t c) {
+    const uint8_t pc = pccode(c);
+    if (pc != '?' || c == U'?') return pc;
+    if (!onecolumn(c)) return '?';
+    return static_cast<ScreenCell>(c < 256 ? TextScreen::LATIN1CELL + c : c);
+}
+
+int unicells(std::string_view text, ScreenCell* cells, int room) {
+    const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    int count = 0;
+    for (size_t i = 0; i < size; ++i) {
+        size_t n = 1;
+        const char32_t c = t[i] >= 0xC2 ? utf8char(text, i, n) : 0;
+        if (count < room) cells[count] = c ? unicell(c) : t[i];
+        ++count;
+        if (c) i += n - 1;
+    }
+    return count;
+}

@@ -1,9 +1,15 @@
 // The text screen the program draws on, and the keyboard it reads from.
 //
-// TextScreen is an in-memory model of an 80x25 colour text screen: one byte of
-// character (PC character set, so the marker arrow is code 26) and one byte of
-// attribute (colour 0..15, +128 for blinking) per cell, a cursor and a current
-// colour. Everything the program shows is drawn here; a terminal backend, a
+// TextScreen is an in-memory model of an 80x25 colour text screen: a character
+// and one byte of attribute (colour 0..15, +128 for blinking) per cell, a
+// cursor and a current colour. A cell's character is a code of the PC
+// character set (0..255, so the marker arrow is code 26), or, for text that
+// came as UTF-8 (names and source text from a debug map) and holds a
+// character the PC set lacks, that character: its code point, which lies in
+// the Basic Multilingual Plane, or for one of Latin-1 (below 256, where the
+// PC codes are) LATIN1CELL plus its code point, in the surrogates, which are
+// never characters (unicell(), cellchar()). Two bytes a cell: a redraw
+// moves no more than it must. Everything the program shows is drawn here; a terminal backend, a
 // screen dump or a test only ever looks at the model.
 //
 // The console functions below act on the current screen and key source, the way
@@ -22,6 +28,7 @@
 // 81 and up on its 24 rows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -29,14 +36,21 @@
 #include <string_view>
 #include <vector>
 
+using ScreenCell = uint16_t;  // what a cell shows (see above)
+
 struct TextScreen {
     static constexpr int COLS = 80;
     static constexpr int ROWS = 25;
     static constexpr int CELLS = COLS * ROWS;
     static constexpr int SHORTRUN = 16;  // write() copies runs this short itself
 
-    uint8_t ch[CELLS];
-    uint8_t attr[CELLS];
+    static constexpr ScreenCell LATIN1CELL = 0xD800;  // plus a code point of Latin-1 the PC set lacks
+
+    // Each on a cache line of its own: where the two arrays fell by chance
+    // (a cell's character and attribute stored a fixed odd distance apart),
+    // a redraw measured a tenth slower.
+    alignas(64) ScreenCell ch[CELLS];
+    alignas(64) uint8_t attr[CELLS];
     int pos = 0;              // cursor as a cell index; CELLS means "past the end"
     bool cursor_visible = true;
     uint8_t color = 7;
@@ -52,7 +66,8 @@ struct TextScreen {
     static constexpr int MAXCOLS = 500, MAXROWS = 200;
     int cols = COLS, rows = ROWS;
     int gaprow = 23;
-    std::vector<uint8_t> outerch, outerattr;
+    std::vector<ScreenCell> outerch;
+    std::vector<uint8_t> outerattr;
 
     TextScreen() { reset(); }
     // A new size (clipped to MINROWS..MAXROWS rows and COLS..MAXCOLS
@@ -67,7 +82,7 @@ struct TextScreen {
     }
     bool outer(int x, int y) const { return x > COLS || framerow(y) == 0; }
     // What the whole screen shows at (x, y), 1 <= x <= cols, 1 <= y <= rows.
-    uint8_t shownch(int x, int y) const {
+    ScreenCell shownch(int x, int y) const {
         return outer(x, y) ? outerch[static_cast<size_t>((y - 1) * cols + (x - 1))] : charat(x, framerow(y));
     }
     uint8_t shownattr(int x, int y) const {
@@ -77,6 +92,7 @@ struct TextScreen {
     // of the frame are left alone), one attribute for all or one each.
     void outerwrite(int x, int y, const char* text, int n, uint8_t attr);
     void outerwrite(int x, int y, const char* text, const uint8_t* attrs, int n);
+    void outerwrite(int x, int y, const ScreenCell* cells, const uint8_t* attrs, int n);
     // The row of the whole screen that shows the cursor, or 0.
     int cursorrow() const {
         const int r = row();
@@ -103,7 +119,7 @@ struct TextScreen {
     void write(const char* s, int n) {
         if (n > CELLS - pos) n = CELLS - pos;
         if (n <= 0) return;
-        uint8_t* const to = ch + pos;
+        ScreenCell* const to = ch + pos;
         uint8_t* const as = attr + pos;
         if (n <= SHORTRUN) {
             // Most runs are a few characters (a label, two hex digits, a
@@ -115,21 +131,36 @@ struct TextScreen {
                 as[i] = c;
             }
         } else {
-            std::memcpy(to, s, static_cast<size_t>(n));
+            widen(to, s, n);
             std::memset(as, color, static_cast<size_t>(n));
         }
         pos += n;
         ++version;
     }
-    void fill(uint8_t c, int n) {
+    // n cells at once (unicells()), clipped at the end.
+    void writecells(const ScreenCell* cells, int n) {
         if (n > CELLS - pos) n = CELLS - pos;
         if (n <= 0) return;
-        std::memset(ch + pos, c, static_cast<size_t>(n));
+        std::memcpy(ch + pos, cells, static_cast<size_t>(n) * sizeof *ch);
         std::memset(attr + pos, color, static_cast<size_t>(n));
         pos += n;
         ++version;
     }
-    uint8_t charat(int x, int y) const { return ch[(y - 1) * COLS + (x - 1)]; }
+    // Bytes to cells, a run at a time: the pointers never overlap, which the
+    // compiler must be told to copy many at once.
+    static void widen(ScreenCell* __restrict to, const char* __restrict from, int n) {
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(from);
+        for (int i = 0; i < n; ++i) to[i] = bytes[i];
+    }
+    void fill(uint8_t c, int n) {
+        if (n > CELLS - pos) n = CELLS - pos;
+        if (n <= 0) return;
+        std::fill_n(ch + pos, n, c);
+        std::memset(attr + pos, color, static_cast<size_t>(n));
+        pos += n;
+        ++version;
+    }
+    ScreenCell charat(int x, int y) const { return ch[(y - 1) * COLS + (x - 1)]; }
     uint8_t attrat(int x, int y) const { return attr[(y - 1) * COLS + (x - 1)]; }
 };
 
@@ -166,6 +197,7 @@ inline void gotoxy(int x, int y) { active->gotoxy(x, y); }
 inline void textcolor(int color) { active->color = static_cast<uint8_t>(color); }
 inline void cputs(const char* text) { active->puts(text); }
 inline void cwrite(const char* text, int n) { active->write(text, n); }
+inline void cwritecells(const ScreenCell* cells, int n) { active->writecells(cells, n); }
 inline void blanks(int n) { active->fill(' ', n); }
 inline void putch(int c) { active->put(static_cast<uint8_t>(c)); }
 void showcursor(bool visible);
@@ -188,6 +220,12 @@ void resized();
 
 // The character set of the PC text screen, as Unicode: what a cell shows.
 char32_t cp437(uint8_t c);
+// The character a cell shows: its PC code's, or its code point.
+inline char32_t cellchar(ScreenCell cell) {
+    if (cell < 256) return cp437(static_cast<uint8_t>(cell));
+    if (cell >= TextScreen::LATIN1CELL && cell < TextScreen::LATIN1CELL + 256) return cell - TextScreen::LATIN1CELL;
+    return cell;
+}
 
 // Text that is not the screen's own (names, source text and messages from a
 // debug map, all of them UTF-8) goes into cells one cell a character: the PC
@@ -208,3 +246,16 @@ int pccells(std::string_view text, uint8_t* cells, int room);
 std::string pctext(std::string_view text);
 // The number of characters (cells) of `text`, as pccells() counts them.
 int pccount(std::string_view text);
+
+// Cells that show UTF-8 text as the characters it holds. A character the PC
+// set has keeps its PC code (so that text the PC set can show is the same
+// cells as pccells() makes); any other that takes one column of a terminal
+// is itself (see ScreenCell). What cannot take one cell is a '?': a
+// control character, one that takes two columns (the CJK ideographs, the
+// wide forms, most emoji), one that takes none (a combining mark, a zero
+// width space), a surrogate or private-use code point, and one beyond the
+// Basic Multilingual Plane (so that a cell's character is one UTF-16 unit).
+ScreenCell unicell(char32_t c);
+// As pccells(), with unicell(): each UTF-8 sequence one cell, every other
+// byte one cell of its own value; at most `room` written, all counted.
+int unicells(std::string_view text, ScreenCell* cells, int room);

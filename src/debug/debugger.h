@@ -158,7 +158,8 @@ private:
     // value leaves its last character there for the steps after it.
     static constexpr int RESIDUECOLUMNS[2] = {place::registers::PCVALUE + place::registers::VALUEWIDTH,
                                               place::registers::SPVALUE + place::registers::VALUEWIDTH};
-    uint8_t loadedresiduech[2] = {' ', ' '}, loadedresidueattr[2] = {7, 7};
+    ScreenCell loadedresiduech[2] = {' ', ' '};
+    uint8_t loadedresidueattr[2] = {7, 7};
     ExtendedView view;            // what the extended view painted over the screen
     Panels panels;                // the panels around the frame on a larger screen
     Trail trail;                  // the calls and the output along the history, for them

@@ -75,10 +75,17 @@ void Debugger::drawstatusline(const std::string& text) {
     if (machine && !machine->drawing) return;
     console::textcolor(STATUSCOLOUR);
     console::gotoxy(1, STATUSROW);
-    // Names from the map are UTF-8: a cell a character.
-    std::string line = fitstatus(pctext(text), TextScreen::COLS);
+    // Names from the map are UTF-8: a cell a character. The row is fitted on
+    // its PC codes (the same cells, one byte each); where the fitted row
+    // keeps a character, it shows the character itself (unicells()).
+    const std::string pc = pctext(text);
+    std::string line = fitstatus(pc, TextScreen::COLS);
     line.resize(TextScreen::COLS, ' ');
-    console::cwrite(line.data(), TextScreen::COLS);
+    ScreenCell cells[TextScreen::COLS];
+    unicells(text, cells, TextScreen::COLS);
+    for (size_t i = 0; i < TextScreen::COLS; ++i)
+        if (i >= pc.size() || line[i] != pc[i]) cells[i] = static_cast<unsigned char>(line[i]);
+    console::cwritecells(cells, TextScreen::COLS);
 }
 
 void Debugger::drawstatus() {

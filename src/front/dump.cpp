@@ -1,5 +1,6 @@
 // Screen dumps; see dump.h. A cell shows its character as the PC text screen
-// draws it (the marker, code 26, as an arrow); code 0 shows as a blank.
+// draws it (the marker, code 26, as an arrow; code 0 as a blank), or the
+// character of a name or source line that the PC set lacks (cellchar()).
 #include "dump.h"
 
 #include "format.h"
@@ -11,14 +12,14 @@ void pututf8(std::string& out, char32_t c) {
 
 std::string screenrow(const TextScreen& screen, int row) {
     std::string out;
-    for (int x = 1; x <= TextScreen::COLS; ++x) pututf8(out, cp437(screen.charat(x, row)));
+    for (int x = 1; x <= TextScreen::COLS; ++x) pututf8(out, cellchar(screen.charat(x, row)));
     return out;
 }
 
 std::string shownrow(const TextScreen& screen, int row) {
     if (!screen.larger() && screen.rows == TextScreen::ROWS) return screenrow(screen, row);
     std::string out;
-    for (int x = 1; x <= screen.cols; ++x) pututf8(out, cp437(screen.shownch(x, row)));
+    for (int x = 1; x <= screen.cols; ++x) pututf8(out, cellchar(screen.shownch(x, row)));
     return out;
 }
 

@@ -19,8 +19,8 @@ constexpr int BLINK = 128;
 
 // A cell's character for markup: the PC glyph, with the three characters
 // that markup reserves escaped.
-void putcell(std::string& out, uint8_t code) {
-    char32_t c = cp437(code);
+void putcell(std::string& out, ScreenCell code) {
+    char32_t c = cellchar(code);
     switch (c) {
         case U'&': out += "&amp;"; break;
         case U'<': out += "&lt;"; break;
@@ -39,7 +39,8 @@ int cursorcell(const TextScreen& screen) {
 
 // The rows of the whole screen, each its characters and attributes.
 struct Cells {
-    std::vector<uint8_t> ch, attr;
+    std::vector<ScreenCell> ch;
+    std::vector<uint8_t> attr;
     int cols;
     explicit Cells(const TextScreen& screen) : cols(screen.cols) {
         for (int y = 1; y <= screen.rows; ++y)
@@ -50,7 +51,7 @@ struct Cells {
     }
 };
 
-bool blank(uint8_t code) { return code == ' ' || code == 0; }
+bool blank(ScreenCell code) { return code == ' ' || code == 0; }
 
 }  // namespace
 
@@ -131,7 +132,7 @@ std::string screensvg(const TextScreen& screen) {
         out += "<text class=\"row\" y=\"" + std::to_string(MARGIN + y * CELLH + BASELINE) + "\">";
         int x = 0;
         while (x < cols) {
-            const uint8_t* ch = cells.ch.data() + y * cols;
+            const ScreenCell* ch = cells.ch.data() + y * cols;
             const uint8_t* attr = cells.attr.data() + y * cols;
             if (blank(ch[x])) {
                 ++x;

@@ -187,14 +187,15 @@ size_t reportedoperands(const JVM::Report& report, char* out) {
 // column 43), read off row 1: from the first '<' to the '>' after it. The
 // mnemonic never holds a '<', and nothing else is drawn on row 1.
 size_t shownoperands(const TextScreen& screen, char* out) {
-    const char* row = reinterpret_cast<const char*>(screen.ch);
-    const char* open = static_cast<const char*>(std::memchr(row, '<', TextScreen::COLS));
-    if (!open) return 0;
-    const char* close =
-        static_cast<const char*>(std::memchr(open, '>', static_cast<size_t>(row + TextScreen::COLS - open)));
-    if (!close) return 0;
-    size_t n = static_cast<size_t>(close - open + 1);
-    std::memcpy(out, open, n);
+    const ScreenCell* const row = screen.ch;
+    const ScreenCell* const end = row + TextScreen::COLS;
+    const ScreenCell* const open = std::find(row, end, ScreenCell{'<'});
+    if (open == end) return 0;
+    const ScreenCell* const close = std::find(open, end, ScreenCell{'>'});
+    if (close == end) return 0;
+    // Row 1 is the machine's own: every cell there is a byte of its text.
+    const size_t n = static_cast<size_t>(close - open + 1);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(open[i]);
     return n;
 }
 

@@ -38,7 +38,7 @@ int cellof(int x, int y) { return (y - 1) * COLS + (x - 1); }
 // their characters kept.
 void recolour(ExtendedView& view, TextScreen& screen, int x, int y, uint8_t attr) {
     const int cell = cellof(x, y);
-    const char digits[2] = {static_cast<char>(view.basech(screen, cell)), static_cast<char>(view.basech(screen, cell + 1))};
+    const ScreenCell digits[2] = {view.basech(screen, cell), view.basech(screen, cell + 1)};
     view.paintrun(screen, cell, digits, nullptr, attr, 2);
 }
 
@@ -190,19 +190,18 @@ void topofstack(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
 }
 
 // Text put together in a buffer of `room` cells, a character a cell (a
-// name or a source line beyond ASCII is UTF-8: pccells()); what does not
+// name or a source line beyond ASCII is UTF-8: unicells()); what does not
 // fit is counted but not kept. (The view builds its texts on every step: in
 // buffers of its own, not in strings that allocate.)
 struct Clipped {
-    char* out;
+    ScreenCell* out;
     size_t room;
     size_t length = 0;
     void add(std::string_view t) {
         // Past four bytes a cell of room, more of a long line only says it
         // does not fit: it is not read further.
         const size_t at = std::min(length, room);
-        length += static_cast<size_t>(pccells(t.substr(0, (room - at) * 4 + 4), reinterpret_cast<uint8_t*>(out + at),
-                                              static_cast<int>(room - at)));
+        length += static_cast<size_t>(unicells(t.substr(0, (room - at) * 4 + 4), out + at, static_cast<int>(room - at)));
     }
 };
 
@@ -217,8 +216,8 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     const size_t file = static_cast<size_t>(line->file);
     char number[16];
     const std::string_view digits(number, static_cast<size_t>(decimal(number, line->line) - number));
-    char all[SOURCEWIDTH];
-    Clipped text{all, sizeof all};
+    ScreenCell all[SOURCEWIDTH];
+    Clipped text{all, SOURCEWIDTH};
     text.add(" ");
     text.add(source.map->files[file]);
     text.add(":");
@@ -236,7 +235,7 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
     text.add(" ");
     size_t n = text.length;
     if (n > static_cast<size_t>(SOURCEWIDTH)) {
-        std::memcpy(all + SOURCEWIDTH - 4, "... ", 4);
+        std::copy_n("... ", 4, all + SOURCEWIDTH - 4);
         n = SOURCEWIDTH;
     }
     const int named = static_cast<int>(std::min(n, where));
@@ -249,6 +248,17 @@ void sourceline(ExtendedView& view, TextScreen& screen, const JVM& machine, cons
 
 void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, const uint8_t* attrs, uint8_t attr, int n,
                             bool skipblanks) {
+    paintchars(screen, cell, reinterpret_cast<const unsigned char*>(text), attrs, attr, n, skipblanks);
+}
+
+void ExtendedView::paintrun(TextScreen& screen, int cell, const ScreenCell* cells, const uint8_t* attrs, uint8_t attr,
+                            int n, bool skipblanks) {
+    paintchars(screen, cell, cells, attrs, attr, n, skipblanks);
+}
+
+template <typename Char>
+void ExtendedView::paintchars(TextScreen& screen, int cell, const Char* text, const uint8_t* attrs, uint8_t attr, int n,
+                              bool skipblanks) {
     // Counts and numbers in locals: the screen's cells are bytes, which the
     // compiler must assume may be any member, so members would be read and
     // written again around every cell.
@@ -258,12 +268,14 @@ void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, cons
     for (int i = 0; i < n; ++i) {
         const int at = cell + i;
         if (at < 0 || at >= TextScreen::CELLS || (skipblanks && text[i] == ' ')) continue;
-        const uint8_t c = static_cast<uint8_t>(text[i]), a = attrs ? attrs[i] : attr;
+        const ScreenCell c = text[i];
+        const uint8_t a = attrs ? attrs[i] : attr;
         const uint32_t in = paintedin[at];
         if (in != now) {
             // Beneath it: what stands there, unless that is the last draw's
             // painting, which keeps what it was painted over.
-            const uint8_t standing = screen.ch[at], standingattr = screen.attr[at];
+            const ScreenCell standing = screen.ch[at];
+            const uint8_t standingattr = screen.attr[at];
             if (in != last || standing != paintedch[at] || standingattr != paintedattr[at]) {
                 underneathch[at] = standing;
                 underneathattr[at] = standingattr;
@@ -280,7 +292,7 @@ void ExtendedView::paintrun(TextScreen& screen, int cell, const char* text, cons
     if (n > 0) ++screen.version;
 }
 
-uint8_t ExtendedView::basech(const TextScreen& screen, int cell) const {
+ScreenCell ExtendedView::basech(const TextScreen& screen, int cell) const {
     if (paintedin[cell] + 1 == drawnumber && screen.ch[cell] == paintedch[cell] && screen.attr[cell] == paintedattr[cell])
         return underneathch[cell];
     return screen.ch[cell];
@@ -341,18 +353,16 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
         int n = narrate(machine, written, writes, line, map);
         // The map's names are UTF-8: a cell a character. (Most lines are
         // ASCII, told by one pass that the compiler makes wide.)
-        char cells[NARRATIONMAX];
-        const char* shown = line;
         unsigned char high = 0;
         for (int i = 0; i < n; ++i) high |= static_cast<unsigned char>(line[i]);
+        const uint8_t attr = machine.last.fault ? extended::FAULT : extended::NARRATION;
         if (high & 0x80) {
-            n = std::min(pccells(std::string_view(line, static_cast<size_t>(n)), reinterpret_cast<uint8_t*>(cells),
-                                 NARRATIONMAX),
-                         NARRATIONMAX);
-            shown = cells;
+            ScreenCell cells[NARRATIONMAX];
+            n = std::min(unicells(std::string_view(line, static_cast<size_t>(n)), cells, NARRATIONMAX), NARRATIONMAX);
+            paintrun(screen, cellof(1, place::spare::NARRATIONROW), cells, nullptr, attr, std::min(n, COLS));
+        } else {
+            text(*this, screen, 1, place::spare::NARRATIONROW, line, n, attr);
         }
-        text(*this, screen, 1, place::spare::NARRATIONROW, shown, n,
-             machine.last.fault ? extended::FAULT : extended::NARRATION);
     }
     takeback(screen, last, drawn);
 }

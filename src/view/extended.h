@@ -73,9 +73,12 @@ public:
     // cells of blanks in `text` are left as they are.
     void paintrun(TextScreen& screen, int cell, const char* text, const uint8_t* attrs, uint8_t attr, int n,
                   bool skipblanks = false);
+    // The same with cells (unicells()): text that came as UTF-8.
+    void paintrun(TextScreen& screen, int cell, const ScreenCell* cells, const uint8_t* attrs, uint8_t attr, int n,
+                  bool skipblanks = false);
     // What a cell shows beneath the view as it stands: what it would show
     // once the last draw's painting were taken back.
-    uint8_t basech(const TextScreen& screen, int cell) const;
+    ScreenCell basech(const TextScreen& screen, int cell) const;
 
 private:
     // For each cell the view changed: what stood there before it painted
@@ -89,8 +92,13 @@ private:
     // that it did not paint again. The screen ends as if the last draw had
     // been taken back first, with no pass over every cell painted before.
     const TextScreen* paintedscreen = nullptr;
-    uint8_t underneathch[TextScreen::CELLS], underneathattr[TextScreen::CELLS];
-    uint8_t paintedch[TextScreen::CELLS], paintedattr[TextScreen::CELLS];
+    template <typename Char>
+    void paintchars(TextScreen& screen, int cell, const Char* text, const uint8_t* attrs, uint8_t attr, int n,
+                    bool skipblanks);
+    ScreenCell underneathch[TextScreen::CELLS];
+    uint8_t underneathattr[TextScreen::CELLS];
+    ScreenCell paintedch[TextScreen::CELLS];
+    uint8_t paintedattr[TextScreen::CELLS];
     uint32_t paintedin[TextScreen::CELLS] = {};
     uint16_t order[2][TextScreen::CELLS];
     int paintedcount = 0;

@@ -30,48 +30,48 @@ namespace {
 
 // One row of a panel being made: at most the widest screen's columns.
 struct Row {
-    char text[TextScreen::MAXCOLS];
+    ScreenCell text[TextScreen::MAXCOLS];  // cells (unicells())
     uint8_t attr[TextScreen::MAXCOLS];
     int width = 0;
     int length = 0;
     explicit Row(int w) : width(std::max(0, w)) {
-        std::memset(text, ' ', static_cast<size_t>(width));
-        std::memset(attr, panel::TEXT, static_cast<size_t>(width));
+        std::fill_n(text, width, ScreenCell{' '});
+        std::fill_n(attr, width, panel::TEXT);
     }
     // n bytes of text, a cell a character: ASCII as it is, a name or a
-    // source line's UTF-8 through pccells().
+    // source line's UTF-8 through unicells().
     void put(const char* t, int n, uint8_t a) {
         const int room = width - length;
         if (room <= 0 || n <= 0) return;
         // Pieces are a few characters (two hex digits, a number): a loop on
         // locals costs less than a call each to memcpy and memset.
-        char* const to = text + length;
+        ScreenCell* const to = text + length;
         uint8_t* const as = attr + length;
         const int ascii = std::min(n, room);
         int i = 0;
         for (; i < ascii && static_cast<unsigned char>(t[i]) < 0x80; ++i) {
-            to[i] = t[i];
+            to[i] = static_cast<unsigned char>(t[i]);
             as[i] = a;
         }
         if (i < ascii) {
             // At most four bytes a cell: a long line is not read to its end.
             const size_t bytes = std::min(static_cast<size_t>(n - i), static_cast<size_t>(room - i) * 4);
-            const int cells = std::min(
-                pccells(std::string_view(t + i, bytes), reinterpret_cast<uint8_t*>(to + i), room - i), room - i);
+            const int cells = std::min(unicells(std::string_view(t + i, bytes), to + i, room - i), room - i);
             std::memset(as + i, a, static_cast<size_t>(cells));
             i += cells;
         }
         length += i;
     }
     void put(std::string_view t, uint8_t a) { put(t.data(), static_cast<int>(t.size()), a); }
-    void put(char c, uint8_t a) {
+    void put(char c, uint8_t a) { putcell(static_cast<unsigned char>(c), a); }
+    void putcell(ScreenCell c, uint8_t a) {
         if (length >= width) return;
         text[length] = c;
         attr[length++] = a;
     }
     // The rest of the row in one character.
     void fillrest(char c, uint8_t a) {
-        std::memset(text + length, c, static_cast<size_t>(width - length));
+        std::fill_n(text + length, width - length, static_cast<unsigned char>(c));
         std::memset(attr + length, a, static_cast<size_t>(width - length));
         length = width;
     }
@@ -117,7 +117,7 @@ void blankbody(TextScreen& screen, const PanelBox& box, int from, PanelMade& mad
 std::string number(long long value) { return std::to_string(value); }
 
 // A piece of text as it is safe to draw: a character of UTF-8 as itself
-// (pccode(): '?' for one the screen cannot show), every other byte and
+// (unicell(): '?' for one the screen cannot show), every other byte and
 // every control character a '?'.
 void putprintable(Row& row, std::string_view text, uint8_t attr) {
     for (size_t i = 0; i < text.size() && row.length < row.width; ++i) {
@@ -125,7 +125,7 @@ void putprintable(Row& row, std::string_view text, uint8_t attr) {
         size_t n = 0;
         const char32_t u = c >= 0xC2 ? utf8char(text, i, n) : 0;
         if (u) i += n - 1;
-        row.put(static_cast<char>(u ? pccode(u) : c >= 32 && c < 127 ? c : '?'), attr);
+        row.putcell(u ? unicell(u) : c >= 32 && c < 127 ? c : '?', attr);
     }
 }
 

@@ -188,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE const uint16_t* web_outer() {
     static uint16_t cells[2 * PAGECOLS * PAGEROWS];
     const size_t n = std::min(screen.outerch.size(), static_cast<size_t>(PAGECOLS * PAGEROWS));
     for (size_t i = 0; i < n; ++i) {
-        cells[i] = static_cast<uint16_t>(cp437(screen.outerch[i]));
+        cells[i] = static_cast<uint16_t>(cellchar(screen.outerch[i]));
         cells[PAGECOLS * PAGEROWS + i] = screen.outerattr[i];
     }
     return cells;
@@ -245,12 +245,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_mapfiles() {
 EMSCRIPTEN_KEEPALIVE double web_screenversion() { return static_cast<double>(screen.version); }
 
 // The screen's cells for the page to paint: per cell its character as
-// UTF-16 (one unit each: the PC character set lies in the BMP) and its
+// UTF-16 (one unit each: the PC character set lies in the BMP, and so does
+// every character unicell() lets into a cell) and its
 // attribute, 80 x 25 of each.
 EMSCRIPTEN_KEEPALIVE const uint16_t* web_cells() {
     static uint16_t cells[2 * TextScreen::CELLS + 3];
     for (int i = 0; i < TextScreen::CELLS; ++i) {
-        cells[i] = static_cast<uint16_t>(cp437(screen.ch[i]));
+        cells[i] = static_cast<uint16_t>(cellchar(screen.ch[i]));
         cells[TextScreen::CELLS + i] = screen.attr[i];
     }
     cells[2 * TextScreen::CELLS] = static_cast<uint16_t>(screen.column());
