@@ -808,8 +808,10 @@ TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
 // What the heap panel lists is what a walk of the objects reachable from the
 // map's live locals of every active method finds (the walk here is the
 // test's own), over the corpus programs at many steps: the same objects by
-// address, each with its type and length, those beyond the rows counted.
-// The panels drawn after every step show what panels made afresh show.
+// address, each with its type and length (an instance with the class its
+// header names, whatever the type of the reference that reached it), those
+// beyond the rows counted; the static fields of the map's classes are roots
+// too. The panels drawn after every step show what panels made afresh show.
 TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
     if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
     std::vector<fs::path> sources;
@@ -817,7 +819,7 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
         for (const auto& e : fs::directory_iterator(d))
             if (e.path().extension() == ".java") sources.push_back(e.path());
     std::sort(sources.begin(), sources.end());
-    int programs = 0, sampled = 0, withobjects = 0, counted = 0;
+    int programs = 0, sampled = 0, withobjects = 0, counted = 0, instances = 0, retyped = 0;
     for (const fs::path& source : sources) {
         SCOPED_TRACE(source.filename().string());
         TempDir dir;
@@ -873,8 +875,14 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                     }
             }
             // The model: each activation's method (innermost first, once
-            // each), its live locals at where it is, their references
-            // followed through arrays by their element types.
+            // each), its live locals at where it is, and the static fields
+            // of the map's classes; their references followed through
+            // arrays by their element types and through objects by the
+            // fields of the class their header word names.
+            const auto word = [&](int address) {
+                const uint8_t* b = machine.loadedfile + address;
+                return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]);
+            };
             std::vector<std::pair<int, std::string>> pending;
             std::vector<const DebugInfo::Method*> seenmethods;
             const std::vector<PanelCall>& calls = trail.calls();
@@ -890,25 +898,41 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                         local.address < method->locals->first || local.address > method->locals->last)
                         continue;
                     if (local.type[0] != '[' && local.type[0] != 'L') continue;
-                    const uint8_t* b = machine.loadedfile + local.address;
-                    pending.push_back({static_cast<int32_t>(b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3]), local.type});
+                    pending.push_back({word(local.address), local.type});
                 }
             }
+            for (const DebugInfo::ClassLayout& c : map.classes)
+                for (const DebugInfo::Field& f : c.statics)
+                    if (f.type[0] == '[' || f.type[0] == 'L') pending.push_back({word(f.offset), f.type});
             std::map<int, std::string> objects;  // reference: its type as the row writes it
             while (!pending.empty()) {
                 auto [ref, type] = pending.back();
                 pending.pop_back();
                 if (ref <= 0 || ref > IMAGESIZE - LOCALBASE - 4 || objects.count(ref)) continue;
-                const uint8_t* b = machine.loadedfile + LOCALBASE + ref;
-                const int length = b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3];
-                std::string shown = javatypename(type);
-                if (type[0] == '[') shown.insert(shown.find("[]") + 1, std::to_string(length));
+                const int header = word(LOCALBASE + ref);
+                const DebugInfo::ClassLayout* cls = nullptr;
+                for (const DebugInfo::ClassLayout& c : map.classes)
+                    if (c.id == header) cls = &c;
+                if (cls) {
+                    // Its class, whatever the reference's type: a Pear in a Fruit.
+                    objects[ref] = cls->name.substr(cls->name.rfind('.') + 1);
+                    ++instances;
+                    std::string descriptor = "L" + cls->name + ";";
+                    std::replace(descriptor.begin(), descriptor.end(), '.', '/');
+                    if (type != descriptor) ++retyped;
+                    ASSERT_LE(LOCALBASE + ref + cls->size, IMAGESIZE);
+                    for (const DebugInfo::Field& f : cls->fields)
+                        if (f.type[0] == '[' || f.type[0] == 'L') pending.push_back({word(LOCALBASE + ref + f.offset), f.type});
+                    continue;
+                }
+                // Not an object: an array, or a String (also in an Object).
+                ASSERT_LT(header, 16385) << "@" << ref << " holds no class of the map";
+                ASSERT_TRUE(type[0] == '[' || type == "Ljava/lang/String;" || type == "Ljava/lang/Object;") << type;
+                std::string shown = type[0] == '[' ? javatypename(type) : "String";
+                if (type[0] == '[') shown.insert(shown.find("[]") + 1, std::to_string(header));
                 objects[ref] = shown;
                 if (type[0] == '[' && (type[1] == '[' || type[1] == 'L'))
-                    for (int i = 0; i < length; ++i) {
-                        const uint8_t* e = b + 4 + 4 * i;
-                        pending.push_back({e[0] << 24 | e[1] << 16 | e[2] << 8 | e[3], type.substr(1)});
-                    }
+                    for (int i = 0; i < header; ++i) pending.push_back({word(LOCALBASE + ref + 4 + 4 * i), type.substr(1)});
             }
             // The panel's rows.
             const PanelBox& box = panels.layout().heap;
@@ -944,6 +968,8 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
     EXPECT_GT(programs, 30);
     EXPECT_GT(withobjects, 200) << "samples with objects";
     EXPECT_GT(counted, 0) << "samples with more objects than rows";
+    EXPECT_GT(instances, 100) << "instances of the programs' classes";
+    EXPECT_GT(retyped, 0) << "instances reached by a reference of another type";
     EXPECT_GT(sampled, 1000);
 }
 
