@@ -973,6 +973,135 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
     EXPECT_GT(sampled, 1000);
 }
 
+const char* const linksjava = "public class Links {\n"
+                              "    static class Node {\n"
+                              "        int value;\n"
+                              "        Node next;\n"
+                              "        Node(int value, Node next) {\n"
+                              "            this.value = value;\n"
+                              "            this.next = next;\n"
+                              "        }\n"
+                              "    }\n"
+                              "    static class Point {\n"
+                              "        int x, y;\n"
+                              "        String label;\n"
+                              "    }\n"
+                              "    static Node head;\n"
+                              "    static int made = 0;\n"
+                              "    public static void main(String[] args) {\n"
+                              "        head = new Node(1, new Node(2, new Node(3, null)));\n"
+                              "        Point p = new Point();\n"
+                              "        p.x = 3;\n"
+                              "        p.y = 4;\n"
+                              "        Point q = p;\n"
+                              "        Object any = head.next;\n"
+                              "        made = 3;\n"
+                              "        System.out.println(q.x + p.y + head.next.value + made);\n"
+                              "    }\n"
+                              "}\n";
+
+// A row's colours, a hex digit a cell.
+std::string colours(const PanelRun& run, int x, int y, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "0123456789abcdef"[run.attr(x + i, y) & 15];
+    return out;
+}
+// Colours of runs of cells: {{'f', 4}, {'7', 1}} is "ffff7"; the rest of the
+// row's `width` cells in `rest`.
+std::string runs(std::initializer_list<std::pair<char, int>> parts, int width, char rest = '7') {
+    std::string out;
+    for (const auto& [c, n] : parts) out.append(static_cast<size_t>(n), c);
+    out.append(static_cast<size_t>(width) - out.size(), rest);
+    return out;
+}
+
+// Objects of the program's classes at 132x43, each row whole, text and
+// colours: two references to one Point (one @, once in the heap), its null
+// String field, a list of three nodes through their `next` fields, reached
+// from a static field, which the locals panel lists under its class with the
+// other static field; a Node in a local typed Object names its class. The
+// step that writes a field highlights its object's row, the step that
+// writes a static field its row; the frame at 80x25 is the frame as ever.
+TEST(Panels, TheObjectsOfAJavaProgramByTheirClass) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    const std::string image = javaimage(dir, "Links", linksjava);
+    const std::string keys = "KLinks.java:24\\rr";
+    const PanelRun run(image, keys, 132, 43, true);
+    const PanelLayout& l = run.layout();
+    ASSERT_EQ(l.locals.w, 51);
+    ASSERT_EQ(l.heap.w, 51);
+    ASSERT_GE(l.locals.h, 8);
+    ASSERT_GE(l.heap.h, 7);
+    const std::vector<std::string> locals = {
+        "-- Locals of main ---------------------------------",
+        "args String[0]   @120 {}                       5020",
+        "p    Links$Point @172 {x=3, y=4, label=null}   5024",
+        "q    Links$Point @172 {x=3, y=4, label=null}   5028",
+        "any  Object      @148 Links$Node {...}         5032",
+        "static fields of Links                             ",
+        "head Links$Node  @136 {value=1, next=@148}     5084",
+        "made int         3                             5088",
+    };
+    for (size_t r = 0; r < locals.size(); ++r)
+        EXPECT_EQ(run.at(l.locals.x, l.locals.y + static_cast<int>(r), l.locals.w), locals[r]) << "row " << r;
+    const std::vector<std::string> heap = {
+        "-- Heap: what the locals reach --------------------",
+        "@120 String[0] {}                                  ",
+        "@136 Links$Node {value=1, next=@148}               ",
+        "@148 Links$Node {value=2, next=@160}               ",
+        "@160 Links$Node {value=3, next=null}               ",
+        "@172 Links$Point {x=3, y=4, label=null}            ",
+        "                                                   ",
+    };
+    for (size_t r = 0; r < heap.size(); ++r)
+        EXPECT_EQ(run.at(l.heap.x, l.heap.y + static_cast<int>(r), l.heap.w), heap[r]) << "row " << r;
+    // The colours: names and values light grey, types, addresses and the
+    // class's heading dark grey; in the heap the reference white.
+    const int w = l.locals.w;
+    const int T = panel::TEXT, Q = panel::QUIET;
+    ASSERT_EQ(T, 7);
+    ASSERT_EQ(Q, 8);
+    ASSERT_EQ(panel::CURRENT, 15);
+    EXPECT_EQ(colours(run, l.locals.x, l.locals.y + 2, w), runs({{'7', 5}, {'8', 11}, {'7', 31}, {'8', 4}}, w));
+    EXPECT_EQ(colours(run, l.locals.x, l.locals.y + 4, w),
+              runs({{'7', 5}, {'8', 6}, {'7', 23}, {'8', 3}, {'7', 10}, {'8', 4}}, w));
+    EXPECT_EQ(colours(run, l.locals.x, l.locals.y + 5, w), runs({{'8', 22}}, w));
+    // (`made` is what the step before the stop wrote.)
+    EXPECT_EQ(colours(run, l.locals.x, l.locals.y + 7, w),
+              runs({{'d', 4}, {'7', 1}, {'8', 3}, {'7', 9}, {'d', 1}, {'7', 29}, {'8', 4}}, w));
+    EXPECT_EQ(colours(run, l.heap.x, l.heap.y + 2, w), runs({{'f', 4}, {'7', 1}, {'8', 10}}, w));
+    EXPECT_EQ(colours(run, l.heap.x, l.heap.y + 5, w), runs({{'f', 4}, {'7', 1}, {'8', 11}}, w));
+    // The steps that write a field of p's object, and the static `made`:
+    // that row highlighted, the step after no longer.
+    const auto highlighted = [&](int line, const PanelBox PanelLayout::*box, const std::string& row,
+                                 const std::string& text) {
+        std::string more = "KLinks.java:" + std::to_string(line) + "\\rr";
+        for (int n = 0; n < 60; ++n) {
+            more += "\\r";
+            const PanelRun step(image, more, 132, 43, true);
+            const PanelBox& b = step.layout().*box;
+            const int y = step.find(b, row);
+            if (y < 0 || step.trimmed(b.x, y, b.w).find(text) == std::string::npos) continue;
+            EXPECT_EQ(step.attr(b.x, y), extended::HIGHLIGHT) << text;
+            const int at = b.x + static_cast<int>(step.trimmed(b.x, y, b.w).find(text));
+            EXPECT_EQ(step.attr(at, y), extended::HIGHLIGHT) << text;
+            const PanelRun next(image, more + "\\r", 132, 43, true);
+            EXPECT_NE(next.attr(b.x, y), extended::HIGHLIGHT) << text;
+            EXPECT_NE(next.attr(at, y), extended::HIGHLIGHT) << text;
+            EXPECT_EQ(next.trimmed(b.x, y, b.w), step.trimmed(b.x, y, b.w));
+            return;
+        }
+        ADD_FAILURE() << text << " was never seen";
+    };
+    highlighted(20, &PanelLayout::heap, "@172", "y=4");
+    highlighted(23, &PanelLayout::locals, "made", "3 ");
+    // The frame as ever.
+    const PanelRun small(image, keys, 80, 25, true);
+    sameframe(run.screen, small.screen);
+    EXPECT_TRUE(small.screen.outerch.empty());
+}
+
 // The output panel after R, J, back and forward is what --output writes cut
 // at that step: its last lines, as many as fit.
 TEST(Panels, TheOutputPanelAfterRunsJumpsAndStepsBack) {
