@@ -1015,6 +1015,84 @@ std::string runs(std::initializer_list<std::pair<char, int>> parts, int width, c
     return out;
 }
 
+// What an object is, by its header word: an instance of the map's class of
+// that id (found also where the ids leave gaps), whatever the reference's
+// type; otherwise an array or a String as the type says (a String in an
+// Object); an instance of no known class (another header, no classes, a map
+// whose objects count from elsewhere) by the type alone; an object that runs
+// past memory without its fields. The walk follows reference fields, and
+// each object is listed once however many references lead to it.
+TEST(Panels, AnObjectIsReadByItsHeader) {
+    DebugInfo map;
+    map.objectbase = LOCALBASE;
+    map.classes.push_back({"pkg.Fruit", 16385, "", 12, {{"weight", "I", 4}, {"next", "Lpkg/Fruit;", 8}}, {}});
+    map.classes.push_back({"pkg.Pear", 16389, "pkg.Fruit", 16,
+                           {{"weight", "I", 4}, {"next", "Lpkg/Fruit;", 8}, {"ripe", "Z", 12}}, {}});
+    std::vector<uint8_t> image(IMAGESIZE, 0);
+    const auto put = [&](int ref, int offset, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            image[static_cast<size_t>(LOCALBASE + ref + offset + i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (24 - 8 * i));
+    };
+    put(100, 0, 16385);  // a Fruit whose next is the Pear at 200
+    put(100, 8, 200);
+    put(200, 0, 16389);  // a Pear whose next is the Fruit at 100
+    put(200, 8, 100);
+    put(300, 0, 3);      // 3 units of a String, or 3 ints
+    put(400, 0, 16386);  // an id no class has
+    const int last = IMAGESIZE - LOCALBASE - 8;
+    put(last, 0, 16385);  // a Fruit of 12 bytes with 8 left
+    DebugInfo elsewhere = map;
+    elsewhere.objectbase = 0;
+    struct Case {
+        int ref;
+        std::string type;
+        const DebugInfo* map;
+        HeapObject::Kind kind;
+        const char* cls;  // its class's name, or null
+        int length, bytes;
+    };
+    const Case cases[] = {
+        {100, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, "pkg.Fruit", 0, 12},
+        {200, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, "pkg.Pear", 0, 16},
+        {200, "Ljava/lang/Object;", &map, HeapObject::Kind::instance, "pkg.Pear", 0, 16},
+        {200, "[I", &map, HeapObject::Kind::instance, "pkg.Pear", 0, 16},
+        {300, "Ljava/lang/String;", &map, HeapObject::Kind::string, nullptr, 3, 10},
+        {300, "Ljava/lang/Object;", &map, HeapObject::Kind::string, nullptr, 3, 10},
+        {300, "[I", &map, HeapObject::Kind::array, nullptr, 3, 16},
+        {300, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, nullptr, 0, 4},
+        {400, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, nullptr, 0, 4},
+        {100, "Lpkg/Fruit;", nullptr, HeapObject::Kind::instance, nullptr, 0, 4},
+        {100, "Lpkg/Fruit;", &elsewhere, HeapObject::Kind::instance, nullptr, 0, 4},
+        {last, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, "pkg.Fruit", -1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("@" + std::to_string(c.ref) + " as " + c.type);
+        const HeapObject o = describeobject(image.data(), c.ref, c.type, c.map);
+        EXPECT_EQ(o.kind, c.kind);
+        EXPECT_EQ(o.cls ? o.cls->name.c_str() : "", std::string(c.cls ? c.cls : ""));
+        EXPECT_EQ(o.length, c.length);
+        EXPECT_EQ(o.bytes, c.bytes);
+        EXPECT_EQ(o.hasfields(), c.cls && c.length >= 0);
+    }
+    EXPECT_TRUE(heap::names("Lpkg/Pear;", map.classes[1]));
+    EXPECT_FALSE(heap::names("Lpkg/Fruit;", map.classes[1]));
+    EXPECT_FALSE(heap::names("Lpkg.Pear;", map.classes[1]));
+    EXPECT_EQ(heap::classname(map.classes[1]), "Pear");
+    // From the Fruit, through next, the Pear, and back: each once. A root
+    // of a type that is no reference leads nowhere.
+    const HeapRoot roots[] = {{"Lpkg/Fruit;", 100}, {"I", 300}, {"Ljava/lang/Object;", 200}, {"[I", 0}};
+    std::vector<HeapObject> found;
+    heapwalk(image.data(), &map, roots, 4, found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].ref, 100);
+    EXPECT_EQ(found[1].ref, 200);
+    EXPECT_EQ(found[1].cls, &map.classes[1]);
+    // Without the classes, the Fruit alone: its fields are not known.
+    heapwalk(image.data(), nullptr, roots, 1, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].cls, nullptr);
+}
+
 // Objects of the program's classes at 132x43, each row whole, text and
 // colours: two references to one Point (one @, once in the heap), its null
 // String field, a list of three nodes through their `next` fields, reached

@@ -984,7 +984,7 @@ void heappanel(TextScreen& screen, const PanelBox& box, const JVM& machine, cons
         char ref[16];
         row.put(ref, static_cast<int>(referencetext(ref, o.ref) - ref), wrote ? extended::HIGHLIGHT : panel::CURRENT);
         row.put(' ', attr);
-        putwords(row, objecttypename(o), panel::QUIET, 16);
+        putwords(row, objecttypename(o), panel::QUIET, o.cls ? 24 : 16);  // a class's name may be longer
         row.put(' ', attr);
         putcontents(row, image, o, attr);
         row.write(screen, box, y++);
