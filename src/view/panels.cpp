@@ -449,9 +449,11 @@ std::string arraytypename(const HeapObject& o) {
     return name;
 }
 
-// The type of an object as its row names it: an instance's by its class.
+// The type of an object as its row names it: an instance's by its class, a
+// String as String (also one that an Object reached).
 std::string objecttypename(const HeapObject& o) {
     if (o.cls) return std::string(heap::classname(*o.cls));
+    if (o.kind == HeapObject::Kind::string) return "String";
     return o.kind == HeapObject::Kind::array ? arraytypename(o) : javatypename(std::string(o.type));
 }
 
