@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -905,10 +906,13 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                 for (const DebugInfo::Field& f : c.statics)
                     if (f.type[0] == '[' || f.type[0] == 'L') pending.push_back({word(f.offset), f.type});
             std::map<int, std::string> objects;  // reference: its type as the row writes it
+            std::set<int> unsure;  // those only an Object reached, taken for Strings until another type names them
             while (!pending.empty()) {
                 auto [ref, type] = pending.back();
                 pending.pop_back();
-                if (ref <= 0 || ref > IMAGESIZE - LOCALBASE - 4 || objects.count(ref)) continue;
+                if (ref <= 0 || ref > IMAGESIZE - LOCALBASE - 4) continue;
+                if (objects.count(ref) && !(unsure.count(ref) && type != "Ljava/lang/Object;")) continue;
+                unsure.erase(ref);
                 const int header = word(LOCALBASE + ref);
                 const DebugInfo::ClassLayout* cls = nullptr;
                 for (const DebugInfo::ClassLayout& c : map.classes)
@@ -928,6 +932,7 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                 // Not an object: an array, or a String (also in an Object).
                 ASSERT_LT(header, 16385) << "@" << ref << " holds no class of the map";
                 ASSERT_TRUE(type[0] == '[' || type == "Ljava/lang/String;" || type == "Ljava/lang/Object;") << type;
+                if (type == "Ljava/lang/Object;") unsure.insert(ref);
                 std::string shown = type[0] == '[' ? javatypename(type) : "String";
                 if (type[0] == '[') shown.insert(shown.find("[]") + 1, std::to_string(header));
                 objects[ref] = shown;
@@ -1021,7 +1026,8 @@ std::string runs(std::initializer_list<std::pair<char, int>> parts, int width, c
 // Object); an instance of no known class (another header, no classes, a map
 // whose objects count from elsewhere) by the type alone; an object that runs
 // past memory without its fields. The walk follows reference fields, and
-// each object is listed once however many references lead to it.
+// each object is listed once however many references lead to it; an
+// Object's object is what another reference's type names.
 TEST(Panels, AnObjectIsReadByItsHeader) {
     DebugInfo map;
     map.objectbase = LOCALBASE;
@@ -1087,6 +1093,30 @@ TEST(Panels, AnObjectIsReadByItsHeader) {
     EXPECT_EQ(found[0].ref, 100);
     EXPECT_EQ(found[1].ref, 200);
     EXPECT_EQ(found[1].cls, &map.classes[1]);
+    // An object that an Object reaches and that is no instance is the
+    // String the translation takes it for, unless another reference's type
+    // names it, in whichever order the two reach it; then its elements are
+    // followed too.
+    put(300, 4, 100);
+    for (const bool objectfirst : {true, false}) {
+        SCOPED_TRACE(objectfirst ? "the Object first" : "the Object last");
+        const HeapRoot object = {"Ljava/lang/Object;", 300}, array = {"[Lpkg/Fruit;", 300};
+        const HeapRoot both[] = {objectfirst ? object : array, objectfirst ? array : object};
+        heapwalk(image.data(), &map, both, 2, found);
+        ASSERT_EQ(found.size(), 3u);
+        EXPECT_EQ(found[0].ref, 100);
+        EXPECT_EQ(found[2].ref, 300);
+        EXPECT_EQ(found[2].kind, HeapObject::Kind::array);
+        EXPECT_EQ(found[2].type, "[Lpkg/Fruit;");
+        EXPECT_EQ(heap::asfound(describeobject(image.data(), 300, "Ljava/lang/Object;", &map), &found).type,
+                  "[Lpkg/Fruit;");
+    }
+    const HeapRoot alone = {"Ljava/lang/Object;", 300};
+    heapwalk(image.data(), &map, &alone, 1, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].kind, HeapObject::Kind::string);
+    EXPECT_EQ(heap::asfound(describeobject(image.data(), 300, "Ljava/lang/Object;", &map), &found).kind,
+              HeapObject::Kind::string);
     // Without the classes, the Fruit alone: its fields are not known.
     heapwalk(image.data(), nullptr, roots, 1, found);
     ASSERT_EQ(found.size(), 1u);
@@ -1097,7 +1127,8 @@ TEST(Panels, AnObjectIsReadByItsHeader) {
 // colours: two references to one Point (one @, once in the heap), its null
 // String field, a list of three nodes through their `next` fields, reached
 // from a static field, which the locals panel lists under its class with the
-// other static field; a Node in a local typed Object names its class. The
+// other static field; a Node in a local typed Object names its class, an
+// array in an Object shows as the array it is. The
 // step that writes a field highlights its object's row, the step that
 // writes a static field its row; the frame at 80x25 is the frame as ever.
 TEST(Panels, TheObjectsOfAJavaProgramByTheirClass) {
@@ -1174,6 +1205,26 @@ TEST(Panels, TheObjectsOfAJavaProgramByTheirClass) {
     };
     highlighted(20, &PanelLayout::heap, "@172", "y=4");
     highlighted(23, &PanelLayout::locals, "made", "3 ");
+    // An Object that holds an array shows the array, which the other
+    // reference's type names; one that holds a String its text.
+    {
+        TempDir other;
+        const std::string objects = javaimage(other, "Objs", "public class Objs {\n"
+                                                           "    public static void main(String[] args) {\n"
+                                                           "        int[] a = {65, 66};\n"
+                                                           "        Object o = a;\n"
+                                                           "        Object s = \"hi\";\n"
+                                                           "        System.out.println(s);\n"
+                                                           "    }\n"
+                                                           "}\n");
+        const PanelRun at(objects, "KObjs.java:6\\rr", 132, 43, true);
+        const std::vector<std::string> rows = bodyrows(at, at.layout().locals);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[2].substr(0, 31), "o    Object    @144 {65, 66}   ");
+        EXPECT_EQ(rows[3].substr(0, 31), "s    Object    @5004 \"hi\"      ");
+        EXPECT_EQ(bodyrows(at, at.layout().heap),
+                  (std::vector<std::string>{"@40 String[0] {}", "@144 int[2] {65, 66}", "@5004 String \"hi\""}));
+    }
     // The frame as ever.
     const PanelRun small(image, keys, 80, 25, true);
     sameframe(run.screen, small.screen);

@@ -50,6 +50,13 @@ bool heap::names(std::string_view descriptor, const DebugInfo::ClassLayout& cls)
     return true;
 }
 
+const HeapObject& heap::asfound(const HeapObject& described, const std::vector<HeapObject>* walked) {
+    if (!walked || !unsure(described)) return described;
+    const auto found = std::lower_bound(walked->begin(), walked->end(), described.ref,
+                                        [](const HeapObject& o, int ref) { return o.ref < ref; });
+    return found != walked->end() && found->ref == described.ref ? *found : described;
+}
+
 HeapObject describeobject(const uint8_t* image, int ref, std::string_view type, const DebugInfo* map) {
     HeapObject o;
     o.ref = ref;
@@ -79,28 +86,41 @@ HeapObject describeobject(const uint8_t* image, int ref, std::string_view type, 
 void heapwalk(const uint8_t* image, const DebugInfo* map, const HeapRoot* roots, size_t count,
               std::vector<HeapObject>& out) {
     out.clear();
-    thread_local std::vector<uint8_t> seenstore(heap::MAXREF + 1, 0);
+    // For each reference seen, 1 + its object's place in `out`.
+    thread_local std::vector<uint16_t> seenstore(heap::MAXREF + 1, 0);
     thread_local std::vector<HeapRoot> pendingstore;
+    static_assert(heap::MAXREF < UINT16_MAX, "a place in the list for each reference");
     // Bound once: each use of a thread_local goes through its wrapper.
-    uint8_t* const seen = seenstore.data();
+    uint16_t* const seen = seenstore.data();
     std::vector<HeapRoot>& pending = pendingstore;
     pending.clear();
     for (size_t i = 0; i < count; ++i)
         if (heap::isreference(roots[i].type) && heap::isobject(roots[i].value)) pending.push_back(roots[i]);
     // Depth first, the roots in their order: the first type to reach an
-    // object is that of the first root that leads to it.
+    // object is that of the first root that leads to it, but for an object
+    // that only an Object reached so far (heap::unsure()), which the next
+    // path of another type to reach it names.
     std::reverse(pending.begin(), pending.end());
+    const auto again = [&](int32_t v) {
+        return !seen[static_cast<size_t>(v)] || heap::unsure(out[seen[static_cast<size_t>(v)] - 1u]);
+    };
     const auto follow = [&](std::string_view type, int at) {
         const int32_t v = static_cast<int32_t>(bigendian(image + at, 4));
-        if (heap::isobject(v) && !seen[static_cast<size_t>(v)]) pending.push_back({type, v});
+        if (heap::isobject(v) && again(v)) pending.push_back({type, v});
     };
     while (!pending.empty()) {
         const HeapRoot r = pending.back();
         pending.pop_back();
-        if (seen[static_cast<size_t>(r.value)]) continue;
-        seen[static_cast<size_t>(r.value)] = 1;
-        const HeapObject o = describeobject(image, r.value, r.type, map);
-        out.push_back(o);
+        const size_t at = static_cast<size_t>(r.value);
+        if (seen[at]) {
+            HeapObject& known = out[seen[at] - 1u];
+            if (!heap::unsure(known) || r.type == known.type) continue;
+            known = describeobject(image, r.value, r.type, map);
+        } else {
+            out.push_back(describeobject(image, r.value, r.type, map));
+            seen[at] = static_cast<uint16_t>(out.size());
+        }
+        const HeapObject o = out[seen[at] - 1u];
         if (o.hasfields()) {
             const std::vector<DebugInfo::Field>& fields = o.cls->fields;
             for (size_t i = fields.size(); i-- > 0;)

@@ -14,7 +14,8 @@
 // array's element type, only the type of the reference that reached it
 // says (a local's type in the map, an element's or a field's type): the
 // memory holds no more. A reference typed Object that leads to no instance
-// is the String the translation takes it for. An instance whose header is
+// is the String the translation takes it for, unless a reference of another
+// type leads to it too (an int[] in an Object). An instance whose header is
 // no class of the map (a map without classes, or one whose objects count
 // from elsewhere than LOCALBASE) is known by its reference's type alone,
 // without fields.
@@ -71,13 +72,27 @@ std::string_view classname(const DebugInfo::ClassLayout& cls);
 bool names(std::string_view descriptor, const DebugInfo::ClassLayout& cls);
 }  // namespace heap
 
+namespace heap {
+// An object that an Object reached and that is no instance: the String the
+// translation takes it for, unless a reference of another type to it says
+// what it is (an array).
+inline bool unsure(const HeapObject& o) {
+    return o.kind == HeapObject::Kind::string && o.type == "Ljava/lang/Object;";
+}
+// The object a reference of type `type` leads to as the walk found it
+// (`walked`, by reference): `described`, unless that is unsure and the walk
+// knows it better.
+const HeapObject& asfound(const HeapObject& described, const std::vector<HeapObject>* walked);
+}  // namespace heap
+
 // The object at `ref` (a heap::isobject value) reached as `type`, its class
 // (if an instance) from `map`'s classes.
 HeapObject describeobject(const uint8_t* image, int ref, std::string_view type, const DebugInfo* map);
 
 // Every object reachable from `roots` (through array elements and the
 // reference fields of instances), each once, by reference (the type of the
-// first path that reached it); the types are views into the roots' and the
+// first path that reached it, or of the first that names an object only
+// Objects reached before); the types are views into the roots' and the
 // map's. (Into `out`, which a caller keeps, so that no step allocates it.)
 void heapwalk(const uint8_t* image, const DebugInfo* map, const HeapRoot* roots, size_t count,
               std::vector<HeapObject>& out);

@@ -545,8 +545,9 @@ void putcontents(Row& row, const uint8_t* image, const HeapObject& o, uint8_t at
 
 // A local's value in the words its type has: a reference as the object it
 // leads to ("@160 {88, 92}", "@176 "Ada"", "@200 {x=3, y=4}", "null").
-void putlocalvalue(Row& row, const JVM& machine, const DebugInfo* map, const std::string& type, int address,
-                   uint8_t attr) {
+// `walked`: the heap's objects, which name an object an Object leads to.
+void putlocalvalue(Row& row, const JVM& machine, const DebugInfo* map, const std::vector<HeapObject>* walked,
+                   const std::string& type, int address, uint8_t attr) {
     uint8_t bytes[8];
     const int size = type == "J" || type == "D" ? 8 : 4;
     for (int i = 0; i < size; ++i) {
@@ -569,7 +570,8 @@ void putlocalvalue(Row& row, const JVM& machine, const DebugInfo* map, const std
         return;
     }
     row.put(' ', attr);
-    const HeapObject o = describeobject(machine.loadedfile, ref, type, map);
+    const HeapObject described = describeobject(machine.loadedfile, ref, type, map);
+    const HeapObject& o = heap::asfound(described, walked);
     // An instance of a class other than the variable's type names its class
     // ("@176 Pear {weight=3}" in a Fruit).
     if (o.cls && !heap::names(type, *o.cls)) {
@@ -656,8 +658,8 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
 
 // The bytes a local's row is made from: whether the step wrote it, its
 // value, and the object a reference leads to.
-void localrowkey(const JVM& machine, const DebugInfo* map, const DebugInfo::Local& local, bool wrote,
-                 std::vector<uint8_t>& key) {
+void localrowkey(const JVM& machine, const DebugInfo* map, const std::vector<HeapObject>* walked,
+                 const DebugInfo::Local& local, bool wrote, std::vector<uint8_t>& key) {
     const int size = localsize(local.type);
     key.clear();
     key.push_back(wrote);
@@ -665,14 +667,19 @@ void localrowkey(const JVM& machine, const DebugInfo* map, const DebugInfo::Loca
     if (!heap::isreference(local.type) || local.address < 0 || local.address + 4 > IMAGESIZE) return;
     const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local.address, 4));
     if (!heap::isobject(ref)) return;
-    const HeapObject o = describeobject(machine.loadedfile, ref, local.type, map);
+    const HeapObject described = describeobject(machine.loadedfile, ref, local.type, map);
+    const HeapObject& o = heap::asfound(described, walked);
+    // What it is as well, where an Object's object may be a String or an array.
+    key.push_back(static_cast<uint8_t>(o.kind));
+    key.insert(key.end(), o.type.begin(), o.type.end());
     key.insert(key.end(), machine.loadedfile + LOCALBASE + ref, machine.loadedfile + LOCALBASE + ref + o.bytes);
 }
 
 // `shown`: the rows, the live locals first (`live` of them), then the
 // static fields of the map's classes (staticvariables()).
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 const std::vector<const DebugInfo::Local*>& shown, size_t live, const WrittenBytes& written,
+                 const std::vector<const DebugInfo::Local*>& shown, size_t live,
+                 const std::vector<HeapObject>* walked, const WrittenBytes& written,
                  std::vector<uint8_t>& standing, PanelLocals& rows, PanelMade& made) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
@@ -745,7 +752,7 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         }
         const int size = localsize(local.type);
         const bool wrote = written.any(local.address, size);
-        localrowkey(machine, map, local, wrote, key);
+        localrowkey(machine, map, walked, local, wrote, key);
         if (stand && key == rows.keys[i]) {
             ++y;
             continue;
@@ -767,13 +774,13 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         char address[16];
         const std::string_view digits(address, static_cast<size_t>(decimal(address, local.address) - address));
         Row value(box.w - row.length - 1 - static_cast<int>(digits.size()));
-        putlocalvalue(value, machine, map, local.type, local.address, attr);
+        putlocalvalue(value, machine, map, walked, local.type, local.address, attr);
         if (value.width > 0) {
             for (int k = 0; k < value.length; ++k) row.put(value.text[k], value.attr[k]);
             row.right(digits, panel::QUIET);
         } else {
             Row whole(box.w - row.length);
-            putlocalvalue(whole, machine, map, local.type, local.address, attr);
+            putlocalvalue(whole, machine, map, walked, local.type, local.address, attr);
             for (int k = 0; k < whole.length; ++k) row.put(whole.text[k], whole.attr[k]);
         }
         row.write(screen, box, y++);
@@ -1343,11 +1350,15 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 if (!heap::isreference(local->type) || local->address < 0 || local->address + 4 > IMAGESIZE) continue;
                 const int32_t ref = static_cast<int32_t>(bigendian(image + local->address, 4));
                 if (!heap::isobject(ref)) continue;
-                const HeapObject o = describeobject(image, ref, local->type, map);
+                const HeapObject described = describeobject(image, ref, local->type, map);
+                const HeapObject& o = heap::asfound(described, &objects);
+                key.add(o.kind);
+                key.add(o.type.data());
                 key.add(image + LOCALBASE + ref, static_cast<size_t>(o.bytes));
             }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, shown, live, written, localrows, localsrows, made[1]);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, shown, live, &objects, written, localrows, localsrows,
+                        made[1]);
     }
     // The calls, and where the innermost is.
     {
