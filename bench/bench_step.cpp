@@ -20,7 +20,8 @@
 // disassembly, the locals area in hex); StepWithPanelsClassic/loop the
 // panels over the classic screen (the extended view off);
 // StepWithPanelsHeap/loop StepWithPanels/loop with a local that leads to a
-// heap of 50 objects, which the heap panel shows.
+// heap of 50 objects, which the heap panel shows: arrays; and
+// StepWithPanelsObjects/loop the same with 50 objects of a class, a list.
 //
 // RunForward is what R does on the mixed loop, without the Debugger: steps
 // with drawing and the step hook off for the whole run, the history recording
@@ -255,14 +256,37 @@ void heapimage(uint8_t* image) {
     }
 }
 
+// The loop's map with one more local of main, `list`, a Node at 5024 live
+// over all of main's code, and the class Node (an int `value`, a Node
+// `next`); in the image a list of 50 Nodes from 400 on, 12 bytes each.
+DebugInfo objectsmap() {
+    DebugInfo map = loopmap();
+    map.locals.push_back({"list", "LNode;", 5024, {0, 63}});
+    map.objectbase = LOCALBASE;
+    map.classes.push_back({"Node", 16385, "", 12, {{"value", "I", 4}, {"next", "LNode;", 8}}, {}});
+    return map;
+}
+void objectsimage(uint8_t* image) {
+    constexpr int NODES = 50, FIRST = 400, SIZE = 12;
+    putword(image, 5024, FIRST);
+    for (int k = 0; k < NODES; ++k) {
+        const int node = LOCALBASE + FIRST + SIZE * k;
+        putword(image, node, 16385);
+        putword(image, node + 4, k * 10);
+        putword(image, node + 8, k + 1 < NODES ? FIRST + SIZE * (k + 1) : 0);
+    }
+}
+
 // The step of the loop with the extended view; on a larger screen, with
-// the panels too (with `heap`, the map and image above).
-void StepWithView(benchmark::State& state, int cols, int rows, bool withmap, bool extendedview, bool heap) {
+// the panels too (with `heap` 1 or 2, the map and image of arrays or of
+// objects above).
+void StepWithView(benchmark::State& state, int cols, int rows, bool withmap, bool extendedview, int heap) {
     Machine machine(nullptr);
     machine.screen.resize(cols, rows);
-    static const DebugInfo loop = loopmap(), withheap = heapmap();
-    const DebugInfo& map = heap ? withheap : loop;
-    if (heap) heapimage(machine.m.loadedfile);
+    static const DebugInfo loop = loopmap(), witharrays = heapmap(), withobjects = objectsmap();
+    const DebugInfo& map = heap == 1 ? witharrays : heap == 2 ? withobjects : loop;
+    if (heap == 1) heapimage(machine.m.loadedfile);
+    if (heap == 2) objectsimage(machine.m.loadedfile);
     SourceInfo source;
     source.map = withmap ? &map : nullptr;
     source.text = {loopsource};
@@ -475,11 +499,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("StepWithRedraw/loop", StepWithRedraw, loop);
     benchmark::RegisterBenchmark("AtomicStep/loop", AtomicStep, loop);
     benchmark::RegisterBenchmark("BareStep/loop", BareStep, loop);
-    benchmark::RegisterBenchmark("StepWithExtended/loop", StepWithView, 80, 25, true, true, false);
-    benchmark::RegisterBenchmark("StepWithPanels/loop", StepWithView, 132, 43, true, true, false);
-    benchmark::RegisterBenchmark("StepWithPanelsNoMap/loop", StepWithView, 132, 43, false, true, false);
-    benchmark::RegisterBenchmark("StepWithPanelsClassic/loop", StepWithView, 132, 43, true, false, false);
-    benchmark::RegisterBenchmark("StepWithPanelsHeap/loop", StepWithView, 132, 43, true, true, true);
+    benchmark::RegisterBenchmark("StepWithExtended/loop", StepWithView, 80, 25, true, true, 0);
+    benchmark::RegisterBenchmark("StepWithPanels/loop", StepWithView, 132, 43, true, true, 0);
+    benchmark::RegisterBenchmark("StepWithPanelsNoMap/loop", StepWithView, 132, 43, false, true, 0);
+    benchmark::RegisterBenchmark("StepWithPanelsClassic/loop", StepWithView, 132, 43, true, false, 0);
+    benchmark::RegisterBenchmark("StepWithPanelsHeap/loop", StepWithView, 132, 43, true, true, 1);
+    benchmark::RegisterBenchmark("StepWithPanelsObjects/loop", StepWithView, 132, 43, true, true, 2);
     benchmark::RegisterBenchmark("RunForward/loop", RunForward);
     benchmark::RegisterBenchmark("ImageCopy", ImageCopy);
     benchmark::RegisterBenchmark("RedrawOnly", RedrawOnly);

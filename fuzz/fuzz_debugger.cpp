@@ -150,17 +150,26 @@ DebugInfo madeup() {
         method.entry = first;
         method.code = {first, std::min(first + 63, LOCALBASE - 1)};
         method.returnaddress = first ? LOCALBASE + 2 * (first / 64) : -1;
-        // Four locals of each type of reference, live over the method's
-        // code, in 16 bytes of their own from 5200: the heap panel walks
+        // Six locals of each type of reference, live over the method's
+        // code, in 24 bytes of their own from 5200: the heap panel walks
         // what their words lead to in the fuzzed memory.
-        const int block = LOCALBASE + 200 + 16 * (first / 64);
-        method.locals = DebugInfo::Range{block, block + 15};
-        const char* types[] = {"[I", "Ljava/lang/String;", "[[J", "[Ljava/lang/String;"};
-        for (int k = 0; k < 4; ++k)
+        const int block = LOCALBASE + 200 + 24 * (first / 64);
+        method.locals = DebugInfo::Range{block, block + 23};
+        const char* types[] = {"[I", "Ljava/lang/String;", "[[J", "[Ljava/lang/String;", "LP;", "Ljava/lang/Object;"};
+        for (int k = 0; k < 6; ++k)
             info.locals.push_back({"r" + std::to_string(k), types[k], block + 4 * k, method.code});
         info.methods.push_back(method);
     }
     if (withinput) info.input = DebugInfo::Range{14000, 14000 + 3 + 32};
+    // Two classes, one below the other, whose objects are read where a
+    // header word holds their id; static fields at 5100, roots as well.
+    info.objectbase = LOCALBASE;
+    info.classes.push_back({"P", 16385, "", 20, {{"x", "I", 4}, {"n", "LP;", 8}, {"d", "J", 12}},
+                            {{"head", "LP;", LOCALBASE + 100}, {"count", "I", LOCALBASE + 104}}});
+    info.classes.push_back({"Q", 16386, "P", 28,
+                            {{"x", "I", 4}, {"n", "LP;", 8}, {"d", "J", 12}, {"s", "Ljava/lang/String;", 20},
+                             {"a", "[LP;", 24}},
+                            {{"q", "Ljava/lang/Object;", LOCALBASE + 108}}});
     return info;
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -808,8 +809,10 @@ TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
 // What the heap panel lists is what a walk of the objects reachable from the
 // map's live locals of every active method finds (the walk here is the
 // test's own), over the corpus programs at many steps: the same objects by
-// address, each with its type and length, those beyond the rows counted.
-// The panels drawn after every step show what panels made afresh show.
+// address, each with its type and length (an instance with the class its
+// header names, whatever the type of the reference that reached it), those
+// beyond the rows counted; the static fields of the map's classes are roots
+// too. The panels drawn after every step show what panels made afresh show.
 TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
     if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
     std::vector<fs::path> sources;
@@ -817,7 +820,7 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
         for (const auto& e : fs::directory_iterator(d))
             if (e.path().extension() == ".java") sources.push_back(e.path());
     std::sort(sources.begin(), sources.end());
-    int programs = 0, sampled = 0, withobjects = 0, counted = 0;
+    int programs = 0, sampled = 0, withobjects = 0, counted = 0, instances = 0, retyped = 0;
     for (const fs::path& source : sources) {
         SCOPED_TRACE(source.filename().string());
         TempDir dir;
@@ -873,8 +876,14 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                     }
             }
             // The model: each activation's method (innermost first, once
-            // each), its live locals at where it is, their references
-            // followed through arrays by their element types.
+            // each), its live locals at where it is, and the static fields
+            // of the map's classes; their references followed through
+            // arrays by their element types and through objects by the
+            // fields of the class their header word names.
+            const auto word = [&](int address) {
+                const uint8_t* b = machine.loadedfile + address;
+                return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]);
+            };
             std::vector<std::pair<int, std::string>> pending;
             std::vector<const DebugInfo::Method*> seenmethods;
             const std::vector<PanelCall>& calls = trail.calls();
@@ -890,25 +899,45 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                         local.address < method->locals->first || local.address > method->locals->last)
                         continue;
                     if (local.type[0] != '[' && local.type[0] != 'L') continue;
-                    const uint8_t* b = machine.loadedfile + local.address;
-                    pending.push_back({static_cast<int32_t>(b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3]), local.type});
+                    pending.push_back({word(local.address), local.type});
                 }
             }
+            for (const DebugInfo::ClassLayout& c : map.classes)
+                for (const DebugInfo::Field& f : c.statics)
+                    if (f.type[0] == '[' || f.type[0] == 'L') pending.push_back({word(f.offset), f.type});
             std::map<int, std::string> objects;  // reference: its type as the row writes it
+            std::set<int> unsure;  // those only an Object reached, taken for Strings until another type names them
             while (!pending.empty()) {
                 auto [ref, type] = pending.back();
                 pending.pop_back();
-                if (ref <= 0 || ref > IMAGESIZE - LOCALBASE - 4 || objects.count(ref)) continue;
-                const uint8_t* b = machine.loadedfile + LOCALBASE + ref;
-                const int length = b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3];
-                std::string shown = javatypename(type);
-                if (type[0] == '[') shown.insert(shown.find("[]") + 1, std::to_string(length));
+                if (ref <= 0 || ref > IMAGESIZE - LOCALBASE - 4) continue;
+                if (objects.count(ref) && !(unsure.count(ref) && type != "Ljava/lang/Object;")) continue;
+                unsure.erase(ref);
+                const int header = word(LOCALBASE + ref);
+                const DebugInfo::ClassLayout* cls = nullptr;
+                for (const DebugInfo::ClassLayout& c : map.classes)
+                    if (c.id == header) cls = &c;
+                if (cls) {
+                    // Its class, whatever the reference's type: a Pear in a Fruit.
+                    objects[ref] = cls->name.substr(cls->name.rfind('.') + 1);
+                    ++instances;
+                    std::string descriptor = "L" + cls->name + ";";
+                    std::replace(descriptor.begin(), descriptor.end(), '.', '/');
+                    if (type != descriptor) ++retyped;
+                    ASSERT_LE(LOCALBASE + ref + cls->size, IMAGESIZE);
+                    for (const DebugInfo::Field& f : cls->fields)
+                        if (f.type[0] == '[' || f.type[0] == 'L') pending.push_back({word(LOCALBASE + ref + f.offset), f.type});
+                    continue;
+                }
+                // Not an object: an array, or a String (also in an Object).
+                ASSERT_LT(header, 16385) << "@" << ref << " holds no class of the map";
+                ASSERT_TRUE(type[0] == '[' || type == "Ljava/lang/String;" || type == "Ljava/lang/Object;") << type;
+                if (type == "Ljava/lang/Object;") unsure.insert(ref);
+                std::string shown = type[0] == '[' ? javatypename(type) : "String";
+                if (type[0] == '[') shown.insert(shown.find("[]") + 1, std::to_string(header));
                 objects[ref] = shown;
                 if (type[0] == '[' && (type[1] == '[' || type[1] == 'L'))
-                    for (int i = 0; i < length; ++i) {
-                        const uint8_t* e = b + 4 + 4 * i;
-                        pending.push_back({e[0] << 24 | e[1] << 16 | e[2] << 8 | e[3], type.substr(1)});
-                    }
+                    for (int i = 0; i < header; ++i) pending.push_back({word(LOCALBASE + ref + 4 + 4 * i), type.substr(1)});
             }
             // The panel's rows.
             const PanelBox& box = panels.layout().heap;
@@ -944,7 +973,262 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
     EXPECT_GT(programs, 30);
     EXPECT_GT(withobjects, 200) << "samples with objects";
     EXPECT_GT(counted, 0) << "samples with more objects than rows";
+    EXPECT_GT(instances, 100) << "instances of the programs' classes";
+    EXPECT_GT(retyped, 0) << "instances reached by a reference of another type";
     EXPECT_GT(sampled, 1000);
+}
+
+const char* const linksjava = "public class Links {\n"
+                              "    static class Node {\n"
+                              "        int value;\n"
+                              "        Node next;\n"
+                              "        Node(int value, Node next) {\n"
+                              "            this.value = value;\n"
+                              "            this.next = next;\n"
+                              "        }\n"
+                              "    }\n"
+                              "    static class Point {\n"
+                              "        int x, y;\n"
+                              "        String label;\n"
+                              "    }\n"
+                              "    static Node head;\n"
+                              "    static int made = 0;\n"
+                              "    public static void main(String[] args) {\n"
+                              "        head = new Node(1, new Node(2, new Node(3, null)));\n"
+                              "        Point p = new Point();\n"
+                              "        p.x = 3;\n"
+                              "        p.y = 4;\n"
+                              "        Point q = p;\n"
+                              "        Object any = head.next;\n"
+                              "        made = 3;\n"
+                              "        System.out.println(q.x + p.y + head.next.value + made);\n"
+                              "    }\n"
+                              "}\n";
+
+// A row's colours, a hex digit a cell.
+std::string colours(const PanelRun& run, int x, int y, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "0123456789abcdef"[run.attr(x + i, y) & 15];
+    return out;
+}
+// Colours of runs of cells: {{'f', 4}, {'7', 1}} is "ffff7"; the rest of the
+// row's `width` cells in `rest`.
+std::string runs(std::initializer_list<std::pair<char, int>> parts, int width, char rest = '7') {
+    std::string out;
+    for (const auto& [c, n] : parts) out.append(static_cast<size_t>(n), c);
+    out.append(static_cast<size_t>(width) - out.size(), rest);
+    return out;
+}
+
+// What an object is, by its header word: an instance of the map's class of
+// that id (found also where the ids leave gaps), whatever the reference's
+// type; otherwise an array or a String as the type says (a String in an
+// Object); an instance of no known class (another header, no classes, a map
+// whose objects count from elsewhere) by the type alone; an object that runs
+// past memory without its fields. The walk follows reference fields, and
+// each object is listed once however many references lead to it; an
+// Object's object is what another reference's type names.
+TEST(Panels, AnObjectIsReadByItsHeader) {
+    DebugInfo map;
+    map.objectbase = LOCALBASE;
+    map.classes.push_back({"pkg.Fruit", 16385, "", 12, {{"weight", "I", 4}, {"next", "Lpkg/Fruit;", 8}}, {}});
+    map.classes.push_back({"pkg.Pear", 16389, "pkg.Fruit", 16,
+                           {{"weight", "I", 4}, {"next", "Lpkg/Fruit;", 8}, {"ripe", "Z", 12}}, {}});
+    std::vector<uint8_t> image(IMAGESIZE, 0);
+    const auto put = [&](int ref, int offset, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            image[static_cast<size_t>(LOCALBASE + ref + offset + i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (24 - 8 * i));
+    };
+    put(100, 0, 16385);  // a Fruit whose next is the Pear at 200
+    put(100, 8, 200);
+    put(200, 0, 16389);  // a Pear whose next is the Fruit at 100
+    put(200, 8, 100);
+    put(300, 0, 3);      // 3 units of a String, or 3 ints
+    put(400, 0, 16386);  // an id no class has
+    const int last = IMAGESIZE - LOCALBASE - 8;
+    put(last, 0, 16385);  // a Fruit of 12 bytes with 8 left
+    DebugInfo elsewhere = map;
+    elsewhere.objectbase = 0;
+    struct Case {
+        int ref;
+        std::string type;
+        const DebugInfo* map;
+        HeapObject::Kind kind;
+        const char* cls;  // its class's name, or null
+        int length, bytes;
+    };
+    const Case cases[] = {
+        {100, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, "pkg.Fruit", 0, 12},
+        {200, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, "pkg.Pear", 0, 16},
+        {200, "Ljava/lang/Object;", &map, HeapObject::Kind::instance, "pkg.Pear", 0, 16},
+        {200, "[I", &map, HeapObject::Kind::instance, "pkg.Pear", 0, 16},
+        {300, "Ljava/lang/String;", &map, HeapObject::Kind::string, nullptr, 3, 10},
+        {300, "Ljava/lang/Object;", &map, HeapObject::Kind::string, nullptr, 3, 10},
+        {300, "[I", &map, HeapObject::Kind::array, nullptr, 3, 16},
+        {300, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, nullptr, 0, 4},
+        {400, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, nullptr, 0, 4},
+        {100, "Lpkg/Fruit;", nullptr, HeapObject::Kind::instance, nullptr, 0, 4},
+        {100, "Lpkg/Fruit;", &elsewhere, HeapObject::Kind::instance, nullptr, 0, 4},
+        {last, "Lpkg/Fruit;", &map, HeapObject::Kind::instance, "pkg.Fruit", -1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("@" + std::to_string(c.ref) + " as " + c.type);
+        const HeapObject o = describeobject(image.data(), c.ref, c.type, c.map);
+        EXPECT_EQ(o.kind, c.kind);
+        EXPECT_EQ(o.cls ? o.cls->name.c_str() : "", std::string(c.cls ? c.cls : ""));
+        EXPECT_EQ(o.length, c.length);
+        EXPECT_EQ(o.bytes, c.bytes);
+        EXPECT_EQ(o.hasfields(), c.cls && c.length >= 0);
+    }
+    EXPECT_TRUE(heap::names("Lpkg/Pear;", map.classes[1]));
+    EXPECT_FALSE(heap::names("Lpkg/Fruit;", map.classes[1]));
+    EXPECT_FALSE(heap::names("Lpkg.Pear;", map.classes[1]));
+    EXPECT_EQ(heap::classname(map.classes[1]), "Pear");
+    // From the Fruit, through next, the Pear, and back: each once. A root
+    // of a type that is no reference leads nowhere.
+    const HeapRoot roots[] = {{"Lpkg/Fruit;", 100}, {"I", 300}, {"Ljava/lang/Object;", 200}, {"[I", 0}};
+    std::vector<HeapObject> found;
+    heapwalk(image.data(), &map, roots, 4, found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].ref, 100);
+    EXPECT_EQ(found[1].ref, 200);
+    EXPECT_EQ(found[1].cls, &map.classes[1]);
+    // An object that an Object reaches and that is no instance is the
+    // String the translation takes it for, unless another reference's type
+    // names it, in whichever order the two reach it; then its elements are
+    // followed too.
+    put(300, 4, 100);
+    for (const bool objectfirst : {true, false}) {
+        SCOPED_TRACE(objectfirst ? "the Object first" : "the Object last");
+        const HeapRoot object = {"Ljava/lang/Object;", 300}, array = {"[Lpkg/Fruit;", 300};
+        const HeapRoot both[] = {objectfirst ? object : array, objectfirst ? array : object};
+        heapwalk(image.data(), &map, both, 2, found);
+        ASSERT_EQ(found.size(), 3u);
+        EXPECT_EQ(found[0].ref, 100);
+        EXPECT_EQ(found[2].ref, 300);
+        EXPECT_EQ(found[2].kind, HeapObject::Kind::array);
+        EXPECT_EQ(found[2].type, "[Lpkg/Fruit;");
+        EXPECT_EQ(heap::asfound(describeobject(image.data(), 300, "Ljava/lang/Object;", &map), &found).type,
+                  "[Lpkg/Fruit;");
+    }
+    const HeapRoot alone = {"Ljava/lang/Object;", 300};
+    heapwalk(image.data(), &map, &alone, 1, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].kind, HeapObject::Kind::string);
+    EXPECT_EQ(heap::asfound(describeobject(image.data(), 300, "Ljava/lang/Object;", &map), &found).kind,
+              HeapObject::Kind::string);
+    // Without the classes, the Fruit alone: its fields are not known.
+    heapwalk(image.data(), nullptr, roots, 1, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].cls, nullptr);
+}
+
+// Objects of the program's classes at 132x43, each row whole, text and
+// colours: two references to one Point (one @, once in the heap), its null
+// String field, a list of three nodes through their `next` fields, reached
+// from a static field, which the locals panel lists under its class with the
+// other static field; a Node in a local typed Object names its class, an
+// array in an Object shows as the array it is. The
+// step that writes a field highlights its object's row, the step that
+// writes a static field its row; the frame at 80x25 is the frame as ever.
+TEST(Panels, TheObjectsOfAJavaProgramByTheirClass) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    const std::string image = javaimage(dir, "Links", linksjava);
+    const std::string keys = "KLinks.java:24\\rr";
+    const PanelRun run(image, keys, 132, 43, true);
+    const PanelLayout& l = run.layout();
+    ASSERT_EQ(l.locals.w, 51);
+    ASSERT_EQ(l.heap.w, 51);
+    ASSERT_GE(l.locals.h, 8);
+    ASSERT_GE(l.heap.h, 7);
+    const std::vector<std::string> locals = {
+        "-- Locals of main ---------------------------------",
+        "args String[0]   @120 {}                       5020",
+        "p    Links$Point @172 {x=3, y=4, label=null}   5024",
+        "q    Links$Point @172 {x=3, y=4, label=null}   5028",
+        "any  Object      @148 Links$Node {...}         5032",
+        "static fields of Links                             ",
+        "head Links$Node  @136 {value=1, next=@148}     5084",
+        "made int         3                             5088",
+    };
+    for (size_t r = 0; r < locals.size(); ++r)
+        EXPECT_EQ(run.at(l.locals.x, l.locals.y + static_cast<int>(r), l.locals.w), locals[r]) << "row " << r;
+    const std::vector<std::string> heap = {
+        "-- Heap: what the locals reach --------------------",
+        "@120 String[0] {}                                  ",
+        "@136 Links$Node {value=1, next=@148}               ",
+        "@148 Links$Node {value=2, next=@160}               ",
+        "@160 Links$Node {value=3, next=null}               ",
+        "@172 Links$Point {x=3, y=4, label=null}            ",
+        "                                                   ",
+    };
+    for (size_t r = 0; r < heap.size(); ++r)
+        EXPECT_EQ(run.at(l.heap.x, l.heap.y + static_cast<int>(r), l.heap.w), heap[r]) << "row " << r;
+    // The colours: names and values light grey, types, addresses and the
+    // class's heading dark grey; in the heap the reference white.
+    const int w = l.locals.w;
+    const int T = panel::TEXT, Q = panel::QUIET;
+    ASSERT_EQ(T, 7);
+    ASSERT_EQ(Q, 8);
+    ASSERT_EQ(panel::CURRENT, 15);
+    EXPECT_EQ(colours(run, l.locals.x, l.locals.y + 2, w), runs({{'7', 5}, {'8', 11}, {'7', 31}, {'8', 4}}, w));
+    EXPECT_EQ(colours(run, l.locals.x, l.locals.y + 4, w),
+              runs({{'7', 5}, {'8', 6}, {'7', 23}, {'8', 3}, {'7', 10}, {'8', 4}}, w));
+    EXPECT_EQ(colours(run, l.locals.x, l.locals.y + 5, w), runs({{'8', 22}}, w));
+    // (`made` is what the step before the stop wrote.)
+    EXPECT_EQ(colours(run, l.locals.x, l.locals.y + 7, w),
+              runs({{'d', 4}, {'7', 1}, {'8', 3}, {'7', 9}, {'d', 1}, {'7', 29}, {'8', 4}}, w));
+    EXPECT_EQ(colours(run, l.heap.x, l.heap.y + 2, w), runs({{'f', 4}, {'7', 1}, {'8', 10}}, w));
+    EXPECT_EQ(colours(run, l.heap.x, l.heap.y + 5, w), runs({{'f', 4}, {'7', 1}, {'8', 11}}, w));
+    // The steps that write a field of p's object, and the static `made`:
+    // that row highlighted, the step after no longer.
+    const auto highlighted = [&](int line, const PanelBox PanelLayout::*box, const std::string& row,
+                                 const std::string& text) {
+        std::string more = "KLinks.java:" + std::to_string(line) + "\\rr";
+        for (int n = 0; n < 60; ++n) {
+            more += "\\r";
+            const PanelRun step(image, more, 132, 43, true);
+            const PanelBox& b = step.layout().*box;
+            const int y = step.find(b, row);
+            if (y < 0 || step.trimmed(b.x, y, b.w).find(text) == std::string::npos) continue;
+            EXPECT_EQ(step.attr(b.x, y), extended::HIGHLIGHT) << text;
+            const int at = b.x + static_cast<int>(step.trimmed(b.x, y, b.w).find(text));
+            EXPECT_EQ(step.attr(at, y), extended::HIGHLIGHT) << text;
+            const PanelRun next(image, more + "\\r", 132, 43, true);
+            EXPECT_NE(next.attr(b.x, y), extended::HIGHLIGHT) << text;
+            EXPECT_NE(next.attr(at, y), extended::HIGHLIGHT) << text;
+            EXPECT_EQ(next.trimmed(b.x, y, b.w), step.trimmed(b.x, y, b.w));
+            return;
+        }
+        ADD_FAILURE() << text << " was never seen";
+    };
+    highlighted(20, &PanelLayout::heap, "@172", "y=4");
+    highlighted(23, &PanelLayout::locals, "made", "3 ");
+    // An Object that holds an array shows the array, which the other
+    // reference's type names; one that holds a String its text.
+    {
+        TempDir other;
+        const std::string objects = javaimage(other, "Objs", "public class Objs {\n"
+                                                           "    public static void main(String[] args) {\n"
+                                                           "        int[] a = {65, 66};\n"
+                                                           "        Object o = a;\n"
+                                                           "        Object s = \"hi\";\n"
+                                                           "        System.out.println(s);\n"
+                                                           "    }\n"
+                                                           "}\n");
+        const PanelRun at(objects, "KObjs.java:6\\rr", 132, 43, true);
+        const std::vector<std::string> rows = bodyrows(at, at.layout().locals);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[2].substr(0, 31), "o    Object    @144 {65, 66}   ");
+        EXPECT_EQ(rows[3].substr(0, 31), "s    Object    @5004 \"hi\"      ");
+        EXPECT_EQ(bodyrows(at, at.layout().heap),
+                  (std::vector<std::string>{"@40 String[0] {}", "@144 int[2] {65, 66}", "@5004 String \"hi\""}));
+    }
+    // The frame as ever.
+    const PanelRun small(image, keys, 80, 25, true);
+    sameframe(run.screen, small.screen);
+    EXPECT_TRUE(small.screen.outerch.empty());
 }
 
 // The output panel after R, J, back and forward is what --output writes cut

@@ -449,8 +449,11 @@ std::string arraytypename(const HeapObject& o) {
     return name;
 }
 
-// The type of an object as its row names it.
+// The type of an object as its row names it: an instance's by its class, a
+// String as String (also one that an Object reached).
 std::string objecttypename(const HeapObject& o) {
+    if (o.cls) return std::string(heap::classname(*o.cls));
+    if (o.kind == HeapObject::Kind::string) return "String";
     return o.kind == HeapObject::Kind::array ? arraytypename(o) : javatypename(std::string(o.type));
 }
 
@@ -486,8 +489,9 @@ void stringtext(const uint8_t* image, const HeapObject& o, std::string& out) {
 }
 
 // What an object holds, in the rest of the row: a String's text in quotes,
-// an array's elements in braces, as many whole ones as fit and then "..."
-// (an instance's fields are not known: nothing).
+// an array's elements and an instance's fields by name in braces
+// ("{88, 92}", "{x=3, next=null}"), as many whole ones as fit and then "..."
+// (an instance of no known class: nothing).
 void putcontents(Row& row, const uint8_t* image, const HeapObject& o, uint8_t attr) {
     if (o.length < 0) {
         row.put("(runs past memory)", panel::QUIET);
@@ -501,17 +505,33 @@ void putcontents(Row& row, const uint8_t* image, const HeapObject& o, uint8_t at
         row.put('"', attr);
         return;
     }
-    if (o.kind != HeapObject::Kind::array) return;
-    const std::string_view element = o.type.substr(1);
+    int count = 0;
+    if (o.kind == HeapObject::Kind::array) count = o.length;
+    else if (o.cls) count = static_cast<int>(o.cls->fields.size());
+    else return;
+    const std::string_view element = o.kind == HeapObject::Kind::array ? o.type.substr(1) : std::string_view();
     row.put('{', attr);
-    for (int i = 0; i < o.length; ++i) {
-        char text[48];
-        const int n = static_cast<int>(elementtext(text, image, o.at(i), element, o.elementsize) - text);
+    for (int i = 0; i < count; ++i) {
+        char text[48 + 2 * 64];
+        char* end = text;
+        if (o.kind == HeapObject::Kind::array) {
+            end = elementtext(text, image, o.at(i), element, o.elementsize);
+        } else {
+            // A field: its name (its first 64 bytes at most), "=", its value.
+            const DebugInfo::Field& field = o.cls->fields[static_cast<size_t>(i)];
+            size_t n = std::min<size_t>(field.name.size(), 64);
+            while (n < field.name.size() && n > 0 && (static_cast<unsigned char>(field.name[n]) & 0xC0) == 0x80) --n;
+            std::memcpy(end, field.name.data(), n);
+            end += n;
+            *end++ = '=';
+            end = elementtext(end, image, o.at(field), field.type, heap::fieldsize(field.type));
+        }
+        const int n = static_cast<int>(end - text);
         const int separator = i ? 2 : 0;
         // Room for this one and the brace, or, with more to come, for
         // ", ...}" after it.
-        const int after = i + 1 < o.length ? 6 : 1;
-        if (row.length + separator + n + after > row.width) {
+        const int after = i + 1 < count ? 6 : 1;
+        if (row.length + separator + pccount(std::string_view(text, static_cast<size_t>(n))) + after > row.width) {
             if (i) row.put(", ", 2, attr);
             row.put("...", 3, panel::QUIET);
             row.put('}', attr);
@@ -524,8 +544,10 @@ void putcontents(Row& row, const uint8_t* image, const HeapObject& o, uint8_t at
 }
 
 // A local's value in the words its type has: a reference as the object it
-// leads to ("@160 {88, 92}", "@176 "Ada"", "null").
-void putlocalvalue(Row& row, const JVM& machine, const std::string& type, int address, uint8_t attr) {
+// leads to ("@160 {88, 92}", "@176 "Ada"", "@200 {x=3, y=4}", "null").
+// `walked`: the heap's objects, which name an object an Object leads to.
+void putlocalvalue(Row& row, const JVM& machine, const DebugInfo* map, const std::vector<HeapObject>* walked,
+                   const std::string& type, int address, uint8_t attr) {
     uint8_t bytes[8];
     const int size = type == "J" || type == "D" ? 8 : 4;
     for (int i = 0; i < size; ++i) {
@@ -548,7 +570,15 @@ void putlocalvalue(Row& row, const JVM& machine, const std::string& type, int ad
         return;
     }
     row.put(' ', attr);
-    putcontents(row, machine.loadedfile, describeobject(machine.loadedfile, ref, type), attr);
+    const HeapObject described = describeobject(machine.loadedfile, ref, type, map);
+    const HeapObject& o = heap::asfound(described, walked);
+    // An instance of a class other than the variable's type names its class
+    // ("@176 Pear {weight=3}" in a Fruit).
+    if (o.cls && !heap::names(type, *o.cls)) {
+        putwords(row, heap::classname(*o.cls), attr, 16);
+        row.put(' ', attr);
+    }
+    putcontents(row, machine.loadedfile, o, attr);
 }
 
 // The method's locals that are live at pc, one for each address, by
@@ -628,7 +658,8 @@ void memorylocals(TextScreen& screen, const PanelBox& box, const JVM& machine, c
 
 // The bytes a local's row is made from: whether the step wrote it, its
 // value, and the object a reference leads to.
-void localrowkey(const JVM& machine, const DebugInfo::Local& local, bool wrote, std::vector<uint8_t>& key) {
+void localrowkey(const JVM& machine, const DebugInfo* map, const std::vector<HeapObject>* walked,
+                 const DebugInfo::Local& local, bool wrote, std::vector<uint8_t>& key) {
     const int size = localsize(local.type);
     key.clear();
     key.push_back(wrote);
@@ -636,12 +667,20 @@ void localrowkey(const JVM& machine, const DebugInfo::Local& local, bool wrote, 
     if (!heap::isreference(local.type) || local.address < 0 || local.address + 4 > IMAGESIZE) return;
     const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local.address, 4));
     if (!heap::isobject(ref)) return;
-    const HeapObject o = describeobject(machine.loadedfile, ref, local.type);
+    const HeapObject described = describeobject(machine.loadedfile, ref, local.type, map);
+    const HeapObject& o = heap::asfound(described, walked);
+    // What it is as well, where an Object's object may be a String or an array.
+    key.push_back(static_cast<uint8_t>(o.kind));
+    key.insert(key.end(), o.type.begin(), o.type.end());
     key.insert(key.end(), machine.loadedfile + LOCALBASE + ref, machine.loadedfile + LOCALBASE + ref + o.bytes);
 }
 
+// `shown`: the rows, the live locals first (`live` of them), then the
+// static fields of the map's classes (staticvariables()).
 void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, const SourceInfo* source,
-                 const WrittenBytes& written, std::vector<uint8_t>& standing, PanelLocals& rows, PanelMade& made) {
+                 const std::vector<const DebugInfo::Local*>& shown, size_t live,
+                 const std::vector<HeapObject>* walked, const WrittenBytes& written,
+                 std::vector<uint8_t>& standing, PanelLocals& rows, PanelMade& made) {
     const DebugInfo* map = source ? source->map : nullptr;
     if (!map) {
         rows.valid = false;
@@ -650,8 +689,6 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
     }
     standing.clear();  // the rows below are no memory rows
     const DebugInfo::Method* method = map->methodat(machine.pc);
-    thread_local std::vector<const DebugInfo::Local*> shown;
-    shownlocals(*map, method, machine.pc, shown);
     // The arrays' lengths, which their types show.
     thread_local std::vector<int32_t> lengths;
     lengths.clear();
@@ -659,7 +696,7 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         int32_t length = -2;
         if (local->type[0] == '[' && local->address >= 0 && local->address + 4 <= IMAGESIZE) {
             const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local->address, 4));
-            if (heap::isobject(ref)) length = describeobject(machine.loadedfile, ref, local->type).length;
+            if (heap::isobject(ref)) length = describeobject(machine.loadedfile, ref, local->type, map).length;
         }
         lengths.push_back(length);
     }
@@ -684,7 +721,11 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
             if (local->type[0] == '[') {
                 const int32_t ref = static_cast<int32_t>(bigendian(machine.loadedfile + local->address, 4));
                 if (heap::isobject(ref) && local->address >= 0 && local->address + 4 <= IMAGESIZE)
-                    type = arraytypename(describeobject(machine.loadedfile, ref, local->type));
+                    type = arraytypename(describeobject(machine.loadedfile, ref, local->type, map));
+            }
+            if (local->type.empty()) {  // a class's heading spans the row
+                rows.types.push_back(std::move(type));
+                continue;
             }
             rows.namewidth = std::max(rows.namewidth, std::min(12, static_cast<int>(local->name.size())));
             rows.typewidth = std::max(rows.typewidth, std::min(12, static_cast<int>(type.size())));
@@ -692,7 +733,7 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         }
     }
     int y = box.y + 1;
-    if (shown.empty() && box.h > 1) {
+    if (live == 0 && box.h > 1) {
         Row row(box.w);
         row.put(method ? "(no live local variables)" : "(no method at pc)", panel::QUIET);
         row.write(screen, box, y++);
@@ -711,7 +752,7 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         }
         const int size = localsize(local.type);
         const bool wrote = written.any(local.address, size);
-        localrowkey(machine, local, wrote, key);
+        localrowkey(machine, map, walked, local, wrote, key);
         if (stand && key == rows.keys[i]) {
             ++y;
             continue;
@@ -719,6 +760,11 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         rows.keys[i].assign(key.begin(), key.end());
         const uint8_t attr = wrote ? extended::HIGHLIGHT : panel::TEXT;
         Row row(box.w);
+        if (local.type.empty()) {
+            putwords(row, "static fields of " + local.name, panel::QUIET);
+            row.write(screen, box, y++);
+            continue;
+        }
         putwords(row, local.name, attr, 12);
         row.to(rows.namewidth + 1);
         putwords(row, rows.types[i], panel::QUIET, 12);
@@ -728,13 +774,13 @@ void localspanel(TextScreen& screen, const PanelBox& box, const JVM& machine, co
         char address[16];
         const std::string_view digits(address, static_cast<size_t>(decimal(address, local.address) - address));
         Row value(box.w - row.length - 1 - static_cast<int>(digits.size()));
-        putlocalvalue(value, machine, local.type, local.address, attr);
+        putlocalvalue(value, machine, map, walked, local.type, local.address, attr);
         if (value.width > 0) {
             for (int k = 0; k < value.length; ++k) row.put(value.text[k], value.attr[k]);
             row.right(digits, panel::QUIET);
         } else {
             Row whole(box.w - row.length);
-            putlocalvalue(whole, machine, local.type, local.address, attr);
+            putlocalvalue(whole, machine, map, walked, local.type, local.address, attr);
             for (int k = 0; k < whole.length; ++k) row.put(whole.text[k], whole.attr[k]);
         }
         row.write(screen, box, y++);
@@ -888,9 +934,23 @@ void activemethods(const DebugInfo& map, const JVM& machine, const PanelTrail& t
     }
 }
 
+// The static fields of the map's classes as the locals panel lists them
+// after the live locals: for each class that has any, by id, a heading (a
+// variable of no type, named by the class) and then its fields, live
+// everywhere.
+void staticvariables(const DebugInfo& map, std::vector<DebugInfo::Local>& out) {
+    out.clear();
+    for (const DebugInfo::ClassLayout& c : map.classes) {
+        if (c.statics.empty()) continue;
+        out.push_back({std::string(heap::classname(c)), "", -1, {0, IMAGESIZE - 1}});
+        for (const DebugInfo::Field& f : c.statics) out.push_back({f.name, f.type, f.offset, {0, IMAGESIZE - 1}});
+    }
+}
+
 // The roots of the heap: the references in the live locals of the active
-// methods, innermost first.
-void heaproots(const DebugInfo& map, const JVM& machine, const PanelTrail& trail, std::vector<HeapRoot>& roots) {
+// methods, innermost first, then those in the static fields (`statics`).
+void heaproots(const DebugInfo& map, const JVM& machine, const PanelTrail& trail,
+               const std::vector<DebugInfo::Local>& statics, std::vector<HeapRoot>& roots) {
     thread_local std::vector<Activation> active;
     thread_local std::vector<const DebugInfo::Local*> live;
     activemethods(map, machine, trail, active);
@@ -902,6 +962,9 @@ void heaproots(const DebugInfo& map, const JVM& machine, const PanelTrail& trail
             roots.push_back({local->type, static_cast<int32_t>(bigendian(machine.loadedfile + local->address, 4))});
         }
     }
+    for (const DebugInfo::Local& field : statics)
+        if (heap::isreference(field.type) && field.address >= 0 && field.address + 4 <= IMAGESIZE)
+            roots.push_back({field.type, static_cast<int32_t>(bigendian(machine.loadedfile + field.address, 4))});
 }
 
 // The objects, by address, one a row: "@160 int[4] {88, 92, 79, 95}"; those
@@ -930,7 +993,7 @@ void heappanel(TextScreen& screen, const PanelBox& box, const JVM& machine, cons
         char ref[16];
         row.put(ref, static_cast<int>(referencetext(ref, o.ref) - ref), wrote ? extended::HIGHLIGHT : panel::CURRENT);
         row.put(' ', attr);
-        putwords(row, objecttypename(o), panel::QUIET, 16);
+        putwords(row, objecttypename(o), panel::QUIET, o.cls ? 24 : 16);  // a class's name may be longer
         row.put(' ', attr);
         putcontents(row, image, o, attr);
         row.write(screen, box, y++);
@@ -1086,6 +1149,7 @@ bool Panels::heapstands(const JVM& machine, bool afterstep, const PanelTrail& tr
 void Panels::forget() {
     walked = false;
     needsmap = nullptr;
+    staticsmap = nullptr;
     localsrows.valid = false;
     for (bool& d : drawn) d = false;
     window = PanelWindow{};
@@ -1126,18 +1190,27 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
     thread_local std::vector<const DebugInfo::Local*> shown;
     thread_local std::vector<HeapRoot> roots;
     shown.clear();
+    size_t live = 0;  // the live locals among them, before the static fields
     bool heapasitwas = false;
     PanelLayout l;
     if (map) {
         const DebugInfo::Line* line = map->lineat(pc);
         const std::vector<std::string>* text = sourcetext(source, line);
+        if (staticsmap != map) {
+            staticvariables(*map, statics);
+            staticsmap = map;
+            localsrows.valid = false;  // its rows may point at the fields as they were
+        }
         shownlocals(*map, map->methodat(pc), pc, shown);
+        live = shown.size();
+        for (const DebugInfo::Local& field : statics) shown.push_back(&field);
         if (needsmap != map) {
             // Which the map has: a program without references has no heap.
-            maprefs = std::any_of(map->locals.begin(), map->locals.end(),
-                                  [](const DebugInfo::Local& local) { return heap::isreference(local.type); });
+            const auto isref = [](const DebugInfo::Local& local) { return heap::isreference(local.type); };
+            maprefs = std::any_of(map->locals.begin(), map->locals.end(), isref) ||
+                      std::any_of(statics.begin(), statics.end(), isref);
         }
-        if (maprefs) heaproots(*map, machine, trail, roots);
+        if (maprefs) heaproots(*map, machine, trail, statics, roots);
         else roots.clear();
         heapasitwas = heapstands(machine, afterstep, trail, roots, written.list, written.count);
         if (!heapasitwas) {
@@ -1146,7 +1219,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
             covered.resize(static_cast<size_t>(IMAGESIZE - LOCALBASE));
             for (const HeapObject& o : objects)
                 std::memset(covered.data() + o.ref, 0, static_cast<size_t>(std::max(4, o.bytes)));
-            heapwalk(image, roots.data(), roots.size(), objects);
+            heapwalk(image, map, roots.data(), roots.size(), objects);
             walkedroots = roots;
             walkedhighlight = false;
             for (const HeapObject& o : objects) {
@@ -1174,7 +1247,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 needslocals = std::max(needslocals, static_cast<int>(addresses.size()));
             }
         }
-        needs.locals = std::max(needslocals, static_cast<int>(shown.size())) + 1;
+        needs.locals = std::max(needslocals, static_cast<int>(live)) + static_cast<int>(statics.size()) + 1;
         needs.heap = static_cast<int>(objects.size()) + 1;
         needs.calls = static_cast<int>(std::min<size_t>(trail.calls ? trail.calls->size() : 0, TextScreen::MAXROWS)) + 2;
         // The output's lines, counted again only when it grew.
@@ -1277,11 +1350,15 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
                 if (!heap::isreference(local->type) || local->address < 0 || local->address + 4 > IMAGESIZE) continue;
                 const int32_t ref = static_cast<int32_t>(bigendian(image + local->address, 4));
                 if (!heap::isobject(ref)) continue;
-                const HeapObject o = describeobject(image, ref, local->type);
+                const HeapObject described = describeobject(image, ref, local->type, map);
+                const HeapObject& o = heap::asfound(described, &objects);
+                key.add(o.kind);
+                key.add(o.type.data());
                 key.add(image + LOCALBASE + ref, static_cast<size_t>(o.bytes));
             }
         }
-        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, written, localrows, localsrows, made[1]);
+        if (l.locals.h > 0 && !unchanged(1)) localspanel(screen, l.locals, machine, source, shown, live, &objects, written, localrows, localsrows,
+                        made[1]);
     }
     // The calls, and where the innermost is.
     {
@@ -1317,6 +1394,7 @@ void Panels::draw(const JVM& machine, bool afterstep, const SourceInfo* source, 
         for (const HeapObject& o : objects) {
             key.add(o.ref);
             key.add(o.type.data());
+            key.add(o.cls);
             key.add(written.any(LOCALBASE + o.ref, std::max(4, o.bytes)));
             key.add(image + LOCALBASE + o.ref, static_cast<size_t>(o.bytes));
         }

@@ -7,15 +7,20 @@
 //     pc, the instruction at pc marked;
 //   - the locals of the current method live at pc (their live ranges in
 //     the map) by name, type, value and address, a reference as the object
-//     it leads to ("@124 {88, 92}", "@5004 \"Ada\"", "null"), those the last
-//     step wrote in extended::HIGHLIGHT; without a map, the bytes of the
-//     locals area from LOCALBASE in hex, written ones highlighted;
+//     it leads to ("@124 {88, 92}", "@5004 \"Ada\"", "@160 {x=3, y=4}",
+//     "@176 Pear {weight=3}" where the object's class is not the variable's
+//     type, "null"), then the static fields of the map's classes under
+//     their class's name, those the last step wrote in extended::HIGHLIGHT;
+//     without a map, the bytes of the locals area from LOCALBASE in hex,
+//     written ones highlighted;
 //   - the call stack, innermost first: each active method with its line
 //     (without a map: pc, and each call's JSR address and where it went);
 //   - the program's output, its last lines (what --output writes);
 //   - with a map, on a screen both wide and tall enough: the heap, every
-//     object reachable from the live locals of the active methods, once
-//     each by address (heap.h), those the last step wrote highlighted.
+//     object reachable from the live locals of the active methods and
+//     from the static fields, once each by address, an instance by the
+//     class its header names with its fields by name (heap.h), those the
+//     last step wrote highlighted.
 //
 // Below that size nothing is drawn: the panels never touch the frame, and a
 // screen of 80x25 has no outer cells at all. Where each panel goes is
@@ -172,6 +177,11 @@ private:
     PanelWindow window;
     std::vector<uint8_t> localrows;  // the locals area's rows as they stand, without a map
     PanelLocals localsrows;          // and with one
+    // The static fields of the map's classes, as the locals panel lists
+    // them after the live locals (headed by their class), and the map they
+    // were made from.
+    std::vector<DebugInfo::Local> statics;
+    const DebugInfo* staticsmap = nullptr;
     PanelMade made[COUNT];
     // The heap as the last walk found it, the roots it walked from, the
     // offsets its objects cover (a byte each) and the step it was at: a
