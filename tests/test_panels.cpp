@@ -929,8 +929,14 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                         if (f.type[0] == '[' || f.type[0] == 'L') pending.push_back({word(LOCALBASE + ref + f.offset), f.type});
                     continue;
                 }
-                // Not an object: an array, or a String (also in an Object).
+                // Not an object: an array, or a String (also in an Object);
+                // or a value of a library class that the translation keeps
+                // its own way (a Scanner: its input), drawn by its type alone.
                 ASSERT_LT(header, 16385) << "@" << ref << " holds no class of the map";
+                if (type[0] == 'L' && type != "Ljava/lang/String;" && type != "Ljava/lang/Object;") {
+                    objects[ref] = javatypename(type);
+                    continue;
+                }
                 ASSERT_TRUE(type[0] == '[' || type == "Ljava/lang/String;" || type == "Ljava/lang/Object;") << type;
                 if (type == "Ljava/lang/Object;") unsure.insert(ref);
                 std::string shown = type[0] == '[' ? javatypename(type) : "String";

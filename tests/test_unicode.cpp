@@ -156,7 +156,7 @@ TEST(Unicode, NamesInCyrillicGreekAndGermanAreTheirCharacters) {
 
         // The panels, a character a cell: the source lines, the locals in
         // their columns, the calls.
-        const PanelLayout l = panellayout(132, 43);
+        const PanelLayout l = run.debugger.shownlayout();
         const PanelBox& p = l.source;
         EXPECT_EQ(run.at(p.x, p.y, p.w), "-- Привет.java:3 " + dashes(p.w - 17));
         const std::string want[] = {

@@ -42,7 +42,9 @@ whole '\r' "the first step"
 row4=$(screen | sed -n 4p)
 [ "${row4:0:80}" = "-- prog.s:2  istore 4      ; ширина $(printf -- '-%.0s' $(seq 44))" ] ||
     fail "row 4 is not the source line, a character a column: '${row4:0:80}'"
-screen | grep -q "sipush 7      ; Привет εμβαδόν Größe €" || fail "the source panel lacks the first line's characters"
+# (The panel cuts the line after a word where it does not fit: its first
+# words, and the mark.)
+screen | grep -q "sipush 7      ; Привет εμβαδόν\.\.\." || fail "the source panel lacks the first line's characters"
 press Enter
 whole '\r\r' "the second step"
 # The next line is shorter: the dashes are back where the Cyrillic stood.
