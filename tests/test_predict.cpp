@@ -283,7 +283,8 @@ TEST(Predict, TheScoreAndTheMissedSteps) {
     PredictRun help(path, keys + "h");
     EXPECT_EQ(help.row(24), "  Answered wrong: steps 2, 4 (J goes to one)");
     PredictRun page(path, keys + "p");
-    EXPECT_EQ(page.row(22), "  Answered wrong: steps 2, 4 (J goes to one)");
+    EXPECT_EQ(page.row(24), "  Answered wrong: steps 2, 4 (J goes to one)");
+    EXPECT_EQ(page.row(25), "  Press any key to go back.");
     // J and N go on as always, asking nothing; the score stays.
     PredictRun jumped(path, keys + "j10\r");
     EXPECT_EQ(jumped.row(23).substr(0, 42), "Step 10 | 1 of 4 right, 1 skipped | At ste");
@@ -295,6 +296,53 @@ TEST(Predict, TheScoreAndTheMissedSteps) {
     PredictRun off(path, "q\\r0\\rq\\r", false);
     EXPECT_EQ(off.row(23).substr(0, 6), "Step 2");
     EXPECT_EQ(off.row(23).find("right"), std::string::npos);
+}
+
+// The line of the steps answered wrong fits the page's rows (76 columns from
+// column 3), its numbers whole: those that fit, the earliest first, then how
+// many more.
+TEST(Predict, TheMissedStepsFitTheirRow) {
+    auto steps = [](uint64_t first, size_t count) {
+        std::vector<uint64_t> all;
+        for (size_t i = 0; i < count; ++i) all.push_back(first + i);
+        return all;
+    };
+    struct Case {
+        std::vector<uint64_t> missed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, "Predict mode: no step answered wrong"},
+        {{7}, "Answered wrong: step 7 (J goes to one)"},
+        {steps(1, 9), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 (J goes to one)"},
+        {steps(1, 10), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 (J goes to one)"},
+        {steps(1, 11), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 and 2 more (J goes to one)"},
+        {steps(1, 12), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 and 3 more (J goes to one)"},
+        {steps(1, 1000), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 and 991 more (J goes to one)"},
+        {steps(123456, 6), "Answered wrong: steps 123456, 123457, 123458 and 3 more (J goes to one)"},
+        {{18446744073709551000ull, 18446744073709551001ull},
+         "Answered wrong: steps 18446744073709551000 and 1 more (J goes to one)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string line = missedline(c.missed);
+        EXPECT_EQ(line, c.line);
+        EXPECT_LE(line.size(), OUTPUTPAGEWIDTH);
+    }
+    // Twelve wrong answers on the help screen and P, each on its own row;
+    // on 24 rows too, where P's line took a row the terminal does not show.
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) twelve += "\\r12345\\r";
+    const std::string line = "\n  Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 and 3 more (J goes to one)    \n"
+                             "  Press any key to go back.";
+    for (const char* size : {"80x25", "80x24"})
+        for (const char* page : {"h", "p"}) {
+            SCOPED_TRACE(std::string(size) + " " + page);
+            const Outcome o = runjvmstep({"--predict", "--size", size, "--keys", twelve + page, "--screen",
+                                          example("02-counting-loop")});
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_NE(o.out.find(line), std::string::npos) << o.out;
+        }
 }
 
 // --predict in a scripted run of the program, as a learner would type.

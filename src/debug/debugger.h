@@ -318,7 +318,8 @@ constexpr size_t OUTPUTPAGEWIDTH = 76;
 std::vector<std::string> outputpagelines(const std::string& text, uint64_t step);
 
 // Predict mode's line on the help screen and P's page: the steps answered
-// wrong ("Answered wrong: steps 3, 7 (J goes to one)").
+// wrong ("Answered wrong: steps 3, 7 (J goes to one)"), at most
+// OUTPUTPAGEWIDTH columns: the numbers that fit, then "and N more".
 std::string missedline(const std::vector<uint64_t>& missed);
 
 // The largest step J takes.
