@@ -448,6 +448,47 @@ TEST(Predict, AJavaProgramAsksAboutItsOwnCodeOnly) {
     EXPECT_EQ(charstores.size(), 2u);
 }
 
+// Which code asks, by what the map says of the first instruction: a line of
+// the program's own asks; outside every line, or in code the translation
+// added, it is stepped without a question; a map without lines at all says
+// nothing against it.
+TEST(Predict, TheMapSaysWhichCodeAsks) {
+    const std::string image = example("02-counting-loop");
+    std::ifstream in(image.substr(0, image.size() - 4) + ".map", std::ios::binary);
+    const std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char* what;
+        std::string from, to;  // in the map's text
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the map as it is", "", "", true},
+        {"no lines at all", map.substr(map.find("\"lines\""), map.find("\"methods\"") - map.find("\"lines\"")),
+         "\"lines\": [],\n  ", true},
+        {"no line for it", "[0, 0, 0, 20],", "", false},
+        {"added code", "\"added\": []", "\"added\": [{\"code\": [0, 0], \"name\": \"start\", \"kind\": \"inline\"}]",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::filesystem::copy_file(image, dir.path + "/p.img");
+        std::string text = map;
+        if (!c.from.empty()) {
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            text.replace(at, c.from.size(), c.to);
+        }
+        std::ofstream(dir.path + "/p.map", std::ios::binary) << text;
+        const Outcome o = runjvmstep({"--predict", "--keys", "\\r", "--screen", dir.path + "/p.img"});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");  // the map is read
+        const std::string asked = "\nICONST_0: what is on top of the stack after it?";
+        const std::string stepped = "\nStep 1 | 0 of 0 right, 0 skipped";
+        EXPECT_NE(o.out.find(c.asks ? asked : stepped), std::string::npos) << o.out;
+    }
+}
+
 // The status row keeps the score, each step counted by its first answer; the
 // help screen and P list the steps answered wrong.
 TEST(Predict, TheScoreAndTheMissedSteps) {
