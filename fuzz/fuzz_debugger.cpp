@@ -131,8 +131,11 @@ bool withmap = false;
 // lines of 1 to 5 bytes, their numbers (1 to 8) and files ("a.java",
 // "b.java") taken from the bytes there, with a gap (code without a line)
 // where a byte is 7 modulo 8; methods of 64 bytes, each with locals of
-// reference types whose values are the image's bytes. Sorted and without
-// overlaps, as the map's reader leaves every map.
+// reference types whose values are the image's bytes and a char variable,
+// and its last 8 bytes code the translation added; a print site at every
+// print instruction, its type by its address (a long or a double in two
+// halves where two prints follow each other, else a second half alone).
+// Sorted and without overlaps, as the map's reader leaves every map.
 DebugInfo madeup() {
     DebugInfo info;
     info.image = imagehash(image, IMAGESIZE);
@@ -158,7 +161,22 @@ DebugInfo madeup() {
         const char* types[] = {"[I", "Ljava/lang/String;", "[[J", "[Ljava/lang/String;", "LP;", "Ljava/lang/Object;"};
         for (int k = 0; k < 6; ++k)
             info.locals.push_back({"r" + std::to_string(k), types[k], block + 4 * k, method.code});
+        info.locals.push_back({"c", "C", LOCALBASE + 4 * (image[first] % 16), method.code});
         info.methods.push_back(method);
+        info.added.push_back({{method.code.last - 7, method.code.last}, "r", DebugInfo::AddedKind::routine});
+    }
+    for (int a = 0; a < LOCALBASE; ++a) {
+        if (image[a] != OP_PRINT) continue;
+        DebugInfo::PrintSite site{a, "IFCZJD"[a % 6]};
+        if (site.type == 'J' || site.type == 'D') {
+            site.half = DebugInfo::Half::low;
+            if (a + 1 < LOCALBASE && image[a + 1] == OP_PRINT) {
+                site.half = DebugInfo::Half::high;
+                info.prints.push_back(site);
+                site = {++a, site.type, DebugInfo::Half::low};
+            }
+        }
+        info.prints.push_back(site);
     }
     if (withinput) info.input = DebugInfo::Range{14000, 14000 + 3 + 32};
     // Two classes, one below the other, whose objects are read where a

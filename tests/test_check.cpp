@@ -341,24 +341,54 @@ TEST(Check, TheCommandLine) {
 }
 
 // --open: the failing program in the stepper at the step that printed its
-// first wrong line, as that many Enters show it.
+// first wrong line, as that many Enters show it: in the classic and the
+// extended view, and on a screen with room for the panels (the code, the
+// locals, the output), which are drawn for that step too before any key.
 TEST(Check, OpenShowsTheStepOfTheFirstWrongLine) {
     NEED_JDK();
     ClassFolder folder;
     const std::string d = folder.dir.path + "/";
-    const Outcome opened =
-        runjvmstep({"--check", d + "expected.txt", d + "subs", "--open", d + "subs/crash/Sum.class", "--keys", "",
-                    "--screen", "--extended"});
-    EXPECT_EQ(opened.status, 0) << opened.err;
-    EXPECT_NE(opened.err.find("step 17"), std::string::npos) << opened.err;
     runcommand(JVMSTEP_ASM, {d + "subs/crash/Sum.class", "-o", d + "crash.img"});
     std::string enters;
     for (int i = 0; i < 17; ++i) enters += "\\r";
-    const Outcome stepped = runjvmstep({"--keys", enters, "--screen", "--extended", d + "crash.img"});
-    // The screens are the same but for the image's name on row 25.
-    auto rows = [](const std::string& screen) { return screen.substr(0, 81 * 24); };
-    EXPECT_EQ(rows(opened.out), rows(stepped.out));
-    EXPECT_NE(opened.out.find("printed the int -5"), std::string::npos) << opened.out;
+    struct Case {
+        std::vector<std::string> view;
+        int rows;
+        const char* shown;  // on the screen of step 17: its report, narration or output panel
+    };
+    const Case cases[] = {
+        {{}, 25, "FF FF FF FB"},
+        {{"--extended"}, 25, "printed the int -5"},
+        {{"--size", "132x43"}, 43, "\n-5   "},
+        {{"--extended", "--size", "132x43"}, 43, "\n-5   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view.empty() ? "classic" : c.view.back());
+        std::vector<std::string> open = {"--check", d + "expected.txt", d + "subs", "--open", d + "subs/crash/Sum.class",
+                                         "--keys", "", "--screen"};
+        open.insert(open.end(), c.view.begin(), c.view.end());
+        const Outcome opened = runjvmstep(open);
+        EXPECT_EQ(opened.status, 0) << opened.err;
+        EXPECT_NE(opened.err.find("step 17"), std::string::npos) << opened.err;
+        std::vector<std::string> step = {"--keys", enters, "--screen"};
+        step.insert(step.end(), c.view.begin(), c.view.end());
+        step.push_back(d + "crash.img");
+        const Outcome stepped = runjvmstep(step);
+        // The screens are the same but for the image's name on row 25.
+        auto rows = [](const std::string& screen) {
+            std::vector<std::string> all;
+            for (size_t at = 0, end; at < screen.size(); at = end + 1) {
+                end = screen.find('\n', at);
+                if (end == std::string::npos) end = screen.size();
+                all.push_back(screen.substr(at, end - at));
+            }
+            if (all.size() >= 25) all[24] = all[24].size() > 80 ? all[24].substr(80) : "";
+            return all;
+        };
+        EXPECT_EQ(rows(opened.out).size(), static_cast<size_t>(c.rows));
+        EXPECT_EQ(rows(opened.out), rows(stepped.out));
+        EXPECT_NE(opened.out.find(c.shown), std::string::npos) << opened.out;
+    }
 }
 
 namespace {

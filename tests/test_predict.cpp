@@ -6,12 +6,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "debugger.h"
 #include "dump.h"
+#include "mapfile.h"
 #include "screen.h"
 #include "session.h"
 #include "testlib.h"
@@ -70,8 +72,19 @@ TEST(Predict, AnswersAreValuesOfTheirType) {
         {'h', "-2", Bytes{0xFF, 0xFE}, true},
         {'c', "'A'", Bytes{0x00, 0x41}, true},
         {'c', "65", Bytes{0x00, 0x41}, true},
-        {'c', "A", Bytes{0x00, 0x41}, false},
+        {'c', "A", Bytes{0x00, 0x41}, true},           // a char alone
+        {'c', "B", Bytes{0x00, 0x41}, false},
+        {'c', "AB", Bytes{0x00, 0x41}, false},
+        {'c', "'", Bytes{0x00, 0x27}, true},
+        {'c', "7", Bytes{0x00, 0x37}, false},          // a digit alone is a code
+        {'c', "7", Bytes{0x00, 0x07}, true},
         {'c', "'\xC3\xA9'", Bytes{0x00, 0xE9}, true},  // é as UTF-8
+        {'c', "\xC3\xA9", Bytes{0x00, 0xE9}, true},
+        {'C', "b", be32(98), true},                     // an int a char variable holds
+        {'C', "'b'", be32(98), true},
+        {'C', "98", be32(98), true},
+        {'C', "c", be32(98), false},
+        {'C', "-1", be32(0xFFFFFFFF), true},
         {'l', "5L", be64(5), true},
         {'l', "5l", be64(5), true},
         {'l', "5", be64(5), true},
@@ -112,7 +125,11 @@ TEST(Predict, AnswersAreValuesOfTheirType) {
     EXPECT_EQ(predictedtext('f', befloat(-0.0f).data()), "-0.0");
     EXPECT_EQ(predictedtext('d', bedouble(std::numeric_limits<double>::quiet_NaN()).data()), "NaN");
     EXPECT_EQ(predictedtext('l', be64(5).data()), "5L");
-    EXPECT_EQ(predictedtext('c', Bytes{0x00, 0x41}.data()), "'A' (65)");
+    // A char as the narration shows it: printed or pushed, a char variable's.
+    EXPECT_EQ(predictedtext('c', Bytes{0x00, 0x41}.data()), "'A'");
+    EXPECT_EQ(predictedtext('c', Bytes{0x00, 0xE9}.data()), "233");
+    EXPECT_EQ(predictedtext('C', be32(98).data()), "'b' (98)");
+    EXPECT_EQ(predictedtext('C', be32(0xE9).data()), "U+00E9 (233)");
     EXPECT_EQ(predictedtext('Z', be32(0).data()), "false");
     EXPECT_EQ(predictedtext('a', Bytes{0, 0}.data()), "null");
 }
@@ -266,6 +283,212 @@ TEST(Predict, ALearnerAnswersTheJavaCorpus) {
     for (const char* form : {"long", "floating", "char", "boolean"}) EXPECT_TRUE(truths.count(form)) << form;
 }
 
+// With a map, only the program's own code asks: steps with a Java line
+// outside the code the translation added (its routines, its start-up code,
+// its checks); the others are stepped as Enter steps them. A long or a
+// double is asked at its second print, which prints the whole value (the
+// first asks nothing); a char is answered alone, in quotes or as its code,
+// and the true answer is shown as the narration shows it. The learner
+// answers from the trace's narration of each step: every print of the
+// program's own and every store into a char variable, each of them right.
+TEST(Predict, AJavaProgramAsksAboutItsOwnCodeOnly) {
+    if (!std::filesystem::exists("/usr/bin/javac")) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    std::ofstream(dir.path + "/Kinds.java") << R"(public class Kinds {
+    public static void main(String[] args) {
+        long big = 1L << 40;
+        System.out.println(big);
+        double d = -1.0 / 3;
+        System.out.println(d);
+        char ch = 'a';
+        ch++;
+        System.out.println(ch);
+        int[] a = {3, 4};
+        int s = 0;
+        for (int v : a) s += v;
+        System.out.println(s);
+        System.out.println("s=" + s);
+        System.out.println(s > 5);
+    }
+}
+)";
+    const Outcome javac = runcommand("/usr/bin/javac", {"-g", "-d", dir.path, dir.path + "/Kinds.java"});
+    ASSERT_EQ(javac.status, 0) << javac.err;
+    const std::string image = dir.path + "/Kinds.img";
+    const Outcome translated = runcommand(JVMSTEP_ASM, {dir.path + "/Kinds.class", "-o", image});
+    ASSERT_EQ(translated.status, 0) << translated.err;
+    std::ifstream in(image, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(IMAGESIZE));
+    const LoadedMap map = loadmap(dir.path + "/Kinds.map", true, reinterpret_cast<const uint8_t*>(bytes.data()), IMAGESIZE);
+    ASSERT_TRUE(map.info) << map.warning;
+    // Each step's address and narration, from the trace.
+    struct Traced {
+        int pc;
+        std::string said;
+    };
+    std::vector<Traced> steps;
+    const Outcome trace = runjvmstep({"--trace", image});
+    for (size_t at = 0, end; at < trace.out.size(); at = end + 1) {
+        end = trace.out.find('\n', at);
+        if (end == std::string::npos) end = trace.out.size();
+        const std::string line = trace.out.substr(at, end - at);
+        const size_t hash = line.find(" # ");
+        if (hash != std::string::npos) steps.push_back({std::stoi(line), line.substr(hash + 3)});
+    }
+    ASSERT_GT(steps.size(), 100u) << trace.out;
+    // The value a narration names after `words`, up to " from" or the end.
+    auto after = [](const std::string& said, const std::string& words) -> std::string {
+        const size_t at = said.find(words);
+        if (at == std::string::npos) return "";
+        const size_t from = at + words.size();
+        const size_t end = said.find(" from ", from);
+        return said.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    };
+    struct Asked {
+        size_t step;  // 0-based, as in steps
+        std::string question, truth, verdict;
+    };
+    std::vector<Asked> asked;
+    TextScreen screen;
+    Debugger debugger;
+    debugger.predict = true;
+    debugger.readmap = &readmapbeside;
+    size_t taken = 0;
+    bool judging = false;
+    std::vector<int> queue;
+    auto learner = [&]() -> int {
+        if (queue.empty()) {
+            if (judging) {
+                const std::string row = rowtext(screen, 23);
+                asked.back().verdict = row.substr(row.rfind(" | ") + 3);
+                judging = false;
+            }
+            std::string keys = "\r";
+            if (screen.cursor_visible) {
+                // The Enter just given asks about its step: what the step
+                // prints, or the char it stores; every other question is
+                // skipped.
+                const size_t step = taken - 1;
+                const std::string& said = steps[step].said;
+                std::string truth, answer;
+                for (const char* words : {"printed the long ", "printed the double ", "printed the int ", "printed "}) {
+                    if (!truth.empty()) break;
+                    truth = answer = after(said, words);
+                }
+                if (truth.rfind("the char ", 0) == 0) {
+                    truth = truth.substr(9);
+                    answer = truth.size() == 3 && truth[0] == '\'' ? truth.substr(1, 1) : truth;  // alone: b
+                }
+                const std::string moved = after(said, " moved '");
+                if (truth.empty() && !moved.empty() && said.find("STORE") != std::string::npos) {
+                    truth = "'" + moved.substr(0, moved.find(" from the stack"));  // 'b' (98)
+                    answer = truth.substr(0, 3);  // in quotes: 'b'
+                }
+                asked.push_back({step, rowtext(screen, 23), truth, ""});
+                keys = answer.empty() ? "\x1b" : answer + "\r";
+                judging = true;
+            } else {
+                if (taken == steps.size()) throw EndOfInput{0};
+                ++taken;
+            }
+            for (char c : keys) queue.push_back(static_cast<unsigned char>(c));
+        }
+        const int key = queue.front();
+        queue.erase(queue.begin());
+        return key;
+    };
+    static char buffer[PATHSIZE];
+    std::strncpy(buffer, image.c_str(), PATHSIZE - 1);
+    console::install(&screen, learner);
+    ::Run run;
+    run.hooks = debugger.hooks();
+    runsession(buffer, run);
+    console::install(nullptr, nullptr);
+    auto owncode = [&](size_t step) {
+        const int pc = steps[step].pc;
+        return map.info->lineat(pc) && !map.info->addedat(pc);
+    };
+    std::set<size_t> askedsteps;
+    for (const Asked& a : asked) {
+        SCOPED_TRACE(steps[a.step].said);
+        askedsteps.insert(a.step);
+        EXPECT_TRUE(owncode(a.step)) << a.question;
+        EXPECT_EQ(a.question.find("where does it jump to?"), std::string::npos);
+        if (!a.truth.empty()) {
+            EXPECT_EQ(a.verdict, "Right: " + a.truth) << a.question;
+        }
+    }
+    // What the learner must have been asked, with the true answers shown.
+    std::vector<std::string> prints, charstores;
+    size_t added = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string& said = steps[i].said;
+        if (!owncode(i)) {
+            added += map.info->addedat(steps[i].pc) != nullptr;
+            continue;
+        }
+        const bool first = said.find("printed the first half of") != std::string::npos;
+        const bool print = said.rfind("INVOKEKINTERFACE printed ", 0) == 0;  // a newline's NOP asks nothing
+        if (print && !first) prints.push_back(said);
+        if (said.find("STORE") != std::string::npos && said.find(" moved '") != std::string::npos)
+            charstores.push_back(said);
+        if (print || said.find(" moved '") != std::string::npos) {
+            EXPECT_EQ(askedsteps.count(i), first ? 0u : 1u) << said;
+        }
+    }
+    EXPECT_GT(added, 50u);  // the array's making and the string's printing: no questions
+    std::vector<std::string> verdicts;
+    for (const Asked& a : asked)
+        if (!a.truth.empty()) verdicts.push_back(a.verdict);
+    EXPECT_EQ(verdicts, (std::vector<std::string>{"Right: 1099511627776", "Right: -0.3333333333333333",
+                                                   "Right: 'a' (97)", "Right: 'b' (98)", "Right: 'b'", "Right: 7",
+                                                   "Right: true"}));
+    EXPECT_EQ(prints.size(), 5u);
+    EXPECT_EQ(charstores.size(), 2u);
+}
+
+// Which code asks, by what the map says of the first instruction: a line of
+// the program's own asks; outside every line, or in code the translation
+// added, it is stepped without a question; a map without lines at all says
+// nothing against it.
+TEST(Predict, TheMapSaysWhichCodeAsks) {
+    const std::string image = example("02-counting-loop");
+    std::ifstream in(image.substr(0, image.size() - 4) + ".map", std::ios::binary);
+    const std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char* what;
+        std::string from, to;  // in the map's text
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the map as it is", "", "", true},
+        {"no lines at all", map.substr(map.find("\"lines\""), map.find("\"methods\"") - map.find("\"lines\"")),
+         "\"lines\": [],\n  ", true},
+        {"no line for it", "[0, 0, 0, 20],", "", false},
+        {"added code", "\"added\": []", "\"added\": [{\"code\": [0, 0], \"name\": \"start\", \"kind\": \"inline\"}]",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::filesystem::copy_file(image, dir.path + "/p.img");
+        std::string text = map;
+        if (!c.from.empty()) {
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            text.replace(at, c.from.size(), c.to);
+        }
+        std::ofstream(dir.path + "/p.map", std::ios::binary) << text;
+        const Outcome o = runjvmstep({"--predict", "--keys", "\\r", "--screen", dir.path + "/p.img"});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");  // the map is read
+        const std::string asked = "\nICONST_0: what is on top of the stack after it?";
+        const std::string stepped = "\nStep 1 | 0 of 0 right, 0 skipped";
+        EXPECT_NE(o.out.find(c.asks ? asked : stepped), std::string::npos) << o.out;
+    }
+}
+
 // The status row keeps the score, each step counted by its first answer; the
 // help screen and P list the steps answered wrong.
 TEST(Predict, TheScoreAndTheMissedSteps) {
@@ -283,7 +506,8 @@ TEST(Predict, TheScoreAndTheMissedSteps) {
     PredictRun help(path, keys + "h");
     EXPECT_EQ(help.row(24), "  Answered wrong: steps 2, 4 (J goes to one)");
     PredictRun page(path, keys + "p");
-    EXPECT_EQ(page.row(22), "  Answered wrong: steps 2, 4 (J goes to one)");
+    EXPECT_EQ(page.row(24), "  Answered wrong: steps 2, 4 (J goes to one)");
+    EXPECT_EQ(page.row(25), "  Press any key to go back.");
     // J and N go on as always, asking nothing; the score stays.
     PredictRun jumped(path, keys + "j10\r");
     EXPECT_EQ(jumped.row(23).substr(0, 42), "Step 10 | 1 of 4 right, 1 skipped | At ste");
@@ -295,6 +519,53 @@ TEST(Predict, TheScoreAndTheMissedSteps) {
     PredictRun off(path, "q\\r0\\rq\\r", false);
     EXPECT_EQ(off.row(23).substr(0, 6), "Step 2");
     EXPECT_EQ(off.row(23).find("right"), std::string::npos);
+}
+
+// The line of the steps answered wrong fits the page's rows (76 columns from
+// column 3), its numbers whole: those that fit, the earliest first, then how
+// many more.
+TEST(Predict, TheMissedStepsFitTheirRow) {
+    auto steps = [](uint64_t first, size_t count) {
+        std::vector<uint64_t> all;
+        for (size_t i = 0; i < count; ++i) all.push_back(first + i);
+        return all;
+    };
+    struct Case {
+        std::vector<uint64_t> missed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, "Predict mode: no step answered wrong"},
+        {{7}, "Answered wrong: step 7 (J goes to one)"},
+        {steps(1, 9), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 (J goes to one)"},
+        {steps(1, 10), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 (J goes to one)"},
+        {steps(1, 11), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 and 2 more (J goes to one)"},
+        {steps(1, 12), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 and 3 more (J goes to one)"},
+        {steps(1, 1000), "Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 and 991 more (J goes to one)"},
+        {steps(123456, 6), "Answered wrong: steps 123456, 123457, 123458 and 3 more (J goes to one)"},
+        {{18446744073709551000ull, 18446744073709551001ull},
+         "Answered wrong: steps 18446744073709551000 and 1 more (J goes to one)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string line = missedline(c.missed);
+        EXPECT_EQ(line, c.line);
+        EXPECT_LE(line.size(), OUTPUTPAGEWIDTH);
+    }
+    // Twelve wrong answers on the help screen and P, each on its own row;
+    // on 24 rows too, where P's line took a row the terminal does not show.
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) twelve += "\\r12345\\r";
+    const std::string line = "\n  Answered wrong: steps 1, 2, 3, 4, 5, 6, 7, 8, 9 and 3 more (J goes to one)    \n"
+                             "  Press any key to go back.";
+    for (const char* size : {"80x25", "80x24"})
+        for (const char* page : {"h", "p"}) {
+            SCOPED_TRACE(std::string(size) + " " + page);
+            const Outcome o = runjvmstep({"--predict", "--size", size, "--keys", twelve + page, "--screen",
+                                          example("02-counting-loop")});
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_NE(o.out.find(line), std::string::npos) << o.out;
+        }
 }
 
 // --predict in a scripted run of the program, as a learner would type.

@@ -187,10 +187,12 @@ private:
         std::string text;    // the question
         std::string answer;  // what was typed
         bool skipped = false;
+        uint8_t high[4] = {0, 0, 0, 0};  // a long's or double's print: what its first half showed
     };
     std::optional<Question> pendingquestion;  // asked by this Enter, judged by its step
     std::map<uint64_t, char> predictions;     // by step: 'r' right, 'w' wrong, 's' skipped
     bool askquestion(Question& question) const;
+    const DebugInfo::Local* maplocal(int address, int pc, int next) const;
     std::string judgequestion(const Question& question, const JVM& jvm, const StepRecord& record);
     Task<bool> enterkey();
     void togglepredict();
@@ -289,9 +291,10 @@ private:
 };
 
 // Predict mode's reading of an answer: whether `answer` is the value of
-// type `type` (narrationforms.h's letters, 'Z' a boolean) held big-endian in
-// `bytes`, compared as values of that type; and that value as a verdict
-// writes it ("7", "5L", "-0.0", "'A' (65)", "true").
+// type `type` (narrationforms.h's letters, 'Z' a boolean, 'C' an int that a
+// char variable holds) held big-endian in `bytes`, compared as values of
+// that type; and that value as a verdict writes it ("7", "5L", "-0.0", "'A'"
+// for a char, "'A' (65)" for a char variable's, "true").
 bool predictedvalue(char type, const std::string& answer, const uint8_t* bytes);
 std::string predictedtext(char type, const uint8_t* bytes);
 
@@ -319,7 +322,8 @@ constexpr size_t OUTPUTPAGEWIDTH = 76;
 std::vector<std::string> outputpagelines(const std::string& text, uint64_t step);
 
 // Predict mode's line on the help screen and P's page: the steps answered
-// wrong ("Answered wrong: steps 3, 7 (J goes to one)").
+// wrong ("Answered wrong: steps 3, 7 (J goes to one)"), at most
+// OUTPUTPAGEWIDTH columns: the numbers that fit, then "and N more".
 std::string missedline(const std::vector<uint64_t>& missed);
 
 // The largest step J takes.

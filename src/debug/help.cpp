@@ -101,26 +101,31 @@ std::string Debugger::programoutput() {
 
 Task<void> Debugger::outputpage() {
     std::vector<std::string> lines = outputpagelines(programoutput(), machinehistory.now);
-    // Predict mode: the steps answered wrong, after a blank, before the last line.
-    if (predict) lines.insert(lines.end() - 1, {"", missedline(missedsteps())});
+    // Predict mode: the steps answered wrong on row 24 and the last line on
+    // row 25, as on the help screen: an 80x24 terminal shows both (it shows
+    // one of rows 22 and 23 only).
+    if (predict) lines.insert(lines.end() - 1, {"", "", "", missedline(missedsteps())});
     co_await showpage(lines);
 }
 
 std::string missedline(const std::vector<uint64_t>& missed) {
     if (missed.empty()) return "Predict mode: no step answered wrong";
-    std::string line = "Answered wrong: step";
-    line += missed.size() > 1 ? "s " : " ";
-    // As many as the row holds, the earliest first.
-    constexpr size_t ROOM = OUTPUTPAGEWIDTH - 20;
-    for (size_t i = 0; i < missed.size(); ++i) {
-        const std::string number = (i ? ", " : "") + std::to_string(missed[i]);
-        if (line.size() + number.size() > ROOM) {
-            line += " and " + std::to_string(missed.size() - i) + " more";
-            break;
-        }
-        line += number;
+    const std::string head = missed.size() > 1 ? "Answered wrong: steps " : "Answered wrong: step ";
+    const std::string tail = " (J goes to one)";
+    // As many whole numbers as the row holds, the earliest first, and how
+    // many more: the line is never wider than the page's lines.
+    std::string numbers;
+    size_t shown = 0;
+    for (; shown < missed.size(); ++shown) {
+        const std::string longer = numbers + (shown ? ", " : "") + std::to_string(missed[shown]);
+        const size_t rest = missed.size() - shown - 1;
+        const std::string more = rest ? " and " + std::to_string(rest) + " more" : "";
+        if (head.size() + longer.size() + more.size() + tail.size() > OUTPUTPAGEWIDTH) break;
+        numbers = longer;
     }
-    return line + " (J goes to one)";
+    if (shown == 0) return "Answered wrong: " + std::to_string(missed.size()) + " steps" + tail;
+    if (shown < missed.size()) numbers += " and " + std::to_string(missed.size() - shown) + " more";
+    return head + numbers + tail;
 }
 
 std::string keyname(int code) {

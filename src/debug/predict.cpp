@@ -7,13 +7,19 @@
 // arithmetic, the value on top of the stack after it; a store or IINC, the
 // new value of the local (by the map's name when it has one); a conditional
 // branch, whether it jumps; a JSR, the method (or label) it enters; a print,
-// what it prints. Other instructions ask nothing.
+// what it prints (a long or a double at its second print, which prints the
+// whole value; its first asks nothing). Other instructions ask nothing, and
+// with a map neither does the code the translation added (its routines, its
+// start-up code, its checks) nor code outside the program's lines: a
+// learner cannot know what that does.
 //
 // An answer is read as a value of the question's type and compared with the
 // bytes the step left, never as text: a float or double is the same value
-// bit for bit (so -0.0 is not 0.0) or both are NaN, a char may be 'A' or 65,
-// a long may end in L. Each step is scored once, by its first answer: going
-// back and answering it again says Right or Wrong but changes no score.
+// bit for bit (so -0.0 is not 0.0) or both are NaN, a char may be A, 'A' or
+// 65, a long may end in L. The true answer is shown as the narration shows
+// the value (a char printed as 'A', a char variable as 'A' (65)). Each step
+// is scored once, by its first answer: going back and answering it again
+// says Right or Wrong but changes no score.
 #include <cstring>
 #include <limits>
 #include <string>
@@ -24,6 +30,7 @@
 #include "floattext.h"
 #include "javanumber.h"
 #include "narrationforms.h"
+#include "narrationvalues.h"
 #include "opcodes.h"
 #include "screen.h"
 
@@ -92,6 +99,14 @@ bool typedinteger(const std::string& text, int64_t& value) {
     if (v > static_cast<uint64_t>(INT64_MAX) + negative) return false;
     value = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
     return true;
+}
+
+// A char as typed: its code as a whole number, the character in single
+// quotes, or the character alone (one of UTF-8, not a digit: a digit alone
+// is a code).
+bool typedchar(const std::string& text, int64_t& value) {
+    if (typedinteger(text, value)) return true;
+    return typedinteger("'" + text + "'", value);
 }
 
 // A floating value as typed: what from_chars reads (digits, an exponent),
@@ -164,7 +179,11 @@ bool predictedvalue(char type, const std::string& answer, const uint8_t* bytes) 
         case 'a':
             if (lower(typed) == "null") return raw == 0;
             return typedinteger(typed, whole) && whole == static_cast<int64_t>(raw);
-        case 'c': case 'r':
+        case 'c':  // a char of 2 bytes
+            return typedchar(typed, whole) && whole == static_cast<int64_t>(raw);
+        case 'C':  // an int that a char variable holds
+            return typedchar(typed, whole) && whole == signextend(raw, 4);
+        case 'r':
             return typedinteger(typed, whole) && whole == static_cast<int64_t>(raw);
         default:  // i, s, b, h: signed numbers of their size
             return typedinteger(typed, whole) && whole == signextend(raw, size);
@@ -190,12 +209,28 @@ std::string predictedtext(char type, const uint8_t* bytes) {
         case 'l': return std::to_string(static_cast<int64_t>(raw)) + "L";
         case 'L': return std::to_string(static_cast<int64_t>(raw)) + "L";
         case 'a': return raw == 0 ? "null" : std::to_string(raw);
-        case 'c':
-            if (raw >= 32 && raw < 127) return "'" + std::string(1, static_cast<char>(raw)) + "' (" + std::to_string(raw) + ")";
-            return std::to_string(raw);
+        case 'c': {  // as the narration names a char: 'A', or its code
+            char text[32];
+            char* end = narrator::plainvalue(text, 'c', bytes, false);
+            return std::string(text, end).substr(std::strlen("char "));
+        }
+        case 'C': {  // as the narration shows a char variable: 'A' (65), U+00E9 (233)
+            char text[32];
+            return std::string(text, narrator::charvalue(text, bytes));
+        }
         case 'r': return std::to_string(raw);
         default: return std::to_string(signextend(raw, size));
     }
+}
+
+// The variable of the map at `address` whose code holds the instruction at
+// `pc` or the one after it (at `next`), as the narration names it; null
+// without a map or without one live there (the narration says "local N").
+const DebugInfo::Local* Debugger::maplocal(int address, int pc, int next) const {
+    if (!debuginfo) return nullptr;
+    for (const DebugInfo::Local& local : debuginfo->locals)
+        if (local.address == address && (local.live.holds(pc) || local.live.holds(next))) return &local;
+    return nullptr;
 }
 
 // The question the instruction at pc answers, or false when it asks none.
@@ -207,6 +242,10 @@ bool Debugger::askquestion(Question& q) const {
     const narrator::Resolved& r = narrator::resolved(in.opcode);
     const OpcodeInfo& info = opcodes[in.opcode];
     if (!info.implemented || !info.report) return false;
+    // With a map, only the program's own code asks: code of a line (when
+    // the map gives lines at all) that the translation did not add.
+    if (debuginfo && ((!debuginfo->lines.empty() && !debuginfo->lineat(jvm.pc)) || debuginfo->addedat(jvm.pc)))
+        return false;
     const std::string mnemonic = info.report;
     q = Question{};
     q.step = machinehistory.now + 1;
@@ -215,11 +254,20 @@ bool Debugger::askquestion(Question& q) const {
         case Family::nullconst: case Family::constant: case Family::bipush: case Family::sipush:
         case Family::pool: case Family::load: case Family::loadfixed: case Family::arrayload:
         case Family::arithmetic: case Family::shift: case Family::negate: case Family::signflip:
-        case Family::convert: case Family::compare:
+        case Family::convert: case Family::compare: {
             q.kind = Question::value;
             q.type = r.form->family == Family::convert || r.form->family == Family::compare ? r.to : r.type;
+            // An int loaded from a char variable is that char, as the
+            // narration tells it.
+            if ((r.form->family == Family::load || r.form->family == Family::loadfixed) && q.type == 'i') {
+                const bool fixed = r.form->family == Family::loadfixed;
+                const int index = fixed ? info.name[std::strlen(info.name) - 1] - '0' : q.target;
+                const DebugInfo::Local* local = maplocal(LOCALBASE + index, jvm.pc, jvm.pc + in.length);
+                if (local && local->type == "C") q.type = 'C';
+            }
             q.text = mnemonic + ": what is on top of the stack after it?";
             return true;
+        }
         case Family::store: case Family::storefixed: case Family::iinc: {
             const bool fixed = r.form->family == Family::storefixed;
             const int index = fixed ? info.name[std::strlen(info.name) - 1] - '0' : q.target;
@@ -227,15 +275,9 @@ bool Debugger::askquestion(Question& q) const {
             q.type = r.form->family == Family::iinc ? 'i' : r.type;
             q.target = LOCALBASE + index;
             std::string name = "local " + std::to_string(index);
-            if (debuginfo) {
-                // The variable of the map at that address whose code holds
-                // this store or the instruction after it.
-                const DebugInfo::Local* best = nullptr;
-                for (const DebugInfo::Local& local : debuginfo->locals)
-                    if (local.address == q.target &&
-                        (!best || local.live.holds(jvm.pc) || local.live.holds(jvm.pc + in.length)))
-                        best = &local;
-                if (best) name = best->name;
+            if (const DebugInfo::Local* local = maplocal(q.target, jvm.pc, jvm.pc + in.length)) {
+                name = local->name;
+                if (q.type == 'i' && local->type == "C") q.type = 'C';
             }
             if (q.target + narrator::typesize(q.type) > IMAGESIZE) return false;
             q.text = mnemonic + ": what is the new value of " + name + "?";
@@ -253,6 +295,9 @@ bool Debugger::askquestion(Question& q) const {
                 q.text = mnemonic + ": which method does it enter?";
                 return true;
             }
+            // A call of the translation's own routine: where it is, the
+            // program does not say.
+            if (debuginfo && debuginfo->addedat(q.target)) return false;
             if (debuginfo)
                 for (const DebugInfo::Label& label : debuginfo->labels)
                     if (label.address == q.target) q.names.push_back(label.name);
@@ -269,7 +314,22 @@ bool Debugger::askquestion(Question& q) const {
                     case 'F': q.type = 'f'; break;
                     case 'C': q.type = 'c'; break;
                     case 'Z': q.type = 'Z'; break;
-                    default: return false;  // the halves of a long or double
+                    case 'J': case 'D': {
+                        // The second half prints the whole value, made of the
+                        // bytes the first half's print showed: the step just
+                        // before this one, when it ran at the first half's
+                        // site of the same type (as the narration has it).
+                        const StepRecord& before = jvm.last;
+                        const DebugInfo::PrintSite* high =
+                            before.printed && before.pcafter == jvm.pc ? debuginfo->printat(before.address) : nullptr;
+                        if (site->half != DebugInfo::Half::low || !high || high->type != site->type ||
+                            high->half != DebugInfo::Half::high)
+                            return false;
+                        q.type = site->type == 'J' ? 'l' : 'd';
+                        std::memcpy(q.high, before.shown, 4);
+                        break;
+                    }
+                    default: return false;
                 }
             }
             q.text = mnemonic + ": what does it print?";
@@ -314,12 +374,16 @@ std::string Debugger::judgequestion(const Question& q, const JVM& jvm, const Ste
             truth = q.names.front();
             break;
         case Question::print: {
-            uint8_t shown[4];
-            std::memcpy(shown, record.shown, 4);
             if (!record.printed) return "";
-            if (q.type == 'c') shown[0] = shown[1] = 0;  // a char is the low half
-            right = predictedvalue(q.type, typed, q.type == 'c' ? shown + 2 : shown);
-            truth = predictedtext(q.type, q.type == 'c' ? shown + 2 : shown);
+            // What was printed: a char is the low half of the four bytes, a
+            // long or a double the first half's bytes, then these.
+            uint8_t shown[8];
+            std::memcpy(shown, q.high, 4);
+            std::memcpy(shown + 4, record.shown, 4);
+            const uint8_t* value = q.type == 'c' ? shown + 6 : q.type == 'l' || q.type == 'd' ? shown : shown + 4;
+            right = predictedvalue(q.type, typed, value);
+            // A long prints without its L.
+            truth = q.type == 'l' ? std::to_string(static_cast<int64_t>(bigendian(value, 8))) : predictedtext(q.type, value);
             break;
         }
     }

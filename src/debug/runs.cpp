@@ -237,10 +237,13 @@ Task<void> Debugger::runforward(uint64_t target, Goal& goal) {
     showstep(machinehistory.now);
 }
 
+// The step's screen with its panels: called outside the key loop (as an
+// image loads), it has no key hook after it to draw them.
 Task<void> Debugger::showstepat(uint64_t step) {
     if (!machine) co_return;
     if (step <= machinehistory.latest) {
         showstep(step);
+        drawpanels();
         co_return;
     }
     if (machinehistory.now < machinehistory.latest) {
@@ -252,6 +255,7 @@ Task<void> Debugger::showstepat(uint64_t step) {
     statusmessage.clear();
     statusholdsrow = false;
     if (statusshown || extended) drawstatus();
+    drawpanels();
     tellsharedrow();
 }
 
