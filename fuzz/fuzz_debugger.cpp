@@ -245,10 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d.budget = 6 * sizeof(uint8_t[IMAGESIZE + 16]) + (1 << 12);
     d.extended = keycount > 0 && (keys[0] & 1);
     withmap = keycount > 0 && (keys[0] & 2);
-Task<bool> (*debuggerkey)(JVM&, int, void*) = nullptr;
-bool withinput = false;
-std::string programinput;  // the input given to the debugger when withinput
-DebugInfo madeup();
+    withinput = withmap && (keys[0] & 16);
+    programinput.assign(reinterpret_cast<const char*>(keys) + (keycount > 0), std::min<size_t>(keycount ? keycount - 1 : 0, 40));
+    d.input = withinput ? &programinput : nullptr;
     d.readmap = &readmap;
     debugger = &d;
     Run run;
