@@ -197,14 +197,41 @@ int Translator::planfor(int cls, const Method* method) {
 // interfaces and fields.
 void Translator::loadclasses() {
     classes[0].name = std::string(classes[0].cf->thisclass);
+    // The program's classes; then, when it throws or catches, the library's
+    // exception classes it names, their superclasses and ArithmeticException
+    // (javaexceptions.cpp), as classes of the translation's own.
+    for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+        for (const ClassInfo& k : classes)
+            for (const Method& method : k.cf->methods) exceptions |= !method.handlers.empty();
+        for (const ClassInfo& k : classes)
+            for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
+                std::string_view owner, name, type;
+                if (k.cf->pool[i].tag == Methodref && k.cf->member(i, owner, name, type) && name == "<init>" &&
+                    javalibraryexceptionname(owner))
+                    exceptions = true;
+            }
+        if (!exceptions) break;
+        std::string bytes;
+        if (classindex("java/lang/ArithmeticException") < 0 && javalibraryexception("java/lang/ArithmeticException", bytes)) {
+            classbytes.push_back(std::move(bytes));
+            const std::string& b = classbytes.back();
+            classfiles.push_back(readclass(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size())));
+            ClassInfo info;
+            info.cf = &classfiles.back();
+            info.name = "java/lang/ArithmeticException";
+            classes.push_back(std::move(info));
+        }
+    }
     for (size_t k = 0; k < classes.size(); ++k) {
         const ClassFile& c = *classes[k].cf;
         for (unsigned i = 1; i < c.pool.size(); ++i) {
             if (c.pool[i].tag != Class) continue;
             std::string name(c.classname(i));
-            if (name.empty() || name[0] == '[' || classindex(name) >= 0 || !options.findclass) continue;
+            if (name.empty() || name[0] == '[' || classindex(name) >= 0) continue;
             std::string bytes;
-            if (!options.findclass(name, bytes)) continue;
+            if (!(options.findclass && options.findclass(name, bytes)) && !(pass == 1 && javalibraryexception(name, bytes)))
+                continue;
             if (classes.size() >= MAXCLASSES)
                 fail("the program has more than " + std::to_string(MAXCLASSES) + " classes");
             classbytes.push_back(std::move(bytes));
@@ -219,6 +246,7 @@ void Translator::loadclasses() {
             info.name = name;
             classes.push_back(std::move(info));
         }
+    }
     }
     for (size_t k = 0; k < classes.size(); ++k) {
         ClassInfo& c = classes[k];
@@ -790,6 +818,7 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
         t.placelabel(l + "object");
         return true;
     }
+    if (ins.op == JAVA_INVOKESTATIC && lowerthrowabletext(t, owner, name)) return true;
     if (ins.op == JAVA_INVOKESTATIC && isvalueof(owner, name, type)) {
         if (javaplainarray(t, ins.pc, 0))
             t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),
