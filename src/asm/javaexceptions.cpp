@@ -254,13 +254,15 @@ void Translator::planexceptions(const std::vector<std::vector<int>>& callees) {
                 if (c >= 0 && subclassof(arithmetic, c)) catchesdivision = true;
             }
         }
+    const bool elements = catchable("java/lang/ArrayIndexOutOfBoundsException") || catchable("java/lang/NullPointerException");
     maythrow.assign(plans.size(), false);
     for (size_t i = 0; i < plans.size(); ++i) {
         select(int(i));
         decode();
         for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) {
             const int op = code[size_t(pc)];
-            if (op == 0xBF || (catchesdivision && (op == JAVA_IDIV || op == JAVA_IREM || op == JAVA_LDIV || op == JAVA_LREM)))
+            if (op == 0xBF || (catchesdivision && (op == JAVA_IDIV || op == JAVA_IREM || op == JAVA_LDIV || op == JAVA_LREM)) ||
+                (elements && ((op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56))))
                 maythrow[i] = true;
         }
     }
@@ -445,6 +447,8 @@ void Translator::exceptionstack() {
             else if (op == 0xBF) taken = 1;
             else if (op == JAVA_IDIV || op == JAVA_IREM) taken = 2;
             else if (op == JAVA_LDIV || op == JAVA_LREM) taken = 4;
+            else if (op >= 0x2E && op <= 0x35) taken = 2;
+            else if (op >= 0x4F && op <= 0x56) taken = op == 0x50 || op == 0x52 ? 4 : 3;
             if (int(below.size()) >= taken) {
                 below.resize(below.size() - size_t(taken));
                 int b = 0;
@@ -706,7 +710,7 @@ void Translator::beforeexceptions(int pc) {
         emit("iconst_0");
         emit("if_icmpne", l + "ok");
         const int c = classindex("java/lang/ArithmeticException");
-        newthrowable(c, "/ by zero", l);
+        newthrowable(c, "/ by zero", l, {});
         emitsearch(pc, stackbytes[size_t(pc)], l, [&] {
             emitstop(l + "stop", Stop{"java.lang.ArithmeticException", std::string("/ by zero"), {}},
                      "nothing catches it: ArithmeticException");
@@ -716,6 +720,23 @@ void Translator::beforeexceptions(int pc) {
 }
 
 void Translator::afterexceptions(int pc) {
+    if (!pendingthrows.empty()) {
+        std::vector<Pending> pending = std::move(pendingthrows);
+        pendingthrows.clear();
+        const std::string past = label(pc) + "past";
+        if (belowbytes[size_t(pc)] < 0) refuse(pc, javaname(code[size_t(pc)]), "a check in code that no path reaches is");
+        Adding a(*this, "the exception the check throws", DebugInfo::AddedKind::check);
+        emit("goto", past, "(the checks passed)");
+        for (const Pending& p : pending) {
+            const std::string l = p.name + "x";
+            placelabel(l);
+            std::string cls = p.stop.classname;
+            std::replace(cls.begin(), cls.end(), '.', '/');
+            newthrowable(classindex(cls), p.stop.message, l, p.stop.values);
+            emitsearch(pc, belowbytes[size_t(pc)], l, [&] { emitstop(l + "stop", p.stop, p.note); });
+        }
+        placelabel(past);
+    }
     if (!callmaythrow(pc)) return;
     const bool counted = covered(pc);
     const std::string l = label(pc) + "x";
@@ -730,10 +751,59 @@ void Translator::afterexceptions(int pc) {
     if (counted) addk(*this, -1, "the call is over");
 }
 
-// A new Throwable of class c with a constant message, into X.
-void Translator::newthrowable(int c, const std::string& message, const std::string& l) {
+bool Translator::catchable(std::string_view cls) const {
+    const int c = exceptions ? classindex(cls) : -1;
+    if (c < 0) return false;
+    for (const Plan& p : plans)
+        for (const Handler& h : p.m->handlers) {
+            if (h.catchtype == 0) return true;
+            const int k = classindex(classes[size_t(p.cls)].cf->classname(h.catchtype));
+            if (k >= 0 && subclassof(c, k)) return true;
+        }
+    return false;
+}
+
+void Translator::throwinstead(const std::string& name, Stop stop, const std::string& note) {
+    std::string cls = stop.classname;
+    std::replace(cls.begin(), cls.end(), '.', '/');
+    if (!catchable(cls))
+        return emitstop(name, std::move(stop), note);
+    placelabel(name);
+    emit("goto", name + "x", note + ", thrown: a handler may catch it");
+    pendingthrows.push_back({name, std::move(stop), note});
+}
+
+// A new Throwable of class c into X, with the message (its %d the ints at
+// the image addresses `values`, made into a String when it is thrown).
+void Translator::newthrowable(int c, const std::optional<std::string>& text, const std::string& l, const std::vector<int>& values) {
+    const std::string message = text.value_or("");
     const ClassInfo& k = classes[size_t(c)];
     const int hp = heappointer();
+    const bool made = message.find("%d") != std::string::npos;
+    if (made) {
+        auto making = [&](char which) {
+            callroutine(stringmaking(which));
+            if (which != 'f') emit("goto", l + "full", "the heap is full");
+        };
+        making('b');
+        size_t from = 0, value = 0;
+        for (;;) {
+            const size_t at = message.find("%d", from);
+            const std::string text = message.substr(from, at == std::string::npos ? std::string::npos : at - from);
+            if (!text.empty()) {
+                pushstring(stringconstant(std::vector<uint16_t>(text.begin(), text.end())), "\"" + text + "\"");
+                making('s');
+            }
+            if (at == std::string::npos) break;
+            emitlocal("iload", value < values.size() ? values[value] - LOCALBASE : 0, "the number of the message");
+            ++value;
+            emit("i2l");
+            making('l');
+            from = at + 2;
+        }
+        making('f');
+        emitlocal("istore", exceptionword(MESSAGEWORD), "the message, aside");
+    }
     emitlocal("iload", hp, "new " + dotted(k.name) + ": " + std::to_string(k.size) + " bytes at the heap pointer");
     emit("dup");
     pushint(k.size, "");
@@ -751,8 +821,14 @@ void Translator::newthrowable(int c, const std::string& message, const std::stri
     pushint(MESSAGEFIELD, "");
     emit("iadd");
     asreference(*this);
-    std::vector<uint16_t> units(message.begin(), message.end());
-    pushstring(stringconstant(units), "its message \"" + message + "\"");
+    if (made) {
+        emitlocal("iload", exceptionword(MESSAGEWORD), "its message");
+    } else if (!text) {
+        emit("iconst_0", "", "no message (null)");
+    } else {
+        std::vector<uint16_t> units(message.begin(), message.end());
+        pushstring(stringconstant(units), "its message \"" + message + "\"");
+    }
     emit("iastore");
     emit("goto", l + "made");
     {

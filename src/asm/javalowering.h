@@ -414,7 +414,18 @@ public:
     bool covered(int pc) const;
     void beforeexceptions(int pc);
     void afterexceptions(int pc);
-    void newthrowable(int c, const std::string& message, const std::string& l);
+    void newthrowable(int c, const std::optional<std::string>& message, const std::string& l, const std::vector<int>& values);
+    // A stop of the translation's own at `name` (emitstop), or, where a
+    // handler of the program may catch its class, a goto (as long as the
+    // stop) to code after the instruction that throws it instead.
+    void throwinstead(const std::string& name, Stop stop, const std::string& note);
+    struct Pending {
+        std::string name;
+        Stop stop;
+        std::string note;
+    };
+    std::vector<Pending> pendingthrows;  // of the instruction being lowered
+    bool catchable(std::string_view cls) const;
 
 private:
     const JavaOptions& options;
@@ -518,7 +529,7 @@ void lowerstringmethod(Translator&, const JavaInstruction&, std::string_view nam
 // holds one), which Object's methods cannot take for a String.
 bool javaplainarray(const Translator& t, int pc, int depth);
 // The routines that make a String in the heap, for other routines: 'b'
-// begin, 's' append a String, 'c' append a char, 'f' finish. Each but finish
+// begin, 's' append a String, 'c' append a char, 'l' append a long, 'f' finish. Each but finish
 // comes back to its return address when the heap is full, else 3 bytes on.
 // And String.equals ('e') and String.hashCode ('h').
 const Routine& stringmaking(char which);

@@ -213,15 +213,17 @@ void Translator::loadclasses() {
             }
         if (!exceptions) break;
         std::string bytes;
-        if (classindex("java/lang/ArithmeticException") < 0 && javalibraryexception("java/lang/ArithmeticException", bytes)) {
-            classbytes.push_back(std::move(bytes));
-            const std::string& b = classbytes.back();
-            classfiles.push_back(readclass(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size())));
-            ClassInfo info;
-            info.cf = &classfiles.back();
-            info.name = "java/lang/ArithmeticException";
-            classes.push_back(std::move(info));
-        }
+        for (const char* raised : {"java/lang/ArithmeticException", "java/lang/ArrayIndexOutOfBoundsException",
+                                   "java/lang/NullPointerException"})
+            if (classindex(raised) < 0 && javalibraryexception(raised, bytes)) {
+                classbytes.push_back(std::move(bytes));
+                const std::string& b = classbytes.back();
+                classfiles.push_back(readclass(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size())));
+                ClassInfo info;
+                info.cf = &classfiles.back();
+                info.name = raised;
+                classes.push_back(std::move(info));
+            }
     }
     for (size_t k = 0; k < classes.size(); ++k) {
         const ClassFile& c = *classes[k].cf;
