@@ -237,7 +237,7 @@ std::vector<int> Translator::throwables() const {
     std::vector<int> k;
     const int root = classindex(THROWABLE);
     for (size_t i = 0; i < classes.size(); ++i)
-        if (classes[i].instantiable && subclassof(int(i), root)) k.push_back(int(i));
+        if (classes[i].instantiable && subclassof(int(i), root) && i < thrown.size() && thrown[i]) k.push_back(int(i));
     return k;
 }
 
@@ -255,12 +255,21 @@ void Translator::planexceptions(const std::vector<std::vector<int>>& callees) {
             }
         }
     const bool elements = catchable("java/lang/ArrayIndexOutOfBoundsException") || catchable("java/lang/NullPointerException");
+    // the classes whose objects the program may make: what the searches compare
+    thrown.assign(classes.size(), false);
+    auto made = [&](std::string_view name) {
+        if (int c = classindex(name); c >= 0) thrown[size_t(c)] = true;
+    };
+    if (catchesdivision) made("java/lang/ArithmeticException");
+    if (catchable("java/lang/ArrayIndexOutOfBoundsException")) made("java/lang/ArrayIndexOutOfBoundsException");
+    if (catchable("java/lang/NullPointerException")) made("java/lang/NullPointerException");
     maythrow.assign(plans.size(), false);
     for (size_t i = 0; i < plans.size(); ++i) {
         select(int(i));
         decode();
         for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) {
             const int op = code[size_t(pc)];
+            if (op == 0xBB) made(cf.classname(u2(pc + 1)));
             if (op == 0xBF || (catchesdivision && (op == JAVA_IDIV || op == JAVA_IREM || op == JAVA_LDIV || op == JAVA_LREM)) ||
                 (elements && ((op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56))))
                 maythrow[i] = true;
@@ -621,7 +630,7 @@ void Translator::emitsearch(int pc, int depth, const std::string& l, const std::
         const int k = classindex(type);
         std::vector<int> ids;
         for (size_t i = 0; i < classes.size(); ++i)
-            if (k >= 0 && classes[i].instantiable && subclassof(int(i), k)) ids.push_back(classes[i].id);
+            if (k >= 0 && classes[i].instantiable && subclassof(int(i), k) && thrown[i]) ids.push_back(classes[i].id);
         if (ids.empty()) {
             comment("catch " + dotted(type) + ": no exception of the program is one");
             continue;
@@ -695,7 +704,8 @@ void Translator::beforeexceptions(int pc) {
         Adding a(*this, "the count of calls a handler covers");
         addk(*this, 1, "a handler covers this call: counted");
     }
-    if (catchesdivision && (op == JAVA_IDIV || op == JAVA_IREM || op == JAVA_LDIV || op == JAVA_LREM)) {
+    if (catchesdivision && (op == JAVA_IDIV || op == JAVA_IREM || op == JAVA_LDIV || op == JAVA_LREM) &&
+        mightcatch(pc, "java/lang/ArithmeticException")) {
         const bool wide = op == JAVA_LDIV || op == JAVA_LREM;
         const std::string l = label(pc) + "z";
         if (stackbytes[size_t(pc)] < 0) refuse(pc, javaname(op), "a division in code that no path reaches is");
@@ -763,11 +773,24 @@ bool Translator::catchable(std::string_view cls) const {
     return false;
 }
 
+// Whether an exception of class cls thrown at pc may be caught: by a handler
+// of the method, or by a caller's (a method the entry is not).
+bool Translator::mightcatch(int pc, std::string_view cls) const {
+    if (current != 0 || plans[0].recursive) return true;
+    const int c = classindex(cls);
+    for (const Handler& h : m->handlers) {
+        if (pc < h.startpc || pc >= h.endpc) continue;
+        if (h.catchtype == 0) return true;
+        const int k = classindex(cf.classname(h.catchtype));
+        if (k >= 0 && subclassof(c, k)) return true;
+    }
+    return false;
+}
+
 void Translator::throwinstead(const std::string& name, Stop stop, const std::string& note) {
     std::string cls = stop.classname;
     std::replace(cls.begin(), cls.end(), '.', '/');
-    if (!catchable(cls))
-        return emitstop(name, std::move(stop), note);
+    if (!catchable(cls) || !mightcatch(emittingpc, cls)) return emitstop(name, std::move(stop), note);
     placelabel(name);
     emit("goto", name + "x", note + ", thrown: a handler may catch it");
     pendingthrows.push_back({name, std::move(stop), note});

@@ -426,6 +426,8 @@ public:
     };
     std::vector<Pending> pendingthrows;  // of the instruction being lowered
     bool catchable(std::string_view cls) const;
+    bool mightcatch(int pc, std::string_view cls) const;
+    std::vector<bool> thrown;  // of each class: the program may make an object of it that is thrown
 
 private:
     const JavaOptions& options;
