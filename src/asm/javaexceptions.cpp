@@ -487,6 +487,10 @@ void popbytes(Translator& t, int bytes, const std::string& note) {
 
 void uncaughtbody(Translator& t, int v);
 void throwabletextbody(Translator& t, int v);
+void newthrowablebody(Translator& t, int v);
+void indexmessagebody(Translator& t, int v);
+const Routine NEWTHROWABLE{"a new exception of the translation's checks", "Rnewthrowable", 12, 12, newthrowablebody};
+const Routine INDEXMESSAGE{"an index's exception message", "Rindexmessage", 4, 48, indexmessagebody};
 const Routine UNCAUGHT{"an uncaught exception's stop", "Runcaught", 8, 8, uncaughtbody};
 const Routine THROWABLETEXT{"Throwable.toString", "Rthrowabletext", 12, 48, throwabletextbody};
 
@@ -547,6 +551,76 @@ void uncaughtbody(Translator& t, int v) {
     t.emitlocal("iload", v + 4, "");
     t.emit("iadd");
     t.emit("i2c", "", "to the stop");
+    t.emit("ret");
+}
+
+// A message and a class's number: a new object of that class (a library
+// exception: a header and the message) in X; back 3 bytes past the return
+// address, or to it when the heap is full.
+void newthrowablebody(Translator& t, int v) {
+    const std::string l = "Rnewthrowable";
+    const int hp = t.heappointer();
+    keepreturnaddress(t, v);
+    t.emitlocal("istore", v + 4, "the class's number");
+    t.emitlocal("istore", v + 8, "the message");
+    t.emitlocal("iload", hp, "the object's bytes at the heap pointer");
+    t.emit("dup");
+    t.pushint(MESSAGEFIELD + 4, "a header and the message");
+    t.emit("iadd");
+    t.emit("dup");
+    t.emit("sipush", std::to_string(HEAPEND), "");
+    t.emit("if_icmpgt", l + "full", "past the heap's end");
+    t.emitlocal("istore", t.heappointer(), "");
+    t.emit("dup");
+    t.emitlocal("istore", t.exceptionword(XWORD), "the exception in flight");
+    t.emit("dup");
+    asreference(t);
+    t.emitlocal("iload", v + 4, "");
+    t.emit("iastore", "", "its header");
+    t.pushint(MESSAGEFIELD, "");
+    t.emit("iadd");
+    asreference(t);
+    t.emitlocal("iload", v + 8, "");
+    t.emit("iastore", "", "its message");
+    t.emitlocal("iload", v, "");
+    t.emit("iconst_3");
+    t.emit("iadd");
+    t.emit("i2c", "", "back past the stop");
+    t.emit("ret");
+    t.placelabel(l + "full");
+    t.emit("pop2");
+    t.emit("pop2");
+    t.emitlocal("aload", v + 2, "back to the heap's stop");
+    t.emit("ret");
+}
+
+// "Index %d out of bounds for length %d" of the words the element check
+// keeps, as a String; back 3 bytes past the return address, or to it when
+// the heap is full.
+void indexmessagebody(Translator& t, int v) {
+    const std::string l = "Rindexmessage";
+    auto making = [&](char which) {
+        t.callroutine(stringmaking(which));
+        if (which != 'f') t.emit("goto", l + "full", "the heap is full");
+    };
+    keepreturnaddress(t, v);
+    making('b');
+    const std::string pieces[] = {"Index ", " out of bounds for length "};
+    for (size_t i = 0; i < 2; ++i) {
+        t.pushstring(t.stringconstant(std::vector<uint16_t>(pieces[i].begin(), pieces[i].end())), "\"" + pieces[i] + "\"");
+        making('s');
+        t.emitlocal("iload", i < t.indexvalues.size() ? t.indexvalues[i] - LOCALBASE : 0, i ? "the length" : "the index");
+        t.emit("i2l");
+        making('l');
+    }
+    making('f');
+    t.emitlocal("iload", v, "");
+    t.emit("iconst_3");
+    t.emit("iadd");
+    t.emit("i2c", "", "back past the stop");
+    t.emit("ret");
+    t.placelabel(l + "full");
+    t.emitlocal("aload", v + 2, "back to the heap's stop");
     t.emit("ret");
 }
 
@@ -799,60 +873,21 @@ void Translator::throwinstead(const std::string& name, Stop stop, const std::str
 // A new Throwable of class c into X, with the message (its %d the ints at
 // the image addresses `values`, made into a String when it is thrown).
 void Translator::newthrowable(int c, const std::optional<std::string>& text, const std::string& l, const std::vector<int>& values) {
-    const std::string message = text.value_or("");
     const ClassInfo& k = classes[size_t(c)];
-    const int hp = heappointer();
-    const bool made = message.find("%d") != std::string::npos;
-    if (made) {
-        auto making = [&](char which) {
-            callroutine(stringmaking(which));
-            if (which != 'f') emit("goto", l + "full", "the heap is full");
-        };
-        making('b');
-        size_t from = 0, value = 0;
-        for (;;) {
-            const size_t at = message.find("%d", from);
-            const std::string text = message.substr(from, at == std::string::npos ? std::string::npos : at - from);
-            if (!text.empty()) {
-                pushstring(stringconstant(std::vector<uint16_t>(text.begin(), text.end())), "\"" + text + "\"");
-                making('s');
-            }
-            if (at == std::string::npos) break;
-            emitlocal("iload", value < values.size() ? values[value] - LOCALBASE : 0, "the number of the message");
-            ++value;
-            emit("i2l");
-            making('l');
-            from = at + 2;
-        }
-        making('f');
-        emitlocal("istore", exceptionword(MESSAGEWORD), "the message, aside");
-    }
-    emitlocal("iload", hp, "new " + dotted(k.name) + ": " + std::to_string(k.size) + " bytes at the heap pointer");
-    emit("dup");
-    pushint(k.size, "");
-    emit("iadd");
-    emit("dup");
-    emit("sipush", std::to_string(HEAPEND), "");
-    emit("if_icmpgt", l + "full", "past the heap's end: OutOfMemoryError");
-    emitlocal("istore", hp, "");
-    emit("dup");
-    emitlocal("istore", exceptionword(XWORD), "the exception in flight");
-    emit("dup");
-    asreference(*this);
-    pushint(k.id, "its class");
-    emit("iastore");
-    pushint(MESSAGEFIELD, "");
-    emit("iadd");
-    asreference(*this);
-    if (made) {
-        emitlocal("iload", exceptionword(MESSAGEWORD), "its message");
+    heappointer();
+    if (text && text->find("%d") != std::string::npos) {
+        indexvalues = values;
+        callroutine(INDEXMESSAGE, "the message made: \"" + *text + "\"");
+        emit("goto", l + "full", "the heap is full");
     } else if (!text) {
         emit("iconst_0", "", "no message (null)");
     } else {
-        std::vector<uint16_t> units(message.begin(), message.end());
-        pushstring(stringconstant(units), "its message \"" + message + "\"");
+        std::vector<uint16_t> units(text->begin(), text->end());
+        pushstring(stringconstant(units), "its message \"" + *text + "\"");
     }
-    emit("iastore");
+    pushint(k.id, "new " + dotted(k.name));
+    callroutine(NEWTHROWABLE, "the exception made, in flight");
+    emit("goto", l + "full", "the heap is full");
     emit("goto", l + "made");
     {
         Adding s(*this, "the exception's stop", DebugInfo::AddedKind::check);

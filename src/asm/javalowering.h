@@ -427,6 +427,7 @@ public:
     std::vector<Pending> pendingthrows;  // of the instruction being lowered
     bool catchable(std::string_view cls) const;
     bool mightcatch(int pc, std::string_view cls) const;
+    std::vector<int> indexvalues;  // the words an index's exception message is made of
     std::vector<bool> thrown;  // of each class: the program may make an object of it that is thrown
 
 private:
