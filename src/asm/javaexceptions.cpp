@@ -497,7 +497,25 @@ const Routine THROWABLETEXT{"Throwable.toString", "Rthrowabletext", 12, 48, thro
 // The stops of an exception that nothing catches: two for each Throwable
 // class (without a message, and with the message the word holds), where
 // Runcaught comes back to.
-void uncaughtstops(Translator& t, const std::string& l) {
+void uncaughtstops(Translator& t, const std::string& l, int known = -1) {
+    if (known >= 0) {
+        // the class is known: its two stops, by whether it has a message
+        Translator::Adding a(t, "an uncaught exception's stops", DebugInfo::AddedKind::check);
+        const int word = t.exceptionword(MESSAGEWORD);
+        const std::string name = dotted(t.classes[size_t(known)].name);
+        t.emitlocal("iload", t.exceptionword(XWORD), "nothing catches it: its message?");
+        t.pushint(MESSAGEFIELD, "");
+        t.emit("iadd");
+        asreference(t);
+        t.emit("iaload");
+        t.emit("dup");
+        t.emitlocal("istore", word, "where its stop reads it");
+        t.emit("iconst_0");
+        t.emit("if_icmpne", l + "um");
+        t.emitstop(l + "u", Stop{name, std::nullopt, {}}, "uncaught " + name);
+        t.emitstop(l + "um", Stop{name, std::string("%s"), {LOCALBASE + word}}, "uncaught " + name + ", with its message");
+        return;
+    }
     t.callroutine(UNCAUGHT, "nothing catches it: the stop of its class");
     Translator::Adding a(t, "an uncaught exception's stops", DebugInfo::AddedKind::check);
     const int word = LOCALBASE + t.exceptionword(MESSAGEWORD);
@@ -729,8 +747,7 @@ void Translator::emitsearch(int pc, int depth, const std::string& l, const std::
             emitlocal("iload", exceptionword(KWORD), "does a handler cover some call being made?");
             emit("iconst_0");
             emit("if_icmpeq", l + "u");
-            popbytes(*this, depth, "the method's operands dropped");
-            callreturn('V', "the exception goes to the caller");
+            unwind(depth);
         }
         placelabel(l + "u");
         uncaught();
@@ -743,6 +760,20 @@ void Translator::emitsearch(int pc, int depth, const std::string& l, const std::
         emitlocal("istore", x, "no exception in flight");
         emit("goto", label(c.handler), "the handler");
     }
+}
+
+// The exception goes on to the caller: the method's operands (`depth`
+// bytes) dropped, then its return as a void one. One copy for each depth in
+// a method; the others jump to it.
+void Translator::unwind(int depth) {
+    const std::string u = prefix + "unwind" + std::to_string(depth);
+    if (!unwinds.insert(u).second) {
+        emit("goto", u, "the exception goes to the caller");
+        return;
+    }
+    placelabel(u);
+    popbytes(*this, depth, "the method's operands dropped");
+    callreturn('V', "the exception goes to the caller");
 }
 
 // Whether the call at pc may come back with an exception in flight.
@@ -826,6 +857,17 @@ void Translator::afterexceptions(int pc) {
     const std::string l = label(pc) + "x";
     if (belowbytes[size_t(pc)] < 0) refuse(pc, javaname(code[size_t(pc)]), "a call in code that no path reaches is");
     Adding a(*this, "an exception the call came back with", DebugInfo::AddedKind::check);
+    if (!counted) {
+        // A callee comes back with an exception only while K > 0, and this
+        // call is not counted: a caller catches it. The entry has no caller.
+        if (!calls || (current == 0 && !plans[0].recursive)) return;
+        emitlocal("iload", exceptionword(XWORD), "did the call throw?");
+        emit("iconst_0");
+        emit("if_icmpeq", l + "on");
+        unwind(belowbytes[size_t(pc)]);
+        placelabel(l + "on");
+        return;
+    }
     emitlocal("iload", exceptionword(XWORD), "did the call throw?");
     emit("iconst_0");
     emit("if_icmpeq", l + "on");
@@ -899,6 +941,35 @@ void Translator::newthrowable(int c, const std::optional<std::string>& text, con
 
 // ---- the lowering functions
 
+namespace {
+
+// The class of the object `throw new X(...)` throws, as javac writes it
+// (new X, dup, the arguments, invokespecial X.<init>, athrow, no branch
+// coming in and the new object below everything in between), or -1.
+int thrownclass(const Translator& t, int pc) {
+    int prev = pc - 1;
+    while (prev >= 0 && t.length[size_t(prev)] == 0) --prev;
+    if (prev < 0 || t.code[size_t(prev)] != 0xB7) return -1;
+    std::string_view owner, name, type;
+    if (!t.cf.member(t.u2(prev + 1), owner, name, type) || name != "<init>") return -1;
+    const int below = t.belowbytes[size_t(pc)];
+    for (int n = prev; n >= 0; --n) {
+        if (t.length[size_t(n)] == 0) continue;
+        if (t.targets.count(n + 0) && n != prev && t.code[size_t(n)] != 0xBB) return -1;
+        if (t.stackbytes[size_t(n)] < below) return -1;
+        if (t.stackbytes[size_t(n)] == below) {
+            if (t.code[size_t(n)] != 0xBB || t.cf.classname(t.u2(n + 1)) != owner || n + 3 >= pc ||
+                t.code[size_t(n) + 3] != 0x59 || t.targets.count(n + 3))
+                return -1;
+            const int c = t.classindex(owner);
+            return c >= 0 && c < int(t.thrown.size()) && t.thrown[size_t(c)] ? c : -1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 void lowerathrow(Translator& t, const JavaInstruction& ins) {
     if (!t.exceptions || t.throwables().empty()) return refuseexception(t, ins);
     const std::string l = t.label(ins.pc) + "t";
@@ -913,7 +984,8 @@ void lowerathrow(Translator& t, const JavaInstruction& ins) {
         t.placelabel(l + "object");
         t.emitlocal("istore", t.exceptionword(XWORD), "the exception in flight");
     }
-    t.emitsearch(ins.pc, t.belowbytes[size_t(ins.pc)], l, [&] { uncaughtstops(t, l); });
+    const int known = thrownclass(t, ins.pc);
+    t.emitsearch(ins.pc, t.belowbytes[size_t(ins.pc)], l, [&] { uncaughtstops(t, l + "k", known); });
 }
 
 // Throwable.toString's text (the translation's own method of the class).

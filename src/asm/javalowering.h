@@ -427,6 +427,8 @@ public:
     std::vector<Pending> pendingthrows;  // of the instruction being lowered
     bool catchable(std::string_view cls) const;
     bool mightcatch(int pc, std::string_view cls) const;
+    std::set<std::string> unwinds;  // the methods' unwinding code placed so far, by label
+    void unwind(int depth);
     std::vector<int> indexvalues;  // the words an index's exception message is made of
     std::vector<bool> thrown;  // of each class: the program may make an object of it that is thrown
 
