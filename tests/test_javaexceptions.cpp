@@ -200,3 +200,22 @@ TEST(JavaExceptions, TheMapDescribesACaughtException) {
     for (int i = 0; i < length; ++i) text += char(m.loadedfile[info.objectbase + message + 4 + 2 * i + 1]);
     EXPECT_EQ(text, "age < 0");
 }
+
+// A toString() that a print calls is not followed when it throws: refused,
+// with the print's line, rather than printing without its String.
+TEST(JavaExceptions, AToStringThatMayThrowIsRefusedWherePrinted) {
+    NEED_JDK();
+    TempDir dir;
+    ASSERT_TRUE(compile(dir, "Shown",
+                        "public class Shown {\n"
+                        "  static class P { int x; public String toString() { if (x < 0) throw new IllegalStateException(); return \"P\"; } }\n"
+                        "  public static void main(String[] args) {\n    P p = new P();\n"
+                        "    try { System.out.println(p); } catch (IllegalStateException e) { System.out.println(e); }\n  }\n}\n",
+                        false));
+    Outcome t = runcommand(JVMSTEP_ASM, {dir.path + "/Shown.class", "-o", dir.path + "/Shown.img"});
+    EXPECT_EQ(t.status, 1);
+    EXPECT_EQ(firstline(t.err),
+              "jvmstep-asm: Shown.java:5: toString: a toString() that may throw, called to print or concatenate an object, is "
+              "not supported");
+    EXPECT_FALSE(fs::exists(dir.path + "/Shown.img"));
+}

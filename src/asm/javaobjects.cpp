@@ -694,6 +694,11 @@ void objecttext(Translator& t, const std::string& l) {
         t.comment("no object of the program's classes: the value is a String (or null) already");
         return;
     }
+    // an exception thrown by the toString() of a print or a concatenation is not followed
+    if (t.exceptions)
+        for (size_t k = 0; k < t.plans.size(); ++k)
+            if (t.maythrow[k] && t.plans[k].m->name == "toString" && t.plans[k].m->descriptor == "()Ljava/lang/String;")
+                t.refuse(t.emittingpc, "toString", "a toString() that may throw, called to print or concatenate an object, is");
     Translator::Adding a(t, "String.valueOf of an object: its toString()");
     t.emit("dup", "", "null stays null (printed as null)");
     t.emit("iconst_0");
