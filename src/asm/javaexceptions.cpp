@@ -742,7 +742,9 @@ void Translator::emitsearch(int pc, int depth, const std::string& l, const std::
         catches.push_back({c, h.handlerpc});
     }
     if (!any) {
-        const bool caller = calls && (current != 0 || plans[0].recursive);
+        // (a static initializer's exception stops the program: java's is an
+        // ExceptionInInitializerError, which this translation does not make)
+        const bool caller = calls && (current != 0 || plans[0].recursive) && m->name != "<clinit>";
         if (caller) {
             emitlocal("iload", exceptionword(KWORD), "does a handler cover some call being made?");
             emit("iconst_0");
@@ -857,7 +859,7 @@ void Translator::afterexceptions(int pc) {
     const std::string l = label(pc) + "x";
     if (belowbytes[size_t(pc)] < 0) refuse(pc, javaname(code[size_t(pc)]), "a call in code that no path reaches is");
     Adding a(*this, "an exception the call came back with", DebugInfo::AddedKind::check);
-    if (!counted) {
+    if (!counted && m->name != "<clinit>") {
         // A callee comes back with an exception only while K > 0, and this
         // call is not counted: a caller catches it. The entry has no caller.
         if (!calls || (current == 0 && !plans[0].recursive)) return;
