@@ -198,7 +198,7 @@ int Translator::planfor(int cls, const Method* method) {
 void Translator::loadclasses() {
     classes[0].name = std::string(classes[0].cf->thisclass);
     // The program's classes; then, when it throws or catches, the library's
-    // exception classes it names, their superclasses and ArithmeticException
+    // exception classes it names, their superclasses and those the checks throw
     // (javaexceptions.cpp), as classes of the translation's own.
     for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
