@@ -261,7 +261,8 @@ std::vector<JavaProgram> everyprogram() {
         else if (p.source.stem() == "Countdown") p = {p.source, "countdown", {"0=7"}, "Countdown.countdown(7)", false, ""};
         std::ifstream in(p.source);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        p.throws = text.find("\n// Ends with: java.") != std::string::npos || text.rfind("// Ends with: java.", 0) == 0;
+        // java.lang.X, or an exception class of the program's own
+        p.throws = text.find("\n// Ends with: ") != std::string::npos || text.rfind("// Ends with: ", 0) == 0;
         fs::path stdinfile = p.source;
         stdinfile.replace_extension(".in");
         if (fs::exists(stdinfile)) p.input = readtext(stdinfile.string());
@@ -441,7 +442,11 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         {"object", "Object o = new Object();", "new", "objects"},
         {"an object of a library class", "StringBuilder b = new StringBuilder();", "new java/lang/StringBuilder", "objects"},
         {"a library class's static field read", "Object o = java.util.Locale.US;", "getstatic java/util/Locale.US", "fields"},
-        {"try block", "try { x = 10 / x; } catch (ArithmeticException e) { x = 0; }", "try", "try, catch and finally"},
+        {"a library exception's method other than getMessage and toString",
+         "try { x = 10 / x; } catch (ArithmeticException e) { e.printStackTrace(); }",
+         "invokevirtual java/lang/ArithmeticException.printStackTrace()V", "calls to other methods"},
+        {"a library exception's constructor with a cause", "if (x > 0) throw new RuntimeException(\"x\", null);",
+         "invokespecial java/lang/RuntimeException.<init>(Ljava/lang/String;Ljava/lang/Throwable;)V", "calls to other methods"},
         {"synchronized", "synchronized (Refused.class) { x++; }", "monitorenter", "synchronized blocks"},
         {"string method", "String s = \"abc\".trim();", "invokevirtual java/lang/String.trim", "String methods other than"},
         {"System.err", "System.err.println(x);", "getstatic java/lang/System.err", "fields"},

@@ -564,12 +564,12 @@ void element(Translator& t, const JavaInstruction& ins, int size, const std::str
     t.pushint(size, note + ": the element's size");
     t.callroutine(ELEMENT, "the index checked, the element's place computed");
     const std::string l = t.label(ins.pc);
-    t.emitstop(l + "null", stopat("java.lang.NullPointerException", npe), "the array is null: NullPointerException");
+    t.throwinstead(l + "null", stopat("java.lang.NullPointerException", npe), "the array is null: NullPointerException");
     const int w = LOCALBASE + t.arraywords;
-    t.emitstop(l + "bounds",
-               stopat("java.lang.ArrayIndexOutOfBoundsException", "Index %d out of bounds for length %d",
-                      {w + FIRSTVALUE, w + SECONDVALUE}),
-               "the index is out of bounds: ArrayIndexOutOfBoundsException");
+    t.throwinstead(l + "bounds",
+                   stopat("java.lang.ArrayIndexOutOfBoundsException", "Index %d out of bounds for length %d",
+                          {w + FIRSTVALUE, w + SECONDVALUE}),
+                   "the index is out of bounds: ArrayIndexOutOfBoundsException");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -398,6 +399,39 @@ public:
     // The classes' layout for the debug map (none for a program of one class without fields).
     void mapclasses(DebugInfo& map) const;
 
+    // ---- exceptions (javaexceptions.cpp, docs/java-exceptions.md)
+    bool exceptions = false;       // the program throws or catches: the library's exception classes are loaded
+    bool catchesdivision = false;  // a handler may catch ArithmeticException: divisions check their divisor
+    int exceptionwords = -1;       // the exception in flight, its class, its message, the covered calls' count
+    int exceptionword(int which);
+    std::vector<bool> maythrow;    // of each plan: it may end with an exception in flight
+    std::vector<int> stackbytes, belowbytes;  // the stack at each pc, and below the operands the instruction takes
+    std::vector<int> throwables() const;
+    void planexceptions(const std::vector<std::vector<int>>& callees);
+    void exceptionstack();
+    void emitsearch(int pc, int depth, const std::string& l, const std::function<void()>& uncaught);
+    bool callmaythrow(int pc);
+    bool covered(int pc) const;
+    void beforeexceptions(int pc);
+    void afterexceptions(int pc);
+    void newthrowable(int c, const std::optional<std::string>& message, const std::string& l, const std::vector<int>& values);
+    // A stop of the translation's own at `name` (emitstop), or, where a
+    // handler of the program may catch its class, a goto (as long as the
+    // stop) to code after the instruction that throws it instead.
+    void throwinstead(const std::string& name, Stop stop, const std::string& note);
+    struct Pending {
+        std::string name;
+        Stop stop;
+        std::string note;
+    };
+    std::vector<Pending> pendingthrows;  // of the instruction being lowered
+    bool catchable(std::string_view cls) const;
+    bool mightcatch(int pc, std::string_view cls) const;
+    std::set<std::string> unwinds;  // the methods' unwinding code placed so far, by label
+    void unwind(int depth);
+    std::vector<int> indexvalues;  // the words an index's exception message is made of
+    std::vector<bool> thrown;  // of each class: the program may make an object of it that is thrown
+
 private:
     const JavaOptions& options;
     std::string filename;
@@ -500,7 +534,7 @@ void lowerstringmethod(Translator&, const JavaInstruction&, std::string_view nam
 // holds one), which Object's methods cannot take for a String.
 bool javaplainarray(const Translator& t, int pc, int depth);
 // The routines that make a String in the heap, for other routines: 'b'
-// begin, 's' append a String, 'c' append a char, 'f' finish. Each but finish
+// begin, 's' append a String, 'c' append a char, 'l' append a long, 'f' finish. Each but finish
 // comes back to its return address when the heap is full, else 3 bytes on.
 // And String.equals ('e') and String.hashCode ('h').
 const Routine& stringmaking(char which);
@@ -510,6 +544,13 @@ void lowerstringprint(Translator&, bool newline, const std::string& note);
 // it, or made in the heap.
 void lowerconcat(Translator&, const JavaInstruction&);
 void lowerwide(Translator&, const JavaInstruction&);
+// Exceptions (javaexceptions.cpp)
+void lowerathrow(Translator&, const JavaInstruction&);
+// The call in Throwable.toString of the translation's own text of it; false for any other.
+bool lowerthrowabletext(Translator&, std::string_view owner, std::string_view name);
+// The class file of a library exception class of the translation's own, or false.
+bool javalibraryexception(const std::string& name, std::string& bytes);
+bool javalibraryexceptionname(std::string_view name);
 // new Scanner(System.in) and the Scanner's methods (javascanner.cpp); false
 // when the instruction is not one of them.
 bool lowerscanner(Translator&, const JavaInstruction&);

@@ -197,14 +197,43 @@ int Translator::planfor(int cls, const Method* method) {
 // interfaces and fields.
 void Translator::loadclasses() {
     classes[0].name = std::string(classes[0].cf->thisclass);
+    // The program's classes; then, when it throws or catches, the library's
+    // exception classes it names, their superclasses and those the checks throw
+    // (javaexceptions.cpp), as classes of the translation's own.
+    for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+        for (const ClassInfo& k : classes)
+            for (const Method& method : k.cf->methods) exceptions |= !method.handlers.empty();
+        for (const ClassInfo& k : classes)
+            for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
+                std::string_view owner, name, type;
+                if (k.cf->pool[i].tag == Methodref && k.cf->member(i, owner, name, type) && name == "<init>" &&
+                    javalibraryexceptionname(owner))
+                    exceptions = true;
+            }
+        if (!exceptions) break;
+        std::string bytes;
+        for (const char* raised : {"java/lang/ArithmeticException", "java/lang/ArrayIndexOutOfBoundsException",
+                                   "java/lang/NullPointerException"})
+            if (classindex(raised) < 0 && javalibraryexception(raised, bytes)) {
+                classbytes.push_back(std::move(bytes));
+                const std::string& b = classbytes.back();
+                classfiles.push_back(readclass(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size())));
+                ClassInfo info;
+                info.cf = &classfiles.back();
+                info.name = raised;
+                classes.push_back(std::move(info));
+            }
+    }
     for (size_t k = 0; k < classes.size(); ++k) {
         const ClassFile& c = *classes[k].cf;
         for (unsigned i = 1; i < c.pool.size(); ++i) {
             if (c.pool[i].tag != Class) continue;
             std::string name(c.classname(i));
-            if (name.empty() || name[0] == '[' || classindex(name) >= 0 || !options.findclass) continue;
+            if (name.empty() || name[0] == '[' || classindex(name) >= 0) continue;
             std::string bytes;
-            if (!options.findclass(name, bytes)) continue;
+            if (!(options.findclass && options.findclass(name, bytes)) && !(pass == 1 && javalibraryexception(name, bytes)))
+                continue;
             if (classes.size() >= MAXCLASSES)
                 fail("the program has more than " + std::to_string(MAXCLASSES) + " classes");
             classbytes.push_back(std::move(bytes));
@@ -219,6 +248,7 @@ void Translator::loadclasses() {
             info.name = name;
             classes.push_back(std::move(info));
         }
+    }
     }
     for (size_t k = 0; k < classes.size(); ++k) {
         ClassInfo& c = classes[k];
@@ -664,6 +694,11 @@ void objecttext(Translator& t, const std::string& l) {
         t.comment("no object of the program's classes: the value is a String (or null) already");
         return;
     }
+    // an exception thrown by the toString() of a print or a concatenation is not followed
+    if (t.exceptions)
+        for (size_t k = 0; k < t.plans.size(); ++k)
+            if (t.maythrow[k] && t.plans[k].m->name == "toString" && t.plans[k].m->descriptor == "()Ljava/lang/String;")
+                t.refuse(t.emittingpc, "toString", "a toString() that may throw, called to print or concatenate an object, is");
     Translator::Adding a(t, "String.valueOf of an object: its toString()");
     t.emit("dup", "", "null stays null (printed as null)");
     t.emit("iconst_0");
@@ -790,6 +825,7 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
         t.placelabel(l + "object");
         return true;
     }
+    if (ins.op == JAVA_INVOKESTATIC && lowerthrowabletext(t, owner, name)) return true;
     if (ins.op == JAVA_INVOKESTATIC && isvalueof(owner, name, type)) {
         if (javaplainarray(t, ins.pc, 0))
             t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),
@@ -820,6 +856,9 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     // A dispatch stub for the name and type: the method of every class of
     // the program that may receive it.
     // (a class of the program that no object can be: only null reaches the call)
+    // a method of java's exception classes that the translation's own do not have
+    if (c >= 0 && t.subclassof(c, t.classindex("java/lang/Throwable")) && !objectmethod(name, type))
+        if (int w = -1; !t.resolve(c, name, type, w)) return false;
     int only = -1;
     if (c >= 0)
         if (const Method* method = t.resolve(c, name, type, where); method && (method->access & ACC_PRIVATE))

@@ -693,7 +693,7 @@ bool javaplainarray(const Translator& t, int pc, int depth) { return isarray(t, 
 
 const Routine& stringmaking(char which) {
     return which == 'b' ? beginroutine : which == 's' ? appendstring : which == 'c' ? appendchar
-         : which == 'e' ? equalsroutine : which == 'h' ? hashroutine : finishroutine;
+         : which == 'e' ? equalsroutine : which == 'h' ? hashroutine : which == 'l' ? appendlong : finishroutine;
 }
 
 void lowerstringprint(Translator& t, bool newline, const std::string& note) {

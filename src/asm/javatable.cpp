@@ -219,7 +219,7 @@ const JavaOpcode javaopcodes[JAVAOPCODES] = {
     {"newarray", L::fixed, 1, F::on, false, lowernewarray},  // 0xBC
     {"anewarray", L::fixed, 2, F::on, false, loweranewarray},  // 0xBD
     {"arraylength", L::fixed, 0, F::on, false, lowerarraylength},  // 0xBE
-    {"athrow", L::fixed, 0, F::stop, false, refuseexception},  // 0xBF
+    {"athrow", L::fixed, 0, F::stop, false, lowerathrow},  // 0xBF
     // 0xC0 .. 0xCA
     {"checkcast", L::fixed, 2, F::on, false, lowercheckcast},  // 0xC0
     {"instanceof", L::fixed, 2, F::on, false, lowerinstanceof},  // 0xC1

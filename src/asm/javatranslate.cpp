@@ -214,6 +214,7 @@ void Translator::plancalls() {
         // the calls of the program's own methods, and the static initializers a use runs
         for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) objectcallees(pc, callees.back());
     }
+    planexceptions(callees);
     const size_t n = plans.size();
     for (size_t i = 0; i < n; ++i) {
         std::vector<bool> seen(n, false);
@@ -472,9 +473,14 @@ void Translator::decode() {
         // javac guards a synchronized block with a handler too; name the block
         for (int pc = 0; pc < n; pc += length[pc])
             if (code[pc] == OP_MONITORENTER) refuse(pc, "monitorenter", "synchronized blocks (monitors) are");
-        int start = m->handlers[0].startpc;
-        refuse(start < n ? start : 0, "try", "try, catch and finally blocks (exception handlers) are");
+        for (const classfile::Handler& h : m->handlers) {
+            if (h.startpc >= h.endpc || h.endpc > n || length[h.startpc] == 0 || (h.endpc < n && length[h.endpc] == 0) ||
+                h.handlerpc >= n || length[h.handlerpc] == 0)
+                malformed(h.handlerpc < n ? h.handlerpc : 0, "an exception handler that does not cover whole instructions");
+            targets.insert(h.handlerpc);
+        }
     }
+    if (exceptions) exceptionstack();
 }
 
 // A switch's length, its padding and table included; its targets go to `branches`.
@@ -769,7 +775,9 @@ void Translator::translate(int pc) {
     pushedconst.reset();
     pushedout = false;
     JavaInstruction ins{pc, op, row.name, false, row.widens ? u1(pc + 1) : 0, op == OP_IINC ? s1(pc + 2) : 0};
+    if (exceptions) beforeexceptions(pc);
     row.lower(*this, ins);
+    if (exceptions) afterexceptions(pc);
     if (out.size() == before && !pushedout && (out.empty() || out.back().kind != OutputLine::comment))
         comment(std::string(row.name) + ": nothing to do here");
     prevop = op;
