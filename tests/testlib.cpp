@@ -304,6 +304,11 @@ std::string readmapbeside(const JVM& machine, void*, std::optional<DebugInfo>& m
     return loaded.warning;
 }
 
+const std::string JDKJAVAC = "/usr/bin/javac";
+const std::string JDKJAVA = "/usr/bin/java";
+
+bool jdkinstalled() { return std::filesystem::exists(JDKJAVAC) && std::filesystem::exists(JDKJAVA); }
+
 void DebugSession::run(const std::string& path, const std::string& keys, const std::function<void()>& installed) {
     static char buffer[PATHSIZE];
     std::strncpy(buffer, path.c_str(), PATHSIZE - 1);

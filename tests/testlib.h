@@ -104,6 +104,15 @@ struct Screen {
 // image (its name with .map for .img), read and checked as the program reads it.
 std::string readmapbeside(const JVM& machine, void* context, std::optional<DebugInfo>& map);
 
+// The JDK the Java suites compare the translation with. A test that needs
+// both javac and java starts with SKIP_WITHOUT_JDK(): it is skipped where
+// either is missing.
+extern const std::string JDKJAVAC;
+extern const std::string JDKJAVA;
+bool jdkinstalled();
+#define SKIP_WITHOUT_JDK() \
+    if (!jdkinstalled()) GTEST_SKIP() << "javac is not installed (" << JDKJAVAC << ")"
+
 // A scripted run of the driver with the debugger hung in, in this process, as
 // main runs it. Set the screen's size and the debugger up (the view, its map
 // hook, its limits), then run(); `installed` is called once the screen and the
