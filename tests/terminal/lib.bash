@@ -178,6 +178,20 @@ shows() {
     done
 }
 
+# whole_is WANT WHAT: waits until the whole terminal shows WANT (text with no
+# blanks at the rows' ends, as screen gives it); else fails, saying the
+# terminal does not show WHAT, with the diff.
+whole_is() {
+    local deadline=$((SECONDS + TIMEOUT))
+    while [ "$(screen)" != "$1" ]; do
+        if [ $SECONDS -ge $deadline ]; then
+            diff <(echo "$1") <(screen) >&2 || true
+            fail "the terminal does not show $2 (diff: < model, > terminal)"
+        fi
+        sleep 0.02
+    done
+}
+
 # colours KEYS IMAGE WHAT: every character the terminal shows (blanks aside)
 # has the model's colour and blinking: the terminal's 16 colours read back as
 # PC colours, bold as bright.
