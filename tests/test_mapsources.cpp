@@ -283,13 +283,7 @@ const std::string grossejava = "public class Gr\xC3\xB6\xC3\x9F" "e {\n"
                                "}\n";
 
 // One scripted run in this process at a size, as main runs it.
-struct Shown : DebugSession {
-    Shown(const std::string& path, const std::string& keys, int cols, int rows) {
-        screen.resize(cols, rows);
-        debugger.extended = true;
-        run(path, keys);
-    }
-};
+using Shown = ExtendedSession;
 
 // javac -d out Größe.java, translated where javac ran, and the image and its
 // map copied into another folder without the .java: the program shows there.

@@ -90,13 +90,7 @@ const std::string privetjava =
     "}\n";
 
 // One scripted run in this process at a size, in the extended view.
-struct Shown : DebugSession {
-    Shown(const std::string& path, const std::string& keys, int cols, int rows) {
-        screen.resize(cols, rows);
-        debugger.extended = true;
-        run(path, keys);
-    }
-};
+using Shown = ExtendedSession;
 
 std::string dashes(int n) { return std::string(static_cast<size_t>(n), '-'); }
 

@@ -129,6 +129,15 @@ struct DebugSession {
     std::string trimmed(int x, int y, int n) const;  // at() without its trailing spaces
 };
 
+// A DebugSession in the extended view on a screen of cols x rows, run at once.
+struct ExtendedSession : DebugSession {
+    ExtendedSession(const std::string& path, const std::string& keys, int cols, int rows) {
+        screen.resize(cols, rows);
+        debugger.extended = true;
+        run(path, keys);
+    }
+};
+
 // A refusal of the Java translation as it is written: a first line that
 // names the place and the construct and ends "not supported" (the list of
 // what translates is not in it), the Java line's text indented when
