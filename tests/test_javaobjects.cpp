@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string JAVAC = "/usr/bin/javac";
-const std::string JAVA = "/usr/bin/java";
-
-#define NEED_JDK() \
-    if (!fs::exists(JAVAC) || !fs::exists(JAVA)) GTEST_SKIP() << "javac is not installed (" << JAVAC << ")"
-
 void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 std::string firstline(const std::string& s) { return s.substr(0, s.find('\n')); }
@@ -37,7 +31,7 @@ bool compile(const TempDir& dir, const std::vector<std::pair<std::string, std::s
         write(dir.path + "/" + name, text);
         args.push_back(dir.path + "/" + name);
     }
-    Outcome o = runcommand(JAVAC, args);
+    Outcome o = runcommand(JDKJAVAC, args);
     EXPECT_EQ(o.status, 0) << o.err;
     return o.status == 0;
 }
@@ -55,7 +49,7 @@ Outcome translateandrun(const TempDir& dir, const std::string& name) {
 // java -cp of the folder finds the other top-level classes and the nested
 // ones; so does the translation, and a class that is not there is refused.
 TEST(JavaObjects, TheClassesOfTheFolderAreTheProgram) {
-    NEED_JDK();
+    SKIP_WITHOUT_JDK();
     TempDir dir;
     ASSERT_TRUE(compile(dir,
                         {{"Shop.java",
@@ -73,7 +67,7 @@ TEST(JavaObjects, TheClassesOfTheFolderAreTheProgram) {
                          {"Price.java", "class Price {\n  int cents;\n  Price(int c) { cents = c; }\n"
                                         "  public String toString() { return \"$\" + cents / 100 + \".\" + cents % 100; }\n}\n"}},
                         true));
-    Outcome java = runcommand(JAVA, {"-cp", dir.path, "Shop"});
+    Outcome java = runcommand(JDKJAVA, {"-cp", dir.path, "Shop"});
     ASSERT_EQ(java.status, 0) << java.err;
     Outcome ours = translateandrun(dir, "Shop");
     EXPECT_EQ(ours.status, 0) << ours.err;
@@ -108,7 +102,7 @@ TEST(JavaObjects, TheClassesOfTheFolderAreTheProgram) {
 // Java 17's helpful messages: what was null, named by the code that pushed
 // it (a local, this, a parameter, a field, a static field, a call's result).
 TEST(JavaObjects, NullPointerTextsAreJavas) {
-    NEED_JDK();
+    SKIP_WITHOUT_JDK();
     const char* const bodies[] = {
         "Node p = null;\n    System.out.println(p.value);",
         "Node p = new Node();\n    System.out.println(p.next.value);",
@@ -140,7 +134,7 @@ TEST(JavaObjects, NullPointerTextsAreJavas) {
         for (size_t i = 0; i < std::size(bodies); ++i) {
             const std::string name = "Null" + std::to_string(i);
             SCOPED_TRACE(name + (debug ? " with -g" : " without -g") + ": " + bodies[i]);
-            Outcome java = runcommand(JAVA, {"-cp", dir.path, name});
+            Outcome java = runcommand(JDKJAVA, {"-cp", dir.path, name});
             Outcome ours = translateandrun(dir, name);
             EXPECT_EQ(ours.status, 1);
             EXPECT_EQ(firstline(ours.err), firstline(java.err));
@@ -153,7 +147,7 @@ TEST(JavaObjects, NullPointerTextsAreJavas) {
 // hash in hex, as in java; the hash is the translation's own (the
 // reference), hashCode gives the same number, and two objects differ.
 TEST(JavaObjects, DefaultToStringIsTheNameAndTheHashInHex) {
-    NEED_JDK();
+    SKIP_WITHOUT_JDK();
     TempDir dir;
     ASSERT_TRUE(compile(dir,
                         {{"Plain.java", "public class Plain {\n  static class Bare { int x; }\n"
@@ -162,7 +156,7 @@ TEST(JavaObjects, DefaultToStringIsTheNameAndTheHashInHex) {
                                         "    System.out.println(b);\n    System.out.println(\"c is \" + c);\n"
                                         "    System.out.println(b.hashCode());\n  }\n}\n"}},
                         false));
-    Outcome java = runcommand(JAVA, {"-cp", dir.path, "Plain"});
+    Outcome java = runcommand(JDKJAVA, {"-cp", dir.path, "Plain"});
     Outcome ours = translateandrun(dir, "Plain");
     ASSERT_EQ(ours.status, 0) << ours.err;
     const std::regex shape("Plain\\$Bare@([0-9a-f]+)\nc is Plain\\$Bare@([0-9a-f]+)\n([0-9]+)\n");
@@ -177,7 +171,7 @@ TEST(JavaObjects, DefaultToStringIsTheNameAndTheHashInHex) {
 // fields' addresses; after a run, a static field holds a reference whose
 // header word is its class's id and whose fields are where the map says.
 TEST(JavaObjects, TheMapLaysOutTheClassesAsMemoryHoldsThem) {
-    NEED_JDK();
+    SKIP_WITHOUT_JDK();
     TempDir dir;
     ASSERT_TRUE(compile(dir,
                         {{"Keep.java", "class Base { int a = 11; }\n"
@@ -244,7 +238,7 @@ TEST(JavaObjects, TheMapLaysOutTheClassesAsMemoryHoldsThem) {
 // the dispatch stub into the method the object's class runs, F comes back to
 // the caller's line, N runs over the call.
 TEST(JavaObjects, CallsOnTheObjectsClassStepAsStaticCallsDo) {
-    NEED_JDK();
+    SKIP_WITHOUT_JDK();
     TempDir dir;
     ASSERT_TRUE(compile(dir,
                         {{"Walk.java", "interface Step { int apply(int x); }\n"

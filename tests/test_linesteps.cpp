@@ -210,19 +210,10 @@ struct Files {
 };
 
 // One scripted run with the debugger hung in, as main runs it.
-struct DebugRun {
-    TextScreen screen;
-    Debugger debugger;
+struct DebugRun : DebugSession {
     DebugRun(const std::string& path, const std::string& keys, uint64_t runlimit = 10000000) {
-        static char buffer[PATHSIZE];
-        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
         debugger.runlimit = runlimit;
-        debugger.readmap = &readmapbeside;
-        console::install(&screen, scriptedkeys(parsekeys(keys)));
-        Run run;
-        run.hooks = debugger.hooks();
-        runsession(buffer, run);
-        console::install(nullptr, nullptr);
+        run(path, keys);
     }
     uint64_t now() const { return debugger.history().now; }
     std::string row(int y) const {

@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -284,31 +283,7 @@ const std::string grossejava = "public class Gr\xC3\xB6\xC3\x9F" "e {\n"
                                "}\n";
 
 // One scripted run in this process at a size, as main runs it.
-struct Shown {
-    TextScreen screen;
-    Debugger debugger;
-    Shown(const std::string& path, const std::string& keys, int cols, int rows) {
-        static char buffer[PATHSIZE];
-        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
-        screen.resize(cols, rows);
-        debugger.extended = true;
-        debugger.readmap = &readmapbeside;
-        console::install(&screen, scriptedkeys(parsekeys(keys)));
-        Run run;
-        run.hooks = debugger.hooks();
-        runsession(buffer, run);
-        console::install(nullptr, nullptr);
-    }
-    std::string at(int x, int y, int n) const {
-        std::string out;
-        for (int i = 0; i < n; ++i) pututf8(out, cp437(screen.shownch(x + i, y)));
-        return out;
-    }
-    std::string trimmed(int x, int y, int n) const {
-        std::string text = at(x, y, n);
-        return text.erase(text.find_last_not_of(' ') + 1);
-    }
-};
+using Shown = ExtendedSession;
 
 // javac -d out Größe.java, translated where javac ran, and the image and its
 // map copied into another folder without the .java: the program shows there.

@@ -101,41 +101,21 @@ void gaprow(int row) {
 
 // One scripted run on a screen of cols x rows with the debugger hung in, as
 // main runs it.
-struct PanelRun {
-    TextScreen screen;
-    Debugger debugger;
+struct PanelRun : DebugSession {
     GivenMap given;
     PanelRun(const std::string& path, const std::string& keys, int cols, int rows, bool extended = false,
              const std::string& mapfile = "") {
-        static char buffer[PATHSIZE];
-        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
         screen.resize(cols, rows);
         debugger.extended = extended;
         given = {mapfile, &debugger};
-        if (mapfile.empty()) {
-            debugger.readmap = &readmapbeside;
-        } else {
+        if (!mapfile.empty()) {
             debugger.readmap = &readgiven;
             debugger.mapcontext = &given;
         }
-        console::install(&screen, scriptedkeys(parsekeys(keys)));
-        debugger.sharedrowchanged = gaprow;
-        gaprow(debugger.sharedrow());
-        Run run;
-        run.hooks = debugger.hooks();
-        runsession(buffer, run);
-        console::install(nullptr, nullptr);
-    }
-    // Characters from column x of row y, counting code points.
-    std::string at(int x, int y, int n) const {
-        std::string out;
-        for (int i = 0; i < n && x + i <= screen.cols; ++i) pututf8(out, cp437(screen.shownch(x + i, y)));
-        return out;
-    }
-    std::string trimmed(int x, int y, int n) const {
-        std::string text = at(x, y, n);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
+        run(path, keys, [this] {
+            debugger.sharedrowchanged = gaprow;
+            gaprow(debugger.sharedrow());
+        });
     }
     int attr(int x, int y) const { return screen.shownattr(x, y); }
     // Where the panels stand (with a map their rows follow what they show).

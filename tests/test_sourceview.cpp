@@ -64,19 +64,10 @@ struct Files {
 };
 
 // One scripted run with the debugger hung in, as main runs it.
-struct DebugRun {
-    TextScreen screen;
-    Debugger debugger;
+struct DebugRun : DebugSession {
     DebugRun(const std::string& path, const std::string& keys, bool extended = true) {
-        static char buffer[PATHSIZE];
-        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
         debugger.extended = extended;
-        debugger.readmap = &readmapbeside;
-        console::install(&screen, scriptedkeys(parsekeys(keys)));
-        Run run;
-        run.hooks = debugger.hooks();
-        runsession(buffer, run);
-        console::install(nullptr, nullptr);
+        run(path, keys);
     }
     std::string row(int y) const {
         std::string out;

@@ -8,7 +8,6 @@
 // JSON dumps.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,32 +90,7 @@ const std::string privetjava =
     "}\n";
 
 // One scripted run in this process at a size, in the extended view.
-struct Shown {
-    TextScreen screen;
-    Debugger debugger;
-    Shown(const std::string& path, const std::string& keys, int cols, int rows) {
-        static char buffer[PATHSIZE];
-        std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
-        screen.resize(cols, rows);
-        debugger.extended = true;
-        debugger.readmap = &readmapbeside;
-        console::install(&screen, scriptedkeys(parsekeys(keys)));
-        Run run;
-        run.hooks = debugger.hooks();
-        runsession(buffer, run);
-        console::install(nullptr, nullptr);
-    }
-    // n cells from (x, y) as UTF-8, one character a cell.
-    std::string at(int x, int y, int n) const {
-        std::string out;
-        for (int i = 0; i < n; ++i) pututf8(out, cellchar(screen.shownch(x + i, y)));
-        return out;
-    }
-    std::string trimmed(int x, int y, int n) const {
-        std::string text = at(x, y, n);
-        return text.erase(text.find_last_not_of(' ') + 1);
-    }
-};
+using Shown = ExtendedSession;
 
 std::string dashes(int n) { return std::string(static_cast<size_t>(n), '-'); }
 

@@ -304,6 +304,34 @@ std::string readmapbeside(const JVM& machine, void*, std::optional<DebugInfo>& m
     return loaded.warning;
 }
 
+const std::string JDKJAVAC = "/usr/bin/javac";
+const std::string JDKJAVA = "/usr/bin/java";
+
+bool jdkinstalled() { return std::filesystem::exists(JDKJAVAC) && std::filesystem::exists(JDKJAVA); }
+
+void DebugSession::run(const std::string& path, const std::string& keys, const std::function<void()>& installed) {
+    static char buffer[PATHSIZE];
+    std::strncpy(buffer, path.c_str(), PATHSIZE - 1);
+    console::install(&screen, scriptedkeys(parsekeys(keys)));
+    if (installed) installed();
+    Run run;
+    run.hooks = debugger.hooks();
+    runsession(buffer, run);
+    console::install(nullptr, nullptr);
+}
+
+std::string DebugSession::at(int x, int y, int n) const {
+    std::string out;
+    for (int i = 0; i < n && x + i <= screen.cols; ++i) pututf8(out, cellchar(screen.shownch(x + i, y)));
+    return out;
+}
+
+std::string DebugSession::trimmed(int x, int y, int n) const {
+    std::string text = at(x, y, n);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 std::string refusalshape(const std::string& error, const std::string& javaline) {
     std::vector<std::string> lines;
     for (size_t at = 0; at <= error.size();) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "debugger.h"
 #include "debuginfo.h"
 #include "jvm.h"
 #include "screen.h"
@@ -101,6 +103,40 @@ struct Screen {
 // The debugger's map hook as the program has it: the map beside the loaded
 // image (its name with .map for .img), read and checked as the program reads it.
 std::string readmapbeside(const JVM& machine, void* context, std::optional<DebugInfo>& map);
+
+// The JDK the Java suites compare the translation with. A test that needs
+// both javac and java starts with SKIP_WITHOUT_JDK(): it is skipped where
+// either is missing.
+extern const std::string JDKJAVAC;
+extern const std::string JDKJAVA;
+bool jdkinstalled();
+#define SKIP_WITHOUT_JDK() \
+    if (!jdkinstalled()) GTEST_SKIP() << "javac is not installed (" << JDKJAVAC << ")"
+
+// A scripted run of the driver with the debugger hung in, in this process, as
+// main runs it. Set the screen's size and the debugger up (the view, its map
+// hook, its limits), then run(); `installed` is called once the screen and the
+// keys are the console's, just before the session starts. The screen and the
+// debugger stay as the run left them.
+struct DebugSession {
+    TextScreen screen;
+    Debugger debugger;
+    DebugSession() { debugger.readmap = &readmapbeside; }
+    void run(const std::string& path, const std::string& keys, const std::function<void()>& installed = {});
+    // n cells of row y from column x as UTF-8, one character a cell, as the
+    // screen shows them (the frame's rows where it stands); stops at the edge.
+    std::string at(int x, int y, int n) const;
+    std::string trimmed(int x, int y, int n) const;  // at() without its trailing spaces
+};
+
+// A DebugSession in the extended view on a screen of cols x rows, run at once.
+struct ExtendedSession : DebugSession {
+    ExtendedSession(const std::string& path, const std::string& keys, int cols, int rows) {
+        screen.resize(cols, rows);
+        debugger.extended = true;
+        run(path, keys);
+    }
+};
 
 // A refusal of the Java translation as it is written: a first line that
 // names the place and the construct and ends "not supported" (the list of

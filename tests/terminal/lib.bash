@@ -153,13 +153,7 @@ model() { "$BIN" --keys "$1" --screen "$2" | sed "s/ *\$//; s/→/$MARKER/g"; }
 shows() {
     local want deadline=$((SECONDS + TIMEOUT))
     want=$(model "$1" "$2")
-    while [ "$(model_area)" != "$want" ]; do
-        if [ $SECONDS -ge $deadline ]; then
-            diff <(echo "$want") <(model_area) >&2 || true
-            fail "the terminal does not show the model's screen for $3 (diff: < model, > terminal)"
-        fi
-        sleep 0.02
-    done
+    whole_is "$want" "the model's screen for $3" model_area
     local json visible x y
     json=$("$BIN" --keys "$1" --screen=json "$2")
     visible=$(echo "$json" | grep -o '"cursor_visible": [a-z]*' | grep -o '[a-z]*$')
@@ -174,6 +168,21 @@ shows() {
         [ "$visible" = true ] || got=${got%% *}
         [ "$got" = "$want_cursor" ] && break
         [ $SECONDS -lt $deadline ] || fail "cursor for $3: the model has '$want_cursor' (flag x y, 0-based), the terminal '$got'"
+        sleep 0.02
+    done
+}
+
+# whole_is WANT WHAT [READ]: waits until the whole terminal (or what READ
+# gives of it, model_area say) shows WANT, text with no blanks at the rows'
+# ends as screen gives it; else fails, saying the terminal does not show
+# WHAT, with the diff.
+whole_is() {
+    local read=${3:-screen} deadline=$((SECONDS + TIMEOUT))
+    while [ "$("$read")" != "$1" ]; do
+        if [ $SECONDS -ge $deadline ]; then
+            diff <(echo "$1") <("$read") >&2 || true
+            fail "the terminal does not show $2 (diff: < model, > terminal)"
+        fi
         sleep 0.02
     done
 }

@@ -40,15 +40,9 @@ resize() {
 # whole KEYS SIZE WHAT: waits until the whole terminal shows what a scripted
 # run of KEYS at SIZE shows.
 whole() {
-    local want deadline=$((SECONDS + TIMEOUT))
+    local want
     want=$("$BIN" --keys "$1" --size "$2" --screen prog.img | sed "s/ *\$//")
-    while [ "$(screen)" != "$want" ]; do
-        if [ $SECONDS -ge $deadline ]; then
-            diff <(echo "$want") <(screen) >&2 || true
-            fail "the terminal does not show the $2 model's screen for $3 (diff: < model, > terminal)"
-        fi
-        sleep 0.02
-    done
+    whole_is "$want" "the $2 model's screen for $3"
 }
 
 shell 80 25

@@ -22,15 +22,9 @@ model() { "$BIN" --keys "$1" --extended --size 132x43 --screen prog.img | sed "s
 
 # whole KEYS WHAT: waits until the whole terminal shows model KEYS.
 whole() {
-    local want deadline=$((SECONDS + TIMEOUT))
+    local want
     want=$(model "$1")
-    while [ "$(screen)" != "$want" ]; do
-        if [ $SECONDS -ge $deadline ]; then
-            diff <(echo "$want") <(screen) >&2 || true
-            fail "the terminal does not show the model's screen for $2 (diff: < model, > terminal)"
-        fi
-        sleep 0.02
-    done
+    whole_is "$want" "the model's screen for $2"
 }
 
 shell 132 43

@@ -134,6 +134,15 @@ class Page(unittest.TestCase):
             time.sleep(0.05)
         self.run_js('window.jvmstep.idle().then(() => done(1))')
 
+    def copied_link(self):
+        # Presses the link button and waits for the link it puts in the field.
+        self.driver.find_element(By.ID, 'copylink').click()
+        deadline = time.monotonic() + 10
+        while not self.driver.find_element(By.ID, 'linkfield').get_attribute('value'):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.05)
+        return self.driver.find_element(By.ID, 'linkfield').get_attribute('value')
+
     def severe(self):
         return engines.severe(self.driver, ENGINE) + [
             e for e in self.driver.execute_script('return window.jvmstep.errors') if e]
@@ -258,12 +267,7 @@ class Page(unittest.TestCase):
             self.driver.find_element(By.ID, 'screen').click()
             self.driver.find_element(By.ID, 'screen').send_keys('\ue007')
             self.run_js('window.jvmstep.idle().then(() => done(1))')
-            self.driver.find_element(By.ID, 'copylink').click()
-            deadline = time.monotonic() + 10
-            while not self.driver.find_element(By.ID, 'linkfield').get_attribute('value'):
-                self.assertLess(time.monotonic(), deadline)
-                time.sleep(0.05)
-            link = self.driver.find_element(By.ID, 'linkfield').get_attribute('value')
+            link = self.copied_link()
             self.assertTrue(link.startswith('http://127.0.0.1:%d/' % server.server_address[1]), link)
             self.assertTrue(link.endswith('&step=4'), link)
         finally:
@@ -661,12 +665,7 @@ class Page(unittest.TestCase):
         work = self.example_folder({'name': 'Factorial', 'kind': 'Java'})
         self.open_example('Factorial')
         self.keys(r'\r' * 9)
-        self.driver.find_element(By.ID, 'copylink').click()
-        deadline = time.monotonic() + 10
-        while not self.driver.find_element(By.ID, 'linkfield').get_attribute('value'):
-            self.assertLess(time.monotonic(), deadline)
-            time.sleep(0.05)
-        link = self.driver.find_element(By.ID, 'linkfield').get_attribute('value')
+        link = self.copied_link()
         for part in ('#img=', '&name=Factorial.img', '&map=', '&textname=Factorial.java', '&text=', '&step=9'):
             self.assertIn(part, link)
         self.driver.get('about:blank')
