@@ -885,6 +885,11 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
             for (const DebugInfo::ClassLayout& c : map.classes)
                 for (const DebugInfo::Field& f : c.statics)
                     if (f.type[0] == '[' || f.type[0] == 'L') pending.push_back({word(f.offset), f.type});
+            // A type's name as the row has room for it: a class's in 24
+            // columns, another's in 16, a longer one cut with "...".
+            const auto cut = [](std::string name, size_t room) {
+                return name.size() > room ? name.substr(0, room - 3) + "..." : name;
+            };
             std::map<int, std::string> objects;  // reference: its type as the row writes it
             std::set<int> unsure;  // those only an Object reached, taken for Strings until another type names them
             while (!pending.empty()) {
@@ -899,7 +904,7 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                     if (c.id == header) cls = &c;
                 if (cls) {
                     // Its class, whatever the reference's type: a Pear in a Fruit.
-                    objects[ref] = cls->name.substr(cls->name.rfind('.') + 1);
+                    objects[ref] = cut(cls->name.substr(cls->name.rfind('.') + 1), 24);
                     ++instances;
                     std::string descriptor = "L" + cls->name + ";";
                     std::replace(descriptor.begin(), descriptor.end(), '.', '/');
@@ -914,14 +919,14 @@ TEST(Panels, TheHeapIsWhatTheLiveLocalsReach) {
                 // its own way (a Scanner: its input), drawn by its type alone.
                 ASSERT_LT(header, 16385) << "@" << ref << " holds no class of the map";
                 if (type[0] == 'L' && type != "Ljava/lang/String;" && type != "Ljava/lang/Object;") {
-                    objects[ref] = javatypename(type);
+                    objects[ref] = cut(javatypename(type), 16);
                     continue;
                 }
                 ASSERT_TRUE(type[0] == '[' || type == "Ljava/lang/String;" || type == "Ljava/lang/Object;") << type;
                 if (type == "Ljava/lang/Object;") unsure.insert(ref);
                 std::string shown = type[0] == '[' ? javatypename(type) : "String";
                 if (type[0] == '[') shown.insert(shown.find("[]") + 1, std::to_string(header));
-                objects[ref] = shown;
+                objects[ref] = cut(shown, 16);
                 if (type[0] == '[' && (type[1] == '[' || type[1] == 'L'))
                     for (int i = 0; i < header; ++i) pending.push_back({word(LOCALBASE + ref + 4 + 4 * i), type.substr(1)});
             }
