@@ -14,11 +14,14 @@
 // The run forward is the hot path of the debugger: a slice (runslice, not a
 // coroutine, so that nothing of it lives in a coroutine's frame) steps and
 // records every step inline, tests for a stop with per-byte tables, and
-// looks at the clock only every 4096 steps.
+// looks at the clock only every 4096 steps. Where the panels are shown, the
+// slice also brings their trail along each step (trail.h), so the end of a
+// run does not replay its steps for them.
 #include <chrono>
 
 #include "debugger.h"
 #include "opcodes.h"
+#include "panels.h"
 #include "places.h"
 #include "screen.h"
 #include "task.h"
@@ -168,6 +171,24 @@ Task<void> Debugger::runforward(uint64_t target) {
     co_await runforward(target, none);
 }
 
+namespace {
+
+// A run's goal, with the panels' trail following each step as the run takes
+// it (Trail::passed): where the panels are shown, the run's end then costs
+// the trail no replay of the run's steps.
+template <class Goal>
+struct Trailed {
+    Goal& goal;
+    Trail& trail;
+    auto reached(const JVM& jvm) { return goal.reached(jvm); }
+};
+template <class Goal>
+constexpr bool trailed = false;
+template <class Goal>
+constexpr bool trailed<Trailed<Goal>> = true;
+
+}  // namespace
+
 // Steps of a run forward, quietly, until a stop, or until the slice is over
 // (Stop::none): its status row is due again.
 template <class Goal>
@@ -176,6 +197,7 @@ Debugger::Stop Debugger::runslice(uint64_t target, Goal& goal, uint64_t& taken, 
     for (;;) {
         if (jvm.step()) return Stop::fault;
         machinehistory.record(jvm);
+        if constexpr (trailed<Goal>) goal.trail.passed(jvm);
         ++taken;
         Stop stop = stopafter(jvm);
         if (stop != Stop::none) return stop;
@@ -202,10 +224,14 @@ Task<void> Debugger::runforward(uint64_t target, Goal& goal) {
     statusholdsrow = true;
     tellsharedrow();
     RunProgress progress(*this);
+    // The panels' trail follows the run where they are shown and it stands
+    // where the run begins (it does once they have been drawn).
+    const bool following = panel::shown(console::screen()) && trail.at(machinehistory.now);
+    Trailed<Goal> trailedgoal{goal, trail};
     {
         Hookless quiet(jvm);
         for (;;) {
-            stop = runslice(target, goal, taken, progress);
+            stop = following ? runslice(target, trailedgoal, taken, progress) : runslice(target, goal, taken, progress);
             if (stop != Stop::none) break;
             // Between slices: a key that came meanwhile stops the run (and is
             // dropped).

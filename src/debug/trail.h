@@ -13,6 +13,12 @@
 // spacing doubles and every other one goes, so the trail's memory stays
 // bounded (about 4 MB) however long the history grows, and a step is at most
 // a spacing of steps away from a snapshot.
+//
+// A run forward follows its steps as it takes them (passed(), in the run's
+// loop), so that its end costs no replay. Most steps change neither the
+// calls nor the output: only a JSR, JSR_W or RET, a step that printed, and
+// a step at one of the map's print sites are looked at further, so
+// following a step costs a look at its opcode and address.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +31,7 @@
 
 #include "debuginfo.h"
 #include "jvm.h"
+#include "opcodes.h"
 #include "output.h"
 #include "panels.h"
 
@@ -39,6 +46,16 @@ public:
     // Brings the trail to `step` of the history, at which `machine` now is;
     // `laststep`: the machine's last record is that of `step` itself.
     void follow(const JVM& machine, uint64_t step, bool laststep);
+    // Whether the trail stands at `step` of the history (it has been
+    // started and followed there).
+    bool at(uint64_t step) const { return printer && now == step; }
+    // `machine` has just taken the step after the one the trail is at (its
+    // last record is that step's, and it did not fault): the trail follows
+    // it, as follow(machine, step() + 1, true) would.
+    void passed(const JVM& machine) {
+        advance(machine.last, machine);
+        replayat = UINT64_MAX;
+    }
 
     uint64_t step() const { return now; }
     const std::vector<PanelCall>& calls() const { return active; }
@@ -74,6 +91,20 @@ private:
     std::unique_ptr<JVM> replay;     // the trail's own machine
     uint64_t replayat = UINT64_MAX;  // the step it is at, when it is at `now`
 
+    static constexpr uint8_t JSR_W = 0xC9;  // jsr_w, which opcodes.h does not name
+    std::vector<uint8_t> printsite;  // by address: 1 where the map has a print site
+
     void apply(const StepRecord& record);
     void snapshot(const JVM& machine);
+    // One step on from `now`: `record` is its record and `machine` the
+    // machine after it.
+    void advance(const StepRecord& record, const JVM& machine) {
+        const unsigned address = static_cast<unsigned>(record.address);
+        if (record.printed || record.opcode == OP_JSR || record.opcode == OP_RET || record.opcode == JSR_W ||
+            (address < printsite.size() && printsite[address]))
+            apply(record);
+        ++now;
+        if (now > furthest) furthest = now;
+        if ((now & (snapshotspacing - 1)) == 0) snapshot(machine);
+    }
 };
