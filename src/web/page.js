@@ -26,7 +26,10 @@ var jvmstepPage = (function () {
     shown: -1,          // the screen version painted last
     program: null,      // {kind: 'img'|'src'|'class', bytes, image: name, name, text: {name, bytes} or null}
     keytimes: [],       // when each real key came, for its repaint's time
-    timings: {firstscreen: null, keyrepaint: [], keys: []},
+    // When the first screen was painted (from the page's start); per key,
+    // the time until its screen was painted, and until the frame showing it
+    // had been drawn; when each key came.
+    timings: {firstscreen: null, keyrepaint: [], keyframe: [], keys: []},
     started: performance.now(),
   };
   var session = false;  // the program is ready
@@ -66,8 +69,9 @@ var jvmstepPage = (function () {
     var key = version + ':' + cursor;
     if (key === page.shown) return;
     page.shown = key;
-    var html = '';
+    var rows = screenrows();
     for (var row = 0; row < 25; ++row) {
+      var html = '';
       var x = 0;
       while (x < 80) {
         var at = row * 80 + x;
@@ -87,9 +91,8 @@ var jvmstepPage = (function () {
         html += '<span class="' + cls + '">' + escape(run) + '</span>';
         x = end;
       }
-      html += '\n';
+      sethtml(rows[row], html);
     }
-    $('screen').innerHTML = html;
     paintpanels();
     // While jvmstep's help screen is up, the page's own note on the keys in
     // the browser stands open beside it.
@@ -100,11 +103,43 @@ var jvmstepPage = (function () {
     if ($('narration').textContent !== narration) $('narration').textContent = narration;
     if (page.timings.firstscreen === null && page.program) page.timings.firstscreen = performance.now();
     var now = performance.now();
-    while (page.keytimes.length) page.timings.keyrepaint.push(now - page.keytimes.shift());
+    var keys = page.keytimes;
+    page.keytimes = [];
+    keys.forEach(function (t) { page.timings.keyrepaint.push(now - t); });
+    // And until the browser has drawn the frame that shows it: the task
+    // after the next animation frame's callbacks, which run just before the
+    // browser lays out and paints that frame.
+    if (keys.length) {
+      requestAnimationFrame(function () {
+        yieldtask(function () {
+          var drawn = performance.now();
+          keys.forEach(function (t) { page.timings.keyframe.push(drawn - t); });
+        });
+      });
+    }
+  }
+  // The screen's rows, each an element of its own followed by its newline,
+  // so that a key or a run's slice replaces only the rows it changed (a
+  // slice changes the status row alone); the screen's text is the same.
+  function screenrows() {
+    var screen = $('screen');
+    if (!screen.jvmsteprows) {
+      screen.textContent = '';
+      screen.jvmsteprows = [];
+      for (var row = 0; row < 25; ++row) {
+        var span = document.createElement('span');
+        screen.appendChild(span);
+        screen.appendChild(document.createTextNode('\n'));
+        screen.jvmsteprows.push(span);
+      }
+    }
+    return screen.jvmsteprows;
   }
   // The panels' boxes of outer cells (web_panelboxes), each painted into its
-  // own block; the source panel's rows are taps for breakpoints.
-  var boxes = null;
+  // own block; the source panel's rows are taps for breakpoints. They are
+  // painted again only when their cells or the breakpoints have changed
+  // (web_outerversion).
+  var boxes = null, panelsshown = null;
   function panelrows(box) {
     var outer = Module._web_outer() >> 1, size = boxes.cols * boxes.rows;
     var rows = [];
@@ -138,6 +173,9 @@ var jvmstepPage = (function () {
   }
   function paintpanels() {
     if (!boxes) boxes = JSON.parse(text('web_panelboxes'));
+    var version = Module._web_outerversion();
+    if (version === panelsshown) return;
+    panelsshown = version;
     var breaks = JSON.parse(text('web_breakpoints')), files = JSON.parse(text('web_mapfiles'));
     ['source', 'locals', 'calls', 'output'].forEach(function (name) {
       var block = $('panel-' + name);
@@ -324,6 +362,7 @@ var jvmstepPage = (function () {
     page.ending = false;
     page.queue = [];
     page.shown = -1;
+    panelsshown = null;
     options = options || {};
     var step = options.step === undefined || options.step === null ? -1 : Number(options.step);
     page.running = true;
