@@ -219,14 +219,19 @@ class Page(unittest.TestCase):
         self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True, extended=True,
                   map=list(read(os.path.join(EXAMPLES, name + '.map'))))
         self.keys(r'\r\r\r\r\r')
+        # The screen is its rows, each an element of runs of one colour (a
+        # span each) followed by its newline.
         shown = self.driver.execute_script('''
             var rows = [[]];
-            document.getElementById("screen").childNodes.forEach(function (n) {
-              if (n.nodeType === 3) { for (var i = 0; i < n.textContent.length; ++i) rows.push([]); return; }
-              var c = /c([0-9]+)/.exec(n.className)[1] | 0;
-              if (/blink/.test(n.className)) c += 128;
-              for (var i = 0; i < n.textContent.length; ++i) rows[rows.length - 1].push(c);
-            });
+            (function walk(node) {
+              node.childNodes.forEach(function (n) {
+                if (n.nodeType === 3) { for (var i = 0; i < n.textContent.length; ++i) rows.push([]); return; }
+                if (!n.className) { walk(n); return; }
+                var c = /c([0-9]+)/.exec(n.className)[1] | 0;
+                if (/blink/.test(n.className)) c += 128;
+                for (var i = 0; i < n.textContent.length; ++i) rows[rows.length - 1].push(c);
+              });
+            })(document.getElementById("screen"));
             return rows.slice(0, 25);''')
         want = json.loads(native(r'\r\r\r\r\r', name + '.img', True, cwd=EXAMPLES))
         self.assertEqual(shown, want['attr'])
