@@ -171,13 +171,14 @@ var jvmstepPage = (function () {
     if (!number) return null;
     return /^\s*-- Code of /.test(title) ? {address: Number(number[1])} : {line: Number(number[1])};
   }
+  var PANELS = ['source', 'locals', 'heap', 'calls', 'output'];
   function paintpanels() {
-    if (!boxes) boxes = JSON.parse(text('web_panelboxes'));
     var version = Module._web_outerversion();
     if (version === panelsshown) return;
     panelsshown = version;
+    boxes = JSON.parse(text('web_panelboxes'));
     var breaks = JSON.parse(text('web_breakpoints')), files = JSON.parse(text('web_mapfiles'));
-    ['source', 'locals', 'calls', 'output'].forEach(function (name) {
+    PANELS.forEach(function (name) {
       var block = $('panel-' + name);
       var rows = panelrows(boxes[name]);
       var blank = rows.every(function (r) { return !r.text.trim(); });
@@ -214,9 +215,9 @@ var jvmstepPage = (function () {
     else $('screen').focus();
   }
   function panels() {
-    if (!boxes) boxes = JSON.parse(text('web_panelboxes'));
+    boxes = JSON.parse(text('web_panelboxes'));
     var out = {};
-    ['source', 'locals', 'calls', 'output'].forEach(function (name) {
+    PANELS.forEach(function (name) {
       out[name] = panelrows(boxes[name]).map(function (r) { return r.text; });
     });
     return out;

@@ -195,8 +195,9 @@ EMSCRIPTEN_KEEPALIVE const uint16_t* web_outer() {
 }
 
 // Changes with every change of what the page's panels show: the outer cells,
-// the breakpoints and the map's source files (web_breakpoints,
-// web_mapfiles), so the page paints the panels again only then. A hash
+// their boxes, the breakpoints and the map's source files (web_panelboxes,
+// web_breakpoints, web_mapfiles), so the page paints the panels again only
+// then. A hash
 // (FNV-1a, 53 bits, which a JavaScript number holds exactly) of them all.
 EMSCRIPTEN_KEEPALIVE double web_outerversion() {
     uint64_t hash = 14695981039346656037u;
@@ -207,6 +208,11 @@ EMSCRIPTEN_KEEPALIVE double web_outerversion() {
     add(screen.outerch.data(), screen.outerch.size());
     add(screen.outerattr.data(), screen.outerattr.size());
     if (running) {
+        const PanelLayout& l = running->shownlayout();
+        for (const PanelBox& b : {l.source, l.locals, l.heap, l.calls, l.output}) {
+            const int box[4] = {b.x, b.y, b.w, b.h};
+            add(box, sizeof box);
+        }
         for (int address : running->breakpointlist()) add(&address, sizeof address);
         const int separator = -1;
         add(&separator, sizeof separator);
@@ -216,13 +222,17 @@ EMSCRIPTEN_KEEPALIVE double web_outerversion() {
     return static_cast<double>(hash & ((uint64_t{1} << 53) - 1));
 }
 
-// Where the panels are among the outer cells. JSON: {"cols": C, "rows": R,
-// "source": [x, y, w, h], "locals": ..., "calls": ..., "output": ...}.
+// Where the panels are among the outer cells, as the debugger drew them last
+// (the layout shares the rows out by what each panel holds, so the boxes
+// change with the program and its steps; before any draw, the layout of a
+// program without a map). JSON: {"cols": C, "rows": R, "source": [x, y, w,
+// h], "locals": ..., "heap": ..., "calls": ..., "output": ...}.
 EMSCRIPTEN_KEEPALIVE const char* web_panelboxes() {
-    const PanelLayout l = panellayout(PAGECOLS, PAGEROWS);
+    PanelLayout l = panellayout(PAGECOLS, PAGEROWS);
+    if (running && !(running->shownlayout() == PanelLayout{})) l = running->shownlayout();
     answer = "{\"cols\": " + std::to_string(PAGECOLS) + ", \"rows\": " + std::to_string(PAGEROWS);
-    const std::pair<const char*, PanelBox> boxes[] = {
-        {"source", l.source}, {"locals", l.locals}, {"calls", l.calls}, {"output", l.output}};
+    const std::pair<const char*, PanelBox> boxes[] = {{"source", l.source}, {"locals", l.locals}, {"heap", l.heap},
+                                                      {"calls", l.calls}, {"output", l.output}};
     for (const auto& [name, b] : boxes)
         answer += std::string(", \"") + name + "\": [" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " +
                   std::to_string(b.w) + ", " + std::to_string(b.h) + "]";

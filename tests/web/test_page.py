@@ -522,7 +522,7 @@ class Page(unittest.TestCase):
         whole = json.loads(native(keys, image, extended, cwd=cwd, size='132x43'))['text']
         boxes = self.driver.execute_script('return JSON.parse(UTF8ToString(Module._web_panelboxes()))')
         return {name: [row[x - 1:x - 1 + w] for row in whole[y - 1:y - 1 + h]]
-                for name, (x, y, w, h) in ((n, boxes[n]) for n in ('source', 'locals', 'calls', 'output'))}
+                for name, (x, y, w, h) in ((n, boxes[n]) for n in ('source', 'locals', 'heap', 'calls', 'output'))}
 
     # Keys that stay clear of the endless loop a Java main ends in (an
     # interactive run has no run limit).
