@@ -139,7 +139,7 @@ var jvmstepPage = (function () {
   // own block; the source panel's rows are taps for breakpoints. They are
   // painted again only when their cells or the breakpoints have changed
   // (web_outerversion).
-  var boxes = null, panelsshown = null;
+  var boxes = null, panelsshown = null, panelsshownnames = '';
   function panelrows(box) {
     var outer = Module._web_outer() >> 1, size = boxes.cols * boxes.rows;
     var rows = [];
@@ -178,6 +178,19 @@ var jvmstepPage = (function () {
     panelsshown = version;
     boxes = JSON.parse(text('web_panelboxes'));
     var breaks = JSON.parse(text('web_breakpoints')), files = JSON.parse(text('web_mapfiles'));
+    var widest = 0, shown = '';
+    PANELS.forEach(function (name) {
+      var box = boxes[name];
+      if (box[2] > 0 && box[3] > 0 && panelrows(box).some(function (r) { return r.text.trim(); })) {
+        widest = Math.max(widest, box[2]);
+        shown += name + ' ';
+      }
+    });
+    // The panels' font fits the page again when their widths or which of
+    // them are shown changed.
+    var refit = (widest || 51) !== panelwidth || shown !== panelsshownnames;
+    panelwidth = widest || 51;
+    panelsshownnames = shown;
     PANELS.forEach(function (name) {
       var block = $('panel-' + name);
       var rows = panelrows(boxes[name]);
@@ -196,6 +209,7 @@ var jvmstepPage = (function () {
         return '<div data-row="' + i + '"' + (marked ? ' class="break"' : '') + '>' + rowhtml(r) + '</div>';
       }).join(''));
     });
+    if (refit) fit();
   }
   // A block's content, replaced only when it changed: most keys change the
   // frame and leave most panels as they were.
@@ -252,15 +266,31 @@ var jvmstepPage = (function () {
       }
       return Math.max(4, size);
     }
-    // The screen: 80 columns, its padding and border; a panel: its widest
-    // box (51 columns), padding and border.
+    // The screen: 80 columns, its padding and border; a panel: the widest
+    // box of the layout (51 columns beside the frame, 80 below it), padding
+    // and border.
     var screensize = sized(15, 80, room - 20);
-    var panelsize = sized(12, 52, room - 10);
+    var panelsize = sized(12, widestpanel() + 1, room - 10);
     probe.remove();
     $('screen').style.fontSize = screensize + 'px';
     var pres = $('panels').querySelectorAll('pre');
     for (var i = 0; i < pres.length; ++i) pres[i].style.fontSize = panelsize + 'px';
+    // Beside the screen the panels have the room the screen leaves: smaller
+    // still until the widest one shown ends within the page.
+    for (var k = 0; k < 3; ++k) {
+      var worst = 1;
+      for (var j = 0; j < pres.length; ++j) {
+        var r = pres[j].getBoundingClientRect();
+        if (r.width > 0 && r.right > room + 12) worst = Math.min(worst, (room + 12 - r.left) / r.width);
+      }
+      if (worst >= 1) break;
+      panelsize = Math.max(4, Math.floor(panelsize * worst * 100) / 100 - 0.05);
+      for (var m = 0; m < pres.length; ++m) pres[m].style.fontSize = panelsize + 'px';
+    }
   }
+  // The widest panel box of the last layout painted (51 columns before any).
+  var panelwidth = 51;
+  function widestpanel() { return panelwidth; }
   function rowtext(cells, row) {
     var s = '';
     for (var x = 0; x < 80; ++x) s += String.fromCharCode(HEAPU16[cells + (row - 1) * 80 + x]);
