@@ -173,9 +173,9 @@ Task<void> Debugger::runforward(uint64_t target) {
 
 namespace {
 
-// A run's goal, with the panels' trail following each step as the run takes
-// it (Trail::passed): where the panels are shown, the run's end then costs
-// the trail no replay of the run's steps.
+// A run's goal, with the panels' trail following the steps as the run takes
+// them (Trail::noted, Trail::caughtup): where the panels are shown, the
+// run's end then costs the trail no replay of the run's steps.
 template <class Goal>
 struct Trailed {
     Goal& goal;
@@ -197,7 +197,10 @@ Debugger::Stop Debugger::runslice(uint64_t target, Goal& goal, uint64_t& taken, 
     for (;;) {
         if (jvm.step()) return Stop::fault;
         machinehistory.record(jvm);
-        if constexpr (trailed<Goal>) goal.trail.passed(jvm);
+        if constexpr (trailed<Goal>) {
+            if (goal.trail.notable(jvm.last)) goal.trail.noted(jvm, machinehistory.now);
+            else if ((machinehistory.now & 4095) == 0) goal.trail.caughtup(jvm, machinehistory.now);
+        }
         ++taken;
         Stop stop = stopafter(jvm);
         if (stop != Stop::none) return stop;
@@ -232,6 +235,7 @@ Task<void> Debugger::runforward(uint64_t target, Goal& goal) {
         Hookless quiet(jvm);
         for (;;) {
             stop = following ? runslice(target, trailedgoal, taken, progress) : runslice(target, goal, taken, progress);
+            if (following) trail.caughtup(jvm, machinehistory.now);
             if (stop != Stop::none) break;
             // Between slices: a key that came meanwhile stops the run (and is
             // dropped).

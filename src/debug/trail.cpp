@@ -11,7 +11,7 @@ void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
     text.clear();
     length = 0;
     printer.emplace(map);
-    printsite.assign(map ? IMAGESIZE : 0, 0);
+    printsite.fill(0);
     if (map)
         for (const DebugInfo::PrintSite& site : map->prints)
             if (site.address >= 0 && site.address < IMAGESIZE) printsite[static_cast<size_t>(site.address)] = 1;
@@ -94,4 +94,18 @@ void Trail::follow(const JVM& machine, uint64_t step, bool laststep) {
         advance(replay->last, *replay);
     }
     replayat = now;
+}
+
+void Trail::noted(const JVM& machine, uint64_t step) {
+    now = step - 1;
+    if (now > furthest) furthest = now;
+    passed(machine);
+}
+
+void Trail::caughtup(const JVM& machine, uint64_t step) {
+    if (step == now) return;
+    now = step;
+    if (now > furthest) furthest = now;
+    replayat = UINT64_MAX;
+    snapshot(machine);
 }

@@ -738,30 +738,6 @@ class Page(unittest.TestCase):
             return
         figures['first screen after opening the page (ms)'] = round(
             self.driver.execute_script('return window.jvmstep.timings.firstscreen'), 1)
-        # A key's repaint with the panels beside the screen: real key events
-        # on a Java example (its source, locals, calls and output), from the
-        # key to its screen painted, and to the frame that shows it drawn.
-        self.open_example('Hanoi')
-        screen = self.driver.find_element(By.ID, 'screen')
-        screen.click()
-        timings = 'return [window.jvmstep.timings.keyrepaint.length, window.jvmstep.timings.keyframe.length]'
-        before = self.driver.execute_script(timings)
-        typed = '\ue007' * 20 + 'NNNN' + '\ue003' * 4  # Enter, N, Backspace
-        for key in typed:
-            screen.send_keys(key)
-            self.run_js('window.jvmstep.idle().then(() => done(1))')
-        self.run_js('''(function wait(t) {
-            if (window.jvmstep.timings.keyframe.length >= arguments[0] || performance.now() - t > 5000) done(1);
-            else setTimeout(() => wait(t), 20); })(performance.now())'''.replace('arguments[0]', str(before[1] + len(typed))))
-        repaint = self.driver.execute_script('return window.jvmstep.timings.keyrepaint')[before[0]:]
-        frame = self.driver.execute_script('return window.jvmstep.timings.keyframe')[before[1]:]
-        self.assertEqual(len(repaint), len(typed))
-        self.assertEqual(len(frame), len(typed))
-        for name, times in (('key repaint with the panels (Java example)', repaint),
-                            ('key to the frame that shows it drawn (Java example)', frame)):
-            times = sorted(times)
-            figures['%s, median / worst of %d keys (ms)' % (name, len(times))] = '%.1f / %.1f' % (
-                times[len(times) // 2], times[-1])
         # R over a loop that never halts: the run limit's 10,000,000 steps.
         loop = b'.locals\nn: .int 0\n.code\nl: iinc 0 1\ngoto l\n'
         # The best of three, timed in the page from the key to the screen after the run.
@@ -786,6 +762,32 @@ class Page(unittest.TestCase):
         steps = self.driver.execute_script('return window.jvmstep.step()')
         keys = self.driver.execute_script('return window.jvmstep.timings.keys.slice(-2)')
         figures['R, interactive, steps/s'] = int(steps / ((keys[1] - keys[0]) / 1000))
+        # A key's repaint with the panels beside the screen: real key events
+        # on a Java example (its source, locals, calls and output), from the
+        # key to its screen painted, and to the frame that shows it drawn.
+        self.open_example('Hanoi')
+        screen.click()
+        timings = 'return [window.jvmstep.timings.keyrepaint.length, window.jvmstep.timings.keyframe.length]'
+        before = self.driver.execute_script(timings)
+        typed = '\ue007' * 20 + 'NNNN' + '\ue003' * 4  # Enter, N, Backspace
+        for key in typed:
+            screen.send_keys(key)
+            self.run_js('window.jvmstep.idle().then(() => done(1))')
+        # The frames come after the keys: until each key's has been drawn (5 s at most).
+        self.run_js('''var want = arguments[0];
+            (function wait(t) {
+              if (window.jvmstep.timings.keyframe.length >= want || performance.now() - t > 5000) done(1);
+              else setTimeout(() => wait(t), 20);
+            })(performance.now())''', before[1] + len(typed))
+        repaint = self.driver.execute_script('return window.jvmstep.timings.keyrepaint')[before[0]:]
+        frame = self.driver.execute_script('return window.jvmstep.timings.keyframe')[before[1]:]
+        self.assertEqual(len(repaint), len(typed))
+        self.assertEqual(len(frame), len(typed))
+        for name, times in (('key repaint with the panels (Java example)', repaint),
+                            ('key to the frame that shows it drawn (Java example)', frame)):
+            times = sorted(times)
+            figures['%s, median / worst of %d keys (ms)' % (name, len(times))] = '%.1f / %.1f' % (
+                times[len(times) // 2], times[-1])
 
 
 if __name__ == '__main__':
