@@ -8,8 +8,8 @@
 # desktop's, a tablet's and a phone's size, the page's assembler and Java
 # translation against jvmstep-asm; files and links that are not what they
 # claim give a message and a working page. The figures (steps per second of
-# R, a key's repaint, the first screen, the page's size) are printed and
-# written to FIGURES, not asserted.
+# R, a key's repaint and the frame that shows it, the first screen, the
+# page's size) are printed and written to FIGURES, not asserted.
 #
 # An engine that cannot run the page shows why: there every check that needs
 # the running page checks that notice instead. Whether it can is the page's
