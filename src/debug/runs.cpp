@@ -15,8 +15,9 @@
 // coroutine, so that nothing of it lives in a coroutine's frame) steps and
 // records every step inline, tests for a stop with per-byte tables, and
 // looks at the clock only every 4096 steps. Where the panels are shown, the
-// slice also brings their trail along each step (trail.h), so the end of a
-// run does not replay its steps for them.
+// slice also hands their trail the steps that change its calls or output,
+// and its count now and then (trail.h), so the end of a run does not replay
+// its steps for them.
 #include <chrono>
 
 #include "debugger.h"
