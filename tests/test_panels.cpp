@@ -1579,4 +1579,90 @@ TEST(Panels, TheFinalClearClearsTheWholeScreen) {
     for (int y = 1; y <= 43; ++y) ASSERT_EQ(run.trimmed(1, y, 132), "") << "row " << y;
 }
 
+void trailofarun(const std::string& image, const std::string& mapfile);
+
+// A run forward hands the trail only its notable steps and its count now and
+// then (as the debugger's run does): at every step where it is told its count,
+// the calls and the output are those of following every step, and so are
+// they at steps reached afterwards from its snapshots.
+TEST(Panels, TheTrailOfARunIsTheTrailOfItsSteps) {
+    if (!fs::exists(JAVAC)) GTEST_SKIP() << "javac is not installed";
+    TempDir dir;
+    // A deep recursion that prints, and a program of bare newlines (print
+    // sites where nothing is printed) and longs (printed in two halves).
+    const std::string down = downimage(dir, 120);
+    const std::string lines = javaimage(dir, "Blank", "public class Blank {\n"
+                                                      "    public static void main(String[] args) {\n"
+                                                      "        long v = 1L << 40;\n"
+                                                      "        for (int i = 0; i < 200; i++) {\n"
+                                                      "            System.out.println();\n"
+                                                      "            System.out.println(v + i);\n"
+                                                      "        }\n"
+                                                      "    }\n"
+                                                      "}\n");
+    for (const std::string& image : {down, lines}) {
+        SCOPED_TRACE(image);
+        trailofarun(image, image.substr(0, image.size() - 4) + ".map");
+    }
+}
+
+void trailofarun(const std::string& image, const std::string& mapfile) {
+    std::ifstream in(image, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(IMAGESIZE));
+    const LoadedMap map = loadmap(mapfile, true, bytes.data(), IMAGESIZE);
+    ASSERT_TRUE(map.info);
+    JVM machine;
+    machine.loadimage(bytes.data());
+    machine.drawing = false;
+    Trail every, run;
+    every.start(machine, &*map.info);
+    run.start(machine, &*map.info);
+    std::mt19937 random(11);
+    std::vector<uint64_t> samples;
+    uint64_t notable = 0, told = 0;
+    for (uint64_t step = 1; step <= 300000; ++step) {
+        machine.step();
+        ASSERT_FALSE(machine.last.fault);
+        every.follow(machine, step, true);
+        if (run.notable(machine.last)) {
+            run.noted(machine, step);
+            ++notable;
+        } else if ((step & 4095) == 0 || random() % 5000 == 0) {
+            run.caughtup(machine, step);
+        } else {
+            continue;
+        }
+        ++told;
+        ASSERT_EQ(run.step(), step);
+        ASSERT_EQ(run.calls(), every.calls()) << "step " << step;
+        ASSERT_EQ(run.droppedcalls(), every.droppedcalls()) << "step " << step;
+        ASSERT_EQ(std::string(run.output()), std::string(every.output())) << "step " << step;
+        if (told % 10 == 0) samples.push_back(step);
+    }
+    // Some steps were notable (the calls, the returns, the prints), far from all.
+    EXPECT_GT(notable, 400u);
+    EXPECT_LT(notable, 300000u / 10);
+    EXPECT_GT(told, notable);
+    ASSERT_GT(samples.size(), 10u);
+    // Back to earlier steps, from the run's snapshots, against a trail that
+    // followed every step to them.
+    std::shuffle(samples.begin(), samples.end(), random);
+    samples.resize(30);
+    for (uint64_t step : samples) {
+        JVM at;
+        at.loadimage(bytes.data());
+        at.drawing = false;
+        Trail fresh;
+        fresh.start(at, &*map.info);
+        for (uint64_t s = 1; s <= step; ++s) {
+            at.step();
+            fresh.follow(at, s, true);
+        }
+        run.follow(at, step, false);
+        ASSERT_EQ(run.calls(), fresh.calls()) << "step " << step;
+        ASSERT_EQ(std::string(run.output()), std::string(fresh.output())) << "step " << step;
+    }
+}
+
 }  // namespace

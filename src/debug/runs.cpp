@@ -14,11 +14,15 @@
 // The run forward is the hot path of the debugger: a slice (runslice, not a
 // coroutine, so that nothing of it lives in a coroutine's frame) steps and
 // records every step inline, tests for a stop with per-byte tables, and
-// looks at the clock only every 4096 steps.
+// looks at the clock only every 4096 steps. Where the panels are shown, the
+// slice also hands their trail the steps that change its calls or output,
+// and its count now and then (trail.h), so the end of a run does not replay
+// its steps for them.
 #include <chrono>
 
 #include "debugger.h"
 #include "opcodes.h"
+#include "panels.h"
 #include "places.h"
 #include "screen.h"
 #include "task.h"
@@ -168,6 +172,24 @@ Task<void> Debugger::runforward(uint64_t target) {
     co_await runforward(target, none);
 }
 
+namespace {
+
+// A run's goal, with the panels' trail following the steps as the run takes
+// them (Trail::noted, Trail::caughtup): where the panels are shown, the
+// run's end then costs the trail no replay of the run's steps.
+template <class Goal>
+struct Trailed {
+    Goal& goal;
+    Trail& trail;
+    auto reached(const JVM& jvm) { return goal.reached(jvm); }
+};
+template <class Goal>
+constexpr bool trailed = false;
+template <class Goal>
+constexpr bool trailed<Trailed<Goal>> = true;
+
+}  // namespace
+
 // Steps of a run forward, quietly, until a stop, or until the slice is over
 // (Stop::none): its status row is due again.
 template <class Goal>
@@ -176,6 +198,10 @@ Debugger::Stop Debugger::runslice(uint64_t target, Goal& goal, uint64_t& taken, 
     for (;;) {
         if (jvm.step()) return Stop::fault;
         machinehistory.record(jvm);
+        if constexpr (trailed<Goal>) {
+            if (goal.trail.notable(jvm.last)) goal.trail.noted(jvm, machinehistory.now);
+            else if ((machinehistory.now & 4095) == 0) goal.trail.caughtup(jvm, machinehistory.now);
+        }
         ++taken;
         Stop stop = stopafter(jvm);
         if (stop != Stop::none) return stop;
@@ -202,10 +228,15 @@ Task<void> Debugger::runforward(uint64_t target, Goal& goal) {
     statusholdsrow = true;
     tellsharedrow();
     RunProgress progress(*this);
+    // The panels' trail follows the run where they are shown and it stands
+    // where the run begins (it does once they have been drawn).
+    const bool following = panel::shown(console::screen()) && trail.at(machinehistory.now);
+    Trailed<Goal> trailedgoal{goal, trail};
     {
         Hookless quiet(jvm);
         for (;;) {
-            stop = runslice(target, goal, taken, progress);
+            stop = following ? runslice(target, trailedgoal, taken, progress) : runslice(target, goal, taken, progress);
+            if (following) trail.caughtup(jvm, machinehistory.now);
             if (stop != Stop::none) break;
             // Between slices: a key that came meanwhile stops the run (and is
             // dropped).

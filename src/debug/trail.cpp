@@ -11,6 +11,10 @@ void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
     text.clear();
     length = 0;
     printer.emplace(map);
+    printsite.fill(0);
+    if (map)
+        for (const DebugInfo::PrintSite& site : map->prints)
+            if (site.address >= 0 && site.address < IMAGESIZE) printsite[static_cast<size_t>(site.address)] = 1;
     snapshots.clear();
     snapshotspacing = 1024;
     replayat = UINT64_MAX;
@@ -20,9 +24,10 @@ void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
 // One step's effect on the calls and the text: a JSR makes a call, a RET
 // ends the innermost one, and what the step printed is written as --output
 // writes it. A step already followed once prints what it printed then.
+// (advance() calls it only for the steps that can do any of this.)
 void Trail::apply(const StepRecord& r) {
     if (r.fault) return;
-    if (r.opcode == OP_JSR || r.opcode == 0xC9) {  // JSR, JSR_W
+    if (r.opcode == OP_JSR || r.opcode == JSR_W) {
         if (active.size() >= MAXCALLS) {
             active.erase(active.begin(), active.begin() + MAXCALLS / 4);
             dropped += MAXCALLS / 4;
@@ -41,6 +46,7 @@ void Trail::apply(const StepRecord& r) {
     length += piece.size();
 }
 
+// The spacing is a power of two: advance() tests it with a mask.
 void Trail::snapshot(const JVM& machine) {
     if (now % snapshotspacing != 0 || snapshots.count(now)) return;
     auto s = std::make_unique<Snapshot>();
@@ -61,11 +67,7 @@ void Trail::snapshot(const JVM& machine) {
 void Trail::follow(const JVM& machine, uint64_t step, bool laststep) {
     if (!printer || step == now) return;
     if (laststep && step == now + 1) {
-        apply(machine.last);
-        now = step;
-        if (now > furthest) furthest = now;
-        replayat = UINT64_MAX;
-        snapshot(machine);
+        passed(machine);
         return;
     }
     // From the nearest snapshot at or before `step`, or from where the
@@ -89,10 +91,21 @@ void Trail::follow(const JVM& machine, uint64_t step, bool laststep) {
     while (now < step) {
         replay->step();
         if (replay->last.fault) break;  // the history holds no faulting step
-        apply(replay->last);
-        ++now;
-        if (now > furthest) furthest = now;
-        snapshot(*replay);
+        advance(replay->last, *replay);
     }
     replayat = now;
+}
+
+void Trail::noted(const JVM& machine, uint64_t step) {
+    now = step - 1;
+    if (now > furthest) furthest = now;
+    passed(machine);
+}
+
+void Trail::caughtup(const JVM& machine, uint64_t step) {
+    if (step == now) return;
+    now = step;
+    if (now > furthest) furthest = now;
+    replayat = UINT64_MAX;
+    snapshot(machine);
 }

@@ -26,7 +26,10 @@ var jvmstepPage = (function () {
     shown: -1,          // the screen version painted last
     program: null,      // {kind: 'img'|'src'|'class', bytes, image: name, name, text: {name, bytes} or null}
     keytimes: [],       // when each real key came, for its repaint's time
-    timings: {firstscreen: null, keyrepaint: [], keys: []},
+    // When the first screen was painted (from the page's start); per key,
+    // the time until its screen was painted, and until the frame showing it
+    // had been drawn; when each key came.
+    timings: {firstscreen: null, keyrepaint: [], keyframe: [], keys: []},
     started: performance.now(),
   };
   var session = false;  // the program is ready
@@ -66,8 +69,9 @@ var jvmstepPage = (function () {
     var key = version + ':' + cursor;
     if (key === page.shown) return;
     page.shown = key;
-    var html = '';
+    var rows = screenrows();
     for (var row = 0; row < 25; ++row) {
+      var html = '';
       var x = 0;
       while (x < 80) {
         var at = row * 80 + x;
@@ -87,9 +91,8 @@ var jvmstepPage = (function () {
         html += '<span class="' + cls + '">' + escape(run) + '</span>';
         x = end;
       }
-      html += '\n';
+      sethtml(rows[row], html);
     }
-    $('screen').innerHTML = html;
     paintpanels();
     // While jvmstep's help screen is up, the page's own note on the keys in
     // the browser stands open beside it.
@@ -100,11 +103,43 @@ var jvmstepPage = (function () {
     if ($('narration').textContent !== narration) $('narration').textContent = narration;
     if (page.timings.firstscreen === null && page.program) page.timings.firstscreen = performance.now();
     var now = performance.now();
-    while (page.keytimes.length) page.timings.keyrepaint.push(now - page.keytimes.shift());
+    var keys = page.keytimes;
+    page.keytimes = [];
+    keys.forEach(function (t) { page.timings.keyrepaint.push(now - t); });
+    // And until the browser has drawn the frame that shows it: the task
+    // after the next animation frame's callbacks, which run just before the
+    // browser lays out and paints that frame.
+    if (keys.length) {
+      requestAnimationFrame(function () {
+        yieldtask(function () {
+          var drawn = performance.now();
+          keys.forEach(function (t) { page.timings.keyframe.push(drawn - t); });
+        });
+      });
+    }
+  }
+  // The screen's rows, each an element of its own followed by its newline,
+  // so that a key or a run's slice replaces only the rows it changed (a
+  // slice changes the status row alone); the screen's text is the same.
+  function screenrows() {
+    var screen = $('screen');
+    if (!screen.jvmsteprows) {
+      screen.textContent = '';
+      screen.jvmsteprows = [];
+      for (var row = 0; row < 25; ++row) {
+        var span = document.createElement('span');
+        screen.appendChild(span);
+        screen.appendChild(document.createTextNode('\n'));
+        screen.jvmsteprows.push(span);
+      }
+    }
+    return screen.jvmsteprows;
   }
   // The panels' boxes of outer cells (web_panelboxes), each painted into its
-  // own block; the source panel's rows are taps for breakpoints.
-  var boxes = null;
+  // own block; the source panel's rows are taps for breakpoints. They are
+  // painted again only when their cells or the breakpoints have changed
+  // (web_outerversion).
+  var boxes = null, panelsshown = null, panelsshownnames = '';
   function panelrows(box) {
     var outer = Module._web_outer() >> 1, size = boxes.cols * boxes.rows;
     var rows = [];
@@ -139,10 +174,27 @@ var jvmstepPage = (function () {
     if (!number) return null;
     return /^\s*-- Code of /.test(title) ? {address: Number(number[1])} : {line: Number(number[1])};
   }
+  var PANELS = ['source', 'locals', 'heap', 'calls', 'output'];
   function paintpanels() {
+    var version = Module._web_outerversion();
+    if (version === panelsshown) return;
+    panelsshown = version;
     boxes = JSON.parse(text('web_panelboxes'));
     var breaks = JSON.parse(text('web_breakpoints')), files = JSON.parse(text('web_mapfiles'));
-    ['source', 'locals', 'heap', 'calls', 'output'].forEach(function (name) {
+    var widest = 0, shown = '';
+    PANELS.forEach(function (name) {
+      var box = boxes[name];
+      if (box[2] > 0 && box[3] > 0 && panelrows(box).some(function (r) { return r.text.trim(); })) {
+        widest = Math.max(widest, box[2]);
+        shown += name + ' ';
+      }
+    });
+    // The panels' font fits the page again when their widths or which of
+    // them are shown changed.
+    var refit = (widest || 51) !== panelwidth || shown !== panelsshownnames;
+    panelwidth = widest || 51;
+    panelsshownnames = shown;
+    PANELS.forEach(function (name) {
       var block = $('panel-' + name);
       var rows = panelrows(boxes[name]);
       var blank = rows.every(function (r) { return !r.text.trim(); });
@@ -160,6 +212,7 @@ var jvmstepPage = (function () {
         return '<div data-row="' + i + '"' + (marked ? ' class="break"' : '') + '>' + rowhtml(r) + '</div>';
       }).join(''));
     });
+    if (refit) fit();
   }
   // A block's content, replaced only when it changed: most keys change the
   // frame and leave most panels as they were.
@@ -181,7 +234,7 @@ var jvmstepPage = (function () {
   function panels() {
     boxes = JSON.parse(text('web_panelboxes'));
     var out = {};
-    ['source', 'locals', 'heap', 'calls', 'output'].forEach(function (name) {
+    PANELS.forEach(function (name) {
       out[name] = panelrows(boxes[name]).map(function (r) { return r.text; });
     });
     return out;
@@ -216,15 +269,31 @@ var jvmstepPage = (function () {
       }
       return Math.max(4, size);
     }
-    // The screen: 80 columns, its padding and border; a panel: its widest
-    // box (51 columns), padding and border.
+    // The screen: 80 columns, its padding and border; a panel: the widest
+    // box of the layout (51 columns beside the frame, 80 below it), padding
+    // and border.
     var screensize = sized(15, 80, room - 20);
-    var panelsize = sized(12, 52, room - 10);
+    var panelsize = sized(12, widestpanel() + 1, room - 10);
     probe.remove();
     $('screen').style.fontSize = screensize + 'px';
     var pres = $('panels').querySelectorAll('pre');
     for (var i = 0; i < pres.length; ++i) pres[i].style.fontSize = panelsize + 'px';
+    // Beside the screen the panels have the room the screen leaves: smaller
+    // still until the widest one shown ends within the page.
+    for (var k = 0; k < 3; ++k) {
+      var worst = 1;
+      for (var j = 0; j < pres.length; ++j) {
+        var r = pres[j].getBoundingClientRect();
+        if (r.width > 0 && r.right > room + 12) worst = Math.min(worst, (room + 12 - r.left) / r.width);
+      }
+      if (worst >= 1) break;
+      panelsize = Math.max(4, Math.floor(panelsize * worst * 100) / 100 - 0.05);
+      for (var m = 0; m < pres.length; ++m) pres[m].style.fontSize = panelsize + 'px';
+    }
   }
+  // The widest panel box of the last layout painted (51 columns before any).
+  var panelwidth = 51;
+  function widestpanel() { return panelwidth; }
   function rowtext(cells, row) {
     var s = '';
     for (var x = 0; x < 80; ++x) s += String.fromCharCode(HEAPU16[cells + (row - 1) * 80 + x]);
@@ -327,6 +396,7 @@ var jvmstepPage = (function () {
     page.ending = false;
     page.queue = [];
     page.shown = -1;
+    panelsshown = null;
     options = options || {};
     var step = options.step === undefined || options.step === null ? -1 : Number(options.step);
     page.running = true;

@@ -94,6 +94,17 @@ bool writefile(const std::string& name, const void* data, size_t size) {
     return std::fclose(f) == 0 && ok;
 }
 
+// The frame alone: the 80x25 screen as a run without --size leaves it.
+const TextScreen& frame() {
+    static TextScreen f;
+    std::memcpy(f.ch, screen.ch, sizeof f.ch);
+    std::memcpy(f.attr, screen.attr, sizeof f.attr);
+    f.pos = screen.pos;
+    f.cursor_visible = screen.cursor_visible;
+    f.color = screen.color;
+    return f;
+}
+
 }  // namespace
 
 extern "C" {
@@ -164,17 +175,6 @@ EMSCRIPTEN_KEEPALIVE void web_end() {
 // load failure; 0 while none has.
 EMSCRIPTEN_KEEPALIVE int web_status() { return state() == 0 && session ? session->status() : 0; }
 
-// The frame alone: the 80x25 screen as a run without --size leaves it.
-const TextScreen& frame() {
-    static TextScreen f;
-    std::memcpy(f.ch, screen.ch, sizeof f.ch);
-    std::memcpy(f.attr, screen.attr, sizeof f.attr);
-    f.pos = screen.pos;
-    f.cursor_visible = screen.cursor_visible;
-    f.color = screen.color;
-    return f;
-}
-
 // The screen now: 0 text (--screen=text), 1 JSON (--screen=json), 2 HTML, 3 SVG.
 EMSCRIPTEN_KEEPALIVE const char* web_screen(int form) {
     const TextScreen& f = frame();
@@ -194,16 +194,45 @@ EMSCRIPTEN_KEEPALIVE const uint16_t* web_outer() {
     return cells;
 }
 
-// Where the panels are among the outer cells, as the debugger last laid them
-// out (with a map the rows are shared out by what each panel holds, so the
-// boxes follow the program). JSON: {"cols": C, "rows": R, "source": [x, y,
-// w, h], "locals": ..., "calls": ..., "output": ..., "heap": ...}; a box
-// of width 0 is a panel the layout leaves out.
+// Changes with every change of what the page's panels show: the outer cells,
+// their boxes, the breakpoints and the map's source files (web_panelboxes,
+// web_breakpoints, web_mapfiles), so the page paints the panels again only
+// then. A hash
+// (FNV-1a, 53 bits, which a JavaScript number holds exactly) of them all.
+EMSCRIPTEN_KEEPALIVE double web_outerversion() {
+    uint64_t hash = 14695981039346656037u;
+    const auto add = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211u;
+    };
+    add(screen.outerch.data(), screen.outerch.size());
+    add(screen.outerattr.data(), screen.outerattr.size());
+    if (running) {
+        const PanelLayout& l = running->shownlayout();
+        for (const PanelBox& b : {l.source, l.locals, l.heap, l.calls, l.output}) {
+            const int box[4] = {b.x, b.y, b.w, b.h};
+            add(box, sizeof box);
+        }
+        for (int address : running->breakpointlist()) add(&address, sizeof address);
+        const int separator = -1;
+        add(&separator, sizeof separator);
+        if (const DebugInfo* map = running->map())
+            for (const std::string& file : map->files) add(file.c_str(), file.size() + 1);
+    }
+    return static_cast<double>(hash & ((uint64_t{1} << 53) - 1));
+}
+
+// Where the panels are among the outer cells, as the debugger drew them last
+// (the layout shares the rows out by what each panel holds, so the boxes
+// change with the program and its steps; before any draw, the layout of a
+// program without a map). JSON: {"cols": C, "rows": R, "source": [x, y, w,
+// h], "locals": ..., "heap": ..., "calls": ..., "output": ...}.
 EMSCRIPTEN_KEEPALIVE const char* web_panelboxes() {
-    const PanelLayout l = running ? running->shownlayout() : panellayout(PAGECOLS, PAGEROWS);
+    PanelLayout l = panellayout(PAGECOLS, PAGEROWS);
+    if (running && !(running->shownlayout() == PanelLayout{})) l = running->shownlayout();
     answer = "{\"cols\": " + std::to_string(PAGECOLS) + ", \"rows\": " + std::to_string(PAGEROWS);
-    const std::pair<const char*, PanelBox> boxes[] = {
-        {"source", l.source}, {"locals", l.locals}, {"calls", l.calls}, {"output", l.output}, {"heap", l.heap}};
+    const std::pair<const char*, PanelBox> boxes[] = {{"source", l.source}, {"locals", l.locals}, {"heap", l.heap},
+                                                      {"calls", l.calls}, {"output", l.output}};
     for (const auto& [name, b] : boxes)
         answer += std::string(", \"") + name + "\": [" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " +
                   std::to_string(b.w) + ", " + std::to_string(b.h) + "]";

@@ -8,8 +8,8 @@
 # desktop's, a tablet's and a phone's size, the page's assembler and Java
 # translation against jvmstep-asm; files and links that are not what they
 # claim give a message and a working page. The figures (steps per second of
-# R, a key's repaint, the first screen, the page's size) are printed and
-# written to FIGURES, not asserted.
+# R, a key's repaint and the frame that shows it, the first screen, the
+# page's size) are printed and written to FIGURES, not asserted.
 #
 # An engine that cannot run the page shows why: there every check that needs
 # the running page checks that notice instead. Whether it can is the page's
@@ -228,14 +228,19 @@ class Page(unittest.TestCase):
         self.open(name + '.img', read(os.path.join(EXAMPLES, name + '.img')), scripted=True, extended=True,
                   map=list(read(os.path.join(EXAMPLES, name + '.map'))))
         self.keys(r'\r\r\r\r\r')
+        # The screen is its rows, each an element of runs of one colour (a
+        # span each) followed by its newline.
         shown = self.driver.execute_script('''
             var rows = [[]];
-            document.getElementById("screen").childNodes.forEach(function (n) {
-              if (n.nodeType === 3) { for (var i = 0; i < n.textContent.length; ++i) rows.push([]); return; }
-              var c = /c([0-9]+)/.exec(n.className)[1] | 0;
-              if (/blink/.test(n.className)) c += 128;
-              for (var i = 0; i < n.textContent.length; ++i) rows[rows.length - 1].push(c);
-            });
+            (function walk(node) {
+              node.childNodes.forEach(function (n) {
+                if (n.nodeType === 3) { for (var i = 0; i < n.textContent.length; ++i) rows.push([]); return; }
+                if (!n.className) { walk(n); return; }
+                var c = /c([0-9]+)/.exec(n.className)[1] | 0;
+                if (/blink/.test(n.className)) c += 128;
+                for (var i = 0; i < n.textContent.length; ++i) rows[rows.length - 1].push(c);
+              });
+            })(document.getElementById("screen"));
             return rows.slice(0, 25);''')
         want = json.loads(native(r'\r\r\r\r\r', name + '.img', True, cwd=EXAMPLES))
         self.assertEqual(shown, want['attr'])
@@ -756,6 +761,32 @@ class Page(unittest.TestCase):
         steps = self.driver.execute_script('return window.jvmstep.step()')
         keys = self.driver.execute_script('return window.jvmstep.timings.keys.slice(-2)')
         figures['R, interactive, steps/s'] = int(steps / ((keys[1] - keys[0]) / 1000))
+        # A key's repaint with the panels beside the screen: real key events
+        # on a Java example (its source, locals, calls and output), from the
+        # key to its screen painted, and to the frame that shows it drawn.
+        self.open_example('Hanoi')
+        screen.click()
+        timings = 'return [window.jvmstep.timings.keyrepaint.length, window.jvmstep.timings.keyframe.length]'
+        before = self.driver.execute_script(timings)
+        typed = '\ue007' * 20 + 'NNNN' + '\ue003' * 4  # Enter, N, Backspace
+        for key in typed:
+            screen.send_keys(key)
+            self.run_js('window.jvmstep.idle().then(() => done(1))')
+        # The frames come after the keys: until each key's has been drawn (5 s at most).
+        self.run_js('''var want = arguments[0];
+            (function wait(t) {
+              if (window.jvmstep.timings.keyframe.length >= want || performance.now() - t > 5000) done(1);
+              else setTimeout(() => wait(t), 20);
+            })(performance.now())''', before[1] + len(typed))
+        repaint = self.driver.execute_script('return window.jvmstep.timings.keyrepaint')[before[0]:]
+        frame = self.driver.execute_script('return window.jvmstep.timings.keyframe')[before[1]:]
+        self.assertEqual(len(repaint), len(typed))
+        self.assertEqual(len(frame), len(typed))
+        for name, times in (('key repaint with the panels (Java example)', repaint),
+                            ('key to the frame that shows it drawn (Java example)', frame)):
+            times = sorted(times)
+            figures['%s, median / worst of %d keys (ms)' % (name, len(times))] = '%.1f / %.1f' % (
+                times[len(times) // 2], times[-1])
 
 
 if __name__ == '__main__':
