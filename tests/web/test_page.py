@@ -81,6 +81,7 @@ def full(test):
 
 
 class Page(unittest.TestCase):
+    maxDiff = None
     @classmethod
     def setUpClass(cls):
         cls.driver = engines.start(ENGINE)
