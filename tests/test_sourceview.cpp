@@ -271,7 +271,7 @@ TEST(SourceView, ACharLocalIsNarratedByItsCharacterAndCode) {
         "SIPUSH pushed the int 10 (00 00 00 0A)",
         "ISTORE 4 moved U+000A (10) from the stack into c (5004..5007)",
         "ILOAD 4 pushed U+000A (10) from c (5004..5007)",
-        "INVOKEKINTERFACE printed the char 10",
+        "INVOKEKINTERFACE printed the char U+000A (10)",
     };
     for (size_t n = 0; n < std::size(narrations); ++n) {
         SCOPED_TRACE(n + 1);

@@ -28,7 +28,7 @@ constexpr int NARRATIONMAX = 80;
 //
 // With the image's debug map, a step at one of its print sites says what the
 // program printed there, as the map's type reads it: "INVOKEKINTERFACE
-// printed the int 55", "... printed the char 'A'", "... printed true", "...
+// printed the int 55", "... printed the char 'A' (65)", "... printed true", "...
 // printed the double 1157.625" (floats and doubles as Java writes them). An
 // 8-byte value takes two prints, the high half first: its first print
 // "printed the first half of a double", its second the whole value, made of

@@ -502,7 +502,12 @@ const char* printsitefields(const Step& step, Fields& fields, const DebugInfo& m
     switch (site.type) {
         case 'I': out = decimal(put(out, "the int "), static_cast<int32_t>(value)); break;
         case 'Z': out = puttext(out, value & 1 ? "true" : "false"); break;
-        case 'C': out = typedvalue(out, 'c', shown + 2, false); break;
+        case 'C': {
+            // As a char local is narrated: the character and its code.
+            const uint8_t unit[4] = {0, 0, shown[2], shown[3]};
+            out = charvalue(put(out, "the char "), unit);
+            break;
+        }
         case 'F': out = puttext(put(out, "the float "), javafloattext(bitcast<float>(value)).c_str()); break;
         case 'J':
         case 'D': {
