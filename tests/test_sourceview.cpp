@@ -339,6 +339,56 @@ TEST(SourceView, TheTraceNarratesWithTheMapsNamesAsTheScreenDoes) {
     }
 }
 
+// A long's and a double's second half is narrated with the print before it
+// however the step is reached: by Enters, by J, by a step back (B) and by a
+// run back to a breakpoint (U), row 22 says what the trace says.
+//   0: sipush 55, 3: print (I), 4: nop   5: ldc2_w 0 (the double 1157.625), 8: print (D high), 9: print (D low)
+//  10: ldc2_w 8 (the long -5000000000), 13: print (J high), 14: print (J low)
+//  15: ldc2_w 0, 18: print (no site), 19: print (D low, after no high half), 20: goto 20
+TEST(SourceView, TheSecondHalfOfALongOrDoubleReadsAsInTheTraceHoweverItIsReached) {
+    TempDir dir;
+    Bytes b = hex("11 00 37 B9 00 14 00 00 B9 B9 14 00 08 B9 B9 14 00 00 B9 B9 A7 00 14");
+    b.resize(IMAGESIZE, 0);
+    const Bytes pool = hex("40 92 16 80 00 00 00 00  FF FF FF FE D5 FA 0E 00");
+    std::copy(pool.begin(), pool.end(), b.begin() + POOLBASE);
+    const std::string image = dir.file("halves.img", b);
+    const std::string map = R"({"format": "jvmstep-map", "version": 1, "image": ")" + imagehash(b.data(), b.size()) +
+                            R"(", "files": ["Halves.java"], "lines": [[0, 22, 0, 3]],
+  "prints": [{"address": 3, "type": "I", "newline": true},
+             {"address": 8, "type": "D", "half": "high"}, {"address": 9, "type": "D", "half": "low"},
+             {"address": 13, "type": "J", "half": "high"}, {"address": 14, "type": "J", "half": "low"},
+             {"address": 19, "type": "D", "half": "low"}]})";
+    dir.file("halves.map", Bytes(map.begin(), map.end()));
+    const Outcome trace = runjvmstep({"--trace", image});
+    ASSERT_EQ(trace.status, 0) << trace.err;
+    std::vector<std::string> narrations;
+    std::istringstream in(trace.out);
+    for (std::string l; std::getline(in, l);) {
+        const size_t hash = l.find("  # ");
+        if (hash != std::string::npos) narrations.push_back(l.substr(hash + 4));
+    }
+    ASSERT_EQ(narrations.size(), 13u);
+    EXPECT_EQ(narrations[5], "INVOKEKINTERFACE printed the double 1157.625");
+    EXPECT_EQ(narrations[8], "INVOKEKINTERFACE printed the long -5000000000");
+    EXPECT_EQ(narrations[11], "INVOKEKINTERFACE printed the second half of a double (00 00 00 00)");
+    for (size_t n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(narrations[n - 1]);
+        const int steps = static_cast<int>(n);
+        const std::string keysets[] = {
+            enters(steps),
+            "j" + std::to_string(steps) + "\\r",
+            enters(steps + 1) + "b",
+            "j" + std::to_string(steps + 1) + "\\rb",
+        };
+        for (const std::string& keys : keysets) {
+            SCOPED_TRACE(keys);
+            EXPECT_EQ(DebugRun(image, keys).trimmed(22), narrations[n - 1]);
+        }
+    }
+    // U back to a breakpoint at the double's second half (pc 10 after it, step 6).
+    EXPECT_EQ(DebugRun(image, "k10\\r" + enters(10) + "u").trimmed(22), narrations[5]);
+}
+
 // Before a print site the top of the stack shows as the type it prints; a
 // print of 8 when the map says a char is U+0008, a float 1.1e-44 (its bits
 // as a float), a boolean false (its lowest bit).

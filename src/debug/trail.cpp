@@ -1,6 +1,8 @@
 // The calls and the output along a history; see trail.h.
 #include "trail.h"
 
+#include <cstring>
+
 #include "opcodes.h"
 
 void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
@@ -11,6 +13,7 @@ void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
     text.clear();
     length = 0;
     printer.emplace(map);
+    earlierprint = lastprint = PrintSeen{};
     snapshots.clear();
     snapshotspacing = 1024;
     replayat = UINT64_MAX;
@@ -22,6 +25,11 @@ void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
 // writes it. A step already followed once prints what it printed then.
 void Trail::apply(const StepRecord& r) {
     if (r.fault) return;
+    earlierprint = lastprint;
+    if (r.printed) {
+        lastprint.address = r.address;
+        std::memcpy(lastprint.shown, r.shown, 4);
+    }
     if (r.opcode == OP_JSR || r.opcode == 0xC9) {  // JSR, JSR_W
         if (active.size() >= MAXCALLS) {
             active.erase(active.begin(), active.begin() + MAXCALLS / 4);
@@ -49,6 +57,8 @@ void Trail::snapshot(const JVM& machine) {
     s->dropped = dropped;
     s->length = length;
     s->printer = *printer;
+    s->earlierprint = earlierprint;
+    s->lastprint = lastprint;
     snapshots[now] = std::move(s);
     if (snapshots.size() <= MAXSNAPSHOTS) return;
     snapshotspacing *= 2;
@@ -84,6 +94,8 @@ void Trail::follow(const JVM& machine, uint64_t step, bool laststep) {
         dropped = s.dropped;
         length = s.length;
         *printer = s.printer;
+        earlierprint = s.earlierprint;
+        lastprint = s.lastprint;
         now = at->first;
     }
     while (now < step) {
