@@ -389,6 +389,89 @@ TEST(SourceView, TheSecondHalfOfALongOrDoubleReadsAsInTheTraceHoweverItIsReached
     EXPECT_EQ(DebugRun(image, "k10\\r" + enters(10) + "u").trimmed(22), narrations[5]);
 }
 
+// An element access as the translation makes it: the index checked (here
+// only stored where the check keeps it, at 5004), the element's place handed
+// to the machine with index 0, past the check's two stops (the second the
+// ArrayIndexOutOfBoundsException, whose first value is the index); a store
+// takes its value back between them and the store.
+const char* const elementprogram = R"(
+        sipush 2
+        istore 4
+        sipush 7
+        istore 8
+        sipush 92
+        i2c
+        iconst_0
+        i2b
+        goto load
+null1:  goto null1
+bounds1: goto bounds1
+load:   iaload
+        sipush 3
+        istore 4
+        sipush 96
+        i2c
+        iconst_0
+        i2b
+        goto back
+null2:  goto null2
+bounds2: goto bounds2
+back:   iload 8
+        iastore
+halt:   goto halt
+)";
+
+// With the map's stops the narration names the Java array (as the heap panel
+// does, @80) and index; without the map, or with stops of another exception,
+// it reads as the machine sees it.
+TEST(SourceView, AJavaElementAccessIsNarratedWithTheArrayAndIndex) {
+    const Assembly assembly = assemble(elementprogram);
+    ASSERT_TRUE(assembly.ok());
+    auto label = [&](const std::string& name) {
+        for (const Assembly::Named& l : assembly.labels)
+            if (l.name == name) return l.address;
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    const struct {
+        const char* exception;  // of the stops; null: no map
+        const char* load;
+        const char* store;
+    } cases[] = {
+        {"java.lang.ArrayIndexOutOfBoundsException", "IALOAD pushed 0 from element 2 of the array @80 (5092..5095)",
+         "IASTORE moved 7 into element 3 of the array @80 (5096..5099)"},
+        {"java.lang.NullPointerException", "IALOAD pushed 0 from element 0 of array 92 (5092..5095)",
+         "IASTORE moved 7 into element 0 of array 96 (5096..5099)"},
+        {nullptr, "IALOAD pushed 0 from element 0 of array 92 (5092..5095)",
+         "IASTORE moved 7 into element 0 of array 96 (5096..5099)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exception ? c.exception : "no map");
+        TempDir dir;
+        const std::string image = dir.file("element.img", assembly.image);
+        if (c.exception) {
+            std::string stops;
+            for (const char* name : {"bounds1", "bounds2"})
+                stops += std::string(stops.empty() ? "" : ", ") + "{\"address\": " + std::to_string(label(name)) +
+                         ", \"class\": \"" + c.exception +
+                         "\", \"message\": \"Index %d out of bounds for length %d\", \"values\": [5004, 5012]}";
+            const int back = label("back");
+            const std::string map = R"({"format": "jvmstep-map", "version": 1, "image": ")" +
+                                    imagehash(assembly.image.data(), assembly.image.size()) +
+                                    R"(", "files": ["Element.java"], "added": [{"code": [)" + std::to_string(back) +
+                                    ", " + std::to_string(back + 1) +
+                                    R"(], "name": "the value set aside for the index check", "kind": "inline"}],
+  "exceptions": [)" + stops + "]}";
+            dir.file("element.map", Bytes(map.begin(), map.end()));
+        }
+        EXPECT_EQ(DebugRun(image, enters(10)).trimmed(22), c.load);
+        EXPECT_EQ(DebugRun(image, enters(19)).trimmed(22), c.store);
+        const Outcome trace = runjvmstep({"--trace", image});
+        EXPECT_NE(trace.out.find(std::string("  # ") + c.load + "\n"), std::string::npos) << trace.out;
+        EXPECT_NE(trace.out.find(std::string("  # ") + c.store + "\n"), std::string::npos);
+    }
+}
+
 // Before a print site the top of the stack shows as the type it prints; a
 // print of 8 when the map says a char is U+0008, a float 1.1e-44 (its bits
 // as a float), a boolean false (its lowest bit).
