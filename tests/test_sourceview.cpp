@@ -472,6 +472,51 @@ TEST(SourceView, AJavaElementAccessIsNarratedWithTheArrayAndIndex) {
     }
 }
 
+// A constant of the pool read by the type the map gives the ldc that
+// pushes it: a double that reads as a long without the map, a long that
+// reads as a double, an int that reads as a float; without a map, or for an
+// ldc the map does not type, the likelier reading stays.
+//   0: ldc2_w 0 (BFD5555555555555)  3: ldc2_w 8 (8000000000000000)  6: ldc 16 (40200000)  8: goto 8
+TEST(SourceView, APoolConstantIsNarratedByTheTypeTheMapGivesIt) {
+    TempDir dir;
+    Bytes b = hex("14 00 00 14 00 08 12 10 A7 00 08");
+    b.resize(IMAGESIZE, 0);
+    const Bytes pool = hex("BF D5 55 55 55 55 55 55  80 00 00 00 00 00 00 00  40 20 00 00");
+    std::copy(pool.begin(), pool.end(), b.begin() + POOLBASE);
+    const std::string image = dir.file("pool.img", b);
+    const std::string typed[] = {
+        "LDC2_W pushed the double -0.3333333333333333 from pool offset 0 (10000..10007)",
+        "LDC2_W pushed the long -9223372036854775808 from pool offset 8 (10008..10015)",
+        "LDC pushed the int 1075838976 from pool offset 16 (10016..10019)",
+    };
+    const std::string untyped[] = {
+        "LDC2_W pushed the long -4623695617433709227 from pool offset 0 (10000..10007)",
+        "LDC2_W pushed the double -0.0 from pool offset 8 (10008..10015)",
+        "LDC pushed the float 2.5 from pool offset 16 (10016..10019)",
+    };
+    for (const char* constants : {"", R"([{"address": 0, "type": "D"}, {"address": 3, "type": "J"}, {"address": 6, "type": "I"}])",
+                                  R"([{"address": 0, "type": "J"}, {"address": 3, "type": "D"}, {"address": 6, "type": "F"}])",
+                                  R"([{"address": 0, "type": "I"}, {"address": 3, "type": "F"}])"}) {
+        SCOPED_TRACE(constants);
+        const bool withmap = *constants != 0;
+        if (withmap) {
+            const std::string map = R"({"format": "jvmstep-map", "version": 1, "image": ")" +
+                                    imagehash(b.data(), b.size()) + R"(", "constants": )" + constants + "}";
+            dir.file("pool.map", Bytes(map.begin(), map.end()));
+        }
+        const Outcome trace = runjvmstep({"--trace", image});
+        ASSERT_EQ(trace.status, 0) << trace.err;
+        const bool right = withmap && std::string(constants).find("\"D\"}, {\"address\": 3, \"type\": \"J\"") != std::string::npos;
+        // The third map types them as what the bytes are likelier to be: the
+        // same words as without one; the fourth's types fit no size.
+        for (int n = 0; n < 3; ++n) {
+            const std::string& want = right ? typed[n] : untyped[n];
+            EXPECT_EQ(DebugRun(image, enters(n + 1)).trimmed(22), want);
+            EXPECT_NE(trace.out.find("  # " + want + "\n"), std::string::npos) << trace.out;
+        }
+    }
+}
+
 // Before a print site the top of the stack shows as the type it prints; a
 // print of 8 when the map says a char is U+0008, a float 1.1e-44 (its bits
 // as a float), a boolean false (its lowest bit).

@@ -167,9 +167,16 @@ void Filler::fillimmediate() {
     putbytes(Field::bytes, step.pushed(size), size);
 }
 
+// With a map that types the constant a Java ldc pushes, the value reads as
+// that type; otherwise as the likelier reading of the pool's bytes.
 void Filler::fillpool() {
     const int first = (POOLBASE + index) & 0xFFFF;
-    putvalue(Field::moved, type, step.pushed(size));
+    const DebugInfo::Constant* constant = step.map ? step.map->constantat(record.address) : nullptr;
+    const char typed = !constant ? 0
+                       : size == 8 ? (constant->type == 'J' ? 'l' : constant->type == 'D' ? 'd' : 0)
+                                   : (constant->type == 'I' ? 'i' : constant->type == 'F' ? 'f' : 0);
+    if (typed) puttyped(Field::moved, typed, step.pushed(size));
+    else putvalue(Field::moved, type, step.pushed(size));
     fields.number(Field::index, index);
     putaddresses(first, size);
 }
