@@ -140,6 +140,10 @@ TEST(MapReader, BrokenMapsAreRefusedWithTheirReason) {
         {mapwith(R"("labels": [{"name": "", "address": 3}])"), "labels[0].name: must not be empty"},
         {mapwith(R"("labels": [{"name": "a\u001bb", "address": 3}])"), "labels[0].name: holds a control character"},
         {mapwith(R"("labels": [{"address": 3}])"), "labels[0]: has no \"name\""},
+        {mapwith(R"("constants": [{"address": 3, "type": "C"}])"), "constants[0].type: must be one of I, J, F or D"},
+        {mapwith(R"("constants": [{"address": 15000, "type": "J"}])"), "constants[0].address: must be 0 to 14999, got 15000"},
+        {mapwith(R"("constants": [{"type": "D"}])"), "constants[0]: has no \"address\""},
+        {mapwith(R"("constants": [{"address": 3, "type": "D"}, {"address": 3, "type": "J"}])"), "constants: two entries for address 3"},
         {mapwith(R"("labels": {"loop": 3})"), "labels: must be an array, got an object"},
         {mapwith(R"("classes": [{"name": "P", "id": 1, "super": null, "size": 8, "fields": [], "statics": []}])"), "classes: are given without \"objects\""},
         {mapwith(R"("objects": {"base": 5000, "header": 2})"), "objects.header: must be 4 to 4, got 2"},
@@ -293,6 +297,28 @@ TEST(MapWriter, ExceptionValuesReadBack) {
     ASSERT_EQ(read.exceptions.size(), 2u);
     EXPECT_EQ(read.exceptions[0].values, (std::vector<int>{5004, 5008}));
     EXPECT_TRUE(read.exceptions[1].values.empty());
+}
+
+// The types of the constants Java's ldc instructions push read back as
+// written, for the narration; a map without them has none.
+TEST(MapWriter, ConstantTypesReadBack) {
+    DebugInfo map;
+    map.constants = {{0, 'D'}, {5, 'J'}, {8, 'F'}};
+    std::vector<uint8_t> image(IMAGESIZE, 0);
+    const std::string text = writemap(map, image.data());
+    DebugInfo read;
+    std::string why;
+    ASSERT_TRUE(parsemap(text, imagehash(image.data(), IMAGESIZE), IMAGESIZE, read, why)) << why;
+    ASSERT_NE(read.constantat(5), nullptr);
+    EXPECT_EQ(read.constantat(0)->type, 'D');
+    EXPECT_EQ(read.constantat(5)->type, 'J');
+    EXPECT_EQ(read.constantat(8)->type, 'F');
+    EXPECT_EQ(read.constantat(3), nullptr);
+    DebugInfo none;
+    const std::string without = writemap(none, image.data());
+    EXPECT_EQ(without.find("constants"), std::string::npos) << "a map without them writes no member";
+    ASSERT_TRUE(parsemap(without, imagehash(image.data(), IMAGESIZE), IMAGESIZE, read = DebugInfo{}, why)) << why;
+    EXPECT_TRUE(read.constants.empty());
 }
 
 // The classes' layout reads back as written; a map without it (as older

@@ -378,6 +378,7 @@ TEST(Predict, AJavaProgramAsksAboutItsOwnCodeOnly) {
                 }
                 if (truth.rfind("the char ", 0) == 0) {
                     truth = truth.substr(9);
+                    if (truth[0] == '\'') truth = truth.substr(0, truth.find(" ("));  // its code after it: 'b' (98)
                     answer = truth.size() == 3 && truth[0] == '\'' ? truth.substr(1, 1) : truth;  // alone: b
                 }
                 const std::string moved = after(said, " moved '");

@@ -262,7 +262,7 @@ TEST(SourceView, ACharLocalIsNarratedByItsCharacterAndCode) {
         "SIPUSH pushed the int 10 (00 00 00 0A)",
         "ISTORE 4 moved U+000A (10) from the stack into c (5004..5007)",
         "ILOAD 4 pushed U+000A (10) from c (5004..5007)",
-        "INVOKEKINTERFACE printed the char 10",
+        "INVOKEKINTERFACE printed the char U+000A (10)",
     };
     for (size_t n = 0; n < std::size(narrations); ++n) {
         SCOPED_TRACE(n + 1);
@@ -327,6 +327,184 @@ TEST(SourceView, TheTraceNarratesWithTheMapsNamesAsTheScreenDoes) {
             named += screen.find("local ") == std::string::npos && screen.find(" (50") != std::string::npos;
         }
         EXPECT_GE(named, 3);
+    }
+}
+
+// A long's and a double's second half is narrated with the print before it
+// however the step is reached: by Enters, by J, by a step back (B) and by a
+// run back to a breakpoint (U), row 22 says what the trace says.
+//   0: sipush 55, 3: print (I), 4: nop   5: ldc2_w 0 (the double 1157.625), 8: print (D high), 9: print (D low)
+//  10: ldc2_w 8 (the long -5000000000), 13: print (J high), 14: print (J low)
+//  15: ldc2_w 0, 18: print (no site), 19: print (D low, after no high half), 20: goto 20
+TEST(SourceView, TheSecondHalfOfALongOrDoubleReadsAsInTheTraceHoweverItIsReached) {
+    TempDir dir;
+    Bytes b = hex("11 00 37 B9 00 14 00 00 B9 B9 14 00 08 B9 B9 14 00 00 B9 B9 A7 00 14");
+    b.resize(IMAGESIZE, 0);
+    const Bytes pool = hex("40 92 16 80 00 00 00 00  FF FF FF FE D5 FA 0E 00");
+    std::copy(pool.begin(), pool.end(), b.begin() + POOLBASE);
+    const std::string image = dir.file("halves.img", b);
+    const std::string map = R"({"format": "jvmstep-map", "version": 1, "image": ")" + imagehash(b.data(), b.size()) +
+                            R"(", "files": ["Halves.java"], "lines": [[0, 22, 0, 3]],
+  "prints": [{"address": 3, "type": "I", "newline": true},
+             {"address": 8, "type": "D", "half": "high"}, {"address": 9, "type": "D", "half": "low"},
+             {"address": 13, "type": "J", "half": "high"}, {"address": 14, "type": "J", "half": "low"},
+             {"address": 19, "type": "D", "half": "low"}]})";
+    dir.file("halves.map", Bytes(map.begin(), map.end()));
+    const Outcome trace = runjvmstep({"--trace", image});
+    ASSERT_EQ(trace.status, 0) << trace.err;
+    std::vector<std::string> narrations;
+    std::istringstream in(trace.out);
+    for (std::string l; std::getline(in, l);) {
+        const size_t hash = l.find("  # ");
+        if (hash != std::string::npos) narrations.push_back(l.substr(hash + 4));
+    }
+    ASSERT_EQ(narrations.size(), 13u);
+    EXPECT_EQ(narrations[5], "INVOKEKINTERFACE printed the double 1157.625");
+    EXPECT_EQ(narrations[8], "INVOKEKINTERFACE printed the long -5000000000");
+    EXPECT_EQ(narrations[11], "INVOKEKINTERFACE printed the second half of a double (00 00 00 00)");
+    for (size_t n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(narrations[n - 1]);
+        const int steps = static_cast<int>(n);
+        const std::string keysets[] = {
+            enters(steps),
+            "j" + std::to_string(steps) + "\\r",
+            enters(steps + 1) + "b",
+            "j" + std::to_string(steps + 1) + "\\rb",
+        };
+        for (const std::string& keys : keysets) {
+            SCOPED_TRACE(keys);
+            EXPECT_EQ(DebugRun(image, keys).trimmed(22), narrations[n - 1]);
+        }
+    }
+    // U back to a breakpoint at the double's second half (pc 10 after it, step 6).
+    EXPECT_EQ(DebugRun(image, "k10\\r" + enters(10) + "u").trimmed(22), narrations[5]);
+}
+
+// An element access as the translation makes it: the index checked (here
+// only stored where the check keeps it, at 5004), the element's place handed
+// to the machine with index 0, past the check's two stops (the second the
+// ArrayIndexOutOfBoundsException, whose first value is the index); a store
+// takes its value back between them and the store.
+const char* const elementprogram = R"(
+        sipush 2
+        istore 4
+        sipush 7
+        istore 8
+        sipush 92
+        i2c
+        iconst_0
+        i2b
+        goto load
+null1:  goto null1
+bounds1: goto bounds1
+load:   iaload
+        sipush 3
+        istore 4
+        sipush 96
+        i2c
+        iconst_0
+        i2b
+        goto back
+null2:  goto null2
+bounds2: goto bounds2
+back:   iload 8
+        iastore
+halt:   goto halt
+)";
+
+// With the map's stops the narration names the Java array (as the heap panel
+// does, @80) and index; without the map, or with stops of another exception,
+// it reads as the machine sees it.
+TEST(SourceView, AJavaElementAccessIsNarratedWithTheArrayAndIndex) {
+    const Assembly assembly = assemble(elementprogram);
+    ASSERT_TRUE(assembly.ok());
+    auto label = [&](const std::string& name) {
+        for (const Assembly::Named& l : assembly.labels)
+            if (l.name == name) return l.address;
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    const struct {
+        const char* exception;  // of the stops; null: no map
+        const char* load;
+        const char* store;
+    } cases[] = {
+        {"java.lang.ArrayIndexOutOfBoundsException", "IALOAD pushed 0 from element 2 of the array @80 (5092..5095)",
+         "IASTORE moved 7 into element 3 of the array @80 (5096..5099)"},
+        {"java.lang.NullPointerException", "IALOAD pushed 0 from element 0 of array 92 (5092..5095)",
+         "IASTORE moved 7 into element 0 of array 96 (5096..5099)"},
+        {nullptr, "IALOAD pushed 0 from element 0 of array 92 (5092..5095)",
+         "IASTORE moved 7 into element 0 of array 96 (5096..5099)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exception ? c.exception : "no map");
+        TempDir dir;
+        const std::string image = dir.file("element.img", assembly.image);
+        if (c.exception) {
+            std::string stops;
+            for (const char* name : {"bounds1", "bounds2"})
+                stops += std::string(stops.empty() ? "" : ", ") + "{\"address\": " + std::to_string(label(name)) +
+                         ", \"class\": \"" + c.exception +
+                         "\", \"message\": \"Index %d out of bounds for length %d\", \"values\": [5004, 5012]}";
+            const int back = label("back");
+            const std::string map = R"({"format": "jvmstep-map", "version": 1, "image": ")" +
+                                    imagehash(assembly.image.data(), assembly.image.size()) +
+                                    R"(", "files": ["Element.java"], "added": [{"code": [)" + std::to_string(back) +
+                                    ", " + std::to_string(back + 1) +
+                                    R"(], "name": "the value set aside for the index check", "kind": "inline"}],
+  "exceptions": [)" + stops + "]}";
+            dir.file("element.map", Bytes(map.begin(), map.end()));
+        }
+        EXPECT_EQ(DebugRun(image, enters(10)).trimmed(22), c.load);
+        EXPECT_EQ(DebugRun(image, enters(19)).trimmed(22), c.store);
+        const Outcome trace = runjvmstep({"--trace", image});
+        EXPECT_NE(trace.out.find(std::string("  # ") + c.load + "\n"), std::string::npos) << trace.out;
+        EXPECT_NE(trace.out.find(std::string("  # ") + c.store + "\n"), std::string::npos);
+    }
+}
+
+// A constant of the pool read by the type the map gives the ldc that
+// pushes it: a double that reads as a long without the map, a long that
+// reads as a double, an int that reads as a float; without a map, or for an
+// ldc the map does not type, the likelier reading stays.
+//   0: ldc2_w 0 (BFD5555555555555)  3: ldc2_w 8 (8000000000000000)  6: ldc 16 (40200000)  8: goto 8
+TEST(SourceView, APoolConstantIsNarratedByTheTypeTheMapGivesIt) {
+    TempDir dir;
+    Bytes b = hex("14 00 00 14 00 08 12 10 A7 00 08");
+    b.resize(IMAGESIZE, 0);
+    const Bytes pool = hex("BF D5 55 55 55 55 55 55  80 00 00 00 00 00 00 00  40 20 00 00");
+    std::copy(pool.begin(), pool.end(), b.begin() + POOLBASE);
+    const std::string image = dir.file("pool.img", b);
+    const std::string typed[] = {
+        "LDC2_W pushed the double -0.3333333333333333 from pool offset 0 (10000..10007)",
+        "LDC2_W pushed the long -9223372036854775808 from pool offset 8 (10008..10015)",
+        "LDC pushed the int 1075838976 from pool offset 16 (10016..10019)",
+    };
+    const std::string untyped[] = {
+        "LDC2_W pushed the long -4623695617433709227 from pool offset 0 (10000..10007)",
+        "LDC2_W pushed the double -0.0 from pool offset 8 (10008..10015)",
+        "LDC pushed the float 2.5 from pool offset 16 (10016..10019)",
+    };
+    for (const char* constants : {"", R"([{"address": 0, "type": "D"}, {"address": 3, "type": "J"}, {"address": 6, "type": "I"}])",
+                                  R"([{"address": 0, "type": "J"}, {"address": 3, "type": "D"}, {"address": 6, "type": "F"}])",
+                                  R"([{"address": 0, "type": "I"}, {"address": 3, "type": "F"}])"}) {
+        SCOPED_TRACE(constants);
+        const bool withmap = *constants != 0;
+        if (withmap) {
+            const std::string map = R"({"format": "jvmstep-map", "version": 1, "image": ")" +
+                                    imagehash(b.data(), b.size()) + R"(", "constants": )" + constants + "}";
+            dir.file("pool.map", Bytes(map.begin(), map.end()));
+        }
+        const Outcome trace = runjvmstep({"--trace", image});
+        ASSERT_EQ(trace.status, 0) << trace.err;
+        const bool right = withmap && std::string(constants).find("\"D\"}, {\"address\": 3, \"type\": \"J\"") != std::string::npos;
+        // The third map types them as what the bytes are likelier to be: the
+        // same words as without one; the fourth's types fit no size.
+        for (int n = 0; n < 3; ++n) {
+            const std::string& want = right ? typed[n] : untyped[n];
+            EXPECT_EQ(DebugRun(image, enters(n + 1)).trimmed(22), want);
+            EXPECT_NE(trace.out.find("  # " + want + "\n"), std::string::npos) << trace.out;
+        }
     }
 }
 

@@ -700,7 +700,7 @@ TEST(Trace, TheMapNamesLinesMethodsAndPrintedValues) {
         {8, "Print \"q\".java:5", "main", "INVOKEKINTERFACE printed the first half of a double"},
         {9, "Print \"q\".java:5", "main", "INVOKEKINTERFACE printed the double 1157.625"},
         {10, "", "main", "SIPUSH pushed the int 65 (00 00 00 41)"},
-        {13, "", "main", "INVOKEKINTERFACE printed the char 'A'"},
+        {13, "", "main", "INVOKEKINTERFACE printed the char 'A' (65)"},
         {14, "", "main", "ICONST_1 pushed the int 1"},
         {15, "", "main", "INVOKEKINTERFACE printed true"},
         {16, "", "main", "LDC pushed the float 2.5 from pool offset 8 (10008..10011)"},

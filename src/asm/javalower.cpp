@@ -97,20 +97,24 @@ void lowerldc(Translator& t, const JavaInstruction& ins) {
             int32_t v = int32_t(uint32_t(k.bits));
             note = std::to_string(v);
             t.emitconstant(k.bits, 4, note, jname + " " + note);
+            t.lastline().pushes = 'I';
             t.pushedconst = v;
             return;
         }
         case Float:
             note = floattext(bitcast<float>(uint32_t(k.bits))) + "f";
             t.emitconstant(k.bits, 4, note, jname + " " + note);
+            t.lastline().pushes = 'F';
             return;
         case Long:
             note = std::to_string(int64_t(k.bits)) + "L";
             t.emitconstant(k.bits, 8, note, jname + " " + note);
+            t.lastline().pushes = 'J';
             return;
         case Double:
             note = doubletext(bitcast<double>(k.bits));
             t.emitconstant(k.bits, 8, note, jname + " " + note);
+            t.lastline().pushes = 'D';
             return;
         case String: {
             std::string_view text = cf.utf8at(k.a);

@@ -50,6 +50,7 @@ struct OutputLine {
     std::string note;     // a comment beside the instruction
     int size = 0;
     int poolconstant = -1;  // ldc whose index comes from the pool layout
+    char pushes = 0;        // a Java ldc's: the type of its constant (I J F D), for the debug map
     bool print = false;
     PrintSite site{};
     // For the debug map: the Java instruction it comes from (-1: none), the

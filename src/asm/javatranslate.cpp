@@ -1036,6 +1036,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
             if (same) map.added.back().code.last = o.address + o.size - 1;
             else map.added.push_back({{o.address, o.address + o.size - 1}, o.added, o.addedkind});
         }
+        if (o.pushes) map.constants.push_back({o.address, o.pushes});
         if (o.divides) map.exceptions.push_back({o.address, "java.lang.ArithmeticException", std::string("/ by zero"), {}});
         if (o.overflows) map.exceptions.push_back({o.address, "java.lang.StackOverflowError", std::nullopt, {}});
         if (o.stops >= 0) {

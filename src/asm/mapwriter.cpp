@@ -173,6 +173,11 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
         if (!mapname(l.name) || !inimage(l.address, 1)) return "";
         return "{\"name\": " + quoted(l.name) + ", \"address\": " + std::to_string(l.address) + "}";
     });
+    if (!info.constants.empty())
+        list("constants", info.constants, [&](const DebugInfo::Constant& c) -> std::string {
+            if (!inimage(c.address, 1) || !std::strchr("IJFD", c.type) || c.type == 0) return "";
+            return "{\"address\": " + std::to_string(c.address) + ", \"type\": \"" + std::string(1, c.type) + "\"}";
+        });
     if (info.objectbase >= 0 && !info.classes.empty()) {
         s += ",\n  \"objects\": {\"base\": " + std::to_string(info.objectbase) + ", \"header\": 4}";
         auto fields = [&](const std::vector<DebugInfo::Field>& list, const char* place) {

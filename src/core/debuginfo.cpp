@@ -35,6 +35,7 @@ const DebugInfo::Line* DebugInfo::lineat(int address) const { return inrange(lin
 const DebugInfo::Method* DebugInfo::methodat(int address) const { return inrange(methods, address); }
 const DebugInfo::Added* DebugInfo::addedat(int address) const { return inrange(added, address); }
 const DebugInfo::PrintSite* DebugInfo::printat(int address) const { return ataddress(prints, address); }
+const DebugInfo::Constant* DebugInfo::constantat(int address) const { return ataddress(constants, address); }
 namespace {
 
 // The String whose reference is `ref` (an offset from the locals area: a

@@ -102,6 +102,14 @@ struct DebugInfo {
         std::vector<Field> fields, statics;
     };
 
+    // A constant that a Java ldc, ldc_w or ldc2_w pushes: the instruction's
+    // address and the constant's type ('I', 'J', 'F' or 'D'), which the
+    // pool's bytes cannot say.
+    struct Constant {
+        int address = 0;
+        char type = 'I';
+    };
+
     // A label of assembly source: the address it names.
     struct Label {
         std::string name;
@@ -123,6 +131,7 @@ struct DebugInfo {
     std::vector<Added> added;              // by code address, no two overlapping
     std::vector<ExceptionSite> exceptions; // by address, one a site
     std::vector<Label> labels;             // by address
+    std::vector<Constant> constants;       // by address, one an instruction
     std::vector<ClassLayout> classes;      // by id
     int objectbase = -1;                   // where references count from; -1: the map says no classes
     // Where jvmstep puts the program's input when it loads the image: a
@@ -136,6 +145,7 @@ struct DebugInfo {
     const PrintSite* printat(int address) const;
     const ExceptionSite* exceptionat(int address) const;
     const Added* addedat(int address) const;
+    const Constant* constantat(int address) const;
     // The index of the source file named `name` in files, or -1.
     int fileindex(const std::string& name) const;
     // The lowest address that `lines` gives line `line` of files[file]: where

@@ -50,7 +50,19 @@ std::string fitstatus(const std::string& text, size_t width) {
 
 void Debugger::drawoverlay() {
     drawmarks();
-    if (extended) view.draw(*machine, console::screen(), screenshowsstep, &source);
+    if (extended) {
+        // The second half of a long or double is narrated with the print
+        // before it, which the trail knows at any step of the history.
+        const PrintSeen* earlier = nullptr;
+        const StepRecord& last = machine->last;
+        const DebugInfo::PrintSite* site =
+            debuginfo && screenshowsstep && !last.fault && last.printed ? debuginfo->printat(last.address) : nullptr;
+        if (site && site->half == DebugInfo::Half::low && machine->drawing) {
+            trail.follow(*machine, machinehistory.now, !screenshowsfault);
+            earlier = &trail.printbefore();
+        }
+        view.draw(*machine, console::screen(), screenshowsstep, &source, earlier);
+    }
     if (statusshown || extended) drawstatus();
     tellsharedrow();
 }

@@ -1,6 +1,8 @@
 // The calls and the output along a history; see trail.h.
 #include "trail.h"
 
+#include <cstring>
+
 #include "opcodes.h"
 
 void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
@@ -15,6 +17,7 @@ void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
     if (map)
         for (const DebugInfo::PrintSite& site : map->prints)
             if (site.address >= 0 && site.address < IMAGESIZE) printsite[static_cast<size_t>(site.address)] = 1;
+    earlierprint = lastprint = PrintSeen{};
     snapshots.clear();
     snapshotspacing = 1024;
     replayat = UINT64_MAX;
@@ -27,6 +30,11 @@ void Trail::start(const JVM& machine, const DebugInfo* debuginfo) {
 // (advance() calls it only for the steps that can do any of this.)
 void Trail::apply(const StepRecord& r) {
     if (r.fault) return;
+    earlierprint = lastprint;
+    if (r.printed) {
+        lastprint.address = r.address;
+        std::memcpy(lastprint.shown, r.shown, 4);
+    }
     if (r.opcode == OP_JSR || r.opcode == JSR_W) {
         if (active.size() >= MAXCALLS) {
             active.erase(active.begin(), active.begin() + MAXCALLS / 4);
@@ -55,6 +63,8 @@ void Trail::snapshot(const JVM& machine) {
     s->dropped = dropped;
     s->length = length;
     s->printer = *printer;
+    s->earlierprint = earlierprint;
+    s->lastprint = lastprint;
     snapshots[now] = std::move(s);
     if (snapshots.size() <= MAXSNAPSHOTS) return;
     snapshotspacing *= 2;
@@ -86,6 +96,8 @@ void Trail::follow(const JVM& machine, uint64_t step, bool laststep) {
         dropped = s.dropped;
         length = s.length;
         *printer = s.printer;
+        earlierprint = s.earlierprint;
+        lastprint = s.lastprint;
         now = at->first;
     }
     while (now < step) {

@@ -35,6 +35,7 @@
 #include "debuginfo.h"
 #include "jvm.h"
 #include "opcodes.h"
+#include "narrate.h"
 #include "output.h"
 #include "panels.h"
 
@@ -83,6 +84,9 @@ public:
     bool outputcut() const { return length > text.size(); }
     PanelTrail panels() const { return PanelTrail{&active, dropped, output(), outputcut(), now, true}; }
     uint64_t spacing() const { return snapshotspacing; }
+    // The last step before `step` that printed (none: its address -1), as
+    // the narration of a long's or double's second half needs it.
+    const PrintSeen& printbefore() const { return earlierprint; }
 
 private:
     struct Snapshot {
@@ -91,6 +95,7 @@ private:
         uint64_t dropped = 0;
         uint64_t length = 0;
         ProgramText printer{nullptr};
+        PrintSeen earlierprint, lastprint;
     };
 
     const DebugInfo* map = nullptr;
@@ -101,6 +106,8 @@ private:
     std::string text;
     uint64_t length = 0;    // of the output up to `now` (may pass what `text` keeps)
     std::optional<ProgramText> printer;
+    PrintSeen earlierprint;  // the last print of the steps before `now`
+    PrintSeen lastprint;     // the last print of the steps up to `now`
     std::map<uint64_t, std::unique_ptr<Snapshot>> snapshots;
     uint64_t snapshotspacing = 1024;
     std::unique_ptr<JVM> replay;     // the trail's own machine

@@ -145,6 +145,7 @@ private:
     void added(DebugInfo& out) const;
     void exceptions(DebugInfo& out) const;
     void labels(DebugInfo& out) const;
+    void constants(DebugInfo& out) const;
     void classes(DebugInfo& out) const;
 };
 
@@ -197,6 +198,7 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
     added(out);
     exceptions(out);
     labels(out);
+    constants(out);
     classes(out);
     if (const json* input = member(root, "input"); input && !input->is_null()) {
         out.input = range(*input, "input");
@@ -404,6 +406,23 @@ void Reader::labels(DebugInfo& out) const {
     }
     std::stable_sort(out.labels.begin(), out.labels.end(),
                      [](const auto& a, const auto& b) { return a.address < b.address; });
+}
+
+// The types of the constants that Java's ldc instructions push (a map
+// without them, as every map before them, leaves the pool's bytes untyped).
+void Reader::constants(DebugInfo& out) const {
+    const json& entries = list("constants");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string where = at("constants", i);
+        const json& e = object(entries[i], where);
+        DebugInfo::Constant c;
+        c.address = address(required(e, "address", where), where + ".address");
+        const std::string& type = stringvalue(required(e, "type", where), where + ".type", 8);
+        if (type.size() != 1 || !std::strchr("IJFD", type[0])) bad(where + ".type", "must be one of I, J, F or D");
+        c.type = type[0];
+        out.constants.push_back(c);
+    }
+    unique(out.constants, "constants");
 }
 
 // The classes and how their objects are laid out (a map without objects has

@@ -335,7 +335,8 @@ void ExtendedView::takeback(TextScreen& screen, uint32_t last, int count) {
     if (changed) ++screen.version;
 }
 
-void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source) {
+void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source,
+                        const PrintSeen* earlier) {
     if (!machine.drawing || !machine.loadedfile) return;
     int drawn = 0;
     const uint32_t last = startdraw(screen, drawn);
@@ -350,7 +351,7 @@ void ExtendedView::draw(const JVM& machine, TextScreen& screen, bool afterstep, 
     if (map) sourceline(*this, screen, machine, *source);
     if (afterstep) {
         char line[NARRATIONMAX + 1];
-        int n = narrate(machine, written, writes, line, map);
+        int n = narrate(machine, written, writes, line, map, earlier);
         // The map's names are UTF-8: a cell a character. (Most lines are
         // ASCII, told by one pass that the compiler makes wide.)
         unsigned char high = 0;

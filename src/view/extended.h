@@ -37,6 +37,7 @@
 
 #include "debuginfo.h"
 #include "jvm.h"
+#include "narrate.h"
 #include "screen.h"
 #include "sourcefiles.h"
 
@@ -59,7 +60,8 @@ public:
     // none. May be called again at any time (after a memory-window move, or
     // after the history brought back a step): it first takes back what it
     // drew before. Draws nothing while the machine's drawing is off.
-    void draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source = nullptr);
+    void draw(const JVM& machine, TextScreen& screen, bool afterstep, const SourceInfo* source = nullptr,
+              const PrintSeen* earlier = nullptr);
 
     // Takes the view off the screen: every cell it painted shows again what
     // the machine's routines drew there.

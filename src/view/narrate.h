@@ -28,7 +28,7 @@ constexpr int NARRATIONMAX = 80;
 //
 // With the image's debug map, a step at one of its print sites says what the
 // program printed there, as the map's type reads it: "INVOKEKINTERFACE
-// printed the int 55", "... printed the char 'A'", "... printed true", "...
+// printed the int 55", "... printed the char 'A' (65)", "... printed true", "...
 // printed the double 1157.625" (floats and doubles as Java writes them). An
 // 8-byte value takes two prints, the high half first: its first print
 // "printed the first half of a double", its second the whole value, made of
@@ -43,7 +43,9 @@ constexpr int NARRATIONMAX = 80;
 // trace alike): a local variable live there for "local N (A..B)" ("ISTORE 4
 // moved 7 from the stack into count (5004..5007)"), a char variable's value
 // as its character and code ("'H' (72)", "U+000A (10)"), ": called NAME"
-// after a JSR to a method's entry, " (translation's own code)" in the code
+// after a JSR to a method's entry, an LDC's constant by the type the map
+// gives it, a Java array element (past the translation's index check) by the
+// array and index ("element 3 of the array @80"), " (translation's own code)" in the code
 // the translation added; each only where the line still fits, and a name as
 // the map spells it (which may be UTF-8 beyond ASCII). Faults read as
 // without a map.

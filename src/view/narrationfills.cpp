@@ -167,9 +167,16 @@ void Filler::fillimmediate() {
     putbytes(Field::bytes, step.pushed(size), size);
 }
 
+// With a map that types the constant a Java ldc pushes, the value reads as
+// that type; otherwise as the likelier reading of the pool's bytes.
 void Filler::fillpool() {
     const int first = (POOLBASE + index) & 0xFFFF;
-    putvalue(Field::moved, type, step.pushed(size));
+    const DebugInfo::Constant* constant = step.map ? step.map->constantat(record.address) : nullptr;
+    const char typed = !constant ? 0
+                       : size == 8 ? (constant->type == 'J' ? 'l' : constant->type == 'D' ? 'd' : 0)
+                                   : (constant->type == 'I' ? 'i' : constant->type == 'F' ? 'f' : 0);
+    if (typed) puttyped(Field::moved, typed, step.pushed(size));
+    else putvalue(Field::moved, type, step.pushed(size));
     fields.number(Field::index, index);
     putaddresses(first, size);
 }
@@ -188,16 +195,47 @@ void Filler::filllocal() {
     putaddresses(first, size);
 }
 
+// The Java index of the element that the array instruction at `address`
+// reaches, when the map tells that it is a Java element access: the
+// translation's index check comes back to it past its two stops, the second
+// the ArrayIndexOutOfBoundsException whose first value is the index it
+// checked (a store takes its value back in between). -1 otherwise.
+int javaindex(const Step& step, int address) {
+    const DebugInfo& map = *step.map;
+    const DebugInfo::Added* between = map.addedat(address - 1);
+    if (between && between->kind == DebugInfo::AddedKind::inline_ && between->code.last == address - 1)
+        address = between->code.first;
+    const DebugInfo::ExceptionSite* stop = map.exceptionat(address - 3);
+    if (!stop || stop->classname != "java.lang.ArrayIndexOutOfBoundsException" || stop->values.empty()) return -1;
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i) {
+        const int v = step.before(stop->values[0] + i);
+        if (v < 0) return -1;
+        b[i] = static_cast<uint8_t>(v);
+    }
+    return static_cast<int32_t>(bigendian(b, 4));
+}
+
 // The array loads and stores: the element index is one byte above the
-// 2-byte reference (under the value a store pops first).
+// 2-byte reference (under the value a store pops first). With a map, a
+// Java element access has its place computed by the translation, the
+// machine's index 0: the Java array and index read as the heap panel names
+// them ("element 3 of the array @80").
 void Filler::fillelement() {
     const bool load = form.family == Family::arrayload;
     const uint8_t* at = step.popped(load ? 0 : size, 3);
     putvalue(Field::moved, type, load ? step.pushed(size) : step.popped(0, size));
     if (at) {
         const int element = at[0], reference = at[1] << 8 | at[2];
-        fields.number(Field::index, element);
-        fields.number(Field::array, reference);
+        const int java = step.map && element == 0 ? javaindex(step, record.address) : -1;
+        const int64_t array = java >= 0 ? reference - 4 - int64_t{java} * size : -1;
+        if (array > 0) {
+            fields.number(Field::index, java);
+            fields.done(Field::array, decimal(put(fields.begin(), "the array @"), static_cast<int>(array)));
+        } else {
+            fields.number(Field::index, element);
+            fields.done(Field::array, decimal(put(fields.begin(), "array "), reference));
+        }
         putaddresses((LOCALBASE + reference + element) & 0xFFFF, size);
     }
 }
@@ -502,7 +540,12 @@ const char* printsitefields(const Step& step, Fields& fields, const DebugInfo& m
     switch (site.type) {
         case 'I': out = decimal(put(out, "the int "), static_cast<int32_t>(value)); break;
         case 'Z': out = puttext(out, value & 1 ? "true" : "false"); break;
-        case 'C': out = typedvalue(out, 'c', shown + 2, false); break;
+        case 'C': {
+            // As a char local is narrated: the character and its code.
+            const uint8_t unit[4] = {0, 0, shown[2], shown[3]};
+            out = charvalue(put(out, "the char "), unit);
+            break;
+        }
         case 'F': out = puttext(put(out, "the float "), javafloattext(bitcast<float>(value)).c_str()); break;
         case 'J':
         case 'D': {
