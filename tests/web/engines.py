@@ -98,8 +98,11 @@ class Firefox:
     def set_script_timeout(self, seconds):
         pass
 
+    # Whether taps come as a finger's touch events (see firefox.mjs).
+    touches = True
+
     def set_window_size(self, width, height):
-        self.call('viewport', width=width, height=height)
+        self.touches = self.call('viewport', width=width, height=height) is not False
 
     def find_element(self, by, value):
         selector = '#' + value if by == By.ID else value

@@ -30,7 +30,19 @@ const commands = {
   get: async c => { await page.goto(c.url); return null; },
   script: c => run(c.body, c.args, false),
   asyncscript: c => run(c.body, c.args, true),
-  viewport: async c => { await page.setViewport({width: c.width, height: c.height, hasTouch: true}); return null; },
+  // The viewport, with touch emulated: true. A Firefox ESR older than 153
+  // (bookworm's without its security updates) lacks the screen orientation
+  // override that puppeteer sends with every viewport; the size is set by
+  // then, but touch is not emulated: false.
+  viewport: async c => {
+    try {
+      await page.setViewport({width: c.width, height: c.height, hasTouch: true});
+      return true;
+    } catch (e) {
+      if (!String(e && e.message).includes('setScreenOrientationOverride')) throw e;
+      return false;
+    }
+  },
   click: async c => { await page.click(c.selector); return null; },
   tap: async c => { await page.tap(c.selector); return null; },
   type: async c => {

@@ -594,8 +594,10 @@ class Page(unittest.TestCase):
                                    '"touchend", e => window.touches.push(e.type))')
         engines.tap(self.driver, '#step')
         self.run_js('window.jvmstep.idle().then(() => done(1))')
-        # WebKitGTK's driver taps with a mouse's pointer; the others with a finger's touch events.
-        if ENGINE != 'webkit':
+        # WebKitGTK's driver taps with a mouse's pointer, and so does a Firefox
+        # that cannot emulate touch (engines.py); the others with a finger's
+        # touch events.
+        if ENGINE != 'webkit' and getattr(self.driver, 'touches', True):
             self.assertEqual(self.driver.execute_script('return window.touches'), ['touchend'])
         keys += r'\r'
         self.assertEqual(self.screen(), json.loads(native(keys, 'Factorial.img', cwd=work)))
