@@ -89,6 +89,10 @@ struct ClassFolder {
         write(dir.path + "/subs/hostile/short.img", std::string(100, '\0'));
         write(dir.path + "/subs/hostile/empty.class", "");
         write(dir.path + "/subs/notes.txt", "not a program: a folder's other files are left out\n");
+        // Source without its class file is a row of its own; beside its
+        // class file (subs/right) it is left out.
+        write(dir.path + "/subs/source/Sum.java", SUM);
+        write(dir.path + "/subs/right/Sum.java", SUM);
         fs::current_path(dir.path);
     }
     ~ClassFolder() { fs::current_path(before); }
@@ -118,10 +122,11 @@ subs/hostile/empty.class        expected.txt  fail         -  refused: not a cla
 subs/hostile/evil\x1B[2J.class  expected.txt  fail         -  refused: not a class file (it does not begin with CA FE BA BE)
 subs/hostile/short.img          expected.txt  fail         -  refused: it holds 100 bytes; an image needs 15000
 subs/image/Sum.img              expected.txt  pass        52
-subs/refused/Sum.class          expected.txt  fail         -  refused: Sum.class: there is no main method; choose one with --method NAME (static methods: none)
+subs/refused/Sum.class          expected.txt  fail         -  refused: Sum.class: its main method is not static
 subs/right/Sum.class            expected.txt  pass        52
+subs/source/Sum.java            expected.txt  fail         -  refused: Java source: compile it with javac and check its .class file
 subs/wrong/Sum.class            expected.txt  fail        41  line 4: expected "10", printed nothing
-2 of 11 passed
+2 of 12 passed
 To see a failure at its first wrong output: jvmstep --check expected.txt PROGRAM --open PROGRAM
 )T");
 }
@@ -156,7 +161,7 @@ TEST(Check, ExpectedLinesEndedWithCarriageReturns) {
 TEST(Check, AgainstAReferenceProgramAsJson) {
     NEED_JDK();
     ClassFolder folder;
-    EXPECT_EQ(checkjson(check("ref/Sum.class")), R"T({"passed": 2, "failed": 9, "results": [
+    EXPECT_EQ(checkjson(check("ref/Sum.class")), R"T({"passed": 2, "failed": 10, "results": [
   {"program":"subs/crash/Sum.class","test":"ref/Sum.class","result":"fail","steps":43,"status":1,"line":1,"expected":"1","printed":"-5","reason":"threw java.lang.ArithmeticException: / by zero","step":17},
   {"program":"subs/endless/Sum.class","test":"ref/Sum.class","result":"fail","steps":100000,"status":4,"line":2,"expected":"3","printed":"2","reason":"ran past the step limit (100000 steps)","step":23},
   {"program":"subs/hostile/broken.jsm","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: broken.jsm:2:10: bipush takes a value from -128 to 255, got 300 (and 1 more)","step":null},
@@ -165,8 +170,9 @@ TEST(Check, AgainstAReferenceProgramAsJson) {
   {"program":"subs/hostile/evil\u001b[2J.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: not a class file (it does not begin with CA FE BA BE)","step":null},
   {"program":"subs/hostile/short.img","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: it holds 100 bytes; an image needs 15000","step":null},
   {"program":"subs/image/Sum.img","test":"ref/Sum.class","result":"pass","steps":52,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
-  {"program":"subs/refused/Sum.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: Sum.class: there is no main method; choose one with --method NAME (static methods: none)","step":null},
+  {"program":"subs/refused/Sum.class","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: Sum.class: its main method is not static; java runs only public static void main(String[] args)","step":null},
   {"program":"subs/right/Sum.class","test":"ref/Sum.class","result":"pass","steps":52,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/source/Sum.java","test":"ref/Sum.class","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"refused: Java source: compile it with javac and check its .class file","step":null},
   {"program":"subs/wrong/Sum.class","test":"ref/Sum.class","result":"fail","steps":41,"status":0,"line":4,"expected":"10","printed":null,"reason":null,"step":41}
 ]}
 )T");
@@ -296,6 +302,7 @@ TEST(Check, TheCommandLine) {
     NEED_JDK();
     ClassFolder folder;
     const std::string d = folder.dir.path + "/";
+    fs::create_directories(d + "empty");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -308,7 +315,9 @@ TEST(Check, TheCommandLine) {
         {{"--check", d + "expected.txt"}, 2, "jvmstep: --check needs EXPECTED and at least one PROGRAM"},
         {{"--check", d + "missing.txt", d + "subs"}, 2, "jvmstep: cannot read '"},
         {{"--check", d + "expected.txt", d + "nothing"}, 2, "jvmstep: '"},
-        {{"--check", d + "expected.txt", d + "src"}, 2, "jvmstep: the folders hold no program"},
+        // Sources without their class files are rows that say so.
+        {{"--check", d + "expected.txt", d + "src"}, 1, ""},
+        {{"--check", d + "expected.txt", d + "empty"}, 2, "jvmstep: the folders hold no program"},
         {{"--check", d + "subs/refused/Sum.class", d + "subs"}, 2, "jvmstep: the reference program '"},
         {{"--check", d + "subs/endless/Sum.class", d + "subs"}, 2, "jvmstep: the reference program '"},
         {{"--check", "--input", d + "expected.txt", d + "ref/Sum.class", d + "subs/right"}, 0, ""},

@@ -60,6 +60,11 @@ CheckProgram loadcheckprogram(const std::string& path) {
     program.path = path;
     std::string bytes, error;
     const bool classname = endswith(path, ".class"), assembly = endswith(path, ".jsm");
+    if (endswith(path, ".java")) {
+        // A submission of source alone: the check runs class files.
+        program.refused = "Java source: compile it with javac and check its .class file";
+        return program;
+    }
     if (!readwhole(path, assembly ? SOURCELIMIT : CLASSLIMIT, "a program", bytes, error)) {
         program.refused = "cannot read it: " + error;
         return program;
@@ -172,7 +177,13 @@ bool listcheckprograms(const std::vector<std::string>& given, std::vector<std::s
             fs::recursive_directory_iterator it(name, fs::directory_options::skip_permission_denied, error), end;
             for (; !error && it != end; it.increment(error)) {
                 const std::string path = it->path().string();
-                if (!(endswith(path, ".class") || endswith(path, ".jsm") || endswith(path, ".img"))) continue;
+                // A .java without its class file beside it is a submission
+                // not compiled: it gets a row that says so, where leaving it
+                // out would lose it from the table.
+                std::error_code beside;
+                const bool source = endswith(path, ".java") &&
+                                    !fs::exists(fs::path(path).replace_extension(".class"), beside);
+                if (!(endswith(path, ".class") || endswith(path, ".jsm") || endswith(path, ".img") || source)) continue;
                 std::error_code e;
                 if (it->is_regular_file(e)) found.push_back(path);
             }

@@ -1101,6 +1101,15 @@ JavaTranslation translatejava(std::span<const uint8_t> classbytes, const JavaOpt
                 chosen = m;
             }
         if (!chosen && statics.size() == 1) chosen = statics[0];
+        const bool instancemain = std::any_of(cf.methods.begin(), cf.methods.end(), [](const Method& m) {
+            return m.name == "main" && !(m.access & ACC_STATIC);
+        });
+        if (!chosen && instancemain) {
+            // java 17 starts only a static main; say so rather than offer a
+            // choice among methods that are not there.
+            t.error = file + ": its main method is not static; java runs only public static void main(String[] args)";
+            return t;
+        }
         if (!chosen) {
             t.error = file + ": there is no main method; choose one with --method NAME (static methods: " + names() + ")";
             return t;
