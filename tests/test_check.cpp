@@ -394,6 +394,12 @@ TEST(Check, OpenShowsTheStepOfTheFirstWrongLine) {
             if (all.size() >= 25) all[24] = all[24].size() > 80 ? all[24].substr(80) : "";
             return all;
         };
+        // Row 25 names the program checked, not the image made for it.
+        size_t row25 = 0;
+        for (int r = 0; r < 24 && row25 != std::string::npos; ++r) row25 = opened.out.find('\n', row25 + (r > 0));
+        const std::string name = opened.out.substr(row25 + 1, 80);
+        EXPECT_NE(name.find(d + "subs/crash/Sum.class"), std::string::npos) << name;
+        EXPECT_EQ(opened.out.find("jvmstep-open"), std::string::npos);
         EXPECT_EQ(rows(opened.out).size(), static_cast<size_t>(c.rows));
         EXPECT_EQ(rows(opened.out), rows(stepped.out));
         EXPECT_NE(opened.out.find(c.shown), std::string::npos) << opened.out;

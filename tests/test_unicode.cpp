@@ -126,7 +126,16 @@ TEST(Unicode, NamesInCyrillicGreekAndGermanAreTheirCharacters) {
         for (int x = 17; x <= 55; ++x) EXPECT_EQ(run.screen.attrat(x, 4), extended::SOURCETEXT) << "column " << x;
         EXPECT_EQ(run.at(1, 22, 80), "ILOAD 32 pushed 6 from ширина (5032..5035)" + std::string(38, ' '));
         EXPECT_EQ(run.screen.shownch(24, 22), cellof(0x448));
-        if (rows == 25) continue;
+        if (rows == 25) {
+            // An image's name beyond ASCII on row 25: a cell a character,
+            // centred by its characters.
+            const std::string named = dir.path + "/out/площадь.img";
+            fs::copy_file(image, named, fs::copy_options::overwrite_existing);
+            const Shown shown(named, "", 80, 25);
+            const int length = static_cast<int>(pccount(named));
+            EXPECT_EQ(shown.at(40 - length / 2, 25, length), named);
+            continue;
+        }
 
         // The panels, a character a cell: the source lines, the locals in
         // their columns, the calls.

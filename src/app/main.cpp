@@ -329,6 +329,10 @@ int openinstepper(const Options& options, const CheckProgram& program, const std
     openstepdue = true;
     run.hooks = openhooks;
     run.hooks.onloaded = &openloaded;
+    // Row 25 names the program checked, not the temporary image.
+    const std::string shown = printablename(program.path.c_str());
+    run.hooks.namedpath = path;
+    run.hooks.shownname = shown.c_str();
     int status;
     if (options.scripted) {
         TextScreen screen;

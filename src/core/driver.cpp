@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -179,10 +180,23 @@ Task<void> JVM::life() {
     console::gotoxy(1, 1);
     for (int i = 0; i < 240; ++i) console::putch(' ');
     console::textcolor(4);
-    int length = static_cast<int>(std::strlen(path));
-    int column = 40 - length / 2;
-    console::gotoxy(column < 1 ? 1 : column, 25);
-    console::cputs(path);
+    const char* shown = hooks.namedpath && hooks.shownname && std::strcmp(path, hooks.namedpath) == 0 ? hooks.shownname : path;
+    const std::string_view shownview(shown);
+    if (std::all_of(shownview.begin(), shownview.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        int length = static_cast<int>(shownview.size());
+        int column = 40 - length / 2;
+        console::gotoxy(column < 1 ? 1 : column, 25);
+        console::cputs(shown);
+    } else {
+        // A name beyond ASCII is UTF-8: one cell a character, centred by
+        // its characters, where its bytes would show as two or three PC
+        // characters each.
+        ScreenCell cells[PATHSIZE];
+        const int length = std::min(unicells(shownview, cells, PATHSIZE), PATHSIZE);
+        const int column = std::max(1, 40 - length / 2);
+        console::gotoxy(column, 25);
+        console::cwritecells(cells, std::min(length, 81 - column));
+    }
     // The name for a failure line, before the buffer's first byte is reset.
     const std::string name = printablename(path);
     loadedpath = path;

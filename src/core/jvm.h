@@ -108,6 +108,11 @@ struct MachineHooks {
     void (*onopenfailure)(JVM& machine, const std::string& name, const std::string& why, void* context) = nullptr;
     // Set to true once the machine has loaded its image.
     bool* imageloaded = nullptr;
+    // The name row 25 shows when the image opened is `namedpath` (an image
+    // written to a temporary place for a program that has a name of its
+    // own), in place of that path; both null: the path opened.
+    const char* namedpath = nullptr;
+    const char* shownname = nullptr;
 };
 
 class JVM {
