@@ -189,13 +189,17 @@ TEST(Check, TheExitStatusAndTheExceptionCount) {
     EXPECT_EQ(tests[0].output, "-5\n-15\n");
     EXPECT_EQ(tests[0].status, 1);
     EXPECT_EQ(tests[0].errorline, "Exception in thread \"main\" java.lang.ArithmeticException: / by zero");
-    const std::vector<CheckOutcome> outcomes =
-        runcheck({"subs/crash/Sum.class", "subs/right/Sum.class", "subs/endless/Sum.class"}, tests, 100000, 2);
+    // The same output, then another exception: the row says both.
+    submission(folder.dir, "subs/other", replaced(SUM, "s += i;", "s += i == 3 ? (new int[1])[5] : 10 / (i - 3);"));
+    const std::vector<CheckOutcome> outcomes = runcheck(
+        {"subs/crash/Sum.class", "subs/right/Sum.class", "subs/endless/Sum.class", "subs/other/Sum.class"}, tests,
+        100000, 2);
     EXPECT_EQ(checktable(outcomes, "x"), R"T(PROGRAM                 TEST                  RESULT   STEPS  DETAIL
 subs/crash/Sum.class    subs/crash/Sum.class  pass        43
 subs/right/Sum.class    subs/crash/Sum.class  fail        52  line 1: expected "-5", printed "1"; ended normally; expected: threw java.lang.ArithmeticException: / by zero
 subs/endless/Sum.class  subs/crash/Sum.class  fail    100000  line 1: expected "-5", printed "1"; ran past the step limit (100000 steps)
-1 of 3 passed
+subs/other/Sum.class    subs/crash/Sum.class  fail       119  threw java.lang.ArrayIndexOutOfBoundsException: Index 5 out of bounds for length 1; expected: threw java.lang.ArithmeticException: / by zero
+1 of 4 passed
 To see a failure at its first wrong output: x PROGRAM --open PROGRAM
 )T");
 }

@@ -397,10 +397,12 @@ std::string quoted(const std::optional<std::string>& line) {
 
 // A refusal's message as a row shows it: its first line (a translation's
 // message goes on with the Java line), at most 100 columns, cut at a "; "
-// where it has one (what the translation supports follows there).
+// where it has one (what the translation supports follows there). An end
+// that differs from the expected one keeps both: what the program threw is
+// half of it, what it should have thrown the other.
 std::string reasoninrow(const std::string& reason) {
     std::string text = reason.substr(0, reason.find('\n'));
-    if (text.size() <= 100) return text;
+    if (text.size() <= 100 || text.find("; expected: ") != std::string::npos) return text;
     const size_t semicolon = text.find("; ");
     if (semicolon != std::string::npos && semicolon <= 100) return text.substr(0, semicolon);
     size_t cut = 97;
