@@ -486,6 +486,7 @@ private:
     int stackreserve = 0; // what the operand stack may need at most, beside a recursion's frames
     CodePlaces codeplace;
     void layoutcode();
+    void memory(JavaMemory& into, int variables) const;
     int placeinstructions(JavaTranslation& t);
     std::string writesource() const;
     void reassemble(std::string source, JavaTranslation& t) const;

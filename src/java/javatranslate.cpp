@@ -281,7 +281,9 @@ JavaTranslation Translator::run() {
         placedispatchers();
         placeroutines();
         layoutpool();
+        const int variables = localsend;
         int codesize = placeinstructions(t);
+        memory(t.memory, variables);
         reassemble(writesource(), t);
         makemap(t, codesize);
     } catch (const Refusal& r) {
@@ -550,12 +552,14 @@ void Translator::comment(std::string text) { out.push_back(outputline(OutputLine
 void Translator::placelabel(const std::string& name) { out.push_back(outputline(OutputLine::label, name)); }
 
 // Counts the code as it is made, so that a method far too large for the
-// code area (65535 bytes of Java code, or a long string printed many
-// times) is refused before its translation takes more than that.
+// memory (65535 bytes of Java code, or a long string printed many times) is
+// refused before its translation takes much more than that. Code a little
+// too large is refused once placed (layoutcode), with the room it had.
 void Translator::grow(int size) {
+    constexpr int RUNAWAY = 2 * IMAGESIZE;
     codebytes += size;
-    if (codebytes > IMAGESIZE)
-        fail("method " + quotable(m->name) + " takes more than " + std::to_string(IMAGESIZE) +
+    if (codebytes > RUNAWAY)
+        fail("method " + quotable(m->name) + " takes more than " + std::to_string(RUNAWAY) +
              " bytes of code on this machine; the whole memory holds " + std::to_string(IMAGESIZE));
 }
 
@@ -957,6 +961,24 @@ void Translator::layoutcode() {
             o.operand = std::to_string(std::max(limit, 0));
             o.note = "the stack the program may use (" + std::to_string(std::max(limit, 0)) + " bytes)";
         }
+}
+
+// What the program takes of the memory, once the code is placed.
+void Translator::memory(JavaMemory& into, int variables) const {
+    auto absolute = [](DebugInfo::Range r, int base) {
+        return r.last >= r.first ? DebugInfo::Range{base + r.first, base + r.last} : DebugInfo::Range{0, -1};
+    };
+    into.code = codeplace.total;
+    into.codeinpool = absolute(codeplace.pool, POOLBASE);
+    into.codeinlocals = absolute(codeplace.locals, LOCALBASE);
+    into.variables = variables;
+    into.pool = poolused;
+    into.stack = stackreserve;
+    bool recursion = false;
+    for (const Plan& p : plans) recursion = recursion || (calls && p.recursive);
+    const int inpool = codeplace.pool.last >= codeplace.pool.first ? codeplace.pool.last - codeplace.pool.first + 1 : 0;
+    into.recursion = recursion ? std::max(AREASIZE - poolused - inpool - stackreserve, 0) : 0;
+    into.heap = arraywords >= 0 ? std::max(AREASIZE - ((localsend + 3) & ~3), 0) : 0;
 }
 
 // Gives every instruction its address: an ldc whose constant lies beyond the
