@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -71,10 +72,11 @@ std::string filler(int count, const std::string& indent) {
 }
 
 // The program compiled plain and with -g, translated by jvmstep-asm and run
-// by jvmstep --output: standard output, the first line of standard error and
-// the exit status are java's. Calls `check` with each build's translation.
+// by jvmstep --output: standard output, the first line of standard error (or
+// all of it: `wholeerror`) and the exit status are java's. Calls `check` with
+// each build's translation.
 template <typename Check>
-void runsasjavadoes(const std::string& name, const std::string& text, Check check) {
+void runsasjavadoes(const std::string& name, const std::string& text, Check check, bool wholeerror = false) {
     for (bool debug : {false, true}) {
         SCOPED_TRACE(debug ? "with -g" : "without -g");
         TempDir dir;
@@ -87,7 +89,8 @@ void runsasjavadoes(const std::string& name, const std::string& text, Check chec
         Outcome output = runjvmstep({"--output", img});
         EXPECT_EQ(output.out, java.out);
         EXPECT_EQ(output.status, java.status) << output.err;
-        EXPECT_EQ(firstline(output.err), firstline(java.err));
+        if (wholeerror) EXPECT_EQ(output.err, java.err);
+        else EXPECT_EQ(firstline(output.err), firstline(java.err));
         Bytes image = readbytes(img);
         LoadedMap map = loadmap(dir.path + "/" + name + ".map", true, image.data(), IMAGESIZE);
         ASSERT_TRUE(map.info) << map.warning;
@@ -250,6 +253,31 @@ TEST(JavaLayout, ARecursionStopsBeforeTheCodeInThePoolArea) {
         EXPECT_TRUE(std::equal(t.image.begin() + POOLBASE, t.image.begin() + t.memory.codeinpool.last + 1,
                                m.loadedfile + POOLBASE));
     });
+}
+
+// An exception that nothing catches, thrown in a method that lies outside the
+// code area and called from pieces of methods there: every `at` line is
+// java's, the methods found by each piece's entry in the map.
+TEST(JavaLayout, AnExceptionFromThePiecesHasJavasAtLines) {
+    NEED_JDK();
+    const std::string text = "public class Trace {\n"
+                             "  static int c(int x, int s) {\n    if (x > 2) throw new IllegalStateException(\"x is \" + x);\n"
+                             "    return s;\n  }\n"
+                             "  static int b(int x, int s) {\n" + filler(150, "    ") + "    return c(x + 1, s);\n  }\n"
+                             "  public static void main(String[] args) {\n    int s = 3;\n" + filler(260, "    ") +
+                             "    System.out.println(b(1, s));\n    System.out.println(b(2, s));\n  }\n}\n";
+    runsasjavadoes("Trace", text, [](const JavaTranslation& t, const DebugInfo& map, bool) {
+        ASSERT_FALSE(empty(t.memory.codeinpool));
+        const DebugInfo::Method* c = nullptr;
+        for (const DebugInfo::Method& m : map.methods)
+            if (m.name == "c") c = &m;
+        ASSERT_NE(c, nullptr);
+        EXPECT_GE(c->entry, POOLBASE);
+        std::map<std::string, int> pieces;  // of the program's own methods (the exception classes' are there too)
+        for (const DebugInfo::Method& m : map.methods)
+            if (m.classname == "Trace") ++pieces[m.name];
+        EXPECT_EQ(pieces, (std::map<std::string, int>{{"main", 1}, {"b", 2}, {"c", 1}}));
+    }, true);
 }
 
 // Code that no free space holds is refused with what it takes and the room.
