@@ -840,7 +840,7 @@ void Translator::layoutpool() {
 // area, a goto takes it to the next one. A routine goes whole into the first
 // area that still holds it; a method fills an area and continues in the
 // next, but never between a jsr and the gotos after it (a routine may come
-// back 3, 6 or 9 bytes past its call, to one of them) nor between two gotos
+// back 3, 6, 9 or 12 bytes past its call, to one of them) nor between two gotos
 // in a row (the stops after a call). A program that recurses keeps
 // RECURSIONROOM of the pool area's free space for its calls: the depth
 // guard's limit is what the code leaves.
