@@ -199,6 +199,10 @@ TEST(JavaLayout, RoutinesMovedOutOfTheCodeAreaRunWhole) {
         "  }\n}\n";
     runsasjavadoes("Many", text, [](const JavaTranslation& t, const DebugInfo& map, bool) {
         EXPECT_GT(t.memory.code, LOCALBASE);
+        // code in both free spaces, and a heap after the code in the locals area that the objects come from
+        EXPECT_FALSE(empty(t.memory.codeinpool));
+        EXPECT_FALSE(empty(t.memory.codeinlocals));
+        EXPECT_GT(t.memory.heap, 0);
         checkplaces(t);
         int routines = 0, moved = 0;
         for (const DebugInfo::Added& a : map.added) {
