@@ -221,7 +221,8 @@ TEST(JavaLayout, RoutinesMovedOutOfTheCodeAreaRunWhole) {
     });
 }
 
-// A recursion without end in a program whose code lies in the pool area too:
+// A recursion without end in a program whose code lies in the pool area too
+// (after the locals area's free space, since the program makes nothing):
 // the depth guard stops it as java's StackOverflowError, and on the machine
 // the stack never reaches the code, the constants or the variables.
 TEST(JavaLayout, ARecursionStopsBeforeTheCodeInThePoolArea) {
@@ -229,10 +230,12 @@ TEST(JavaLayout, ARecursionStopsBeforeTheCodeInThePoolArea) {
     const std::string text = "public class Deep {\n"
                              "  static int down(int n, long k) { return down(n + 1, k * 3) + 1; }\n"
                              "  public static void main(String[] args) {\n    int s = 5;\n" +
-                             filler(520, "    ") +
+                             filler(700, "    ") +
                              "    System.out.println(1.25 + s);\n    System.out.println(down(0, s));\n  }\n}\n";
     runsasjavadoes("Deep", text, [](const JavaTranslation& t, const DebugInfo& map, bool) {
         ASSERT_FALSE(empty(t.memory.codeinpool));
+        EXPECT_FALSE(empty(t.memory.codeinlocals));
+        EXPECT_EQ(t.memory.heap, 0);
         checkplaces(t);
         EXPECT_GT(t.memory.recursion, 500);
         const DebugInfo::ExceptionSite* overflow = nullptr;

@@ -286,7 +286,8 @@ public:
     // fits the code area (0 to 4999) is all there. More continues in the
     // pool area's free space, after the constants, strings and input and
     // above the stack's reserve, then in the locals area's, after every
-    // variable and before the heap (localsend moves past it). These are the
+    // variable and before the heap (localsend moves past it); a program
+    // without a heap uses the locals area's first. These are the
     // bytes the code takes outside the code area, as offsets from POOLBASE
     // and from LOCALBASE; an empty range (last < first) when none.
     struct CodePlaces {

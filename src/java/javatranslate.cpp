@@ -835,7 +835,9 @@ void Translator::layoutpool() {
 // always was. Code that does not fill the code area and goes on in the pool
 // area's free space (after the constants, strings and input, above what the
 // stack may need), then in the locals area's (after every variable, before
-// the heap); every jump and jsr takes a 2-byte absolute address, so code
+// the heap); a program that makes nothing has no heap, and its code goes
+// into the locals area first, leaving the pool area to the stack. Every
+// jump and jsr takes a 2-byte absolute address, so code
 // anywhere in the 15000 bytes reaches all of it. Where the code leaves an
 // area, a goto takes it to the next one. A routine goes whole into the first
 // area that still holds it; a method fills an area and continues in the
@@ -851,9 +853,12 @@ void Translator::layoutcode() {
     for (const Plan& p : plans) recursion = recursion || (calls && p.recursive);
     struct Area {
         int first, end;
+        bool pool;
     };
     const int poolend = std::max(poolused, AREASIZE - stackreserve - (recursion ? RECURSIONROOM : 0));
-    const Area areas[] = {{0, CODESIZE}, {POOLBASE + poolused, POOLBASE + poolend}, {LOCALBASE + localsend, POOLBASE}};
+    const Area inpool{POOLBASE + poolused, POOLBASE + poolend, true}, inlocals{LOCALBASE + localsend, POOLBASE, false};
+    const bool heap = arraywords >= 0;
+    const Area areas[] = {{0, CODESIZE, false}, heap ? inpool : inlocals, heap ? inlocals : inpool};
     const int room = CODESIZE + (poolend - poolused) + (AREASIZE - localsend);
     auto refuse = [&] {
         fail("the program takes " + std::to_string(codeplace.total) + " bytes of code on this machine; it has room for " +
@@ -918,7 +923,7 @@ void Translator::layoutcode() {
         org.address = address;
         laid.push_back(org);
         laid.push_back(outputline(OutputLine::comment, std::string("the code goes on here, in the free space of the ") +
-                                                          (next == 1 ? "pool area" : "locals area")));
+                                                          (areas[next].pool ? "pool area" : "locals area")));
         laid.push_back(outputline(OutputLine::label, name));
     };
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -949,13 +954,15 @@ void Translator::layoutcode() {
     }
     ends[area] = address;
     out = std::move(laid);
-    if (ends[1] > areas[1].first) codeplace.pool = {areas[1].first - POOLBASE, ends[1] - POOLBASE - 1};
-    if (ends[2] > areas[2].first) {
-        codeplace.locals = {areas[2].first - LOCALBASE, ends[2] - LOCALBASE - 1};
-        localsend = ends[2] - LOCALBASE;  // the heap begins after the code
+    const int poolcode = heap ? 1 : 2, localscode = heap ? 2 : 1;
+    if (ends[poolcode] > areas[poolcode].first)
+        codeplace.pool = {areas[poolcode].first - POOLBASE, ends[poolcode] - POOLBASE - 1};
+    if (ends[localscode] > areas[localscode].first) {
+        codeplace.locals = {areas[localscode].first - LOCALBASE, ends[localscode] - LOCALBASE - 1};
+        localsend = ends[localscode] - LOCALBASE;  // the heap begins after the code
     }
     // What the code takes of the pool area, the recursion cannot have.
-    const int limit = AREASIZE - (ends[1] - POOLBASE) - stackreserve;
+    const int limit = AREASIZE - (ends[poolcode] - POOLBASE) - stackreserve;
     for (OutputLine& o : out)
         if (o.guardlimit) {
             o.operand = std::to_string(std::max(limit, 0));
