@@ -221,6 +221,30 @@ TEST(JavaLayout, RoutinesMovedOutOfTheCodeAreaRunWhole) {
     });
 }
 
+// Where the code area ends among array accesses, each a call of a checking
+// routine followed by its stops (the routine comes back past them, or to
+// one): shifted a few bytes at a time, the end falls before, inside and after
+// such groups, and every shift runs as java does, the exceptions thrown and
+// caught included.
+TEST(JavaLayout, TheCodeAreaEndsNeverBetweenACallAndItsStops) {
+    NEED_JDK();
+    for (int shift = 0; shift < 6; ++shift) {
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        std::string accesses;
+        for (int j = 0; j < 40; ++j)
+            accesses += "    try { a[(s >>> " + std::to_string(j % 5) + ") & 15] += s; } catch (ArrayIndexOutOfBoundsException e) { s += " +
+                        std::to_string(j) + "; }\n    s ^= a[" + std::to_string(j % 8) + "];\n";
+        const std::string text = "public class Edge {\n  public static void main(String[] args) {\n    int s = 7;\n"
+                                 "    int[] a = new int[8];\n" + filler(262, "    ") +
+                                 [&] { std::string t; for (int k = 0; k < shift; ++k) t += "    s ^= 1;\n"; return t; }() +
+                                 accesses + "    System.out.println(s);\n    for (int x : a) System.out.println(x);\n  }\n}\n";
+        runsasjavadoes("Edge", text, [](const JavaTranslation& t, const DebugInfo&, bool) {
+            EXPECT_FALSE(empty(t.memory.codeinpool));
+            checkplaces(t);
+        });
+    }
+}
+
 // A recursion without end in a program whose code lies in the pool area too
 // (after the locals area's free space, since the program makes nothing):
 // the depth guard stops it as java's StackOverflowError, and on the machine

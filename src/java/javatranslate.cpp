@@ -832,18 +832,21 @@ void Translator::layoutpool() {
 }
 
 // Where the code goes. Code that fits the code area is all there, as it
-// always was. Code that does not fill the code area and goes on in the pool
-// area's free space (after the constants, strings and input, above what the
-// stack may need), then in the locals area's (after every variable, before
-// the heap); a program that makes nothing has no heap, and its code goes
-// into the locals area first, leaving the pool area to the stack. Every
-// jump and jsr takes a 2-byte absolute address, so code
-// anywhere in the 15000 bytes reaches all of it. Where the code leaves an
-// area, a goto takes it to the next one. A routine goes whole into the first
-// area that still holds it; a method fills an area and continues in the
-// next, but never between a jsr and the gotos after it (a routine may come
-// back 3, 6, 9 or 12 bytes past its call, to one of them) nor between two gotos
-// in a row (the stops after a call). A program that recurses keeps
+// always was. Code that does not fit fills the code area and goes on in the
+// pool area's free space (after the constants, strings and input, above what
+// the stack may need), then in the locals area's (after every variable,
+// before the heap); a program that makes nothing has no heap, and its code
+// goes into the locals area first, leaving the pool area to the stack. Every
+// jump and jsr takes a 2-byte absolute address, so code anywhere in the
+// 15000 bytes reaches all of it.
+//
+// A routine goes whole into the first area that still holds it; a method
+// fills an area and continues in the next. Where the code leaves an area, a
+// goto takes it on, after any instruction but a ret: the code may fall
+// through, or a routine called just before may come back past the gotos
+// after its call (3, 6, 9 or 12 bytes past it). For the same reason the code
+// never leaves an area between a jsr and the gotos after it, nor between two
+// gotos in a row (the stops after a call). A program that recurses keeps
 // RECURSIONROOM of the pool area's free space for its calls: the depth
 // guard's limit is what the code leaves.
 void Translator::layoutcode() {
@@ -901,7 +904,9 @@ void Translator::layoutcode() {
     auto fits = [&](int a, int at, int n) { return at + n + GOTO <= areas[a].end; };
     auto moveto = [&](int next) {
         const std::string name = "Lcont" + std::to_string(continuations++);
-        if (lastinstruction >= 0 && laid[size_t(lastinstruction)].text != "goto" && laid[size_t(lastinstruction)].text != "ret") {
+        // Wherever the last instruction is not a ret: the code falls through
+        // it, or a routine called just before it comes back past it.
+        if (lastinstruction >= 0 && laid[size_t(lastinstruction)].text != "ret") {
             OutputLine g{};
             g.kind = OutputLine::instruction;
             g.text = "goto";
