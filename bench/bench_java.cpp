@@ -4,6 +4,8 @@
 //                             switches, long and double arithmetic, Math
 //                             calls and prints), compiled once by javac;
 //   TranslateClass/MathRounding  the same for a class of the corpus;
+//   TranslateClass/large      the generated class with 40 methods, whose code
+//                             passes the code area and is laid out in pieces;
 //   RunForward/java           what R does, on the translated long-running
 //                             corpus program MathManyRoots: every step with
 //                             drawing and the step hook off, recorded in the
@@ -123,7 +125,7 @@ std::string generated(int methods) {
     return s;
 }
 
-Compiled generatedclass, roundingclass, longclass;
+Compiled generatedclass, roundingclass, longclass, largeclass;
 JavaTranslation longtranslation;
 
 void TranslateClass(benchmark::State& state, const Compiled* c, const char* name) {
@@ -141,6 +143,7 @@ void TranslateClass(benchmark::State& state, const Compiled* c, const char* name
     }
     state.counters["lines"] = c->lines;
     state.counters["classbytes"] = double(c->bytes.size());
+    state.counters["codebytes"] = check.memory.code;
 }
 
 // Steps of the image to its halt on the core (0 when it faults or does not halt).
@@ -198,13 +201,14 @@ int main(int argc, char** argv) {
     fs::path dir = fs::temp_directory_path() / ("jvmstep_bench_java." + std::to_string(getpid()));
     fs::create_directories(dir);
     generatedclass = compile(dir, "Generated", generated(14));
+    largeclass = compile(dir, "Generated", generated(40));
     std::string corpus = std::string(JVMSTEP_SOURCE_DIR) + "/tests/java/";
     roundingclass = compile(dir, "MathRounding", readtext(corpus + "MathRounding.java"));
     longclass = compile(dir, "MathManyRoots", readtext(corpus + "MathManyRoots.java"));
     JavaOptions options;
     options.classname = "MathManyRoots.class";
     longtranslation = translatejava(longclass.bytes, options);
-    if (generatedclass.bytes.empty() || roundingclass.bytes.empty() || !longtranslation.ok()) {
+    if (generatedclass.bytes.empty() || roundingclass.bytes.empty() || largeclass.bytes.empty() || !longtranslation.ok()) {
         std::printf("the benchmark's classes did not compile or translate: %s\n", longtranslation.error.c_str());
         fs::remove_all(dir);
         return 1;
@@ -213,6 +217,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("TranslateClass/generated", TranslateClass, &generatedclass, "Generated")
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TranslateClass/MathRounding", TranslateClass, &roundingclass, "MathRounding")
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TranslateClass/large", TranslateClass, &largeclass, "Generated")
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RunForward/java", RunForward);
     benchmark::Initialize(&argc, argv);

@@ -4,7 +4,9 @@
 // is one jvmstep reads, and the same bytes translate the same way
 // again. The input is also the Java source beside the class, so that its
 // lines (ended by \n, \r\n or \r) are quoted in comments and messages; what
-// the source holds changes no byte of the image.
+// the source holds changes no byte of the image. Code past the code area
+// lies where the translation's memory report says, clear of the pool's
+// contents, the variables and the stack.
 //
 // A program of several classes is one input: the main class's bytes, then
 // each other class's after the marker "JVMSTEPC" (8 bytes); the translation
@@ -56,8 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!cf.ok() && t.ok()) std::abort();
     if (t.ok()) {
         if (t.image.size() != size_t(IMAGESIZE) || t.assembly.empty()) std::abort();
+        // code past the code area lies after the pool's contents and after the variables
+        const JavaMemory& m = t.memory;
+        if (m.codeinpool.last >= m.codeinpool.first &&
+            (m.codeinpool.first < POOLBASE + m.pool || m.codeinpool.last >= IMAGESIZE - m.stack - m.recursion))
+            std::abort();
+        if (m.codeinlocals.last >= m.codeinlocals.first &&
+            (m.codeinlocals.first < LOCALBASE + m.variables || m.codeinlocals.last >= POOLBASE))
+            std::abort();
+        auto incode = [&m](int a) { return (a >= 0 && a < LOCALBASE) || m.codeinpool.holds(a) || m.codeinlocals.holds(a); };
         for (const PrintSite& p : t.prints)
-            if (p.address < 0 || p.address >= LOCALBASE || t.image[p.address] != (p.kind == 'V' ? 0x00 : OP_PRINT))
+            if (!incode(p.address) || t.image[p.address] != (p.kind == 'V' ? 0x00 : OP_PRINT))
                 std::abort();
     } else if (!t.image.empty() || t.error.empty()) {
         std::abort();

@@ -6,7 +6,8 @@
 //   - a map it refuses says why, and leaves the DebugInfo it was given alone;
 //   - in a map it accepts every address, range and index lies inside the
 //     image or its list, the lists are sorted by address without overlaps,
-//     and each look-up finds the entry at its own address;
+//     and each look-up finds the entry at its own address (a method in
+//     pieces: each piece, and its entry in one of them);
 //   - its classes are by id, each field inside its object and each static
 //     field inside the image;
 //   - the accepted map's print sites and exception sites go through
@@ -102,11 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const DebugInfo::Method& m : map.methods) {
         checkrange(m.code, "a method's code lies inside the image");
-        check(m.code.holds(m.entry), "a method's entry lies in its code");
         if (m.locals) checkrange(*m.locals, "a method's locals lie inside the image");
         check(m.returnaddress == -1 || (inside(m.returnaddress) && inside(m.returnaddress + 1)),
               "a return address's two bytes lie inside the image");
-        check(map.methodat(m.entry) == &m, "methodat finds each method");
+        // a method in pieces has an entry for each; its entry lies in one of them
+        const DebugInfo::Method* entered = map.methodat(m.entry);
+        check(entered && DebugInfo::samemethod(*entered, m), "a method's entry lies in its code");
+        check(map.methodat(m.code.first) == &m && map.methodat(m.code.last) == &m, "methodat finds each method");
     }
     checkdisjoint(map.methods, "methods are sorted and disjoint");
     for (const DebugInfo::Local& l : map.locals) {

@@ -530,7 +530,7 @@ TEST(Java, MethodsAreChosenAndLimitsAreKept) {
                                   "  static void big() { int s = 0;\n" +
                                       [] {
                                           std::string s;
-                                          for (int i = 0; i < 700; ++i) s += "    s += s * " + std::to_string(i) + ";\n";
+                                          for (int i = 0; i < 2500; ++i) s += "    s += s * " + std::to_string(i) + ";\n";
                                           return s;
                                       }() +
                                       "  System.out.println(s); }\n}\n");
@@ -544,7 +544,7 @@ TEST(Java, MethodsAreChosenAndLimitsAreKept) {
         {"twice(J)J", ""},
         {"member", "not a static method"},
         {"nothing", "there is no method nothing"},
-        {"big", "bytes of code on this machine; the code area holds 5000"},
+        {"big", "bytes of code on this machine; it has room for "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);

@@ -110,6 +110,9 @@ TEST(MapReader, BrokenMapsAreRefusedWithTheirReason) {
         {mapwith(R"("methods": [{"class": "A", "name": "f", "descriptor": "(Q)V", "entry": 0, "code": [0, 9]}])"), "methods[0].descriptor: is not a method descriptor"},
         {mapwith(R"("methods": [{"class": "a b", "name": "f", "descriptor": "()V", "entry": 0, "code": [0, 9]}])"), "methods[0].class: is not a Java class name"},
         {mapwith(R"("methods": [{"class": "A", "name": "f", "descriptor": "()V", "entry": 10, "code": [0, 9]}])"), "methods[0].entry: lies outside the method's code"},
+        // an entry in another method's code: not one of its own pieces
+        {mapwith(R"("methods": [{"class": "A", "name": "f", "descriptor": "()V", "entry": 0, "code": [0, 9]}, {"class": "A", "name": "g", "descriptor": "()V", "entry": 3, "code": [10, 19]}, {"class": "A", "name": "g", "descriptor": "()V", "entry": 3, "code": [30, 39]}])"), "methods[1].entry: lies outside the method's code"},
+        {mapwith(R"("methods": [{"class": "A", "name": "f", "descriptor": "()V", "entry": 0, "code": [0, 9]}, {"class": "A", "name": "f", "descriptor": "()I", "entry": 0, "code": [10, 19]}])"), "methods[1].entry: lies outside the method's code"},
         {mapwith(R"("methods": [{"class": "A", "name": "f", "descriptor": "()V", "code": [0, 9]}])"), "methods[0]: has no \"entry\""},
         {mapwith(R"("methods": [{"class": "A", "name": "f", "descriptor": "()V", "entry": 0, "code": [0, 9], "return": 14999}])"), "methods[0].return: must be 0 to 14998"},
         {mapwith(R"("methods": [{"class": "A", "name": "f", "descriptor": "()V", "entry": 0, "code": [0, 9]}, {"class": "A", "name": "g", "descriptor": "()I", "entry": 9, "code": [9, 12]}])"), "methods: [0, 9] and [9, 12] overlap"},
@@ -365,6 +368,27 @@ TEST(MapReader, LabelsAndInlineCodeAreRead) {
     EXPECT_EQ(labels, (std::vector<std::pair<std::string, int>>{{"start", 0}, {"loop", 4}, {"top", 4}, {"count", 5000}}));
     ASSERT_NE(p.info.addedat(6), nullptr);
     EXPECT_EQ(p.info.addedat(6)->kind, DebugInfo::AddedKind::inline_);
+}
+
+// A method whose code lies in pieces (a large program's code goes on in
+// another area): each piece is found as the method, whose entry is in one.
+TEST(MapReader, AMethodInPiecesIsFoundInEachPiece) {
+    const Parsed p = parse(mapwith(R"(
+        "methods": [{"class": "Long", "name": "main", "descriptor": "()V", "entry": 0, "code": [0, 4999], "locals": [5000, 5011]},
+                    {"class": "Long", "name": "f", "descriptor": "()V", "entry": 12000, "code": [12000, 12009]},
+                    {"class": "Long", "name": "main", "descriptor": "()V", "entry": 0, "code": [10000, 10099], "locals": [5000, 5011]},
+                    {"class": "Long", "name": "main", "descriptor": "()V", "entry": 0, "code": [5012, 5030], "locals": [5000, 5011]}])"));
+    ASSERT_TRUE(p.ok) << p.why;
+    for (int address : {0, 4999, 5012, 5030, 10000, 10099}) {
+        SCOPED_TRACE(address);
+        const DebugInfo::Method* m = p.info.methodat(address);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->name, "main");
+        EXPECT_EQ(m->entry, 0);
+        EXPECT_TRUE(m->code.holds(address));
+    }
+    EXPECT_EQ(p.info.methodat(12005)->name, "f");
+    EXPECT_EQ(p.info.methodat(10100), nullptr);
 }
 
 TEST(MapFile, OnlyRegularFilesOfBoundedSizeAreRead) {

@@ -131,7 +131,9 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
     });
     list("methods", info.methods, [&](const DebugInfo::Method& m) -> std::string {
         if (!mapclassname(m.classname) || !mapname(m.name) || !mapmethoddescriptor(m.descriptor) || !inimage(m.code) ||
-            !m.code.holds(m.entry))
+            !std::any_of(info.methods.begin(), info.methods.end(), [&](const DebugInfo::Method& piece) {
+                return DebugInfo::samemethod(piece, m) && piece.code.holds(m.entry);
+            }))
             return "";
         return "{\"class\": " + quoted(m.classname) + ", \"name\": " + quoted(m.name) +
                ", \"descriptor\": " + quoted(m.descriptor) + ", \"entry\": " + std::to_string(m.entry) +

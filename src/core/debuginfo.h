@@ -37,6 +37,11 @@ struct DebugInfo {
         std::optional<Range> locals;  // the bytes its local variables take
         int returnaddress = -1;       // the 2-byte local holding where it returns to; -1: none
     };
+    // Whether two entries of `methods` are pieces of one method (a method
+    // whose code lies in more than one area has an entry for each piece).
+    static bool samemethod(const Method& a, const Method& b) {
+        return a.classname == b.classname && a.name == b.name && a.descriptor == b.descriptor;
+    }
 
     struct Local {
         std::string name;

@@ -258,7 +258,6 @@ void Reader::methods(DebugInfo& out) const {
         if (!ismethoddescriptor(m.descriptor)) bad(where + ".descriptor", "is not a method descriptor");
         m.code = range(required(e, "code", where), where + ".code");
         m.entry = address(required(e, "entry", where), where + ".entry");
-        if (!m.code.holds(m.entry)) bad(where + ".entry", "lies outside the method's code");
         const json* locals = member(e, "locals");
         if (locals && !locals->is_null()) m.locals = range(*locals, where + ".locals");
         const json* back = member(e, "return");
@@ -266,6 +265,15 @@ void Reader::methods(DebugInfo& out) const {
             m.returnaddress = static_cast<int>(number(*back, where + ".return", 0, size - 2));
         }
         out.methods.push_back(std::move(m));
+    }
+    // A method whose code lies in pieces has an entry for each piece: its
+    // entry lies in one of them.
+    for (size_t i = 0; i < out.methods.size(); ++i) {
+        const DebugInfo::Method& m = out.methods[i];
+        bool held = false;
+        for (const DebugInfo::Method& piece : out.methods)
+            held = held || (piece.code.holds(m.entry) && DebugInfo::samemethod(piece, m));
+        if (!held) bad(at("methods", i) + ".entry", "lies outside the method's code");
     }
     disjoint(out.methods, "methods", [](const DebugInfo::Method& m) -> const DebugInfo::Range& { return m.code; });
 }

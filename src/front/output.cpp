@@ -131,7 +131,7 @@ std::string javaexception(const DebugInfo& map, const DebugInfo::ExceptionSite& 
     // local holds where its latest call returns to, which is this frame's
     // caller unless the method has been met already (a recursive call keeps
     // the older return addresses elsewhere): the walk stops after that one.
-    std::set<const DebugInfo::Method*> seen;
+    std::set<int> seen;  // by entry: a method in pieces is one method
     int where = address;
     for (int frames = 0; frames < 1024; ++frames) {
         const DebugInfo::Method* method = map.methodat(where);
@@ -141,7 +141,7 @@ std::string javaexception(const DebugInfo& map, const DebugInfo::ExceptionSite& 
         if (line) text += map.files[static_cast<size_t>(line->file)] + ":" + std::to_string(line->line);
         else text += "Unknown Source";
         text += ")\n";
-        if (!seen.insert(method).second || method->returnaddress < 0) break;
+        if (!seen.insert(method->entry).second || method->returnaddress < 0) break;
         const int back = image[method->returnaddress] << 8 | image[method->returnaddress + 1];
         where = back - 1;  // the call's last byte
     }

@@ -44,7 +44,9 @@ struct Stop {
 
 // One line of the translation as it is written out.
 struct OutputLine {
-    enum Kind { blank, comment, label, instruction } kind;
+    // org: the code goes on at `address` (a program whose code passes the
+    // code area continues in the free space of another area)
+    enum Kind { blank, comment, label, instruction, org } kind;
     std::string text;     // comment text, label name or mnemonic (with "wide " in front)
     std::string operand;  // an instruction's operand(s)
     std::string note;     // a comment beside the instruction
@@ -280,6 +282,22 @@ public:
     // The last instruction emitted (there is one).
     OutputLine& lastline() { return out.back(); }
 
+    // ---- where the code goes (javatranslate.cpp: layoutcode). Code that
+    // fits the code area (0 to 4999) is all there. More continues in the
+    // pool area's free space, after the constants, strings and input and
+    // above the stack's reserve, then in the locals area's, after every
+    // variable and before the heap (localsend moves past it); a program
+    // without a heap uses the locals area's first. These are the
+    // bytes the code takes outside the code area, as offsets from POOLBASE
+    // and from LOCALBASE; an empty range (last < first) when none.
+    struct CodePlaces {
+        int total = 0;                 // the code's bytes, wherever they lie
+        DebugInfo::Range pool{0, -1};  // offsets from POOLBASE
+        DebugInfo::Range locals{0, -1};  // offsets from LOCALBASE
+        bool split() const { return pool.last >= pool.first || locals.last >= locals.first; }
+    };
+    const CodePlaces& codeplaces() const { return codeplace; }
+
     // ---- strings (javastrings.cpp): the constants, laid out in the pool
     // after the numbers as char arrays (a length word, then the UTF-16
     // units); equal texts share one copy, as Java's interned constants do.
@@ -465,10 +483,16 @@ private:
     void translate(int pc);
 
     void layoutpool();
+    int poolused = 0;     // the pool area's bytes from POOLBASE that constants, strings and input take
+    int stackreserve = 0; // what the operand stack may need at most, beside a recursion's frames
+    CodePlaces codeplace;
+    void layoutcode();
+    void memory(JavaMemory& into, int variables) const;
     int placeinstructions(JavaTranslation& t);
     std::string writesource() const;
     void reassemble(std::string source, JavaTranslation& t) const;
     void makemap(JavaTranslation& t, int codesize);
+    void splitmethod(DebugInfo& map, int method);
 };
 
 // ---- the lowering functions (javalower.cpp), one for each kind of row

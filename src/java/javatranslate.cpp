@@ -44,6 +44,8 @@ namespace {
 
 constexpr int CODESIZE = LOCALBASE;             // the code area, 0 to 4999
 constexpr int AREASIZE = POOLBASE - LOCALBASE;  // the locals area, and the pool area with the stack
+// The added code's name of the goto that takes the code on to another area.
+const char* const CONTINUATION = "the code's continuation in another area";
 
 OutputLine outputline(OutputLine::Kind kind, std::string text) {
     OutputLine o;
@@ -279,10 +281,9 @@ JavaTranslation Translator::run() {
         placedispatchers();
         placeroutines();
         layoutpool();
+        const int variables = localsend;
         int codesize = placeinstructions(t);
-        if (codesize > CODESIZE)
-            fail("method " + quotable(m->name) + " takes " + std::to_string(codesize) +
-                 " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
+        memory(t.memory, variables);
         reassemble(writesource(), t);
         makemap(t, codesize);
     } catch (const Refusal& r) {
@@ -551,13 +552,15 @@ void Translator::comment(std::string text) { out.push_back(outputline(OutputLine
 void Translator::placelabel(const std::string& name) { out.push_back(outputline(OutputLine::label, name)); }
 
 // Counts the code as it is made, so that a method far too large for the
-// code area (65535 bytes of Java code, or a long string printed many
-// times) is refused before its translation takes more than that.
+// memory (65535 bytes of Java code, or a long string printed many times) is
+// refused before its translation takes much more than that. Code a little
+// too large is refused once placed (layoutcode), with the room it had.
 void Translator::grow(int size) {
+    constexpr int RUNAWAY = 2 * IMAGESIZE;
     codebytes += size;
-    if (codebytes > CODESIZE)
-        fail("method " + quotable(m->name) + " takes more than " + std::to_string(CODESIZE) +
-             " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
+    if (codebytes > RUNAWAY)
+        fail("method " + quotable(m->name) + " takes more than " + std::to_string(RUNAWAY) +
+             " bytes of code on this machine; the whole memory holds " + std::to_string(IMAGESIZE));
 }
 
 int Translator::local(int slot, int width) const {
@@ -824,6 +827,170 @@ void Translator::layoutpool() {
     if (offset + stackbytes > AREASIZE)
         fail("method " + quotable(m->name) + " needs " + std::to_string(offset) + " bytes of constants and up to " +
              std::to_string(stackbytes) + " of stack; the pool area holds " + std::to_string(AREASIZE));
+    poolused = offset;
+    stackreserve = stackbytes;
+}
+
+// Where the code goes. Code that fits the code area is all there, as it
+// always was. Code that does not fit fills the code area and goes on in the
+// pool area's free space (after the constants, strings and input, above what
+// the stack may need), then in the locals area's (after every variable,
+// before the heap); a program that makes nothing has no heap, and its code
+// goes into the locals area first, leaving the pool area to the stack. Every
+// jump and jsr takes a 2-byte absolute address, so code anywhere in the
+// 15000 bytes reaches all of it.
+//
+// A routine goes whole into the first area that still holds it; a method
+// fills an area and continues in the next. Where the code leaves an area, a
+// goto takes it on, after any instruction but a ret: the code may fall
+// through, or a routine called just before may come back past the gotos
+// after its call (3, 6, 9 or 12 bytes past it). For the same reason the code
+// never leaves an area between a jsr and the gotos after it, nor between two
+// gotos in a row (the stops after a call). A program that recurses keeps
+// RECURSIONROOM of the pool area's free space for its calls: the depth
+// guard's limit is what the code leaves.
+void Translator::layoutcode() {
+    constexpr int RECURSIONROOM = 1024;
+    constexpr int GOTO = 3;
+    bool recursion = false;
+    for (const Plan& p : plans) recursion = recursion || (calls && p.recursive);
+    struct Area {
+        int first, end;
+        bool pool;
+    };
+    const int poolend = std::max(poolused, AREASIZE - stackreserve - (recursion ? RECURSIONROOM : 0));
+    const Area inpool{POOLBASE + poolused, POOLBASE + poolend, true}, inlocals{LOCALBASE + localsend, POOLBASE, false};
+    const bool heap = arraywords >= 0;
+    const Area areas[] = {{0, CODESIZE, false}, heap ? inpool : inlocals, heap ? inlocals : inpool};
+    const int room = CODESIZE + (poolend - poolused) + (AREASIZE - localsend);
+    auto refuse = [&] {
+        fail("the program takes " + std::to_string(codeplace.total) + " bytes of code on this machine; it has room for " +
+             std::to_string(room) + " (" + std::to_string(CODESIZE) + " in the code area, " +
+             std::to_string(poolend - poolused) + " in the pool area after its " + std::to_string(poolused) +
+             " bytes of constants and " + std::to_string(AREASIZE - poolend) + " kept for the stack, " +
+             std::to_string(AREASIZE - localsend) + " in the locals area after its " + std::to_string(localsend) +
+             " bytes of variables)");
+    };
+    if (codeplace.total > room) refuse();
+
+    // The instructions cut into groups that stay together, each with the
+    // comments and labels before it.
+    struct Group {
+        size_t from, to;  // lines of out
+        int size;
+        const char* routine;  // the routine it belongs to, or null
+    };
+    std::vector<Group> groups;
+    const OutputLine* previous = nullptr;
+    size_t pending = 0;
+    for (size_t k = 0; k < out.size(); ++k) {
+        const OutputLine& o = out[k];
+        if (o.kind != OutputLine::instruction) continue;
+        const char* routine = o.method < 0 && o.addedkind == DebugInfo::AddedKind::routine ? o.added : nullptr;
+        const bool together = previous && (previous->text == "jsr" || (previous->text == "goto" && o.text == "goto"));
+        if (!together || groups.empty()) groups.push_back({pending, k + 1, 0, routine});
+        groups.back().to = k + 1;
+        groups.back().size += o.size;
+        previous = &o;
+        pending = k + 1;
+    }
+    if (!groups.empty()) groups.back().to = out.size();
+
+    std::vector<OutputLine> laid;
+    laid.reserve(out.size() + 16);
+    int area = 0, address = 0, continuations = 0;
+    int lastinstruction = -1;  // in laid
+    int ends[3] = {0, areas[1].first, areas[2].first};
+    auto fits = [&](int a, int at, int n) { return at + n + GOTO <= areas[a].end; };
+    auto moveto = [&](int next) {
+        const std::string name = "Lcont" + std::to_string(continuations++);
+        // Wherever the last instruction is not a ret: the code falls through
+        // it, or a routine called just before it comes back past it.
+        if (lastinstruction >= 0 && laid[size_t(lastinstruction)].text != "ret") {
+            OutputLine g{};
+            g.kind = OutputLine::instruction;
+            g.text = "goto";
+            g.operand = name;
+            g.note = "the code continues at " + std::to_string(areas[next].first);
+            g.size = GOTO;
+            g.added = CONTINUATION;
+            g.addedkind = DebugInfo::AddedKind::inline_;
+            g.method = laid[size_t(lastinstruction)].method;
+            g.address = address;
+            laid.push_back(g);
+            address += GOTO;
+        }
+        ends[area] = address;
+        area = next;
+        address = areas[next].first;
+        OutputLine org{};
+        org.kind = OutputLine::org;
+        org.address = address;
+        laid.push_back(org);
+        laid.push_back(outputline(OutputLine::comment, std::string("the code goes on here, in the free space of the ") +
+                                                          (areas[next].pool ? "pool area" : "locals area")));
+        laid.push_back(outputline(OutputLine::label, name));
+    };
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const Group& group = groups[g];
+        // a routine's first group: the whole routine, when an area holds it
+        int whole = group.size;
+        if (group.routine && (g == 0 || groups[g - 1].routine != group.routine))
+            for (size_t h = g + 1; h < groups.size() && groups[h].routine == group.routine; ++h) whole += groups[h].size;
+        auto firstholding = [&](int n) {
+            int next = area + 1;
+            while (next < 3 && !fits(next, areas[next].first, n)) ++next;
+            return next;
+        };
+        if (!fits(area, address, whole)) {
+            // a routine that no area holds whole is cut as a method is
+            int next = firstholding(whole);
+            if (next == 3 && whole != group.size) next = fits(area, address, group.size) ? area : firstholding(group.size);
+            if (next == 3) refuse();
+            if (next != area) moveto(next);
+        }
+        for (size_t k = group.from; k < group.to; ++k) {
+            laid.push_back(out[k]);
+            if (out[k].kind != OutputLine::instruction) continue;
+            laid.back().address = address;
+            address += out[k].size;
+            lastinstruction = int(laid.size() - 1);
+        }
+    }
+    ends[area] = address;
+    out = std::move(laid);
+    const int poolcode = heap ? 1 : 2, localscode = heap ? 2 : 1;
+    if (ends[poolcode] > areas[poolcode].first)
+        codeplace.pool = {areas[poolcode].first - POOLBASE, ends[poolcode] - POOLBASE - 1};
+    if (ends[localscode] > areas[localscode].first) {
+        codeplace.locals = {areas[localscode].first - LOCALBASE, ends[localscode] - LOCALBASE - 1};
+        localsend = ends[localscode] - LOCALBASE;  // the heap begins after the code
+    }
+    // What the code takes of the pool area, the recursion cannot have.
+    const int limit = AREASIZE - (ends[poolcode] - POOLBASE) - stackreserve;
+    for (OutputLine& o : out)
+        if (o.guardlimit) {
+            o.operand = std::to_string(std::max(limit, 0));
+            o.note = "the stack the program may use (" + std::to_string(std::max(limit, 0)) + " bytes)";
+        }
+}
+
+// What the program takes of the memory, once the code is placed.
+void Translator::memory(JavaMemory& into, int variables) const {
+    auto absolute = [](DebugInfo::Range r, int base) {
+        return r.last >= r.first ? DebugInfo::Range{base + r.first, base + r.last} : DebugInfo::Range{0, -1};
+    };
+    into.code = codeplace.total;
+    into.codeinpool = absolute(codeplace.pool, POOLBASE);
+    into.codeinlocals = absolute(codeplace.locals, LOCALBASE);
+    into.variables = variables;
+    into.pool = poolused;
+    into.stack = stackreserve;
+    bool recursion = false;
+    for (const Plan& p : plans) recursion = recursion || (calls && p.recursive);
+    const int inpool = codeplace.pool.last >= codeplace.pool.first ? codeplace.pool.last - codeplace.pool.first + 1 : 0;
+    into.recursion = recursion ? std::max(AREASIZE - poolused - inpool - stackreserve, 0) : 0;
+    into.heap = arraywords >= 0 ? std::max(AREASIZE - ((localsend + 3) & ~3), 0) : 0;
 }
 
 // Gives every instruction its address: an ldc whose constant lies beyond the
@@ -839,12 +1006,15 @@ int Translator::placeinstructions(JavaTranslation& t) {
         }
         if (o.poolconstant >= 0) o.operand = "K" + std::to_string(o.poolconstant);
         o.address = address;
-        if (o.print) {
-            o.site.address = address;
-            t.prints.push_back(o.site);
-        }
         address += o.size;
     }
+    codeplace.total = address;
+    if (address > CODESIZE) layoutcode();
+    for (OutputLine& o : out)
+        if (o.kind == OutputLine::instruction && o.print) {
+            o.site.address = o.address;
+            t.prints.push_back(o.site);
+        }
     return address;
 }
 
@@ -880,6 +1050,7 @@ std::string Translator::writesource() const {
             case OutputLine::blank: s += "\n"; break;
             case OutputLine::comment: s += "; " + o.text + "\n"; break;
             case OutputLine::label: s += o.text + ":\n"; break;
+            case OutputLine::org: s += "\n        .org " + std::to_string(o.address) + "\n"; break;
             case OutputLine::instruction: {
                 std::string line = "        " + o.text + (o.operand.empty() ? "" : " " + o.operand);
                 if (!o.note.empty()) {
@@ -946,6 +1117,71 @@ void Translator::reassemble(std::string source, JavaTranslation& t) const {
     t.image = std::move(a.image);
 }
 
+// A method of a program whose code lies in more than one area: an entry of
+// the map's methods for each piece of its code (the same but for the range),
+// and each local variable live in the pieces its Java range covers. The
+// method's instructions are taken in the order they run, which is not the
+// order of their addresses once the code continues in another area.
+void Translator::splitmethod(DebugInfo& map, int i) {
+    std::string classname(cf.thisclass);
+    for (char& c : classname)
+        if (c == '/') c = '.';
+    std::vector<const OutputLine*> seq;
+    for (const OutputLine& o : out)
+        if (o.kind == OutputLine::instruction && o.method == i) seq.push_back(&o);
+    if (seq.empty()) return;
+    // Where each Java instruction's code begins in seq; past the code, the
+    // method's own code after it (its end), or seq's end.
+    const size_t n = code.size();
+    std::vector<size_t> at(n + 1, seq.size());
+    std::vector<bool> seen(n + 1, false);
+    bool begun = false;
+    for (size_t k = 0; k < seq.size(); ++k) {
+        const int pc = seq[k]->javapc;
+        if (pc >= 0) {
+            begun = true;
+            if (!seen[size_t(pc)]) at[size_t(pc)] = k, seen[size_t(pc)] = true;
+        } else if (begun && !seen[n] && seq[k]->added != CONTINUATION) {
+            at[n] = k, seen[n] = true;
+        }
+    }
+    for (size_t pc = n; pc-- > 0;)
+        if (!seen[pc]) at[pc] = at[pc + 1];
+    // seq[from..to) as ranges of contiguous addresses
+    auto pieces = [&](size_t from, size_t to) {
+        std::vector<DebugInfo::Range> ranges;
+        for (size_t k = from; k < to; ++k) {
+            const int first = seq[k]->address, last = first + seq[k]->size - 1;
+            if (!ranges.empty() && ranges.back().last + 1 == first) ranges.back().last = last;
+            else ranges.push_back({first, last});
+        }
+        return ranges;
+    };
+    DebugInfo::Method method;
+    method.classname = classname;
+    method.name = m->name;
+    method.descriptor = m->descriptor;
+    method.entry = seq[0]->address;
+    method.locals = DebugInfo::Range{LOCALBASE + base, LOCALBASE + scratchoffset + (calls ? 7 : 3)};
+    if (calls) method.returnaddress = LOCALBASE + returnaddressoffset();
+    for (const DebugInfo::Range& r : pieces(0, seq.size())) {
+        method.code = r;
+        map.methods.push_back(method);
+    }
+    for (const LocalEntry& v : m->localvariables) {
+        const size_t start = v.startpc, end = size_t(v.startpc) + v.length;
+        if (start >= n || end > n || v.slot >= m->maxlocals) continue;
+        DebugInfo::Local local;
+        local.name = v.name;
+        local.type = v.descriptor;
+        local.address = LOCALBASE + base + 4 * v.slot;
+        for (const DebugInfo::Range& r : pieces(at[start], at[end])) {
+            local.live = r;
+            map.locals.push_back(local);
+        }
+    }
+}
+
 // The debug map: the Java line of every instruction, the method and its
 // local variables, the print sites, the added code and the divisions.
 void Translator::makemap(JavaTranslation& t, int codesize) {
@@ -972,6 +1208,10 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
             } else if (endofjava < 0 && at[0] >= 0) {
                 endofjava = o.address;
             }
+        }
+        if (codeplace.split()) {
+            splitmethod(map, int(i));
+            continue;
         }
         if (!calls) {
             // the whole code but the routines placed after the method
@@ -1044,6 +1284,16 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
             map.exceptions.push_back({o.address, stop.classname, stop.message, stop.values});
         }
         previous = &o;
+    }
+    if (codeplace.split()) {
+        // the code's order is not its addresses' order: the lists by address, as a reader sorts them
+        auto bycode = [](const auto& a, const auto& b) { return a.code.first < b.code.first; };
+        auto byaddress = [](const auto& a, const auto& b) { return a.address < b.address; };
+        std::stable_sort(map.methods.begin(), map.methods.end(), bycode);
+        std::stable_sort(map.added.begin(), map.added.end(), bycode);
+        std::stable_sort(map.prints.begin(), map.prints.end(), byaddress);
+        std::stable_sort(map.exceptions.begin(), map.exceptions.end(), byaddress);
+        std::stable_sort(map.constants.begin(), map.constants.end(), byaddress);
     }
     mapclasses(map);
 }

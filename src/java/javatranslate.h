@@ -46,6 +46,18 @@ struct PrintSite {
     bool newline;  // the last print of a println
 };
 
+// What a translated program takes of the 15000 bytes, in bytes.
+struct JavaMemory {
+    int code = 0;  // the code, wherever it lies: from 0, then in the two ranges below
+    // the code that did not fit the code area (0 to 4999): addresses, empty (last < first) when none
+    DebugInfo::Range codeinpool{0, -1}, codeinlocals{0, -1};
+    int variables = 0;  // the locals area's bytes from 5000 that the methods', routines' and translation's variables take
+    int pool = 0;       // the pool area's bytes from 10000 that constants, strings and the input block take
+    int stack = 0;      // kept below 15000 for the operand stack (what the methods and routines push at most)
+    int recursion = 0;  // more for the frames of recursive calls (the depth guard's limit), 0 without recursion
+    int heap = 0;       // the heap's bytes (after the variables and any code there, to 9999), 0 when nothing is made
+};
+
 struct JavaTranslation {
     std::string error;     // empty when translated; else "Sum.java:7: ..." and nothing else is set
     std::string assembly;  // the translated program as assembler source
@@ -53,6 +65,7 @@ struct JavaTranslation {
     std::vector<PrintSite> prints;
     DebugInfo map;  // the debug map of the image (its hash is the writer's)
     bool unsupported = false;  // the error is a construct that is not supported
+    JavaMemory memory;
     bool ok() const { return error.empty(); }
 };
 

@@ -929,7 +929,7 @@ void activemethods(const DebugInfo& map, const JVM& machine, const PanelTrail& t
         const DebugInfo::Method* method = map.methodat(where);
         if (!method) continue;
         bool seen = false;
-        for (const Activation& a : out) seen = seen || a.method == method;
+        for (const Activation& a : out) seen = seen || DebugInfo::samemethod(*a.method, *method);
         if (!seen) out.push_back({method, where});
     }
 }
