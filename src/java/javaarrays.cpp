@@ -574,6 +574,8 @@ void element(Translator& t, const JavaInstruction& ins, int size, const std::str
 
 }  // namespace
 
+const Routine& arraymaking() { return NEWARRAY; }
+
 void keepreturnaddress(Translator& t, int word) {
     t.emitlocal("astore", word + 2, "the return address (the word at " + std::to_string(word) + " as an int)");
 }

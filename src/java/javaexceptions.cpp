@@ -923,6 +923,8 @@ void Translator::newthrowable(int c, const std::optional<std::string>& text, con
         indexvalues = values;
         callroutine(INDEXMESSAGE, "the message made: \"" + *text + "\"");
         emit("goto", l + "full", "the heap is full");
+    } else if (text == "%s" && !values.empty()) {
+        emitlocal("iload", values[0] - LOCALBASE, "its message, made where it was found");
     } else if (!text) {
         emit("iconst_0", "", "no message (null)");
     } else {

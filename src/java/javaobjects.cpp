@@ -719,6 +719,7 @@ void objecttext(Translator& t, const std::string& l) {
 // ---- the lowering functions
 
 void lowernew(Translator& t, const JavaInstruction& ins) {
+    if (lowernewstring(t, ins)) return;
     std::string_view cls = t.cf.classname(t.u2(ins.pc + 1));
     const int c = t.classindex(cls);
     if (c < 0 || !t.classes[size_t(c)].instantiable) return refusereference(t, ins);
@@ -796,6 +797,7 @@ void lowerinvokespecial(Translator& t, const JavaInstruction& ins) {
         t.emit("pop2", "", "invokespecial Object.<init>: nothing to do (the reference dropped)");
         return;
     }
+    if (lowerstringconstructor(t, ins, owner, name, type)) return;
     const int c = t.classindex(owner);
     int where = -1;
     const Method* method = c >= 0 ? t.resolve(c, name, type, where) : nullptr;
