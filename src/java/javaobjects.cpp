@@ -213,8 +213,18 @@ void Translator::loadclasses() {
             }
         if (!exceptions) break;
         std::string bytes;
-        for (const char* raised : {"java/lang/ArithmeticException", "java/lang/ArrayIndexOutOfBoundsException",
-                                   "java/lang/NullPointerException"})
+        std::vector<const char*> raises{"java/lang/ArithmeticException", "java/lang/ArrayIndexOutOfBoundsException",
+                                        "java/lang/NullPointerException"};
+        // and those the library's calls throw
+        for (const ClassInfo& k : classes)
+            for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
+                std::string_view owner, name, type;
+                if (k.cf->pool[i].tag == Methodref && k.cf->member(i, owner, name, type))
+                    for (const char* r : javalibrarythrows(owner, name))
+                        if (std::find_if(raises.begin(), raises.end(), [&](const char* q) { return std::string_view(q) == r; }) == raises.end())
+                            raises.push_back(r);
+            }
+        for (const char* raised : raises)
             if (classindex(raised) < 0 && javalibraryexception(raised, bytes)) {
                 classbytes.push_back(std::move(bytes));
                 const std::string& b = classbytes.back();

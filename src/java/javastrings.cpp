@@ -685,7 +685,7 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
         nullcheck(t, ins, 0, "hashCode()", 0);
         t.callroutine(hashroutine, note);
     } else if (!lowerstringlibrary(t, ins, name, type)) {
-        t.refuse(ins.pc, shown, "this String method is");
+        t.refuse(ins.pc, shown, "String methods other than those listed are");
     }
 }
 
