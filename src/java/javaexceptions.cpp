@@ -269,7 +269,7 @@ void Translator::planexceptions(const std::vector<std::vector<int>>& callees) {
         std::string_view owner, name, type;
         if ((op != 0xB6 && op != 0xB7 && op != 0xB8) || !cf.member(u2(pc + 1), owner, name, type)) return false;
         bool any = false;
-        for (const char* c : javalibrarythrows(owner, name))
+        for (const char* c : javalibrarythrows(owner, name, type))
             if (catchable(c)) {
                 made(c);
                 any = true;

@@ -550,7 +550,7 @@ bool lowerlibrarystatic(Translator&, const JavaInstruction&, std::string_view ow
 bool lowernumbers(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                   std::string_view type);
 // The exception classes (internal names) that a call of these may throw.
-std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_view name);
+std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_view name, std::string_view type);
 // new String(char[]): the new of java/lang/String and its constructor.
 bool lowernewstring(Translator&, const JavaInstruction&);
 bool lowerstringconstructor(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,

@@ -220,7 +220,7 @@ void Translator::loadclasses() {
             for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
                 std::string_view owner, name, type;
                 if (k.cf->pool[i].tag == Methodref && k.cf->member(i, owner, name, type))
-                    for (const char* r : javalibrarythrows(owner, name))
+                    for (const char* r : javalibrarythrows(owner, name, type))
                         if (std::find_if(raises.begin(), raises.end(), [&](const char* q) { return std::string_view(q) == r; }) == raises.end())
                             raises.push_back(r);
             }

@@ -1008,18 +1008,19 @@ bool separator(const std::vector<uint16_t>& re, int& kind, std::vector<uint16_t>
 
 }  // namespace
 
-std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_view name) {
+std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_view name, std::string_view type) {
     static const char* const npe = "java/lang/NullPointerException";
     if (owner == "java/lang/Integer" || owner == "java/lang/Long")
         return name == "parseInt" || name == "parseLong" ? std::vector<const char*>{"java/lang/NumberFormatException"}
                                                            : std::vector<const char*>{};
     if (owner != "java/lang/String") return {};
+    if (name == "valueOf") return type == "([C)Ljava/lang/String;" ? std::vector<const char*>{npe} : std::vector<const char*>{};
     if (name == "substring") return {"java/lang/StringIndexOutOfBoundsException", npe};
     if (name == "repeat") return {"java/lang/IllegalArgumentException", npe};
     static const char* const others[] = {"indexOf", "lastIndexOf", "contains", "startsWith", "endsWith", "isEmpty",
                                          "isBlank", "toUpperCase", "toLowerCase", "trim", "strip", "compareTo",
                                          "compareToIgnoreCase", "equalsIgnoreCase", "toCharArray", "replace", "split",
-                                         "join", "valueOf", "copyValueOf", "<init>"};
+                                         "join", "copyValueOf", "<init>"};
     for (const char* o : others)
         if (name == o) return {npe};
     return {};
