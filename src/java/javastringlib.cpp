@@ -1006,6 +1006,34 @@ bool separator(const std::vector<uint16_t>& re, int& kind, std::vector<uint16_t>
     return true;
 }
 
+// Whether the value `depth` slots below the top at pc is plainly no String
+// but another CharSequence: a new object, or a StringBuilder or StringBuffer
+// by the type of the call, field or local (javac -g's table) that gave it.
+bool plainlynostring(const Translator& t, int pc, int depth) {
+    const int p = javapusher(t, pc, depth);
+    if (p < 0) return false;
+    auto builder = [](std::string_view d) { return d == "Ljava/lang/StringBuilder;" || d == "Ljava/lang/StringBuffer;"; };
+    const int op = t.code[size_t(p)];
+    std::string_view owner, name, type;
+    if (op == 0xBB) return t.cf.classname(t.u2(p + 1)) != "java/lang/String";  // new
+    if ((op >= 0xB2 && op <= 0xB4) && t.cf.member(t.u2(p + 1), owner, name, type)) return builder(type);  // a field
+    if ((op >= 0xB6 && op <= 0xB9) && t.cf.member(t.u2(p + 1), owner, name, type))
+        return type.find(')') != std::string_view::npos && builder(type.substr(type.find(')') + 1));
+    const int slot = op == 0x19 ? t.u1(p + 1) : op >= 0x2A && op <= 0x2D ? op - 0x2A : -1;  // aload
+    if (slot >= 0)
+        for (const LocalEntry& v : t.m->localvariables)
+            if (v.slot == slot && p >= v.startpc && p < v.startpc + v.length) return builder(v.descriptor);
+    return false;
+}
+
+// Refuses a CharSequence argument that is plainly no String: the routines
+// read their arguments as Strings.
+void onlystrings(const Translator& t, const JavaInstruction& ins, std::initializer_list<int> depths, std::string_view name) {
+    for (int d : depths)
+        if (plainlynostring(t, ins.pc, d))
+            t.refuse(ins.pc, "invokevirtual String." + quotable(name), "a CharSequence argument other than a String is");
+}
+
 }  // namespace
 
 std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_view name, std::string_view type) {
@@ -1058,6 +1086,7 @@ bool lowerstringlibrary(Translator& t, const JavaInstruction& ins, std::string_v
     } else if (name == "replace" && type == "(CC)Ljava/lang/String;") {
         transform(4, 2, "replace(char, char)", false);
     } else if (name == "replace" && type == "(Ljava/lang/CharSequence;Ljava/lang/CharSequence;)Ljava/lang/String;") {
+        onlystrings(t, ins, {0, 1}, name);
         t.needarraywords();
         c.call(REPLACE, {npe(2, "replace(java.lang.CharSequence, java.lang.CharSequence)"), nullargument(charsequencenull("target")),
                          nullargument(charsequencenull("replacement")), full});
@@ -1073,6 +1102,7 @@ bool lowerstringlibrary(Translator& t, const JavaInstruction& ins, std::string_v
         find(ch ? 3 : 2, from ? 2 : 1, std::string("lastIndexOf(") + (ch ? "int" : "String") + (from ? ", int)" : ")"),
              "Cannot read field \"value\" because \"tgtStr\" is null");
     } else if (name == "contains" && type == "(Ljava/lang/CharSequence;)Z") {
+        onlystrings(t, ins, {0}, name);
         c.push(0);
         find(8, 1, "contains(java.lang.CharSequence)", charsequencenull("s"));
     } else if (name == "startsWith" && (type == "(Ljava/lang/String;)Z" || type == "(Ljava/lang/String;I)Z")) {
