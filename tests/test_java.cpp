@@ -454,6 +454,10 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         {"a split on a regular expression made at run time", "String[] p = \"a,b\".split(\",\" + x);", "invokevirtual String.split",
          "not a constant of the call"},
         {"a double's text", "String s = String.valueOf(x / 2.0);", "invokestatic java/lang/String.valueOf(D)", "calls to other classes' methods"},
+        {"a CharSequence of the program's own as contains' argument",
+         "class N implements CharSequence {public int length(){return 1;} public char charAt(int i){return 97;} "
+         "public N subSequence(int a, int b){return this;}} x = \"a\".contains(new N()) ? 1 : 0;",
+         "invokevirtual String.contains", "a CharSequence argument other than a String"},
         {"System.err", "System.err.println(x);", "getstatic java/lang/System.err", "fields"},
         {"lambda", "Runnable r = () -> {};", "invokedynamic run", "invokedynamic"},
         {"string concatenation kept with a double", "String s = \"\" + x + x / 2.0;", "invokedynamic", "a double kept in a String"},
