@@ -175,7 +175,7 @@ void lookupbody(Translator& t, int b) {
     v.back(0);
 }
 
-const Routine LOOKUP{"Character: a table read", "Rlookup", 28, 28, lookupbody};
+const Routine LOOKUP{"Character: a table read", "Rlookup", 28, 40, lookupbody};
 
 // (value, radix, shift) -> its text as a new String: shift 0, signed in the
 // radix (10 for one outside 2..36), the digits taken from the value made
@@ -328,7 +328,7 @@ void numbertextbody(Translator& t, int b) {
     v.back(0, "the heap is full");
 }
 
-const Routine NUMBERTEXT{"Integer.toString and the like: a number's text", "Rradixtext", 56, 60, numbertextbody};
+const Routine NUMBERTEXT{"Integer.toString and the like: a number's text", "Rradixtext", 56, 72, numbertextbody};
 
 // (s, radix, kind) -> the long s means (kind 0: an int, kind 1: a long), as
 // java's parseInt and parseLong: an optional sign, then digits of the
@@ -516,7 +516,7 @@ void parsebody(Translator& t, int b) {
     v.back(1, "NumberFormatException");
 }
 
-const Routine PARSE{"Integer.parseInt and Long.parseLong", "Rparse", 60, 64, parsebody};
+const Routine PARSE{"Integer.parseInt and Long.parseLong", "Rparse", 60, 72, parsebody};
 
 }  // namespace
 

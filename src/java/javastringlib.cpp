@@ -355,7 +355,7 @@ void transformbody(Translator& t, int b) {
     v.back(2, "StringIndexOutOfBoundsException");
 }
 
-const Routine TRANSFORM{"String: units copied (substring, case, trim, replace)", "Rtransform", 52, 72, transformbody};
+const Routine TRANSFORM{"String: units copied (substring, case, trim, replace)", "Rtransform", 52, 84, transformbody};
 
 // (s, t, from, mode) -> an index or -1 (with mode 8, 1 or 0): where t (a
 // String, or with mode 1 a char) lies in s, searching from `from` forward
@@ -450,7 +450,7 @@ void findbody(Translator& t, int b) {
     v.back(2);
 }
 
-const Routine FIND{"String: a search (indexOf, contains, startsWith, ...)", "Rfind", 40, 48, findbody};
+const Routine FIND{"String: a search (indexOf, contains, startsWith, ...)", "Rfind", 40, 56, findbody};
 
 // (s, t, mode) -> compareTo (mode 0), compareToIgnoreCase (1), or
 // equalsIgnoreCase (2: 1 or 0, false for a null t). Stops: s null, t null.
@@ -523,7 +523,7 @@ void comparebody(Translator& t, int b) {
     v.back(2);
 }
 
-const Routine COMPARE{"String: a compare (compareTo, equalsIgnoreCase, ...)", "Rcompare", 40, 48, comparebody};
+const Routine COMPARE{"String: a compare (compareTo, equalsIgnoreCase, ...)", "Rcompare", 40, 56, comparebody};
 
 // s.isBlank(): 1 when every unit is Character.isWhitespace. Stop: s null.
 void blankbody(Translator& t, int b) {
@@ -561,7 +561,7 @@ void blankbody(Translator& t, int b) {
     v.back(1);
 }
 
-const Routine BLANK{"String.isBlank", "Rblank", 12, 32, blankbody};
+const Routine BLANK{"String.isBlank", "Rblank", 12, 56, blankbody};
 
 // (s, n) -> s.repeat(n). Stops: s null, the heap full, n < 0.
 void repeatbody(Translator& t, int b) {
@@ -831,7 +831,7 @@ void splitbody(Translator& t, int b) {
     v.back(1, "the heap is full");
 }
 
-const Routine SPLIT{"String.split", "Rsplit", 68, 112, splitbody};
+const Routine SPLIT{"String.split", "Rsplit", 68, 120, splitbody};
 
 // (delimiter, elements) -> String.join(delimiter, elements). Stops: the
 // delimiter null, the heap full.
@@ -902,6 +902,10 @@ void chartextbody(Translator& t, int b) {
 const Routine CHARTEXT{"String.valueOf(char)", "Rchartext", 8, 28, chartextbody};
 
 // ---- the calls
+//
+// A routine's stack (Routine::stackbytes) counts what its call pushes beyond
+// java's own operands (a mode, a start, a radix), as the arrays' routines
+// count the element's size.
 
 struct Call {
     Translator& t;
