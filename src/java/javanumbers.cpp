@@ -31,6 +31,14 @@ struct Row {
 enum Reading : uint16_t { TEST = 0, CASE = 1, NUMERIC = 2 };
 
 constexpr int D = DIGIT, U = UPPER, L = LOWER, O = OTHERLETTER, S = SPACE;
+// A classes' row whose odd chars have upper and lower swapped (Latin
+// Extended-A's pairs).
+constexpr int ALTERNATE = 0x80;
+// A case row of pairs, its value one of four: the char with its low bit
+// cleared (even chars upper, to upper case), set (to lower case), and for
+// odd chars upper, (c - 1) | 1 and (c + 1) & ~1.
+constexpr int PAIRS = 0x4000;
+constexpr int EVENUP = PAIRS, EVENLOW = PAIRS + 1, ODDUP = PAIRS + 2, ODDLOW = PAIRS + 3;
 
 // Java 17's Character for every char up to 255; beyond it, the ranges of
 // the scripts a course meets (Greek, Cyrillic, the kana, CJK, Hangul, the
@@ -38,7 +46,11 @@ constexpr int D = DIGIT, U = UPPER, L = LOWER, O = OTHERLETTER, S = SPACE;
 const Row CLASSES[] = {
     {9, 13, S},         {28, 32, S},         {'0', '9', D},       {'A', 'Z', U},       {'a', 'z', L},
     {0xAA, 0xAA, L},    {0xB5, 0xB5, L},     {0xBA, 0xBA, L},     {0xC0, 0xD6, U},     {0xD8, 0xDE, U},
-    {0xDF, 0xF6, L},    {0xF8, 0xFF, L},     {0x386, 0x386, U},   {0x388, 0x38A, U},   {0x38C, 0x38C, U},
+    {0xDF, 0xF6, L},    {0xF8, 0xFF, L},
+    {0x100, 0x12F, U | ALTERNATE}, {0x130, 0x130, U}, {0x131, 0x131, L}, {0x132, 0x137, U | ALTERNATE},
+    {0x138, 0x138, L}, {0x139, 0x148, L | ALTERNATE}, {0x149, 0x149, L}, {0x14A, 0x177, U | ALTERNATE},
+    {0x178, 0x178, U}, {0x179, 0x17E, L | ALTERNATE}, {0x17F, 0x17F, L},
+    {0x386, 0x386, U},   {0x388, 0x38A, U},   {0x38C, 0x38C, U},
     {0x38E, 0x38F, U},  {0x390, 0x390, L},   {0x391, 0x3A1, U},   {0x3A3, 0x3AB, U},   {0x3AC, 0x3CE, L},
     {0x400, 0x42F, U},  {0x430, 0x45F, L},   {0x660, 0x669, D},   {0x6F0, 0x6F9, D},   {0x966, 0x96F, D},
     {0x1680, 0x1680, S}, {0x2000, 0x2006, S}, {0x2008, 0x200A, S}, {0x2028, 0x2029, S}, {0x205F, 0x205F, S},
@@ -48,13 +60,17 @@ const Row CLASSES[] = {
 
 const Row UPPERS[] = {
     {'a', 'z', -32},     {0xB5, 0xB5, 0x39C - 0xB5}, {0xE0, 0xF6, -32},   {0xF8, 0xFE, -32},
-    {0xFF, 0xFF, 0x178 - 0xFF}, {0x3AC, 0x3AC, 0x386 - 0x3AC}, {0x3AD, 0x3AF, 0x388 - 0x3AD},
+    {0xFF, 0xFF, 0x178 - 0xFF}, {0x100, 0x12F, EVENUP}, {0x131, 0x131, 'I' - 0x131}, {0x132, 0x137, EVENUP},
+    {0x139, 0x148, ODDUP}, {0x14A, 0x177, EVENUP}, {0x179, 0x17E, ODDUP}, {0x17F, 0x17F, 'S' - 0x17F},
+    {0x3AC, 0x3AC, 0x386 - 0x3AC}, {0x3AD, 0x3AF, 0x388 - 0x3AD},
     {0x3B1, 0x3C1, -32}, {0x3C2, 0x3C2, 1},   {0x3C3, 0x3CB, -32}, {0x3CC, 0x3CC, 0x38C - 0x3CC}, {0x3CD, 0x3CE, 0x38E - 0x3CD},
     {0x430, 0x44F, -32}, {0x450, 0x45F, -80},        {0xFF41, 0xFF5A, -32},
 };
 
 const Row LOWERS[] = {
-    {'A', 'Z', 32},      {0xC0, 0xD6, 32},   {0xD8, 0xDE, 32},  {0x178, 0x178, 0xFF - 0x178},
+    {'A', 'Z', 32},      {0xC0, 0xD6, 32},   {0xD8, 0xDE, 32},  {0x100, 0x12F, EVENLOW}, {0x130, 0x130, 'i' - 0x130},
+    {0x132, 0x137, EVENLOW}, {0x139, 0x148, ODDLOW}, {0x14A, 0x177, EVENLOW}, {0x178, 0x178, 0xFF - 0x178},
+    {0x179, 0x17E, ODDLOW},
     {0x386, 0x386, 0x3AC - 0x386}, {0x388, 0x38A, 0x3AD - 0x388}, {0x38C, 0x38C, 0x3CC - 0x38C},
     {0x38E, 0x38F, 0x3CD - 0x38E}, {0x391, 0x3A1, 32},
     {0x3A3, 0x3AB, 32},  {0x400, 0x40F, 80}, {0x410, 0x42F, 32}, {0xFF21, 0xFF3A, 32},
@@ -127,6 +143,21 @@ void lookupbody(Translator& t, int b) {
     v.load(READ);
     t.emit("iconst_0");
     t.emit("if_icmpne", l + "delta");
+    v.load(VAL, "an alternating row: an odd char's upper and lower swapped");
+    t.pushint(ALTERNATE, "");
+    t.emit("iand");
+    t.emit("iconst_0");
+    t.emit("if_icmpeq", l + "test");
+    v.load(C);
+    t.emit("iconst_1");
+    t.emit("iand");
+    t.emit("iconst_0");
+    t.emit("if_icmpeq", l + "test");
+    v.load(VAL);
+    t.pushint(UPPER | LOWER, "");
+    t.emit("ixor");
+    v.store(VAL);
+    t.placelabel(l + "test");
     v.load(VAL, "the classes tested");
     v.load(MASK);
     t.emit("iand");
@@ -138,6 +169,39 @@ void lookupbody(Translator& t, int b) {
     v.load(READ);
     t.emit("iconst_1");
     t.emit("if_icmpne", l + "signed");
+    // a row of pairs: the case is the char with its low bit set or cleared
+    v.load(VAL);
+    t.pushint(PAIRS, "");
+    t.emit("if_icmplt", l + "add");
+    v.load(VAL);
+    t.pushint(PAIRS + 3, "");
+    t.emit("if_icmpgt", l + "add");
+    v.load(VAL);
+    t.pushint(PAIRS + 2, "");
+    t.emit("if_icmpne", l + "p3");
+    v.inc(C, -1, "odd chars upper: (c - 1) | 1");
+    t.emit("goto", l + "set");
+    t.placelabel(l + "p3");
+    v.load(VAL);
+    t.pushint(PAIRS + 3, "");
+    t.emit("if_icmpne", l + "p0");
+    v.inc(C, 1, "odd chars upper: (c + 1) & ~1");
+    t.emit("goto", l + "clear");
+    t.placelabel(l + "p0");
+    v.load(VAL);
+    t.pushint(PAIRS, "");
+    t.emit("if_icmpeq", l + "clear");
+    t.placelabel(l + "set");
+    v.load(C);
+    t.emit("iconst_1");
+    t.emit("ior");
+    v.back(0);
+    t.placelabel(l + "clear");
+    v.load(C);
+    t.pushint(-2, "");
+    t.emit("iand");
+    v.back(0);
+    t.placelabel(l + "add");
     v.load(C, "c + delta, mod 2^16");
     v.load(VAL);
     t.emit("iadd");

@@ -1,5 +1,7 @@
 // Character's tests, case mappings and numeric values, and String's case
-// mappings, for every char from 0 to 255 and the Greek and Cyrillic letters
+// mappings, for every char from 0 to 255, Latin Extended-A, and the Greek and
+// Cyrillic letters (the two chars whose String case java makes two chars, U+0130
+// and U+0149, by Character's alone)
 public class CharTable {
     static void row(char c) {
         int bits = (Character.isDigit(c) ? 1 : 0) | (Character.isLetter(c) ? 2 : 0) | (Character.isLetterOrDigit(c) ? 4 : 0)
@@ -25,6 +27,11 @@ public class CharTable {
 
     public static void main(String[] args) {
         block(0, 256);
+        block(0x100, 0x130);
+        row((char) 0x130);
+        block(0x131, 0x149);
+        row((char) 0x149);
+        block(0x14A, 0x180);
         block(0x386, 0x390);
         block(0x391, 0x3A2);
         block(0x3A3, 0x3B0);
