@@ -11,7 +11,6 @@
 #include "javastringlib.h"
 
 #include <algorithm>
-#include <map>
 
 #include "jvm.h"
 
@@ -801,8 +800,6 @@ void splitbody(Translator& t, int b) {
     v.store(START);
     t.emit("goto", l + "scan");
     t.placelabel(l + "last");
-    ifword(v, P, 0, "if_icmplt", l + "last2");  // never: keeps the label order plain
-    t.placelabel(l + "last2");
     ifword(v, PHASE, 0, "if_icmpne", l + "done");
     ifword(v, MATCHES, 0, "if_icmpne", l + "array");
     t.emit("iconst_1", "", "no separator: the string alone");
