@@ -663,7 +663,7 @@ void replacebody(Translator& t, int b) {
 
 const Routine REPLACE{"String.replace of a String", "Rreplace", 28, 64, replacebody};
 
-// (s, sep, kind) -> s.split(...) as a String[]: kind 0 splits at the units
+// (s, sep, limit, kind) -> s.split(..., limit) as a String[]: kind 0 splits at the units
 // of sep, kind 1 at any one unit of the ranges sep lists (pairs of units,
 // low and high), kind 2 at a run of them. The pieces are counted first
 // (trailing empty ones dropped, as java's split does), then made. Stops: s
@@ -672,9 +672,10 @@ void splitbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rsplit";
     constexpr int S = 4, SEP = 8, KIND = 12, N = 16, PHASE = 20, P = 24, START = 28, IDX = 32, KEEP = 36, ARR = 40,
-                  L = 44, M = 48, MATCHES = 52, END = 56, J = 60, C = 64;
+                  L = 44, M = 48, MATCHES = 52, END = 56, J = 60, C = 64, LIMIT = 68;
     keepreturnaddress(t, b);
     v.store(KIND);
+    v.store(LIMIT, "java's limit: 0, all but the empty pieces at the end; below 0, all; n, n at most");
     v.store(SEP);
     v.store(S);
     ifword(v, S, 0, "if_icmpne", l + "s");
@@ -696,7 +697,15 @@ void splitbody(Translator& t, int b) {
         v.store(w);
     }
     t.placelabel(l + "scan");
+    ifword(v, LIMIT, 0, "if_icmple", l + "free");
+    v.load(MATCHES, "limit - 1 separators found: the rest is the last piece");
+    t.emit("iconst_1");
+    t.emit("iadd");
+    v.load(LIMIT);
+    t.emit("if_icmpge", l + "rest");
+    t.placelabel(l + "free");
     ifwords(v, P, N, "if_icmplt", l + "at");
+    t.placelabel(l + "rest");
     v.load(N, "the last piece");
     v.store(END);
     t.emit("goto", l + "piece");
@@ -765,7 +774,9 @@ void splitbody(Translator& t, int b) {
     t.placelabel(l + "piece");
     ifword(v, PHASE, 0, "if_icmpne", l + "make", "the piece from start to end");
     v.inc(IDX, 1);
+    ifword(v, LIMIT, 0, "if_icmpne", l + "keep", "with a limit every piece is kept");
     ifwords(v, END, START, "if_icmple", l + "on");
+    t.placelabel(l + "keep");
     v.load(IDX, "not empty: kept, and every piece before it");
     v.store(KEEP);
     t.emit("goto", l + "on");
@@ -828,7 +839,7 @@ void splitbody(Translator& t, int b) {
     v.back(1, "the heap is full");
 }
 
-const Routine SPLIT{"String.split", "Rsplit", 68, 120, splitbody};
+const Routine SPLIT{"String.split", "Rsplit", 72, 120, splitbody};
 
 // (delimiter, elements) -> String.join(delimiter, elements). Stops: the
 // delimiter null, the heap full.
@@ -1146,8 +1157,10 @@ bool lowerstringlibrary(Translator& t, const JavaInstruction& ins, std::string_v
     } else if (name == "repeat" && type == "(I)Ljava/lang/String;") {
         t.needarraywords();
         c.call(REPEAT, {npe(1, "repeat(int)"), full, withmessage("java.lang.IllegalArgumentException")});
-    } else if (name == "split" && type == "(Ljava/lang/String;)[Ljava/lang/String;") {
-        const int p = javapusher(t, ins.pc, 0);
+    } else if (name == "split" && (type == "(Ljava/lang/String;)[Ljava/lang/String;" ||
+                                   type == "(Ljava/lang/String;I)[Ljava/lang/String;")) {
+        const bool limit = type[19] == 'I';
+        const int p = javapusher(t, ins.pc, limit ? 1 : 0);
         const Constant* k = nullptr;
         if (p >= 0 && (t.code[size_t(p)] == 0x12 || t.code[size_t(p)] == 0x13)) {
             const int index = t.code[size_t(p)] == 0x12 ? t.u1(p + 1) : t.u2(p + 1);
@@ -1161,11 +1174,14 @@ bool lowerstringlibrary(Translator& t, const JavaInstruction& ins, std::string_v
             t.refuse(ins.pc, "invokevirtual String.split(\"" + quotable(stringtext(re), 40) + "\")",
                      "regular expressions other than a plain string or one class of single characters (\",\", \"\\\\s+\", \"[,;]\") are");
         t.needarraywords();
-        t.emit("pop2", "", c.note + ": the regular expression, known");
+        if (limit) t.emit("swap", "", c.note + ": the regular expression, known,");
+        t.emit("pop2", "", limit ? "dropped" : c.note + ": the regular expression, known");
         t.pushstring(t.stringconstant(text), kind == 0 ? "the separator \"" + quotable(stringtext(text), 40) + "\""
                                                        : "the separator's ranges of units");
+        if (limit) t.emit("swap", "", "under the limit");
+        else c.push(0);
         c.push(kind);
-        c.call(SPLIT, {npe(1, "split(String)"), full});
+        c.call(SPLIT, {npe(limit ? 2 : 1, limit ? "split(String, int)" : "split(String)"), full});
     } else {
         return false;
     }

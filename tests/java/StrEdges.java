@@ -21,6 +21,13 @@ public class StrEdges {
         show("tab\tand space".split("\\s"));
         show("no separator".split("#"));
         show("aXbXXc".split("X+"));
+        show("a,b,,".split(",", -1));
+        show("a,b,,".split(",", 2));
+        show("a,b,,".split(",", 1));
+        show(",,".split(",", -1));
+        show("".split(",", -1));
+        show("a  b c ".split(" +", 0));
+        show("1-2-3-4".split("-", 3));
         System.out.println("abc".replace("", "-") + " " + "aaa".replace("aa", "b") + " " + "abc".replace("x", "y") + " " + "a.b".replace('.', '/'));
         System.out.println("abc".indexOf("", 5) + " " + "abc".lastIndexOf("", 10) + " " + "abc".indexOf("c", -3) + " " + "abc".lastIndexOf('a', -1));
         System.out.println("abc".startsWith("", 3) + " " + "abc".startsWith("c", 2) + " " + "abc".startsWith("a", -1) + " " + "abc".endsWith("") + " " + "".contains(""));
