@@ -13,7 +13,9 @@
 #      the first frame, against a full repaint;
 #   4. the Java translation: a class of some hundreds of lines translated, and
 #      jvmstep --output of a translated program of ten million steps against
-#      R's run forward on it (needs javac).
+#      R's run forward on it (needs javac);
+#   5. steps per call of the translation's routines on the corpus programs of
+#      String's, Character's and the numbers' calls (needs javac).
 #
 #   bash bench/run.sh [BUILDDIR]          (default: build-bench in the checkout)
 #
@@ -29,7 +31,7 @@ runs=${RUNS:-5}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJVMSTEP_BENCHMARKS=ON \
     -DJVMSTEP_TESTS=OFF >/dev/null
-cmake --build "$build" --target jvmstep jvmstep_bench jvmstep_benchtool jvmstep_bench_java >/dev/null
+cmake --build "$build" --target jvmstep jvmstep_bench jvmstep_benchtool jvmstep_bench_java jvmstep_bench_routines >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,3 +59,7 @@ echo
 echo "== 4. The Java translation (Google Benchmark, median of $repetitions repetitions)"
 "$build/bench/jvmstep_bench_java" --runs "$runs" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true | grep -v -E '_(mean|stddev|cv) '
+
+echo
+echo "== 5. Steps per call of the translation's routines (String, Character, numbers)"
+"$build/bench/jvmstep_bench_routines"

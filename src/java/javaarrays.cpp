@@ -228,7 +228,8 @@ int sizeof_(char c) {
 // Whether a class name or array descriptor is one the translation makes
 // arrays of: a String, or an array of a primitive type or of Strings.
 bool arrayable(std::string_view type) {
-    if (type == "java/lang/String") return true;
+    // a CharSequence[] is what javac makes for String.join's arguments
+    if (type == "java/lang/String" || type == "java/lang/CharSequence") return true;
     size_t k = type.find_first_not_of('[');
     if (k == 0 || k == std::string_view::npos) return false;
     std::string_view base = type.substr(k);
@@ -573,6 +574,8 @@ void element(Translator& t, const JavaInstruction& ins, int size, const std::str
 }
 
 }  // namespace
+
+const Routine& arraymaking() { return NEWARRAY; }
 
 void keepreturnaddress(Translator& t, int word) {
     t.emitlocal("astore", word + 2, "the return address (the word at " + std::to_string(word) + " as an int)");

@@ -263,6 +263,19 @@ void Translator::planexceptions(const std::vector<std::vector<int>>& callees) {
     if (catchesdivision) made("java/lang/ArithmeticException");
     if (catchable("java/lang/ArrayIndexOutOfBoundsException")) made("java/lang/ArrayIndexOutOfBoundsException");
     if (catchable("java/lang/NullPointerException")) made("java/lang/NullPointerException");
+    // the library's calls that may throw what a handler catches
+    auto librarythrows = [&](int pc) {
+        const int op = code[size_t(pc)];
+        std::string_view owner, name, type;
+        if ((op != 0xB6 && op != 0xB7 && op != 0xB8) || !cf.member(u2(pc + 1), owner, name, type)) return false;
+        bool any = false;
+        for (const char* c : javalibrarythrows(owner, name, type))
+            if (catchable(c)) {
+                made(c);
+                any = true;
+            }
+        return any;
+    };
     maythrow.assign(plans.size(), false);
     for (size_t i = 0; i < plans.size(); ++i) {
         select(int(i));
@@ -270,6 +283,7 @@ void Translator::planexceptions(const std::vector<std::vector<int>>& callees) {
         for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) {
             const int op = code[size_t(pc)];
             if (op == 0xBB) made(cf.classname(u2(pc + 1)));
+            if (librarythrows(pc)) maythrow[i] = true;
             if (op == 0xBF || (catchesdivision && (op == JAVA_IDIV || op == JAVA_IREM || op == JAVA_LDIV || op == JAVA_LREM)) ||
                 (elements && ((op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56))))
                 maythrow[i] = true;
@@ -923,6 +937,8 @@ void Translator::newthrowable(int c, const std::optional<std::string>& text, con
         indexvalues = values;
         callroutine(INDEXMESSAGE, "the message made: \"" + *text + "\"");
         emit("goto", l + "full", "the heap is full");
+    } else if (text == "%s" && !values.empty()) {
+        emitlocal("iload", values[0] - LOCALBASE, "its message, made where it was found");
     } else if (!text) {
         emit("iconst_0", "", "no message (null)");
     } else {

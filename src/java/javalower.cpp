@@ -506,6 +506,7 @@ void lowerinvokestatic(Translator& t, const JavaInstruction& ins) {
     if (!t.cf.member(t.u2(ins.pc + 1), owner, name, type)) t.malformed(ins.pc, "invokestatic of something that is no method");
     if (owner == "java/lang/Math" || owner == "java/lang/StrictMath") return lowermath(t, ins, owner, name, type);
     if (lowerprogramcall(t, ins, owner, name, type)) return;
+    if (lowerlibrarystatic(t, ins, owner, name, type)) return;
     const Translator::Plan* callee = owner == t.cf.thisclass ? t.planof(name, type) : nullptr;
     if (!callee) {
         t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),

@@ -320,6 +320,8 @@ public:
     int inputbytes = 0;
     int inputoffset = 0;  // from POOLBASE, once laid out
     int scannerwords = -1;
+    // The library calls' own words (javastringlib.h), taken on first use.
+    int librarywords = -1;
 
     // ---- stops as Java exceptions (see Stop)
     std::vector<Stop> stops;
@@ -563,6 +565,20 @@ bool javaplainarray(const Translator& t, int pc, int depth);
 // comes back to its return address when the heap is full, else 3 bytes on.
 // And String.equals ('e') and String.hashCode ('h').
 const Routine& stringmaking(char which);
+// The String methods, and String's, Integer's, Long's and Character's static
+// methods, of javastringlib.cpp and javanumbers.cpp: false when the call is
+// none of theirs.
+bool lowerstringlibrary(Translator&, const JavaInstruction&, std::string_view name, std::string_view type);
+bool lowerlibrarystatic(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
+                        std::string_view type);
+bool lowernumbers(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
+                  std::string_view type);
+// The exception classes (internal names) that a call of these may throw.
+std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_view name, std::string_view type);
+// new String(char[]): the new of java/lang/String and its constructor.
+bool lowernewstring(Translator&, const JavaInstruction&);
+bool lowerstringconstructor(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
+                            std::string_view type);
 // print/println of the String reference on top of the stack.
 void lowerstringprint(Translator&, bool newline, const std::string& note);
 // invokedynamic makeConcatWithConstants: printed at once by the print after
@@ -591,6 +607,11 @@ int javapusher(const Translator& t, int pc, int depth);
 // past it: the address kept in the low 2 bytes of the word at `word`, whose
 // high 2 are never written (0), so that it can be added to as an int.
 void keepreturnaddress(Translator&, int word);
+// Rnewarray, for routines that make an array (or a String, laid out as a
+// char array): it takes the length and the element's size and comes back to
+// its return address plus 0, 3 or 6 (a negative length, a length beyond
+// Java's arrays, a full heap) or 9 with the new array's reference.
+const Routine& arraymaking();
 void lowernewarray(Translator&, const JavaInstruction&);
 void loweranewarray(Translator&, const JavaInstruction&);
 void lowermultianewarray(Translator&, const JavaInstruction&);

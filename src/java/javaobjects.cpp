@@ -213,8 +213,18 @@ void Translator::loadclasses() {
             }
         if (!exceptions) break;
         std::string bytes;
-        for (const char* raised : {"java/lang/ArithmeticException", "java/lang/ArrayIndexOutOfBoundsException",
-                                   "java/lang/NullPointerException"})
+        std::vector<const char*> raises{"java/lang/ArithmeticException", "java/lang/ArrayIndexOutOfBoundsException",
+                                        "java/lang/NullPointerException"};
+        // and those the library's calls throw
+        for (const ClassInfo& k : classes)
+            for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
+                std::string_view owner, name, type;
+                if (k.cf->pool[i].tag == Methodref && k.cf->member(i, owner, name, type))
+                    for (const char* r : javalibrarythrows(owner, name, type))
+                        if (std::find_if(raises.begin(), raises.end(), [&](const char* q) { return std::string_view(q) == r; }) == raises.end())
+                            raises.push_back(r);
+            }
+        for (const char* raised : raises)
             if (classindex(raised) < 0 && javalibraryexception(raised, bytes)) {
                 classbytes.push_back(std::move(bytes));
                 const std::string& b = classbytes.back();
@@ -719,6 +729,7 @@ void objecttext(Translator& t, const std::string& l) {
 // ---- the lowering functions
 
 void lowernew(Translator& t, const JavaInstruction& ins) {
+    if (lowernewstring(t, ins)) return;
     std::string_view cls = t.cf.classname(t.u2(ins.pc + 1));
     const int c = t.classindex(cls);
     if (c < 0 || !t.classes[size_t(c)].instantiable) return refusereference(t, ins);
@@ -796,6 +807,7 @@ void lowerinvokespecial(Translator& t, const JavaInstruction& ins) {
         t.emit("pop2", "", "invokespecial Object.<init>: nothing to do (the reference dropped)");
         return;
     }
+    if (lowerstringconstructor(t, ins, owner, name, type)) return;
     const int c = t.classindex(owner);
     int where = -1;
     const Method* method = c >= 0 ? t.resolve(c, name, type, where) : nullptr;

@@ -684,8 +684,8 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
     } else if (name == "hashCode" && type == "()I") {
         nullcheck(t, ins, 0, "hashCode()", 0);
         t.callroutine(hashroutine, note);
-    } else {
-        t.refuse(ins.pc, shown, "String methods other than length, charAt, equals and hashCode are");
+    } else if (!lowerstringlibrary(t, ins, name, type)) {
+        t.refuse(ins.pc, shown, "String methods other than those listed are");
     }
 }
 
