@@ -692,9 +692,13 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
 bool javaplainarray(const Translator& t, int pc, int depth) { return isarray(t, javapusher(t, pc, depth)); }
 
 const Routine& stringmaking(char which) {
+    if (which == 'z') return appendboolean;
+    if (which == 'd' || which == 'F') return formatdouble(which);
     return which == 'b' ? beginroutine : which == 's' ? appendstring : which == 'c' ? appendchar
          : which == 'e' ? equalsroutine : which == 'h' ? hashroutine : which == 'l' ? appendlong : finishroutine;
 }
+
+int stringmakingword(Translator& t, char which) { return words(t) + (which == 's' ? START : CURSOR); }
 
 void lowerstringprint(Translator& t, bool newline, const std::string& note) {
     t.callroutine(printstring, note + ": the translation's routine prints it");
