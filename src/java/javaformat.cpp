@@ -17,7 +17,10 @@
 // locale of its own, so ',' groups by threes with a comma and '.' is the
 // decimal point. A width pads with spaces on the left ('-': on the right,
 // '0': with zeros after the sign).
+#include <cstring>
+#include <functional>
 #include <string>
+#include <tuple>
 
 #include "javalowering.h"
 #include "jvm.h"
@@ -36,9 +39,17 @@ constexpr int OP_SIPUSH = 0x11, OP_LDC_W = 0x13, OP_AASTORE = 0x53, OP_POP = 0x5
 constexpr int OP_INVOKESPECIAL = 0xB7, OP_INVOKESTATIC = 0xB8, OP_INVOKEINTERFACE = 0xB9, OP_ANEWARRAY = 0xBD;
 
 // The formatting's own words (Translator::formatwords): where the piece
-// being padded starts.
-constexpr int MARK = 0;
-constexpr int WORDS = 4;
+// being padded starts; a number's decimal digits as the digit routine
+// leaves them (value = 0.d1d2... * 10^EXP, each digit 0..9 in a unit of
+// DIGITS, COUNT of them from the address FIRST); what the decoding of a
+// double or float's bits found (its sign, its class: 0 a finite nonzero
+// value, 1 zero, 2 infinite, 3 NaN; its significand with the top bit at
+// 2^52, its binary exponent and significant bits); and whether the digit
+// loop's arithmetic wraps as java's 32-bit shortcut does.
+constexpr int MARK = 0, COUNT = 4, EXP = 8, FIRST = 12, SIGN = 16, KIND = 20, BINEXP = 24, SIGBITS = 28,
+              FRACT = 32, WRAP = 40, DIGITS = 44;
+constexpr int DIGITCOUNT = 32;
+constexpr int WORDS = DIGITS + 2 * DIGITCOUNT;
 
 int formatword(Translator& t, int which) {
     if (t.formatwords < 0) {
@@ -426,6 +437,1088 @@ void printmadebody(Translator& t, int b) {
 
 const Routine printmade{"printf's text printed", "Rprintmade", 8, 12, printmadebody};
 
+// ---- a double's and a float's decimal digits, as java's own generator
+// (FloatingDecimal of JDK 17) gives them: the same scaled integers, the same
+// estimate of the decimal exponent, the same stopping rules and the same
+// final rounding as javanumber.cpp, whose C++ this follows step by step.
+// This machine has longs, so the integer path and the 64-bit and 32-bit
+// shortcuts are here; a value that needs java's big-number path (most
+// doubles below 10^-5 or from about 10^17 up with a fraction) stops the
+// program, named, rather than print digits java would not.
+
+// What the emitters below share: a routine's block and its labels.
+struct Code {
+    Translator& t;
+    int b;
+    std::string l;
+    void i(int k) const { t.emitlocal("iload", b + k, ""); }
+    void is(int k) const { t.emitlocal("istore", b + k, ""); }
+    void j(int k) const { t.emitlocal("lload", b + k, ""); }
+    void js(int k) const { t.emitlocal("lstore", b + k, ""); }
+    void f(int w) const { t.emitlocal("iload", formatword(t, w), ""); }
+    void fs(int w) const { t.emitlocal("istore", formatword(t, w), ""); }
+    void e(const char* op, const std::string& operand = "", const std::string& note = "") const { t.emit(op, operand, note); }
+    void at(const std::string& name) const { t.placelabel(l + name); }
+    void go(const char* op, const std::string& name, const std::string& note = "") const { t.emit(op, l + name, note); }
+    void zero(const char* cond, const std::string& name, const std::string& note = "") const { ifzero(t, cond, l + name, note); }
+    void n(int64_t v, const std::string& note = "") const { t.pushint(v, note); }
+    void ln(int64_t v, const std::string& note = "") const {
+        if (v == 0) e("lconst_0", "", note);
+        else if (v == 1) e("lconst_1", "", note);
+        else t.emitconstant(uint64_t(v), 8, std::to_string(v) + "L", note);
+    }
+    void dn(double v, const std::string& text) const {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        t.emitconstant(bits, 8, text, "");
+    }
+    void shift(const char* op) const {
+        e("i2b", "", "a byte count: this machine's shifts take one");
+        e(op);
+    }
+    void ret() const {
+        t.emitlocal("aload", b, "");
+        e("ret");
+    }
+    // The unit `k` of a table kept as a string constant.
+    void table(const std::vector<uint16_t>& units, const std::function<void()>& index, const std::string& note) const {
+        t.pushstring(t.stringconstant(units), note);
+        index();
+        e("dup");
+        e("iadd");
+        e("iadd");
+        e("iconst_4");
+        e("iadd");
+        loadunit(t);
+    }
+    // The address of digit k (k on top) becomes that digit's unit address.
+    void digitaddress() const {
+        e("dup");
+        e("iadd");
+        f(FIRST);
+        e("iadd");
+    }
+};
+
+// The number of decimal digits of 2^i below its leading one, and about
+// log2(5^i): java's tables, kept in the pool as string constants.
+const std::vector<uint16_t> insignificanttable = {
+    0,  0,  0,  0,  1,  1,  1,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,  5,  5,  5,  6,  6,
+    6,  6,  7,  7,  7,  8,  8,  8,  9,  9,  9,  9,  10, 10, 10, 11, 11, 11, 12, 12, 12, 12,
+    13, 13, 13, 14, 14, 14, 15, 15, 15, 15, 16, 16, 16, 17, 17, 17, 18, 18, 18, 19};
+const std::vector<uint16_t> n5bitstable = {0,  3,  5,  7,  10, 12, 14, 17, 19, 21, 24, 26, 28, 31,
+                                           33, 35, 38, 40, 42, 45, 47, 49, 52, 54, 56, 59, 61};
+
+// 5^k as a long, for the int k under the return address.
+void pow5body(Translator& t, int b) {
+    Code c{t, b, "Rpow5"};
+    t.emitlocal("astore", b, "the return address");
+    c.is(4);
+    c.ln(1, "5^0");
+    c.at("loop");
+    c.i(4);
+    c.zero("le", "done");
+    c.ln(5);
+    c.e("lmul", "", "times 5");
+    inc(t, b + 4, -1);
+    c.go("goto", "loop");
+    c.at("done");
+    c.ret();
+}
+
+const Routine pow5routine{"formatting: a power of 5", "Rpow5", 8, 16, pow5body};
+
+// The long under the return address, wrapped to an int and back when the
+// digit loop takes java's 32-bit shortcut (whose comparisons rely on it).
+void wrapbody(Translator& t, int b) {
+    Code c{t, b, "Rwrap"};
+    t.emitlocal("astore", b, "the return address");
+    c.js(4);
+    c.j(4);
+    c.f(WRAP);
+    c.zero("eq", "done", "the 64-bit shortcut: as it is");
+    c.e("l2i", "", "the 32-bit one: wrapped as java's int");
+    c.e("i2l");
+    c.at("done");
+    c.ret();
+}
+
+const Routine wraproutine{"formatting: the 32-bit shortcut's wrap", "Rwrap", 12, 16, wrapbody};
+
+// The bits of a double (kind 0) or of a float (kind 1, its 32 bits in a
+// long) into the words SIGN, KIND, FRACT, BINEXP and SIGBITS.
+void decodebody(Translator& t, int b) {
+    Code c{t, b, "Rdecode"};
+    t.emitlocal("astore", b, "the return address");
+    c.is(4);
+    c.js(8);
+    // each format's numbers: the sign's bit, the exponent's first bit, its
+    // largest value, its bias, a normal value's significant bits, and how
+    // far a float's significand moves up to a double's place
+    c.i(4);
+    c.zero("ne", "float");
+    for (int v : {63, 52, 0x7FF, 1023, 53, 0}) c.n(v);
+    c.go("goto", "split");
+    c.at("float");
+    for (int v : {31, 23, 0xFF, 127, 24, 29}) c.n(v);
+    c.at("split");
+    for (int k : {36, 32, 28, 24, 20, 48}) c.is(k);
+    c.j(8);
+    c.i(48);
+    c.shift("lshr");
+    c.e("l2i");
+    c.e("iconst_1");
+    c.e("iand");
+    c.fs(SIGN);
+    c.j(8);
+    c.i(20);
+    c.shift("lshr");
+    c.e("l2i");
+    c.i(24);
+    c.e("iand");
+    c.is(16);  // the exponent field
+    c.j(8);
+    c.e("lconst_1");
+    c.i(20);
+    c.shift("lshl");
+    c.e("lconst_1");
+    c.e("lsub");
+    c.e("land", "", "the significand's field");
+    c.i(36);
+    c.shift("lshl");
+    c.js(40);
+    c.i(16);
+    c.i(24);
+    c.go("if_icmpne", "finite");
+    c.j(40);
+    c.e("lconst_0");
+    c.e("lcmp");
+    c.go("ifeq", "infinite");
+    c.n(3, "NaN");
+    c.fs(KIND);
+    c.ret();
+    c.at("infinite");
+    c.n(2, "infinite");
+    c.fs(KIND);
+    c.ret();
+    c.at("finite");
+    c.i(16);
+    c.zero("ne", "normal");
+    c.j(40);
+    c.e("lconst_0");
+    c.e("lcmp");
+    c.go("ifne", "subnormal");
+    c.n(1, "zero");
+    c.fs(KIND);
+    c.ret();
+    c.at("subnormal");
+    c.e("iconst_0");
+    c.is(44);
+    c.at("lead");
+    c.j(40);
+    c.i(44);
+    c.shift("lshl");
+    c.e("lconst_0");
+    c.e("lcmp");
+    c.go("iflt", "normalize", "its leading zeros counted");
+    inc(t, b + 44, 1);
+    c.go("goto", "lead");
+    c.at("normalize");
+    c.j(40);
+    c.i(44);
+    c.n(11);
+    c.e("isub");
+    c.shift("lshl");
+    c.js(40);
+    c.e("iconst_1");
+    c.i(44);
+    c.n(11);
+    c.e("isub");
+    c.e("isub");
+    c.is(16);
+    c.n(64);
+    c.i(44);
+    c.e("isub");
+    c.i(36);
+    c.e("isub");
+    c.fs(SIGBITS);
+    c.go("goto", "done");
+    c.at("normal");
+    c.j(40);
+    c.ln(int64_t(1) << 52);
+    c.e("lor", "", "the hidden bit");
+    c.js(40);
+    c.i(32);
+    c.fs(SIGBITS);
+    c.at("done");
+    c.i(16);
+    c.i(28);
+    c.e("isub");
+    c.fs(BINEXP);
+    c.j(40);
+    t.emitlocal("lstore", formatword(t, FRACT), "");
+    c.e("iconst_0");
+    c.fs(KIND);
+    c.ret();
+}
+
+const Routine decoderoutine{"formatting: a double's or float's bits", "Rdecode", 52, 40, decodebody};
+
+// The digits of the finite nonzero value the words FRACT, BINEXP and
+// SIGBITS hold, into DIGITS, COUNT, FIRST and EXP. Under the return address:
+// 1 for Double.toString's digits, 0 for Formatter's (which always takes a
+// second digit).
+void digitsbody(Translator& t, int b) {
+    Code c{t, b, "Rdigits"};
+    auto wrap = [&] { t.callroutine(wraproutine); };
+    auto pow5 = [&] { t.callroutine(pow5routine); };
+    auto ten = [&] { c.ln(10); };
+    auto divrem = [&](const char* op) {
+        c.j(64);
+        c.j(72);
+        c.e(op);
+    };
+    // q = B / S, B = 10 (B % S), M = 10 M
+    auto step = [&] {
+        divrem("ldiv");
+        c.e("l2i");
+        c.is(96);
+        divrem("lrem");
+        ten();
+        c.e("lmul");
+        wrap();
+        c.js(64);
+        c.j(80);
+        ten();
+        c.e("lmul");
+        wrap();
+        c.js(80);
+    };
+    // low = B < M, high = B + M > 10 S
+    auto bounds = [&](const std::string& k) {
+        c.e("iconst_0");
+        c.is(100);
+        c.e("iconst_0");
+        c.is(104);
+        c.j(64);
+        c.j(80);
+        c.e("lcmp");
+        c.go("ifge", k + "notlow");
+        c.e("iconst_1");
+        c.is(100);
+        c.at(k + "notlow");
+        c.j(64);
+        c.j(80);
+        c.e("ladd");
+        wrap();
+        c.j(88);
+        c.e("lcmp");
+        c.go("ifle", k + "nothigh");
+        c.e("iconst_1");
+        c.is(104);
+        c.at(k + "nothigh");
+    };
+    auto pushdigit = [&] {
+        c.f(COUNT);
+        c.digitaddress();
+        elementat(t);
+        c.i(96);
+        c.e("i2c");
+        c.e("castore", "", "the digit");
+        inc(t, formatword(t, COUNT), 1);
+    };
+    auto atleastzero = [&](const std::string& k) {
+        c.e("dup");
+        c.zero("ge", k);
+        c.e("pop2");
+        c.e("iconst_0");
+        c.at(k);
+    };
+    auto n5bits = [&](const std::string& k) {  // of the int on top
+        c.e("dup");
+        c.is(128);
+        c.n(27);
+        c.go("if_icmpge", k + "big");
+        c.table(n5bitstable, [&] { c.i(128); }, "about log2(5^k)");
+        c.go("goto", k + "done");
+        c.at(k + "big");
+        c.i(128);
+        c.e("iconst_3");
+        c.e("imul");
+        c.at(k + "done");
+    };
+
+    t.emitlocal("astore", b, "the return address");
+    c.is(4);
+    t.emitlocal("lload", formatword(t, FRACT), "");
+    c.js(16);
+    c.f(BINEXP);
+    c.is(12);
+    c.f(SIGBITS);
+    c.is(8);
+    c.t.pushint(formatword(t, DIGITS), "the digits' first unit");
+    c.fs(FIRST);
+    c.e("iconst_0");
+    c.fs(COUNT);
+    // the significand's trailing zeros, its significant bits, and those below the point
+    c.e("iconst_0");
+    c.is(24);
+    c.at("tail");
+    c.j(16);
+    c.i(24);
+    c.shift("lshr");
+    c.e("l2i");
+    c.e("iconst_1");
+    c.e("iand");
+    c.zero("ne", "bits");
+    inc(t, b + 24, 1);
+    c.go("goto", "tail");
+    c.at("bits");
+    c.n(53);
+    c.i(24);
+    c.e("isub");
+    c.is(28);
+    c.i(28);
+    c.i(12);
+    c.e("isub");
+    c.e("iconst_1");
+    c.e("isub");
+    atleastzero("tiny");
+    c.is(32);
+    // an integer below 2^63: its digits directly
+    c.i(32);
+    c.zero("ne", "hard");
+    c.i(12);
+    c.n(62);
+    c.go("if_icmpgt", "hard");
+    c.e("iconst_0");
+    c.is(120);
+    c.i(12);
+    c.i(8);
+    c.go("if_icmple", "whole");
+    c.table(insignificanttable, [&] {
+        c.i(12);
+        c.i(8);
+        c.e("isub");
+        c.e("iconst_1");
+        c.e("isub");
+    }, "the digits beyond the value's precision");
+    c.is(120);
+    c.at("whole");
+    c.j(16);
+    c.i(12);
+    c.n(52);
+    c.go("if_icmplt", "right");
+    c.i(12);
+    c.n(52);
+    c.e("isub");
+    c.shift("lshl");
+    c.go("goto", "integer");
+    c.at("right");
+    c.n(52);
+    c.i(12);
+    c.e("isub");
+    c.shift("lshr");
+    c.at("integer");
+    c.js(64);
+    c.e("iconst_0");
+    c.is(36);
+    c.i(120);
+    c.zero("eq", "last");
+    c.i(120);
+    pow5();
+    c.i(120);
+    c.shift("lshl");
+    c.js(72);
+    divrem("lrem");
+    c.js(80);
+    divrem("ldiv");
+    c.js(64);
+    c.i(36);
+    c.i(120);
+    c.e("iadd");
+    c.is(36);
+    c.j(80);
+    c.j(72);
+    c.e("iconst_1");
+    c.shift("lshr");
+    c.e("lcmp");
+    c.go("iflt", "last", "below half: rounded down");
+    c.j(64);
+    c.e("lconst_1");
+    c.e("ladd");
+    c.js(64);
+    c.at("last");
+    // from the last digit back, the trailing zeros dropped
+    c.n(formatword(t, DIGITS) + 2 * (DIGITCOUNT - 1));
+    c.is(124);
+    auto nextdigit = [&] {
+        c.j(64);
+        ten();
+        c.e("lrem");
+        c.e("l2i");
+        c.is(96);
+        c.j(64);
+        ten();
+        c.e("ldiv");
+        c.js(64);
+    };
+    nextdigit();
+    c.at("zeros");
+    c.i(96);
+    c.zero("ne", "more");
+    inc(t, b + 36, 1);
+    nextdigit();
+    c.go("goto", "zeros");
+    auto putdigit = [&] {
+        c.i(124);
+        elementat(t);
+        c.i(96);
+        c.e("i2c");
+        c.e("castore");
+    };
+    c.at("more");
+    c.j(64);
+    c.e("lconst_0");
+    c.e("lcmp");
+    c.go("ifeq", "first");
+    putdigit();
+    inc(t, b + 124, -2);
+    inc(t, b + 36, 1);
+    nextdigit();
+    c.go("goto", "more");
+    c.at("first");
+    putdigit();
+    c.i(124);
+    c.fs(FIRST);
+    c.n(formatword(t, DIGITS) + 2 * DIGITCOUNT);
+    c.i(124);
+    c.e("isub");
+    c.e("iconst_1");
+    c.shift("ishr");
+    c.fs(COUNT);
+    c.i(36);
+    c.e("iconst_1");
+    c.e("iadd");
+    c.fs(EXP);
+    c.ret();
+
+    // value = B / S * 10^decexp with 1 <= B / S < 10, M half a unit scaled as B
+    c.at("hard");
+    c.j(16);
+    c.ln((int64_t(1) << 52) - 1);
+    c.e("land");
+    c.ln(int64_t(1023) << 52);
+    c.e("lor", "", "the significand as a double in [1, 2)");
+    c.js(72);
+    t.emitlocal("dload", b + 72, "");
+    c.dn(1.5, "1.5");
+    c.e("dsub");
+    c.dn(0.289529654, "0.289529654");
+    c.e("dmul");
+    c.dn(0.176091259, "0.176091259");
+    c.e("dadd");
+    c.i(12);
+    c.e("i2d");
+    c.dn(0.301029995663981, "0.301029995663981");
+    c.e("dmul");
+    c.e("dadd", "", "java's estimate of log10");
+    c.e("dup2");
+    t.emitlocal("dstore", b + 80, "");
+    c.e("d2i");
+    c.e("dup");
+    c.is(36);
+    c.e("i2d");
+    t.emitlocal("dload", b + 80, "");
+    c.e("dcmpl");
+    c.go("ifle", "estimated");
+    inc(t, b + 36, -1, "floor, not toward zero");
+    c.at("estimated");
+    c.i(36);
+    c.e("ineg");
+    atleastzero("b5");
+    c.is(40);
+    c.i(40);
+    c.i(32);
+    c.e("iadd");
+    c.i(12);
+    c.e("iadd");
+    c.is(44);
+    c.i(36);
+    atleastzero("s5");
+    c.is(48);
+    c.i(48);
+    c.i(32);
+    c.e("iadd");
+    c.is(52);
+    c.i(40);
+    c.is(56);
+    c.i(44);
+    c.i(8);
+    c.e("isub");
+    c.is(60);
+    c.j(16);
+    c.i(24);
+    c.shift("lshr");
+    c.js(16);
+    c.i(44);
+    c.i(28);
+    c.e("isub");
+    c.e("iconst_1");
+    c.e("iadd");
+    c.is(44);
+    // the powers of two they have in common taken off
+    c.i(44);
+    c.i(52);
+    c.go("if_icmple", "b2less");
+    c.i(52);
+    c.go("goto", "common");
+    c.at("b2less");
+    c.i(44);
+    c.at("common");
+    c.is(128);
+    for (int k : {44, 52, 60}) {
+        c.i(k);
+        c.i(128);
+        c.e("isub");
+        c.is(k);
+    }
+    c.i(28);
+    c.e("iconst_1");
+    c.go("if_icmpne", "notpower");
+    inc(t, b + 60, -1, "at a power of two, M halved");
+    c.at("notpower");
+    c.i(60);
+    c.zero("ge", "mok");
+    for (int k : {44, 52}) {
+        c.i(k);
+        c.i(60);
+        c.e("isub");
+        c.is(k);
+    }
+    c.e("iconst_0");
+    c.is(60);
+    c.at("mok");
+    // which shortcut: B's and ten S's bits
+    c.i(28);
+    c.i(44);
+    c.e("iadd");
+    c.i(40);
+    n5bits("bb");
+    c.e("iadd");
+    c.is(108);
+    c.i(52);
+    c.e("iconst_1");
+    c.e("iadd");
+    c.i(48);
+    c.e("iconst_1");
+    c.e("iadd");
+    n5bits("tb");
+    c.e("iadd");
+    c.is(128);
+    c.i(108);
+    c.n(64);
+    c.go("if_icmpge", "big");
+    c.i(128);
+    c.n(64);
+    c.go("if_icmpge", "big");
+    c.e("iconst_0");
+    c.fs(WRAP);
+    c.i(108);
+    c.n(32);
+    c.go("if_icmpge", "scaled");
+    c.i(128);
+    c.n(32);
+    c.go("if_icmpge", "scaled");
+    c.e("iconst_1");
+    c.fs(WRAP);
+    c.at("scaled");
+    c.j(16);
+    c.i(40);
+    pow5();
+    c.e("lmul");
+    c.i(44);
+    c.shift("lshl");
+    wrap();
+    c.js(64);
+    for (auto [five, two, to] : {std::tuple{48, 52, 72}, std::tuple{56, 60, 80}}) {
+        c.i(five);
+        pow5();
+        c.i(two);
+        c.shift("lshl");
+        wrap();
+        c.js(to);
+    }
+    c.j(72);
+    ten();
+    c.e("lmul");
+    wrap();
+    c.js(88);
+    // the first digit: a 0 lowers the exponent instead
+    step();
+    bounds("first");
+    c.i(96);
+    c.zero("ne", "firstdigit");
+    c.i(104);
+    c.zero("ne", "firstdigit");
+    inc(t, b + 36, -1);
+    c.go("goto", "forced");
+    c.at("firstdigit");
+    pushdigit();
+    c.at("forced");
+    c.i(4);
+    c.zero("eq", "second");
+    c.i(36);
+    c.n(-3);
+    c.go("if_icmplt", "second");
+    c.i(36);
+    c.n(8);
+    c.go("if_icmplt", "loop");
+    c.at("second");
+    c.e("iconst_0", "", "a second digit taken whatever the bounds");
+    c.is(100);
+    c.e("iconst_0");
+    c.is(104);
+    c.at("loop");
+    c.i(100);
+    c.zero("ne", "stopped");
+    c.i(104);
+    c.zero("ne", "stopped");
+    c.f(COUNT);
+    c.n(DIGITCOUNT);
+    c.go("if_icmpge", "stopped");
+    step();
+    c.j(80);
+    c.e("lconst_0");
+    c.e("lcmp");
+    c.go("ifle", "wrapped");
+    bounds("next");
+    c.go("goto", "push");
+    c.at("wrapped");
+    c.e("iconst_1", "", "M wrapped: past B and ten S");
+    c.is(100);
+    c.e("iconst_1");
+    c.is(104);
+    c.at("push");
+    pushdigit();
+    c.go("goto", "loop");
+    c.at("stopped");
+    c.j(64);
+    c.e("iconst_1");
+    c.shift("lshl");
+    wrap();
+    c.j(88);
+    c.e("lsub");
+    wrap();
+    c.js(112);
+    c.i(36);
+    c.e("iconst_1");
+    c.e("iadd");
+    c.fs(EXP);
+    // the last digit rounds by where the loop stopped
+    c.i(104);
+    c.zero("eq", "end");
+    c.i(100);
+    c.zero("eq", "up");
+    c.j(112);
+    c.e("lconst_0");
+    c.e("lcmp");
+    c.go("ifgt", "up");
+    c.j(112);
+    c.e("lconst_0");
+    c.e("lcmp");
+    c.go("ifne", "end");
+    c.f(COUNT);
+    c.e("iconst_1");
+    c.e("isub");
+    c.digitaddress();
+    loadunit(t);
+    c.e("iconst_1");
+    c.e("iand");
+    c.zero("eq", "end", "a tie: to the even digit");
+    c.at("up");
+    c.f(COUNT);
+    c.e("iconst_1");
+    c.e("isub");
+    c.e("dup");
+    c.e("dup");
+    c.e("iadd");
+    c.f(FIRST);
+    c.e("iadd");
+    c.is(124);
+    c.e("pop2");
+    c.at("nine");
+    c.i(124);
+    loadunit(t);
+    c.n(9);
+    c.go("if_icmpne", "bump");
+    c.i(124);
+    c.f(FIRST);
+    c.go("if_icmple", "carry");
+    c.i(124);
+    elementat(t);
+    c.e("iconst_0");
+    c.e("i2c");
+    c.e("castore");
+    inc(t, b + 124, -2);
+    c.go("goto", "nine");
+    c.at("carry");
+    c.f(FIRST);
+    elementat(t);
+    c.e("iconst_1");
+    c.e("i2c");
+    c.e("castore", "", "10...0: a place higher");
+    inc(t, formatword(t, EXP), 1);
+    c.go("goto", "end");
+    c.at("bump");
+    c.i(124);
+    elementat(t);
+    c.i(124);
+    loadunit(t);
+    c.e("iconst_1");
+    c.e("iadd");
+    c.e("i2c");
+    c.e("castore");
+    c.at("end");
+    c.ret();
+    c.at("big");
+    t.emitstop(c.l + "bigstop",
+               {"java.lang.UnsupportedOperationException",
+                std::string("the digits of this double need java's big-number arithmetic, which jvmstep does not have"), {}},
+               "beyond the 64-bit shortcut");
+}
+
+const Routine digitsroutine{"formatting: a double's digits", "Rdigits", 132, 48, digitsbody};
+
+// Appends digits from the int `from` up to `to`: a digit k outside 0 ..
+// COUNT - 1 is a 0.
+void digitsoutbody(Translator& t, int b) {
+    Code c{t, b, "Rdigitsout"};
+    keepreturnaddress(t, b);
+    c.is(8);
+    c.is(4);
+    c.at("loop");
+    c.i(4);
+    c.i(8);
+    c.go("if_icmpge", "done");
+    c.i(4);
+    c.zero("lt", "zero");
+    c.i(4);
+    c.f(COUNT);
+    c.go("if_icmpge", "zero");
+    c.i(4);
+    c.digitaddress();
+    loadunit(t);
+    c.go("goto", "add");
+    c.at("zero");
+    c.e("iconst_0");
+    c.at("add");
+    c.n('0');
+    c.e("iadd");
+    callmaking(t, stringmaking('c'), c.l + "full");
+    inc(t, b + 4, 1);
+    c.go("goto", "loop");
+    c.at("done");
+    returnpast(t, b);
+    returnfull(t, b, c.l + "full");
+}
+
+const Routine digitsout{"formatting: digits appended", "Rdigitsout", 12, 36, digitsoutbody};
+
+// Formatter's rounding at digit r (the int under the return address): half
+// up, from the digits as the generator left them; the digits from r on
+// become zeros (COUNT shrinks), a carry past the first leaves "1" a place up.
+void roundbody(Translator& t, int b) {
+    Code c{t, b, "Rround"};
+    t.emitlocal("astore", b, "the return address");
+    c.is(4);
+    c.i(4);
+    c.zero("lt", "done", "nothing to round");
+    c.i(4);
+    c.f(COUNT);
+    c.go("if_icmpge", "done");
+    c.i(4);
+    c.digitaddress();
+    loadunit(t);
+    c.n(5);
+    c.go("if_icmplt", "cut", "below 5: cut there");
+    c.i(4);
+    c.e("iconst_1");
+    c.e("isub");
+    c.is(8);
+    c.at("nines");
+    c.i(8);
+    c.zero("lt", "carry");
+    c.i(8);
+    c.digitaddress();
+    loadunit(t);
+    c.n(9);
+    c.go("if_icmpne", "bump");
+    inc(t, b + 8, -1);
+    c.go("goto", "nines");
+    c.at("carry");
+    c.f(FIRST);
+    elementat(t);
+    c.e("iconst_1");
+    c.e("i2c");
+    c.e("castore");
+    c.e("iconst_1");
+    c.fs(COUNT);
+    inc(t, formatword(t, EXP), 1);
+    c.go("goto", "done");
+    c.at("bump");
+    c.i(8);
+    c.digitaddress();
+    elementat(t);
+    c.i(8);
+    c.digitaddress();
+    loadunit(t);
+    c.e("iconst_1");
+    c.e("iadd");
+    c.e("i2c");
+    c.e("castore");
+    c.i(8);
+    c.e("iconst_1");
+    c.e("iadd");
+    c.fs(COUNT);
+    c.go("goto", "done");
+    c.at("cut");
+    c.i(4);
+    c.fs(COUNT);
+    c.at("done");
+    c.ret();
+}
+
+const Routine roundroutine{"formatting: rounding half up", "Rround", 12, 12, roundbody};
+
+// Appends the char c.
+void ch(const Code& c, int u) {
+    c.n(u, std::string("'") + char(u) + "'");
+    callmaking(c.t, stringmaking('c'), c.l + "full");
+}
+
+// The special values' text, by KIND: zero's (when `zero`), Infinity, NaN;
+// then to `back`.
+void specials(const Code& c, bool zero) {
+    Translator& t = c.t;
+    c.f(SIGN);
+    c.zero("eq", "unsigned");
+    c.f(KIND);
+    c.n(3);
+    c.go("if_icmpeq", "unsigned", "NaN has no sign");
+    ch(c, '-');
+    c.at("unsigned");
+    c.f(KIND);
+    c.n(zero ? 1 : 2);
+    c.go("if_icmplt", "finite");
+    c.f(KIND);
+    c.n(3);
+    c.go("if_icmpeq", "nan");
+    c.f(KIND);
+    c.n(2);
+    c.go("if_icmpeq", "infinity");
+    t.pushstring(t.stringconstant(units("0.0")), "\"0.0\"");
+    c.go("goto", "text");
+    c.at("infinity");
+    t.pushstring(t.stringconstant(units("Infinity")), "\"Infinity\"");
+    c.go("goto", "text");
+    c.at("nan");
+    t.pushstring(t.stringconstant(units("NaN")), "\"NaN\"");
+    c.at("text");
+    callmaking(t, stringmaking('s'), c.l + "full");
+    c.go("goto", "back");
+    c.at("finite");
+}
+
+void digitsrange(const Code& c, const std::function<void()>& from, const std::function<void()>& to) {
+    from();
+    to();
+    callmaking(c.t, digitsout, c.l + "full");
+}
+
+// Double.toString (kind 0, the double's bits in a long) or Float.toString
+// (kind 1, the float's bits in a long) appended, in java's layout: plain
+// from 10^-3 up to below 10^7, else d.dddE±n.
+void numbertextbody(Translator& t, int b, int kind, const char* label) {
+    Code c{t, b, label};
+    keepreturnaddress(t, b);
+    c.js(8);
+    c.j(8);
+    c.n(kind);
+    t.callroutine(decoderoutine);
+    specials(c, true);
+    c.e("iconst_1", "", "Double.toString's digits");
+    t.callroutine(digitsroutine);
+    auto exp = [&] { c.f(EXP); };
+    auto count = [&] { c.f(COUNT); };
+    c.f(EXP);
+    c.zero("le", "small");
+    c.f(EXP);
+    c.n(8);
+    c.go("if_icmpge", "sci");
+    digitsrange(c, [&] { c.e("iconst_0"); }, exp);
+    ch(c, '.');
+    c.f(COUNT);
+    c.f(EXP);
+    c.go("if_icmple", "point0");
+    digitsrange(c, exp, count);
+    c.go("goto", "back");
+    c.at("point0");
+    ch(c, '0');
+    c.go("goto", "back");
+    c.at("small");
+    c.f(EXP);
+    c.n(-3);
+    c.go("if_icmple", "sci");
+    t.pushstring(t.stringconstant(units("0.")), "\"0.\"");
+    callmaking(t, stringmaking('s'), c.l + "full");
+    digitsrange(c, exp, count);
+    c.go("goto", "back");
+    c.at("sci");
+    digitsrange(c, [&] { c.e("iconst_0"); }, [&] { c.e("iconst_1"); });
+    ch(c, '.');
+    c.f(COUNT);
+    c.e("iconst_1");
+    c.go("if_icmpgt", "more");
+    ch(c, '0');
+    c.go("goto", "e");
+    c.at("more");
+    digitsrange(c, [&] { c.e("iconst_1"); }, count);
+    c.at("e");
+    ch(c, 'E');
+    c.f(EXP);
+    c.zero("gt", "positive");
+    ch(c, '-');
+    c.e("iconst_1");
+    c.f(EXP);
+    c.e("isub");
+    c.go("goto", "number");
+    c.at("positive");
+    c.f(EXP);
+    c.e("iconst_1");
+    c.e("isub");
+    c.at("number");
+    c.e("i2l");
+    callmaking(t, stringmaking('l'), c.l + "full");
+    c.at("back");
+    returnpast(t, b);
+    returnfull(t, b, c.l + "full");
+}
+
+void doubletextbody(Translator& t, int b) {
+    t.emitlocal("astore", b + 2, "");
+    t.emitlocal("dstore", b + 4, "the double's bits, read back as a long");
+    t.emitlocal("lload", b + 4, "");
+    t.emitlocal("aload", b + 2, "");
+    numbertextbody(t, b, 0, "Rdoubletext");
+}
+
+void floattextbody(Translator& t, int b) {
+    t.emitlocal("astore", b + 2, "");
+    t.emitlocal("fstore", b + 4, "the float's bits, read back as an int");
+    t.emitlocal("iload", b + 4, "");
+    t.emit("i2l");
+    t.emitconstant(0xFFFFFFFFu, 8, "0xFFFFFFFFL", "its 32 bits");
+    t.emit("land");
+    t.emitlocal("aload", b + 2, "");
+    numbertextbody(t, b, 1, "Rfloattext");
+}
+
+const Routine doubletextroutine{"String making: a double", "Rdoubletext", 16, 120, doubletextbody};
+const Routine floattextroutine{"String making: a float", "Rfloattext", 16, 120, floattextbody};
+
+// %f (the int `sci` 0) and %e (1) of a double at a precision, as java's
+// Formatter writes them: the generator's digits rounded half up at the
+// precision, then d.ddd or d.ddde±nn.
+void formatfloatbody(Translator& t, int b) {
+    Code c{t, b, "Rformatfloat"};
+    keepreturnaddress(t, b);
+    c.is(4);
+    c.is(8);
+    t.emitlocal("dstore", b + 12, "");
+    c.j(12);
+    c.e("iconst_0");
+    t.callroutine(decoderoutine);
+    specials(c, false);
+    c.f(KIND);
+    c.zero("eq", "digits");
+    c.e("iconst_0", "", "zero: no digits, the point after the first place");
+    c.fs(COUNT);
+    c.e("iconst_1");
+    c.fs(EXP);
+    c.go("goto", "round");
+    c.at("digits");
+    c.e("iconst_0", "", "Formatter's digits");
+    t.callroutine(digitsroutine);
+    c.at("round");
+    auto prec = [&] { c.i(8); };
+    c.i(4);
+    c.zero("eq", "fixed");
+    c.i(8);
+    c.e("iconst_1");
+    c.e("iadd");
+    t.callroutine(roundroutine, "rounded to precision + 1 digits");
+    digitsrange(c, [&] { c.e("iconst_0"); }, [&] { c.e("iconst_1"); });
+    c.i(8);
+    c.zero("eq", "e");
+    ch(c, '.');
+    digitsrange(c, [&] { c.e("iconst_1"); }, [&] {
+        c.i(8);
+        c.e("iconst_1");
+        c.e("iadd");
+    });
+    c.at("e");
+    ch(c, 'e');
+    c.f(EXP);
+    c.e("iconst_1");
+    c.e("isub");
+    c.is(20);
+    c.i(20);
+    c.zero("lt", "negative");
+    ch(c, '+');
+    c.go("goto", "magnitude");
+    c.at("negative");
+    ch(c, '-');
+    c.i(20);
+    c.e("ineg");
+    c.is(20);
+    c.at("magnitude");
+    c.i(20);
+    c.n(10);
+    c.go("if_icmpge", "wide");
+    ch(c, '0');
+    c.at("wide");
+    c.i(20);
+    c.e("i2l");
+    callmaking(t, stringmaking('l'), c.l + "full");
+    c.go("goto", "back");
+    c.at("fixed");
+    c.f(EXP);
+    prec();
+    c.e("iadd");
+    t.callroutine(roundroutine, "rounded to the precision's place");
+    c.f(EXP);
+    c.zero("gt", "whole");
+    ch(c, '0');
+    c.go("goto", "fraction");
+    c.at("whole");
+    digitsrange(c, [&] { c.e("iconst_0"); }, [&] { c.f(EXP); });
+    c.at("fraction");
+    c.i(8);
+    c.zero("eq", "back");
+    ch(c, '.');
+    digitsrange(c, [&] { c.f(EXP); }, [&] {
+        c.f(EXP);
+        c.i(8);
+        c.e("iadd");
+    });
+    c.at("back");
+    returnpast(t, b);
+    returnfull(t, b, c.l + "full");
+}
+
+const Routine formatfloatroutine{"formatting: %f and %e", "Rformatfloat", 24, 140, formatfloatbody};
+
 // ---- the format string
 
 struct Conversion {
@@ -580,6 +1673,7 @@ void appendconversion(Translator& t, int pc, const std::string& shown, const Con
             load();
             if (type == 'F') t.emit("f2d", "", "a float is formatted as the double it widens to");
             t.pushint(c.precision < 0 ? 6 : c.precision, "the precision");
+            t.emit(c.conv == 'e' ? "iconst_1" : "iconst_0", "", c.conv == 'e' ? "%e" : "%f");
             callmaking(t, formatdouble(c.conv), full);
             if (c.group && c.conv == 'f') callmaking(t, grouproutine, full);
             return;
@@ -589,7 +1683,9 @@ void appendconversion(Translator& t, int pc, const std::string& shown, const Con
 
 }  // namespace
 
-const Routine& formatdouble(char) { return padroutine; }
+const Routine& formatdouble(char which) {
+    return which == 'd' ? doubletextroutine : which == 'F' ? floattextroutine : formatfloatroutine;
+}
 
 bool lowerformat(Translator& t, const JavaInstruction& ins) {
     const int pc = ins.pc;
