@@ -46,8 +46,12 @@ constexpr int OP_INVOKESPECIAL = 0xB7, OP_INVOKESTATIC = 0xB8, OP_INVOKEINTERFAC
 // value, 1 zero, 2 infinite, 3 NaN; its significand with the top bit at
 // 2^52, its binary exponent and significant bits); and whether the digit
 // loop's arithmetic wraps as java's 32-bit shortcut does.
-constexpr int MARK = 0, COUNT = 4, EXP = 8, FIRST = 12, SIGN = 16, KIND = 20, BINEXP = 24, SIGBITS = 28,
-              FRACT = 32, WRAP = 40, DIGITS = 44;
+// The digit routine's own variables come first (DIGITVARS bytes), where
+// the block lies early in the locals area and its loads are short.
+constexpr int DIGITVARS = 132;
+constexpr int MARK = DIGITVARS, COUNT = MARK + 4, EXP = MARK + 8, FIRST = MARK + 12, SIGN = MARK + 16,
+              KIND = MARK + 20, BINEXP = MARK + 24, SIGBITS = MARK + 28, FRACT = MARK + 32, WRAP = MARK + 40,
+              DIGITS = MARK + 44;
 constexpr int DIGITCOUNT = 32;
 constexpr int WORDS = DIGITS + 2 * DIGITCOUNT;
 
@@ -668,7 +672,8 @@ const Routine decoderoutine{"formatting: a double's or float's bits", "Rdecode",
 // SIGBITS hold, into DIGITS, COUNT, FIRST and EXP. Under the return address:
 // 1 for Double.toString's digits, 0 for Formatter's (which always takes a
 // second digit).
-void digitsbody(Translator& t, int b) {
+void digitsbody(Translator& t, int) {
+    const int b = formatword(t, 0);
     Code c{t, b, "Rdigits"};
     auto wrap = [&] { t.callroutine(wraproutine); };
     auto pow5 = [&] { t.callroutine(pow5routine); };
@@ -1188,7 +1193,7 @@ void digitsbody(Translator& t, int b) {
                "beyond the 64-bit shortcut");
 }
 
-const Routine digitsroutine{"formatting: a double's digits", "Rdigits", 132, 48, digitsbody};
+const Routine digitsroutine{"formatting: a double's digits", "Rdigits", 0, 48, digitsbody};
 
 // Appends digits from the int `from` up to `to`: a digit k outside 0 ..
 // COUNT - 1 is a 0.
@@ -1660,8 +1665,8 @@ void appendconversion(Translator& t, int pc, const std::string& shown, const Con
                 case 'C': callmaking(t, stringmaking('c'), full); return;
                 case 'Z': callmaking(t, stringmaking('z'), full); return;
                 case 'J': callmaking(t, stringmaking('l'), full); return;
-                case 'D': callmaking(t, stringmaking('d'), full); return;
-                case 'F': callmaking(t, stringmaking('F'), full); return;
+                case 'D': callmaking(t, formatdouble(t, 'd'), full); return;
+                case 'F': callmaking(t, formatdouble(t, 'F'), full); return;
                 default:
                     t.emit("i2l");
                     callmaking(t, stringmaking('l'), full);
@@ -1674,7 +1679,7 @@ void appendconversion(Translator& t, int pc, const std::string& shown, const Con
             if (type == 'F') t.emit("f2d", "", "a float is formatted as the double it widens to");
             t.pushint(c.precision < 0 ? 6 : c.precision, "the precision");
             t.emit(c.conv == 'e' ? "iconst_1" : "iconst_0", "", c.conv == 'e' ? "%e" : "%f");
-            callmaking(t, formatdouble(c.conv), full);
+            callmaking(t, formatdouble(t, 'f'), full);
             if (c.group && c.conv == 'f') callmaking(t, grouproutine, full);
             return;
         default: return;
@@ -1683,7 +1688,8 @@ void appendconversion(Translator& t, int pc, const std::string& shown, const Con
 
 }  // namespace
 
-const Routine& formatdouble(char which) {
+const Routine& formatdouble(Translator& t, char which) {
+    formatword(t, 0);  // taken now, early in the locals area
     return which == 'd' ? doubletextroutine : which == 'F' ? floattextroutine : formatfloatroutine;
 }
 
@@ -1742,12 +1748,38 @@ bool lowerformat(Translator& t, const JavaInstruction& ins) {
         t.comment("pop: printf's PrintStream, which was never pushed");
         return true;
     }
-    if (!top) return false;
-
     std::string_view owner, name, type;
     const bool invoke = op == OP_INVOKEVIRTUAL || op == OP_INVOKESTATIC || op == OP_INVOKESPECIAL || op == OP_INVOKEINTERFACE;
     if (invoke) t.cf.member(t.u2(pc + 1), owner, name, type);
     const std::string shown = std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type);
+    // String.valueOf, Double.toString and Float.toString of a double or float:
+    // java's text as a new String
+    if (op == OP_INVOKESTATIC && (!top || top->phase == 2) &&
+        (((owner == "java/lang/String" && name == "valueOf") ||
+          (owner == "java/lang/Double" && name == "toString") || (owner == "java/lang/Float" && name == "toString")) &&
+         (type == "(D)Ljava/lang/String;" || type == "(F)Ljava/lang/String;"))) {
+        const std::string l = t.label(pc) + "v";
+        Translator::Adding added(t, "a double's or float's text as a String");
+        const int kept = t.localsend;
+        t.localsend += 8;
+        if (t.localsend > HEAPEND)
+            t.fail("the methods' locals and a number's text take " + std::to_string(t.localsend) + " bytes; the locals area holds " +
+                   std::to_string(HEAPEND));
+        const bool isfloat = type[1] == 'F';
+        t.emitlocal(isfloat ? "fstore" : "dstore", kept, shown + ": the value kept");
+        callmaking(t, stringmaking('b'), l + "full", "a new String in the heap");
+        t.emitlocal(isfloat ? "fload" : "dload", kept, "");
+        callmaking(t, formatdouble(t, isfloat ? 'F' : 'd'), l + "full");
+        t.callroutine(stringmaking('f'), "its length word; its reference on the stack");
+        t.emit("goto", l + "made");
+        {
+            Translator::Adding stop(t, "the text's full heap", DebugInfo::AddedKind::check);
+            t.emitstop(l + "full", {"java.lang.OutOfMemoryError", std::string("Java heap space"), {}}, "the heap is full: OutOfMemoryError");
+        }
+        t.placelabel(l + "made");
+        return true;
+    }
+    if (!top) return false;
     if (top->phase == 2) {
         // the value's own code, but for its boxing and the store into the array
         if (op == OP_INVOKESTATIC && name == "valueOf" && nextpc(pc) < int(t.code.size()) &&

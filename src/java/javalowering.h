@@ -564,7 +564,7 @@ int stringmakingword(Translator&, char which);
 bool lowerformat(Translator&, const JavaInstruction&);
 // The routine that appends a double's %f ('f') or %e ('e') text of a
 // precision, and the text of Double.toString ('d') or Float.toString ('F').
-const Routine& formatdouble(char which);
+const Routine& formatdouble(Translator&, char which);
 // print/println of the String reference on top of the stack.
 void lowerstringprint(Translator&, bool newline, const std::string& note);
 // invokedynamic makeConcatWithConstants: printed at once by the print after
