@@ -1725,7 +1725,7 @@ bool lowerformat(Translator& t, const JavaInstruction& ins) {
         t.comment(std::string(ins.name) + " \"" + quotable(stringtext(u), 60) + "\": a format, read by the translation");
         return true;
     }
-    if (isconstpush(pc) && isobjectarray(nextpc(pc)) && (!top || top->phase == 2)) {
+    if (t.pendingformat && isconstpush(pc) && isobjectarray(nextpc(pc))) {
         t.formatcount = constvalue(pc);
         t.comment(std::string(ins.name) + ": the count of the values formatted");
         return true;
