@@ -1853,8 +1853,16 @@ bool lowerformat(Translator& t, const JavaInstruction& ins) {
     }
     if (objects && t.plans[size_t(t.current)].recursive)
         t.refuse(pc, shown, "formatting objects in a method that may recurse is");
-    const int block = t.localsend;
-    t.localsend += bytes;
+    // Without objects nothing runs between the values' stores and their
+    // use, so they share the block a concatenation keeps its pieces in.
+    int block = t.localsend;
+    if (!objects && bytes <= t.concatbytes) block = t.concatblock;
+    else if (!objects) {
+        t.concatblock = block;
+        t.concatbytes = bytes;
+        t.localsend += bytes;
+    } else
+        t.localsend += bytes;
     if (t.localsend > HEAPEND)
         t.fail("the methods' locals and a format's values take " + std::to_string(t.localsend) + " bytes; the locals area holds " +
                std::to_string(HEAPEND));
