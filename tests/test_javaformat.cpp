@@ -186,11 +186,12 @@ std::vector<uint64_t> doubles(long count) {
     return out;
 }
 
-// Where java's generator needs big integers, for the test of the stops:
-// below about 10^-2 and from 2^62 up (no double in between stops).
+// Where java's generator needs more than 128-bit integers, for the test
+// of the stops: below about 10^-19 and from about 10^35 up (no double in
+// between stops).
 bool bigpath(double d) {
     double a = std::fabs(d);
-    return a != 0 && !std::isinf(a) && !std::isnan(a) && (a < 0.02 || a >= 4.6e18);
+    return a != 0 && !std::isinf(a) && !std::isnan(a) && (a < 1e-19 || a >= 1e35);
 }
 
 void expectjava(const Sweep& s, long count) {
@@ -245,7 +246,7 @@ TEST(JavaFormat, TheBigNumberPathStopsByName) {
     NEED_JDK();
     TempDir dir;
     std::ofstream(dir.path + "/Tiny.java") << "public class Tiny {\n  public static void main(String[] a) {\n"
-                                              "    double x = 0.001;\n    System.out.println(\"ok \" + 0.25);\n"
+                                              "    double x = 1e-30;\n    System.out.println(\"ok \" + 0.25);\n"
                                               "    String s = \"x = \" + x;\n    System.out.println(s);\n  }\n}\n";
     Outcome c = runcommand(JAVAC, {"-d", dir.path, dir.path + "/Tiny.java"});
     ASSERT_EQ(c.status, 0) << c.err;
@@ -255,7 +256,7 @@ TEST(JavaFormat, TheBigNumberPathStopsByName) {
     EXPECT_EQ(r.out, "ok 0.25\n");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
               "Exception in thread \"main\" java.lang.UnsupportedOperationException: the digits of this double need "
-              "java's big-number arithmetic, which jvmstep does not have");
+              "java's big-number arithmetic beyond 128 bits, which jvmstep does not have");
     EXPECT_EQ(r.status, 1);
 }
 

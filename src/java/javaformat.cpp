@@ -46,14 +46,20 @@ constexpr int OP_INVOKESPECIAL = 0xB7, OP_INVOKESTATIC = 0xB8, OP_INVOKEINTERFAC
 // value, 1 zero, 2 infinite, 3 NaN; its significand with the top bit at
 // 2^52, its binary exponent and significant bits); and whether the digit
 // loop's arithmetic wraps as java's 32-bit shortcut does.
-// The digit routine's own variables come first (DIGITVARS bytes), where
-// the block lies early in the locals area and its loads are short.
-constexpr int DIGITVARS = 132;
-constexpr int MARK = DIGITVARS, COUNT = MARK + 4, EXP = MARK + 8, FIRST = MARK + 12, SIGN = MARK + 16,
-              KIND = MARK + 20, BINEXP = MARK + 24, SIGBITS = MARK + 28, FRACT = MARK + 32, WRAP = MARK + 40,
-              DIGITS = MARK + 44;
+// The routines' variables lie here too, early in the locals area where a
+// load is short (the digit routine's first, the most used): those that
+// never run while another of them is active share a region. DV: the digit
+// routine's, and the decoding's (done before the digits) and the integer
+// pieces' routines' (run between conversions); LEAF: the routines that call
+// none of these; TOP: the text routines; BIG: the 128-bit digit steps.
+constexpr int DV = 0, DIGITVARS = 132;
+constexpr int LEAF = DV + DIGITVARS, LEAFBYTES = 28, TOP = LEAF + LEAFBYTES, TOPBYTES = 24;
+constexpr int MARK = TOP + TOPBYTES, COUNT = MARK + 4, EXP = MARK + 8, FIRST = MARK + 12, SIGN = MARK + 16,
+              KIND = MARK + 20, BINEXP = MARK + 24, SIGBITS = MARK + 28, FRACT = MARK + 32, WRAP = MARK + 40;
+constexpr int DIGITS = MARK + 44;
 constexpr int DIGITCOUNT = 32;
-constexpr int WORDS = DIGITS + 2 * DIGITCOUNT;
+constexpr int BIG = DIGITS + 2 * DIGITCOUNT, BIGBYTES = 92;
+constexpr int WORDS = BIG + BIGBYTES;
 
 int formatword(Translator& t, int which) {
     if (t.formatwords < 0) {
@@ -134,7 +140,8 @@ int cursor(Translator& t) { return stringmakingword(t, 'c'); }
 
 // Moves the units from word 4 up to word 8 (addresses, the end excluded)
 // up by word 12 bytes, the last first, so that the ranges may overlap.
-void moveupbody(Translator& t, int b) {
+void moveupbody(Translator& t, int) {
+    const int b = formatword(t, LEAF);
     Vars v{t, b};
     const std::string l = "Rmoveup";
     t.emitlocal("astore", b, "the return address");
@@ -160,7 +167,7 @@ void moveupbody(Translator& t, int b) {
     t.emit("ret");
 }
 
-const Routine moveup{"formatting: units moved up", "Rmoveup", 16, 8, moveupbody};
+const Routine moveup{"formatting: units moved up", "Rmoveup", 0, 8, moveupbody};
 
 // `count` copies of the char on top appended (word 4 the char, word 8 the count).
 void appendcopies(Translator& t, const Vars& v, const std::string& l, const std::string& full) {
@@ -177,7 +184,8 @@ void appendcopies(Translator& t, const Vars& v, const std::string& l, const std:
 // A width: the piece from the mark to the cursor padded to `width` units
 // with spaces on the left (mode 0), on the right (1), or with zeros after
 // its sign (2; spaces for NaN and Infinity, as java).
-void padbody(Translator& t, int b) {
+void padbody(Translator& t, int) {
+    const int b = formatword(t, DV);
     Vars v{t, b};
     const std::string l = "Rpad";
     const int mark = formatword(t, MARK);
@@ -250,7 +258,7 @@ void padbody(Translator& t, int b) {
     returnfull(t, b, l + "full");
 }
 
-const Routine padroutine{"formatting: a width", "Rpad", 28, 40, padbody};
+const Routine padroutine{"formatting: a width", "Rpad", 0, 40, padbody};
 
 bool digitcheck(Translator& t, const Vars& v, int word, const std::string& notdigit) {
     v.load(word);
@@ -265,7 +273,8 @@ bool digitcheck(Translator& t, const Vars& v, int word, const std::string& notdi
 
 // The ',' flag: the integer digits of the piece from the mark grouped by
 // threes with commas (the English locale's grouping).
-void groupbody(Translator& t, int b) {
+void groupbody(Translator& t, int) {
+    const int b = formatword(t, DV);
     Vars v{t, b};
     const std::string l = "Rgroup";
     const int mark = formatword(t, MARK);
@@ -364,12 +373,13 @@ void groupbody(Translator& t, int b) {
     returnfull(t, b, l + "full");
 }
 
-const Routine grouproutine{"formatting: ',' grouping", "Rgroup", 28, 48, groupbody};
+const Routine grouproutine{"formatting: ',' grouping", "Rgroup", 0, 48, groupbody};
 
 // %x and %X: the long under the int `letters` ('a' - 10 or 'A' - 10) in
 // hexadecimal, from its highest nonzero digit (an int comes masked to its
 // 32 bits).
-void hexbody(Translator& t, int b) {
+void hexbody(Translator& t, int) {
+    const int b = formatword(t, DV);
     Vars v{t, b};
     const std::string l = "Rhex";
     keepreturnaddress(t, b);
@@ -413,11 +423,12 @@ void hexbody(Translator& t, int b) {
     returnfull(t, b, l + "full");
 }
 
-const Routine hexroutine{"formatting: %x", "Rhex", 20, 48, hexbody};
+const Routine hexroutine{"formatting: %x", "Rhex", 0, 48, hexbody};
 
 // printf's text: the units made from the String's start to the cursor
 // printed, and the heap left as it was (the String is never finished).
-void printmadebody(Translator& t, int b) {
+void printmadebody(Translator& t, int) {
+    const int b = formatword(t, DV);
     Vars v{t, b};
     const std::string l = "Rprintmade";
     t.emitlocal("astore", b, "the return address");
@@ -439,7 +450,7 @@ void printmadebody(Translator& t, int b) {
     t.emit("ret");
 }
 
-const Routine printmade{"printf's text printed", "Rprintmade", 8, 12, printmadebody};
+const Routine printmade{"printf's text printed", "Rprintmade", 0, 12, printmadebody};
 
 // ---- a double's and a float's decimal digits, as java's own generator
 // (FloatingDecimal of JDK 17) gives them: the same scaled integers, the same
@@ -514,7 +525,8 @@ const std::vector<uint16_t> n5bitstable = {0,  3,  5,  7,  10, 12, 14, 17, 19, 2
                                            33, 35, 38, 40, 42, 45, 47, 49, 52, 54, 56, 59, 61};
 
 // 5^k as a long, for the int k under the return address.
-void pow5body(Translator& t, int b) {
+void pow5body(Translator& t, int) {
+    const int b = formatword(t, LEAF);
     Code c{t, b, "Rpow5"};
     t.emitlocal("astore", b, "the return address");
     c.is(4);
@@ -530,11 +542,12 @@ void pow5body(Translator& t, int b) {
     c.ret();
 }
 
-const Routine pow5routine{"formatting: a power of 5", "Rpow5", 8, 16, pow5body};
+const Routine pow5routine{"formatting: a power of 5", "Rpow5", 0, 16, pow5body};
 
 // The long under the return address, wrapped to an int and back when the
 // digit loop takes java's 32-bit shortcut (whose comparisons rely on it).
-void wrapbody(Translator& t, int b) {
+void wrapbody(Translator& t, int) {
+    const int b = formatword(t, LEAF);
     Code c{t, b, "Rwrap"};
     t.emitlocal("astore", b, "the return address");
     c.js(4);
@@ -547,11 +560,12 @@ void wrapbody(Translator& t, int b) {
     c.ret();
 }
 
-const Routine wraproutine{"formatting: the 32-bit shortcut's wrap", "Rwrap", 12, 16, wrapbody};
+const Routine wraproutine{"formatting: the 32-bit shortcut's wrap", "Rwrap", 0, 16, wrapbody};
 
 // The bits of a double (kind 0) or of a float (kind 1, its 32 bits in a
 // long) into the words SIGN, KIND, FRACT, BINEXP and SIGBITS.
-void decodebody(Translator& t, int b) {
+void decodebody(Translator& t, int) {
+    const int b = formatword(t, DV);
     Code c{t, b, "Rdecode"};
     t.emitlocal("astore", b, "the return address");
     c.is(4);
@@ -666,14 +680,376 @@ void decodebody(Translator& t, int b) {
     c.ret();
 }
 
-const Routine decoderoutine{"formatting: a double's or float's bits", "Rdecode", 52, 40, decodebody};
+const Routine decoderoutine{"formatting: a double's or float's bits", "Rdecode", 0, 40, decodebody};
+
+// ---- java's big-integer path, on 128-bit integers: a value's B, S, M and
+// ten times S as pairs of longs (the high half, then the low half, at an
+// address of the locals area), enough for every double from about 10^-20 to
+// 10^36 (the rest stops by name). The routines take the addresses of their
+// operands, so that one routine serves every one of them.
+
+constexpr int64_t LOW32 = 0xFFFFFFFFll;
+
+// The long at the address in word `word` (plus `plus`) pushed, or stored.
+void longat(const Code& c, int word, int plus = 0) {
+    c.i(word);
+    if (plus) {
+        c.n(plus);
+        c.e("iadd");
+    }
+    elementat(c.t);
+    c.e("laload");
+}
+
+void longto(const Code& c, int word, int plus, const std::function<void()>& value) {
+    c.i(word);
+    if (plus) {
+        c.n(plus);
+        c.e("iadd");
+    }
+    elementat(c.t);
+    value();
+    c.e("lastore");
+}
+
+// x *= k (the address x under the int k, k at most 10).
+void mul128body(Translator& t, int) {
+    const int b = formatword(t, LEAF);
+    Code c{t, b, "Rmul128"};
+    t.emitlocal("astore", b, "the return address");
+    c.is(4);
+    c.is(8);
+    longat(c, 8, 8);
+    c.n(32);
+    c.shift("lshr");
+    c.ln(LOW32);
+    c.e("land", "", "the low half's upper 32 bits");
+    c.i(4);
+    c.e("i2l");
+    c.e("lmul");
+    longat(c, 8, 8);
+    c.ln(LOW32);
+    c.e("land", "", "and its lower 32 bits, times k");
+    c.i(4);
+    c.e("i2l");
+    c.e("lmul");
+    c.n(32);
+    c.shift("lshr");
+    c.e("ladd");
+    c.n(32);
+    c.shift("lshr");
+    c.js(12);  // the carry into the high half
+    longto(c, 8, 0, [&] {
+        longat(c, 8);
+        c.i(4);
+        c.e("i2l");
+        c.e("lmul");
+        c.j(12);
+        c.e("ladd");
+    });
+    longto(c, 8, 8, [&] {
+        longat(c, 8, 8);
+        c.i(4);
+        c.e("i2l");
+        c.e("lmul");
+    });
+    c.ret();
+}
+
+const Routine mul128{"formatting: 128 bits times a digit", "Rmul128", 0, 24, mul128body};
+
+// x <<= n (the address x under the int n), 32 bits at most a time.
+void shl128body(Translator& t, int) {
+    const int b = formatword(t, LEAF);
+    Code c{t, b, "Rshl128"};
+    t.emitlocal("astore", b, "the return address");
+    c.is(4);
+    c.is(8);
+    c.at("loop");
+    c.i(4);
+    c.zero("le", "done");
+    c.i(4);
+    c.n(32);
+    c.go("if_icmple", "some");
+    c.n(32);
+    c.go("goto", "take");
+    c.at("some");
+    c.i(4);
+    c.at("take");
+    c.is(12);  // k bits this time
+    longto(c, 8, 0, [&] {
+        longat(c, 8);
+        c.i(12);
+        c.shift("lshl");
+        longat(c, 8, 8);
+        c.n(64);
+        c.i(12);
+        c.e("isub");
+        c.shift("lshr");
+        c.e("lconst_1");
+        c.i(12);
+        c.shift("lshl");
+        c.e("lconst_1");
+        c.e("lsub");
+        c.e("land", "", "the low half's top k bits");
+        c.e("lor");
+    });
+    longto(c, 8, 8, [&] {
+        longat(c, 8, 8);
+        c.i(12);
+        c.shift("lshl");
+    });
+    c.i(4);
+    c.i(12);
+    c.e("isub");
+    c.is(4);
+    c.go("goto", "loop");
+    c.at("done");
+    c.ret();
+}
+
+const Routine shl128{"formatting: 128 bits shifted", "Rshl128", 0, 24, shl128body};
+
+// The sign of x - y (the addresses x under y), as lcmp gives it: the high
+// halves as signed longs (they stay below 2^63), the low ones unsigned.
+void cmp128body(Translator& t, int) {
+    const int b = formatword(t, LEAF);
+    Code c{t, b, "Rcmp128"};
+    t.emitlocal("astore", b, "the return address");
+    c.is(4);
+    c.is(8);
+    longat(c, 8);
+    longat(c, 4);
+    c.e("lcmp");
+    c.e("dup");
+    c.zero("ne", "done");
+    c.e("pop2");
+    auto unsignedlow = [&](int word) {
+        longat(c, word, 8);
+        c.ln(INT64_MIN);
+        c.e("lxor", "", "unsigned, as a signed compare sees it");
+    };
+    unsignedlow(8);
+    unsignedlow(4);
+    c.e("lcmp");
+    c.at("done");
+    c.ret();
+}
+
+const Routine cmp128{"formatting: 128 bits compared", "Rcmp128", 0, 40, cmp128body};
+
+// x += y (sign 1) or x -= y (sign -1): the address x under y under the sign.
+void add128body(Translator& t, int) {
+    const int b = formatword(t, LEAF);
+    Code c{t, b, "Radd128"};
+    t.emitlocal("astore", b, "the return address");
+    c.is(4);   // y
+    c.is(8);   // x
+    c.is(12);  // the sign
+    longat(c, 8, 8);
+    c.js(16);  // x's low half before
+    longto(c, 8, 8, [&] {
+        c.j(16);
+        longat(c, 4, 8);
+        c.i(12);
+        c.e("i2l");
+        c.e("lmul");
+        c.e("ladd");
+    });
+    // the carry: an unsigned sum below x's low half (a difference above it)
+    longat(c, 8, 8);
+    c.ln(INT64_MIN);
+    c.e("lxor");
+    c.j(16);
+    c.ln(INT64_MIN);
+    c.e("lxor");
+    c.e("lcmp");
+    c.i(12);
+    c.e("imul");
+    c.is(24);  // -1: a carry (borrow)
+    longto(c, 8, 0, [&] {
+        longat(c, 8);
+        longat(c, 4);
+        c.i(12);
+        c.e("i2l");
+        c.e("lmul");
+        c.e("ladd");
+        c.i(24);
+        c.zero("ge", "nocarry");
+        c.i(12);
+        c.e("i2l");
+        c.e("ladd");
+        c.at("nocarry");
+    });
+    c.ret();
+}
+
+const Routine add128{"formatting: 128 bits added", "Radd128", 0, 40, add128body};
+
+// The digits by java's big-integer steps, from where the digit routine
+// found the 64-bit shortcut too small: its variables (at `d`) give the
+// powers of 2 and 5 of B, S and M and the exponent, and it reads back low,
+// high and the last comparison for its final rounding.
+void bigbody(Translator& t, int) {
+    const int r = formatword(t, BIG);
+    Code c{t, r, "Rbig"};
+    const int d = formatword(t, DV);
+    constexpr int B = 4, S = 20, M = 36, T = 52, X = 68, Q = 84, N = 88;
+    auto dv = [&](int k) { t.emitlocal("iload", d + k, ""); };
+    auto dvs = [&](int k) { t.emitlocal("istore", d + k, ""); };
+    auto addr = [&](int reg) { c.n(r + reg); };
+    auto set = [&](int reg, const std::function<void()>& low) {
+        c.e("lconst_0");
+        c.js(reg);
+        low();
+        c.js(reg + 8);
+    };
+    auto copy = [&](int to, int from) {
+        for (int h : {0, 8}) {
+            c.j(from + h);
+            c.js(to + h);
+        }
+    };
+    auto mul = [&](int reg, int k) {
+        addr(reg);
+        c.n(k);
+        t.callroutine(mul128);
+    };
+    auto mulpow5 = [&](int reg, int count, const std::string& k) {
+        dv(count);
+        c.is(N);
+        c.at(k);
+        c.i(N);
+        c.zero("le", k + "done");
+        mul(reg, 5);
+        inc(t, r + N, -1);
+        c.go("goto", k);
+        c.at(k + "done");
+    };
+    auto shl = [&](int reg, const std::function<void()>& count) {
+        addr(reg);
+        count();
+        t.callroutine(shl128);
+    };
+    auto cmp = [&](int x, int y) {
+        addr(x);
+        addr(y);
+        t.callroutine(cmp128);
+    };
+    auto add = [&](int x, int y, int sign) {
+        c.n(sign);
+        addr(x);
+        addr(y);
+        t.callroutine(add128);
+    };
+    // q = B / S by subtraction (q is a digit), then B = 10 (B - q S)
+    auto quotient = [&](const std::string& k) {
+        c.e("iconst_0");
+        c.is(Q);
+        c.at(k);
+        cmp(B, S);
+        c.go("iflt", k + "done");
+        add(B, S, -1);
+        inc(t, r + Q, 1);
+        c.go("goto", k);
+        c.at(k + "done");
+        mul(B, 10);
+    };
+    // low = B < M, high = B + M >= 10 S (here equality counts as high)
+    auto bounds = [&](const std::string& k) {
+        c.e("iconst_0");
+        dvs(100);
+        c.e("iconst_0");
+        dvs(104);
+        cmp(B, M);
+        c.go("ifge", k + "notlow");
+        c.e("iconst_1");
+        dvs(100);
+        c.at(k + "notlow");
+        copy(X, B);
+        add(X, M, 1);
+        cmp(X, T);
+        c.go("iflt", k + "nothigh");
+        c.e("iconst_1");
+        dvs(104);
+        c.at(k + "nothigh");
+    };
+    auto pushdigit = [&] {
+        c.f(COUNT);
+        c.digitaddress();
+        elementat(t);
+        c.i(Q);
+        c.e("i2c");
+        c.e("castore", "", "the digit");
+        inc(t, formatword(t, COUNT), 1);
+    };
+
+    t.emitlocal("astore", r, "the return address");
+    set(S, [&] { c.e("lconst_1"); });
+    mulpow5(S, 48, "s5");
+    shl(S, [&] { dv(52); });
+    copy(T, S);
+    mul(T, 10);
+    set(M, [&] { c.e("lconst_1"); });
+    mulpow5(M, 56, "m5");
+    set(B, [&] { t.emitlocal("lload", d + 16, "the significand"); });
+    mulpow5(B, 56, "b5");
+    shl(B, [&] { dv(44); });
+    mul(M, 10);
+    shl(M, [&] { dv(60); });
+    quotient("q1");
+    bounds("first");
+    c.i(Q);
+    c.zero("ne", "firstdigit");
+    dv(104);
+    c.zero("ne", "firstdigit");
+    inc(t, d + 36, -1);
+    c.go("goto", "forced");
+    c.at("firstdigit");
+    pushdigit();
+    c.at("forced");
+    dv(4);
+    c.zero("eq", "second");
+    dv(36);
+    c.n(-3);
+    c.go("if_icmplt", "second");
+    dv(36);
+    c.n(8);
+    c.go("if_icmplt", "loop");
+    c.at("second");
+    c.e("iconst_0");
+    dvs(100);
+    c.e("iconst_0");
+    dvs(104);
+    c.at("loop");
+    dv(100);
+    c.zero("ne", "stopped");
+    dv(104);
+    c.zero("ne", "stopped");
+    c.f(COUNT);
+    c.n(DIGITCOUNT);
+    c.go("if_icmpge", "stopped");
+    quotient("q");
+    mul(M, 10);
+    bounds("next");
+    pushdigit();
+    c.go("goto", "loop");
+    c.at("stopped");
+    shl(B, [&] { c.e("iconst_1"); });
+    cmp(B, T);
+    c.e("i2l");
+    t.emitlocal("lstore", d + 112, "how 2B stands to 10 S");
+    c.ret();
+}
+
+const Routine bigroutine{"formatting: a double's digits on 128 bits", "Rbig", 0, 72, bigbody};
 
 // The digits of the finite nonzero value the words FRACT, BINEXP and
 // SIGBITS hold, into DIGITS, COUNT, FIRST and EXP. Under the return address:
 // 1 for Double.toString's digits, 0 for Formatter's (which always takes a
 // second digit).
 void digitsbody(Translator& t, int) {
-    const int b = formatword(t, 0);
+    const int b = formatword(t, DV);
     Code c{t, b, "Rdigits"};
     auto wrap = [&] { t.callroutine(wraproutine); };
     auto pow5 = [&] { t.callroutine(pow5routine); };
@@ -1116,6 +1492,7 @@ void digitsbody(Translator& t, int) {
     c.e("lsub");
     wrap();
     c.js(112);
+    c.at("rounding");
     c.i(36);
     c.e("iconst_1");
     c.e("iadd");
@@ -1187,9 +1564,17 @@ void digitsbody(Translator& t, int) {
     c.at("end");
     c.ret();
     c.at("big");
+    c.i(108);
+    c.n(120);
+    c.go("if_icmpge", "bigstop");
+    c.i(128);
+    c.n(120);
+    c.go("if_icmpge", "bigstop");
+    t.callroutine(bigroutine, "java's big-integer steps, on 128 bits");
+    c.go("goto", "rounding");
     t.emitstop(c.l + "bigstop",
                {"java.lang.UnsupportedOperationException",
-                std::string("the digits of this double need java's big-number arithmetic, which jvmstep does not have"), {}},
+                std::string("the digits of this double need java's big-number arithmetic beyond 128 bits, which jvmstep does not have"), {}},
                "beyond the 64-bit shortcut");
 }
 
@@ -1197,7 +1582,8 @@ const Routine digitsroutine{"formatting: a double's digits", "Rdigits", 0, 48, d
 
 // Appends digits from the int `from` up to `to`: a digit k outside 0 ..
 // COUNT - 1 is a 0.
-void digitsoutbody(Translator& t, int b) {
+void digitsoutbody(Translator& t, int) {
+    const int b = formatword(t, LEAF);
     Code c{t, b, "Rdigitsout"};
     keepreturnaddress(t, b);
     c.is(8);
@@ -1228,12 +1614,13 @@ void digitsoutbody(Translator& t, int b) {
     returnfull(t, b, c.l + "full");
 }
 
-const Routine digitsout{"formatting: digits appended", "Rdigitsout", 12, 36, digitsoutbody};
+const Routine digitsout{"formatting: digits appended", "Rdigitsout", 0, 36, digitsoutbody};
 
 // Formatter's rounding at digit r (the int under the return address): half
 // up, from the digits as the generator left them; the digits from r on
 // become zeros (COUNT shrinks), a carry past the first leaves "1" a place up.
-void roundbody(Translator& t, int b) {
+void roundbody(Translator& t, int) {
+    const int b = formatword(t, LEAF);
     Code c{t, b, "Rround"};
     t.emitlocal("astore", b, "the return address");
     c.is(4);
@@ -1294,7 +1681,7 @@ void roundbody(Translator& t, int b) {
     c.ret();
 }
 
-const Routine roundroutine{"formatting: rounding half up", "Rround", 12, 12, roundbody};
+const Routine roundroutine{"formatting: rounding half up", "Rround", 0, 12, roundbody};
 
 // Appends the char c.
 void ch(const Code& c, int u) {
@@ -1410,7 +1797,8 @@ void numbertextbody(Translator& t, int b, int kind, const char* label) {
     returnfull(t, b, c.l + "full");
 }
 
-void doubletextbody(Translator& t, int b) {
+void doubletextbody(Translator& t, int) {
+    const int b = formatword(t, TOP);
     t.emitlocal("astore", b + 2, "");
     t.emitlocal("dstore", b + 4, "the double's bits, read back as a long");
     t.emitlocal("lload", b + 4, "");
@@ -1418,7 +1806,8 @@ void doubletextbody(Translator& t, int b) {
     numbertextbody(t, b, 0, "Rdoubletext");
 }
 
-void floattextbody(Translator& t, int b) {
+void floattextbody(Translator& t, int) {
+    const int b = formatword(t, TOP);
     t.emitlocal("astore", b + 2, "");
     t.emitlocal("fstore", b + 4, "the float's bits, read back as an int");
     t.emitlocal("iload", b + 4, "");
@@ -1429,13 +1818,14 @@ void floattextbody(Translator& t, int b) {
     numbertextbody(t, b, 1, "Rfloattext");
 }
 
-const Routine doubletextroutine{"String making: a double", "Rdoubletext", 16, 120, doubletextbody};
-const Routine floattextroutine{"String making: a float", "Rfloattext", 16, 120, floattextbody};
+const Routine doubletextroutine{"String making: a double", "Rdoubletext", 0, 120, doubletextbody};
+const Routine floattextroutine{"String making: a float", "Rfloattext", 0, 120, floattextbody};
 
 // %f (the int `sci` 0) and %e (1) of a double at a precision, as java's
 // Formatter writes them: the generator's digits rounded half up at the
 // precision, then d.ddd or d.ddde±nn.
-void formatfloatbody(Translator& t, int b) {
+void formatfloatbody(Translator& t, int) {
+    const int b = formatword(t, TOP);
     Code c{t, b, "Rformatfloat"};
     keepreturnaddress(t, b);
     c.is(4);
@@ -1522,7 +1912,7 @@ void formatfloatbody(Translator& t, int b) {
     returnfull(t, b, c.l + "full");
 }
 
-const Routine formatfloatroutine{"formatting: %f and %e", "Rformatfloat", 24, 140, formatfloatbody};
+const Routine formatfloatroutine{"formatting: %f and %e", "Rformatfloat", 0, 140, formatfloatbody};
 
 // ---- the format string
 
