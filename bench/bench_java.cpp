@@ -287,10 +287,10 @@ int main(int argc, char** argv) {
                     run, 1e3 / run, (1e3 / run) > 0 ? (steps / seconds / 1e6) / (1e3 / run) : 0.0);
     const Compiled formatting = compile(dir, "FmtBench",
         "public class FmtBench {\n  public static void main(String[] a) {\n"
-        "    double[] vs = {0.125, 3.14159, -2.5, 1234.5678, 1e7, 0.1, 99.995, 42, 1.0 / 3, 123456789.123, 2.5e-2, 6.02e16};\n"
+        "    double[] vs = {0.125, 3.14159, -2.5, 1234.5678, 1e7, 0.1, 99.995, 42, 1.0 / 3, 123456789.123, 0.001, 1.0E-5, 1.2345678912345e25};\n"
         "    for (double v : vs) {\n"
-        "      String s = String.format(\"%s|%.2f|%e|%,10.3f|%-8d|%x\", v, v, v, v, (int) v, (int) v);\n"
-        "      String t = \"\" + (float) v;\n    }\n  }\n}\n");
+        "      String s = String.format(\"%s|%.2f|%e|%,10.3f\", v, v, v, v);\n"
+        "    }\n  }\n}\n");
     JavaOptions fmtoptions;
     fmtoptions.classname = "FmtBench.class";
     JavaTranslation fmt = translatejava(formatting.bytes, fmtoptions);
