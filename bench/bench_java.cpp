@@ -10,6 +10,9 @@
 //                             corpus program MathManyRoots: every step with
 //                             drawing and the step hook off, recorded in the
 //                             history, and the test for a halt;
+// then the formatting routines' steps per call (median and worst, each call
+// with the routines it calls) over a program that formats doubles, ints and
+// floats with String.format and concatenation;
 // and after them `jvmstep --output` of the same image as a whole process
 // (median of RUNS runs), its steps counted on the core first: its steps a
 // second against RunForward's.
@@ -158,6 +161,43 @@ uint64_t stepstohalt(const std::vector<uint8_t>& image) {
     return 0;
 }
 
+// The steps of each call of a routine of the translation's, the routines it
+// calls included: a jsr to a routine's entry starts a call, the ret that
+// comes back ends it.
+void routinesteps(const JavaTranslation& t) {
+    std::map<int, std::string> entries;
+    for (const DebugInfo::Added& a : t.map.added)
+        if (a.kind == DebugInfo::AddedKind::routine && !entries.count(a.code.first)) {
+            bool first = true;  // a routine's first range starts at its entry
+            for (const auto& [at, name] : entries)
+                if (name == a.name) first = false;
+            if (first) entries[a.code.first] = a.name;
+        }
+    std::map<std::string, std::vector<uint64_t>> calls;
+    std::vector<std::pair<std::string, uint64_t>> active;
+    JVM m;
+    m.loadimage(t.image.data());
+    Hookless quiet(m);
+    for (uint64_t n = 0; n < 100000000; ++n) {
+        const uint8_t* b = m.loadedfile;
+        const int op = b[m.pc];
+        if (op == 0xA8) {  // jsr
+            auto e = entries.find(b[m.pc + 1] << 8 | b[m.pc + 2]);
+            if (e != entries.end()) active.push_back({e->second, n});
+        } else if (op == 0xA9 && !active.empty()) {  // ret
+            calls[active.back().first].push_back(n - active.back().second + 1);
+            active.pop_back();
+        }
+        if (m.step() || m.halted()) break;
+    }
+    std::printf("\nSteps per call of the formatting's routines (the routines each calls included):\n");
+    for (auto& [name, v] : calls) {
+        std::sort(v.begin(), v.end());
+        std::printf("  %-44s %6zu calls  median %6llu  worst %6llu\n", name.c_str(), v.size(),
+                    static_cast<unsigned long long>(v[v.size() / 2]), static_cast<unsigned long long>(v.back()));
+    }
+}
+
 // As the debugger's run does: each step recorded; from the start again at the halt.
 void RunForward(benchmark::State& state) {
     JVM m;
@@ -251,6 +291,17 @@ int main(int argc, char** argv) {
     if (run > 0)
         std::printf("R's run forward on the same program: %.1f ns a step, %.1f million steps/s; --output / R: %.2fx\n",
                     run, 1e3 / run, (1e3 / run) > 0 ? (steps / seconds / 1e6) / (1e3 / run) : 0.0);
+    const Compiled formatting = compile(dir, "FmtBench",
+        "public class FmtBench {\n  public static void main(String[] a) {\n"
+        "    double[] vs = {0.125, 3.14159, -2.5, 1234.5678, 1e7, 0.1, 99.995, 42, 1.0 / 3, 123456789.123, 0.001, 1.0E-5, 1.2345678912345e25};\n"
+        "    for (double v : vs) {\n"
+        "      String s = String.format(\"%s|%.2f|%e|%,10.3f\", v, v, v, v);\n"
+        "    }\n  }\n}\n");
+    JavaOptions fmtoptions;
+    fmtoptions.classname = "FmtBench.class";
+    JavaTranslation fmt = translatejava(formatting.bytes, fmtoptions);
+    if (fmt.ok()) routinesteps(fmt);
+    else std::printf("the formatting program did not translate: %s\n", fmt.error.c_str());
     benchmark::Shutdown();
     fs::remove_all(dir);
     return 0;

@@ -453,6 +453,23 @@ public:
     std::vector<int> indexvalues;  // the words an index's exception message is made of
     std::vector<bool> thrown;  // of each class: the program may make an object of it that is thrown
 
+    // ---- formatting (javaformat.cpp): the Object[] of printf's and
+    // String.format's values, seen through while javac's code fills it
+    // (innermost last: a value may be formatted itself).
+    struct FormatArgs {
+        std::optional<std::vector<uint16_t>> format;  // the constant format before it
+        int count = 0;
+        int pc = 0;
+        int phase = 0;    // 0: a value's dup or the call next, 1: its index, 2: its code
+        char boxed = 0;   // the primitive a valueOf has just boxed
+        std::vector<char> types;  // of the values so far (L: a reference)
+    };
+    std::vector<FormatArgs> formatargs;
+    std::optional<std::vector<uint16_t>> pendingformat;
+    int formatcount = -1;  // the count pushed just before the anewarray
+    int formatpop = -1;    // the pc of the pop of printf's PrintStream
+    int formatwords = -1;
+
 private:
     const JavaOptions& options;
     std::string filename;
@@ -579,6 +596,15 @@ std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_v
 bool lowernewstring(Translator&, const JavaInstruction&);
 bool lowerstringconstructor(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                             std::string_view type);
+// The locals offset of the String making's words: 's' the String being
+// made, 'c' the cursor (where its next unit goes).
+int stringmakingword(Translator&, char which);
+// The parts of javac's printf and String.format code (javaformat.cpp):
+// false when the instruction is none of them.
+bool lowerformat(Translator&, const JavaInstruction&);
+// The routine that appends a double's %f ('f') or %e ('e') text of a
+// precision, and the text of Double.toString ('d') or Float.toString ('F').
+const Routine& formatdouble(Translator&, char which);
 // print/println of the String reference on top of the stack.
 void lowerstringprint(Translator&, bool newline, const std::string& note);
 // invokedynamic makeConcatWithConstants: printed at once by the print after

@@ -692,9 +692,12 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
 bool javaplainarray(const Translator& t, int pc, int depth) { return isarray(t, javapusher(t, pc, depth)); }
 
 const Routine& stringmaking(char which) {
+    if (which == 'z') return appendboolean;
     return which == 'b' ? beginroutine : which == 's' ? appendstring : which == 'c' ? appendchar
          : which == 'e' ? equalsroutine : which == 'h' ? hashroutine : which == 'l' ? appendlong : finishroutine;
 }
+
+int stringmakingword(Translator& t, char which) { return words(t) + (which == 's' ? START : CURSOR); }
 
 void lowerstringprint(Translator& t, bool newline, const std::string& note) {
     t.callroutine(printstring, note + ": the translation's routine prints it");
@@ -766,13 +769,6 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
                          t.pendingprints > 0 && t.cf.member(t.u2(next + 1), owner, pname, ptype) &&
                          owner == "java/io/PrintStream" && (pname == "println" || pname == "print") &&
                          ptype == "(Ljava/lang/String;)V";
-    if (!printed)
-        for (size_t a = 0; a < types.size(); ++a)
-            if (types[a] == 'F' || types[a] == 'D')
-                t.refuse(pc, shown,
-                         "a " + typename_(types[a]) + " kept in a String (a concatenation not printed at once, piece " +
-                             std::to_string(a + 1) + ") is");
-
     // The arguments wait in a block of the translation's own, the last on top first.
     int bytes = 0;
     std::vector<int> at;
@@ -863,6 +859,8 @@ void lowerconcat(Translator& t, const JavaInstruction& ins) {
             case 'C': callmaking(t, appendchar, full); break;
             case 'Z': callmaking(t, appendboolean, full); break;
             case 'J': callmaking(t, appendlong, full); break;
+            case 'D': callmaking(t, formatdouble(t, 'd'), full); break;
+            case 'F': callmaking(t, formatdouble(t, 'F'), full); break;
             default:
                 t.emit("i2l");
                 callmaking(t, appendlong, full);

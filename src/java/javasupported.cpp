@@ -36,6 +36,10 @@ const char javasupported[] =
     "  ArithmeticException, ...): new with or without a message, getMessage,\n"
     "  toString; the translation's divisions and array checks thrown when caught\n"
     "- System.out.print and println of those values\n"
+    "- System.out.printf and String.format with a constant format: %d %s %c %b\n"
+    "  %x %X %f %e %n %%, widths, precisions and the flags '-', '0' and ','\n"
+    "- doubles and floats in Strings: concatenation, String.valueOf,\n"
+    "  Double.toString and Float.toString\n"
     "- Scanner on System.in: new Scanner(System.in), nextInt, nextLong,\n"
     "  nextDouble, next, nextLine, hasNext, hasNextInt, hasNextLine and close\n"
     "Anything else is refused with its Java line, and nothing is written.\n";

@@ -779,7 +779,7 @@ void Translator::translate(int pc) {
     pushedout = false;
     JavaInstruction ins{pc, op, row.name, false, row.widens ? u1(pc + 1) : 0, op == OP_IINC ? s1(pc + 2) : 0};
     if (exceptions) beforeexceptions(pc);
-    row.lower(*this, ins);
+    if (!lowerformat(*this, ins)) row.lower(*this, ins);
     if (exceptions) afterexceptions(pc);
     if (out.size() == before && !pushedout && (out.empty() || out.back().kind != OutputLine::comment))
         comment(std::string(row.name) + ": nothing to do here");
