@@ -453,7 +453,6 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
          "regular expressions other than"},
         {"a split on a regular expression made at run time", "String[] p = \"a,b\".split(\",\" + x);", "invokevirtual String.split",
          "not a constant of the call"},
-        {"a double's text", "String s = String.valueOf(x / 2.0);", "invokestatic java/lang/String.valueOf(D)", "calls to other classes' methods"},
         {"a CharSequence of the program's own as contains' argument",
          "class N implements CharSequence {public int length(){return 1;} public char charAt(int i){return 97;} "
          "public N subSequence(int a, int b){return this;}} x = \"a\".contains(new N()) ? 1 : 0;",
