@@ -10,6 +10,7 @@
 // shifts a one-byte count (i2b), as the machine's shifts take.
 #include <string>
 
+#include "javafdlibm.h"
 #include "javalowering.h"
 
 namespace javatranslation {
@@ -482,6 +483,8 @@ const MathCall mathcalls[] = {
 
 }  // namespace
 
+const Routine& mathsqrtroutine() { return sqrtroutine; }
+
 void lowermath(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                std::string_view type) {
     const std::string cls = owner == "java/lang/Math" ? "Math" : "StrictMath";
@@ -493,7 +496,11 @@ void lowermath(Translator& t, const JavaInstruction& ins, std::string_view owner
         else t.callroutine(*c.routine, note + ": the translation's routine " + c.routine->name);
         return;
     }
-    bool known = false;
+    if (const Routine* r = fdlibmroutine(name, type)) {
+        t.callroutine(*r, note + ": the translation's routine " + r->name);
+        return;
+    }
+    bool known = fdlibmname(name);
     for (const MathCall& c : mathcalls) known |= name == c.name;
     t.refuse(ins.pc, shown, cls + "." + quotable(name) + (known ? quotable(type) : "") + " is");
 }

@@ -1,0 +1,381 @@
+// Math's transcendental methods in the Java translation: pow, exp, log and
+// log10 as routines of the translation's own that give StrictMath's results,
+// bit for bit. Java's StrictMath is fdlibm's algorithms, so each routine
+// follows fdlibm's steps and constants, written in Calc's text (javacalc.h)
+// and compiled into the machine's double, long and int instructions.
+//
+// fdlibm works on the 32-bit halves of a double; here hi(x) and lo(x) read
+// them and withhi(x, h) and clearlo(x) write them. Its tables of two entries
+// (bp, dp_h, dp_l of pow, ln2HI of exp) are the entry times a 0 or 1 (or a
+// sign of +-1), which is exact, so no table lies in memory. A NaN result is
+// the machine's one NaN, which Java prints as any NaN.
+#include "javafdlibm.h"
+
+#include "javacalc.h"
+
+namespace javatranslation {
+
+namespace {
+
+// log(x): x = 2^k * (1 + f) with sqrt(2)/2 < 1 + f < sqrt(2), log(1 + f) =
+// f - s*(f - R) (or with hfsq = f*f/2 when f is large) for s = f/(2 + f) and R
+// a polynomial in s*s, and k*ln2 added in two parts (ln2_hi*k is exact).
+const char* const logtext = R"(
+hx = hi(x); lx = lo(x); k = 0
+if (hx >= 0x00100000) goto normal
+if (((hx & 0x7fffffff) | lx) == 0) goto zero
+if (hx < 0) goto nan
+k = -54; x = x * 0x1p54; hx = hi(x)
+normal:
+if (hx >= 0x7ff00000) goto special
+k = k + (hx >> 20) - 1023
+hx = hx & 0x000fffff
+i = (hx + 0x95f64) & 0x100000
+x = withhi(x, hx | (i ^ 0x3ff00000))
+k = k + (i >> 20)
+f = x - 1.0
+if (((2 + hx) & 0x000fffff) >= 3) goto general
+if (f != 0.0) goto tiny
+if (k != 0) goto whole
+return 0.0
+whole:
+dk = double(k)
+return dk * 0x1.62e42feep-1 + dk * 0x1.a39ef35793c76p-33
+tiny:
+R = f * f * (0.5 - 0.33333333333333333 * f)
+if (k != 0) goto tinyk
+return f - R
+tinyk:
+dk = double(k)
+return dk * 0x1.62e42feep-1 - ((R - dk * 0x1.a39ef35793c76p-33) - f)
+general:
+s = f / (2.0 + f); dk = double(k); z = s * s
+i = hx - 0x6147a; w = z * z; j = 0x6b851 - hx
+t1 = w * (dbl(0x3FD999999997FA04L) + w * (dbl(0x3FCC71C51D8E78AFL) + w * dbl(0x3FC39A09D078C69FL)))
+t2 = z * (dbl(0x3FE5555555555593L) + w * (dbl(0x3FD2492494229359L) + w * (dbl(0x3FC7466496CB03DEL) + w * dbl(0x3FC2F112DF3E5244L))))
+i = i | j; R = t2 + t1
+if (i <= 0) goto near
+hfsq = 0.5 * f * f
+if (k != 0) goto fark
+return f - (hfsq - s * (hfsq + R))
+fark:
+return dk * 0x1.62e42feep-1 - ((hfsq - (s * (hfsq + R) + dk * 0x1.a39ef35793c76p-33)) - f)
+near:
+if (k != 0) goto neark
+return f - s * (f - R)
+neark:
+return dk * 0x1.62e42feep-1 - ((s * (f - R) - dk * 0x1.a39ef35793c76p-33) - f)
+zero:
+return -0x1p54 / 0.0
+nan:
+return (x - x) / 0.0
+special:
+return x + x
+)";
+
+void logbody(Translator& t, int locals);
+void log10body(Translator& t, int locals);
+void expbody(Translator& t, int locals);
+void powbody(Translator& t, int locals);
+
+const Routine logroutine{"Math.log", "MathLog", 140, 72, logbody};
+const Routine log10routine{"Math.log10", "MathLog10", 60, 112, log10body};
+const Routine exproutine{"Math.exp", "MathExp", 100, 96, expbody};
+const Routine powroutine{"Math.pow", "MathPow", 320, 112, powbody};
+
+void logbody(Translator& t, int locals) {
+    Calc c(t, logroutine, locals);
+    c.arguments("xD");
+    c.run(logtext);
+    c.finish();
+}
+
+// log10(x) = (k + log10(m)) for x = 2^k * m, log10(m) = log(m) / ln10, with
+// m in [1, 2) (or [1/2, 1) when k < 0, so that the sum cancels less).
+void log10body(Translator& t, int locals) {
+    Calc c(t, log10routine, locals, {{"log", {&logroutine, "D", 'D'}}});
+    c.arguments("xD");
+    c.run(R"(
+hx = hi(x); lx = lo(x); k = 0
+if (hx >= 0x00100000) goto normal
+if (((hx & 0x7fffffff) | lx) == 0) goto zero
+if (hx < 0) goto nan
+k = -54; x = x * 0x1p54; hx = hi(x)
+normal:
+if (hx >= 0x7ff00000) goto special
+k = k + (hx >> 20) - 1023
+i = (k >> 31) & 1
+hx = (hx & 0x000fffff) | ((0x3ff - i) << 20)
+y = double(k + i)
+x = withhi(x, hx)
+z = y * dbl(0x3D59FEF311F12B36L) + dbl(0x3FDBCB7B1526E50EL) * log(x)
+return z + y * dbl(0x3FD34413509F6000L)
+zero:
+return -0x1p54 / 0.0
+nan:
+return (x - x) / 0.0
+special:
+return x + x
+)");
+    c.finish();
+}
+
+// exp(x) = 2^k * exp(r), x = k*ln2 + r with |r| <= ln2/2 (r = hi - lo), exp(r)
+// from a rational form of a degree-5 polynomial. The table entries of +-ln2
+// and +-1/2 are the sign sg times the entry.
+void expbody(Translator& t, int locals) {
+    Calc c(t, exproutine, locals);
+    c.arguments("xD");
+    c.run(R"(
+hx = hi(x); xsb = (hx >> 31) & 1; hx = hx & 0x7fffffff; k = 0; xh = 0.0; xl = 0.0
+if (hx < 0x40862E42) goto finite
+if (hx < 0x7ff00000) goto large
+if (x != x) goto nan
+if (xsb == 0) goto inf
+return 0.0
+inf:
+return x
+nan:
+return x + x
+large:
+if (x > 0x1.62e42fefa39efp9) goto over
+if (x < -0x1.74910d52d3051p9) goto under
+finite:
+if (hx <= 0x3fd62e42) goto small
+sg = double(1 - xsb - xsb)
+if (hx >= 0x3FF0A2B2) goto far
+k = 1 - xsb - xsb
+xh = x - sg * 0x1.62e42feep-1; xl = sg * 0x1.a39ef35793c76p-33
+goto reduced
+far:
+k = int(0x1.71547652b82fep0 * x + sg * 0.5)
+tk = double(k)
+xh = x - tk * 0x1.62e42feep-1; xl = tk * 0x1.a39ef35793c76p-33
+reduced:
+x = xh - xl
+goto poly
+small:
+if (hx >= 0x3e300000) goto poly
+return 1.0 + x
+poly:
+t = x * x
+c = x - t * (0x1.555555555553ep-3 + t * (-0x1.6c16c16bebd93p-9 + t * (0x1.1566aaf25de2cp-14 + t * (-0x1.bbd41c5d26bf1p-20 + t * 0x1.6376972bea4d0p-25))))
+if (k != 0) goto scaled
+return 1.0 - ((x * c) / (c - 2.0) - x)
+scaled:
+y = 1.0 - ((xl - (x * c) / (2.0 - c)) - xh)
+if (k < -1021) goto tiny
+return withhi(y, hi(y) + (k << 20))
+tiny:
+return withhi(y, hi(y) + ((k + 1000) << 20)) * 0x1p-1000
+over:
+return dbl(0x7ff0000000000000L)
+under:
+return 0.0
+)");
+    c.finish();
+}
+
+// pow(x, y) = 2^(y * log2|x|), log2|x| = t1 + t2 in extra precision (a
+// series for |x| near 1 when |y| is huge, else fdlibm's (x-1)/(x+1) form),
+// y * log2|x| = z split into an integer n and a fraction, 2^fraction from
+// exp's polynomial and n added to its exponent; the sign s of a negative
+// x's odd integer power. The special cases of y and x first, as fdlibm's.
+void powbody(Translator& t, int locals) {
+    Calc c(t, powroutine, locals, {{"sqrt", {&mathsqrtroutine(), "D", 'D'}}});
+    c.arguments("xD yD");
+    c.run(R"(
+if (y == 0.0) goto one
+if (x != x) goto nan
+if (y != y) goto nan
+ya = dbl(bits(y) & 0x7fffffffffffffffL); xa = dbl(bits(x) & 0x7fffffffffffffffL)
+if (y != 2.0) goto not2
+return x * x
+not2:
+if (y != 0.5) goto nothalf
+if (x < -0x1.fffffffffffffp1023) goto general
+return sqrt(x + 0.0)
+nothalf:
+if (ya != 1.0) goto notone
+if (y != 1.0) goto inverse
+return x
+inverse:
+return 1.0 / x
+notone:
+if (ya != dbl(0x7ff0000000000000L)) goto general
+if (xa != 1.0) goto xnot1
+return y - y
+xnot1:
+if (xa <= 1.0) goto xbelow1
+if (y < 0.0) goto zero
+return y
+xbelow1:
+if (y >= 0.0) goto zero
+return -y
+general:
+hx = hi(x); ix = hx & 0x7fffffff; yi = 0
+if (hx >= 0) goto sorted
+if (ya < 0x1p53) goto ybelow
+yi = 2
+goto sorted
+ybelow:
+if (ya < 1.0) goto sorted
+yl = long(ya)
+if (double(yl) != ya) goto sorted
+yi = 2 - int(yl & 1L)
+sorted:
+if (xa == 0.0) goto xspecial
+if (xa == dbl(0x7ff0000000000000L)) goto xspecial
+if (xa != 1.0) goto regular
+xspecial:
+z = xa
+if (y >= 0.0) goto zsigned
+z = 1.0 / z
+zsigned:
+if (hx >= 0) goto zdone
+if (((ix - 0x3ff00000) | yi) != 0) goto zodd
+return (z - z) / (z - z)
+zodd:
+if (yi != 1) goto zdone
+z = -1.0 * z
+zdone:
+return z
+regular:
+n = (hx >> 31) + 1
+if ((n | yi) != 0) goto signed
+return (x - x) / (x - x)
+signed:
+s = 1.0
+if ((n | (yi - 1)) != 0) goto positive
+s = -1.0
+positive:
+if (ya <= 0x1.00000ffffffffp31) goto moderate
+if (xa >= 0x1.fffff00000000p-1) goto hugey1
+if (y < 0.0) goto sinf
+goto szero
+hugey1:
+if (xa <= 0x1.00000ffffffffp0) goto hugey2
+if (y > 0.0) goto sinf
+goto szero
+hugey2:
+t = xa - 1.0
+w = (t * t) * (0.5 - t * (0.3333333333333333333333 - t * 0.25))
+u = 0x1.715476p0 * t
+v = t * 0x1.4ae0bf85ddf44p-26 - w * 0x1.71547652b82fep0
+t1 = clearlo(u + v)
+t2 = v - (t1 - u)
+goto split
+moderate:
+n = 0
+if (ix >= 0x00100000) goto normal
+xa = xa * 0x1p53; n = -53; ix = hi(xa)
+normal:
+n = n + (ix >> 20) - 0x3ff
+j = ix & 0x000fffff
+ix = j | 0x3ff00000
+k = 0
+if (j <= 0x3988E) goto interval
+if (j >= 0xBB67A) goto above
+k = 1
+goto interval
+above:
+n = n + 1; ix = ix - 0x00100000
+interval:
+xa = withhi(xa, ix)
+dk = double(k); bp = 1.0 + 0.5 * dk
+u = xa - bp; v = 1.0 / (xa + bp); ss = u * v; sh = clearlo(ss)
+th = withhi(0.0, ((ix >> 1) | 0x20000000) + 0x00080000 + (k << 18))
+tl = xa - (th - bp)
+sl = v * ((u - sh * th) - sh * tl)
+s2 = ss * ss
+r = s2 * s2 * (0x1.3333333333303p-1 + s2 * (0x1.b6db6db6fabffp-2 + s2 * (0x1.55555518f264dp-2 + s2 * (0x1.17460a91d4101p-2 + s2 * (0x1.d864a93c9db65p-3 + s2 * 0x1.a7e284a454eefp-3)))))
+r = r + sl * (sh + ss)
+s2 = sh * sh
+th = clearlo(3.0 + s2 + r)
+tl = r - ((th - 3.0) - s2)
+u = sh * th; v = sl * th + tl * ss
+ph = clearlo(u + v); pl = v - (ph - u)
+zh = 0x1.ec709ep-1 * ph
+zl = -0x1.e2fe0145b01f5p-28 * ph + pl * 0x1.ec709dc3a03fdp-1 + dk * 0x1.cfdeb43cfd006p-27
+t = double(n)
+t1 = clearlo(((zh + zl) + dk * 0x1.2b8034p-1) + t)
+t2 = zl - (((t1 - t) - dk * 0x1.2b8034p-1) - zh)
+split:
+y1 = clearlo(y)
+pl = (y - y1) * t1 + y * t2; ph = y1 * t1
+z = pl + ph; j = hi(z); i = lo(z)
+if (j < 0x40900000) goto notover
+if (((j - 0x40900000) | i) != 0) goto sinf
+if (pl + 8.0085662595372944372e-0017 > z - ph) goto sinf
+goto inrange
+notover:
+if ((j & 0x7fffffff) < 0x4090cc00) goto inrange
+if (((j - 0xc090cc00) | i) != 0) goto szero
+if (pl <= z - ph) goto szero
+inrange:
+i = j & 0x7fffffff; k = (i >> 20) - 0x3ff; n = 0
+if (i <= 0x3fe00000) goto fraction
+n = j + (0x00100000 >> (k + 1))
+k = ((n & 0x7fffffff) >> 20) - 0x3ff
+t = withhi(0.0, n & ((0x000fffff >> k) ^ -1))
+n = ((n & 0x000fffff) | 0x00100000) >> (20 - k)
+if (j >= 0) goto npositive
+n = -n
+npositive:
+ph = ph - t
+fraction:
+t = clearlo(pl + ph)
+u = t * 0x1.62e43p-1
+v = (pl - (t - ph)) * 0x1.62e42fefa39efp-1 + t * -0x1.05c610ca86c39p-29
+z = u + v; w = v - (z - u)
+t = z * z
+t1 = z - t * (0x1.555555555553ep-3 + t * (-0x1.6c16c16bebd93p-9 + t * (0x1.1566aaf25de2cp-14 + t * (-0x1.bbd41c5d26bf1p-20 + t * 0x1.6376972bea4d0p-25))))
+r = (z * t1) / (t1 - 2.0) - (w + z * w)
+z = 1.0 - (r - z)
+j = hi(z) + (n << 20)
+if ((j >> 20) <= 0) goto subnormal
+return s * withhi(z, j)
+subnormal:
+return s * (z * dbl(long(n + 1123) << 52) * 0x1p-100)
+sinf:
+return s * dbl(0x7ff0000000000000L)
+szero:
+return s * 0.0
+zero:
+return 0.0
+one:
+return 1.0
+nan:
+return x + y
+)");
+    c.finish();
+}
+
+struct Entry {
+    const char* name;
+    const char* type;
+    const Routine* routine;
+};
+
+const Entry entries[] = {
+    {"pow", "(DD)D", &powroutine},
+    {"exp", "(D)D", &exproutine},
+    {"log", "(D)D", &logroutine},
+    {"log10", "(D)D", &log10routine},
+};
+
+}  // namespace
+
+const Routine* fdlibmroutine(std::string_view name, std::string_view type) {
+    for (const Entry& e : entries)
+        if (name == e.name && type == e.type) return e.routine;
+    return nullptr;
+}
+
+bool fdlibmname(std::string_view name) {
+    for (const Entry& e : entries)
+        if (name == e.name) return true;
+    return false;
+}
+
+}  // namespace javatranslation
