@@ -76,10 +76,17 @@ public:
         if (!t.map.methods.empty() && t.map.methods[0].locals) slot0 = t.map.methods[0].locals->first;
     }
     // The result's bits, or nullopt when the run did not halt.
-    std::optional<uint64_t> run(uint64_t arg, long* steps = nullptr) {
+    std::optional<uint64_t> run(uint64_t arg, long* steps = nullptr) { return run2(arg, 0, steps); }
+    // With a second argument of 8 bytes after the first (a double's two slots on).
+    std::optional<uint64_t> run2(uint64_t arg, uint64_t second, long* steps = nullptr) {
         m.loadimage(image.data());
-        for (int i = 0; i < argbytes; ++i) m.loadedfile[slot0 + i] = uint8_t(arg >> (8 * (argbytes - 1 - i)));
-        for (long n = 0; n < 100000; ++n) {
+        if (argbytes <= 8)
+            for (int i = 0; i < argbytes; ++i) m.loadedfile[slot0 + i] = uint8_t(arg >> (8 * (argbytes - 1 - i)));
+        else {
+            for (int i = 0; i < 8; ++i) m.loadedfile[slot0 + i] = uint8_t(arg >> (8 * (7 - i)));
+            for (int i = 0; i < 8; ++i) m.loadedfile[slot0 + 8 + i] = uint8_t(second >> (8 * (7 - i)));
+        }
+        for (long n = 0; n < 200000; ++n) {
             const uint8_t* b = m.loadedfile;
             int pc = m.pc;
             if (b[pc] == OP_GOTO && (b[pc + 1] << 8 | b[pc + 2]) == pc) {
@@ -286,6 +293,194 @@ TEST(JavaMath, FloorCeilAndRoundAreJavas) {
     }
 }
 
+// ---- pow, exp, log and log10 against the JDK's StrictMath, bit for bit
+
+const std::string JAVA = "/usr/bin/java";
+
+// StrictMath.function of each argument (or pair of arguments, `arity` 2),
+// as the JDK computes it: a Java program reads the arguments' bits from a
+// file and writes the results' bits.
+std::vector<uint64_t> strictmath(const std::string& function, int arity, const std::vector<uint64_t>& args) {
+    TempDir dir;
+    {
+        std::ofstream out(dir.path + "/args.bin", std::ios::binary);
+        for (uint64_t a : args)
+            for (int i = 7; i >= 0; --i) out.put(char(a >> (8 * i)));
+    }
+    std::string call = arity == 2 ? "StrictMath." + function + "(x, y)" : "StrictMath." + function + "(x)";
+    std::ofstream(dir.path + "/Strict.java")
+        << "import java.io.*;\npublic class Strict {\n  public static void main(String[] a) throws IOException {\n"
+        << "    DataInputStream in = new DataInputStream(new BufferedInputStream(new FileInputStream(a[0])));\n"
+        << "    DataOutputStream out = new DataOutputStream(new BufferedOutputStream(new FileOutputStream(a[1])));\n"
+        << "    for (int n = Integer.parseInt(a[2]); n > 0; n--) {\n"
+        << "      double x = Double.longBitsToDouble(in.readLong());\n"
+        << (arity == 2 ? "      double y = Double.longBitsToDouble(in.readLong());\n" : "")
+        << "      out.writeLong(Double.doubleToRawLongBits(" << call << "));\n    }\n    out.close();\n  }\n}\n";
+    Outcome compiled = runcommand(JAVAC, {"-d", dir.path, dir.path + "/Strict.java"});
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    Outcome ran = runcommand(JAVA, {"-cp", dir.path, "Strict", dir.path + "/args.bin", dir.path + "/results.bin",
+                                    std::to_string(args.size() / size_t(arity))});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    Bytes bytes = readbytes(dir.path + "/results.bin");
+    std::vector<uint64_t> results(bytes.size() / 8);
+    for (size_t i = 0; i < results.size(); ++i)
+        for (int b = 0; b < 8; ++b) results[i] = results[i] << 8 | bytes[i * 8 + size_t(b)];
+    return results;
+}
+
+double uniform(std::mt19937_64& g, double lo, double hi) {
+    return lo + (hi - lo) * (double(g() >> 11) * 0x1p-53);
+}
+
+// Arguments of pow, in pairs: the special values against each other, then
+// random kinds in turn: any bits; the shapes of course programs (compound
+// interest, integer powers, roots); positive bases and exponents over the
+// range; bases near 1 with huge exponents; negative bases with integer and
+// other exponents; results near overflow and in the subnormals.
+std::vector<uint64_t> powarguments(long count) {
+    const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> special = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, 3.0, -3.0, 1.5, 10.0, inf, -inf,
+                                         nan, 1e-310, -1e-310, 1e308, -1e308, 0x1p53, -0x1p53, 0x1p53 + 2, 0x1p31,
+                                         0x1.00000ffffffffp31, 0x1.0000100000000p31, std::nextafter(1.0, 2.0),
+                                         std::nextafter(1.0, 0.0), 1.0 / 3, 1e-5, 1025.0, -1075.0};
+    std::vector<uint64_t> args;
+    for (double x : special)
+        for (double y : special) {
+            args.push_back(bitsof(x));
+            args.push_back(bitsof(y));
+        }
+    std::mt19937_64 g(20270105);
+    while (long(args.size() / 2) < count) {
+        double x = 0, y = 0;
+        switch (args.size() / 2 % 8) {
+            case 0: x = doubleof(g()); y = doubleof(g()); break;
+            case 1: x = 1 + double(g() % 200 + 1) / 1000; y = double(g() % 40 + 1); break;
+            case 2: x = double(int(g() % 101) - 50); y = double(int(g() % 16) - 5); break;
+            case 3: x = double(g() % 10000) / 7.0; y = g() % 2 ? 0.5 : 1.0 / 3; break;
+            case 4: x = std::exp(uniform(g, -50, 50)); y = uniform(g, -20, 20); break;
+            case 5: x = 1 + uniform(g, -0x1p-18, 0x1p-18); y = std::ldexp(uniform(g, -1, 1), int(g() % 45)); break;
+            case 6:
+                x = -std::exp(uniform(g, -10, 10));
+                y = g() % 2 ? double(int(g() % 201) - 100) : uniform(g, -10, 10);
+                break;
+            default: {
+                double bases[] = {2.0, 0.5, 10.0, 0.1, 1.1, 0.9, 7.0};
+                x = std::nextafter(bases[g() % 7], g() % 2 ? 0.0 : 100.0);
+                double target = g() % 2 ? uniform(g, 1020, 1025) : uniform(g, -1080, -1015);  // log2 of the result
+                y = target / std::log2(x);
+                break;
+            }
+        }
+        args.push_back(bitsof(x));
+        args.push_back(bitsof(y));
+    }
+    return args;
+}
+
+// Arguments of exp: specials, then any bits, the range where exp is finite,
+// [-1, 1], small values, and around the thresholds of overflow and underflow.
+std::vector<uint64_t> exparguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials()) args.push_back(bitsof(x));
+    for (double x : {709.782712893384, 709.7827128933841, -745.1332191019411, -745.1332191019412, -708.4, -708.39,
+                     0x1p-28, -0x1p-28, 0.5 * 0.6931471805599453, 1.5 * 0.6931471805599453, -1.5 * 0.6931471805599453})
+        for (int step = -2; step <= 2; ++step) {
+            double v = x;
+            for (int i = 0; i < std::abs(step); ++i) v = std::nextafter(v, step * HUGE_VAL);
+            args.push_back(bitsof(v));
+        }
+    std::mt19937_64 g(4711);
+    while (long(args.size()) < count) {
+        switch (args.size() % 5) {
+            case 0: args.push_back(g()); break;
+            case 1: args.push_back(bitsof(uniform(g, -746, 710))); break;
+            case 2: args.push_back(bitsof(uniform(g, -1, 1))); break;
+            case 3: args.push_back(bitsof(std::ldexp(uniform(g, -1, 1), -int(g() % 60)))); break;
+            default: args.push_back(bitsof(uniform(g, -1075 * 0.6931471805599453, -1000 * 0.6931471805599453))); break;
+        }
+    }
+    return args;
+}
+
+// Arguments of log and log10: specials, then positive values of any
+// exponent, values near 1 (where log's series differs), subnormals, powers
+// of ten and their neighbours, integers, and negative values.
+std::vector<uint64_t> logarguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials()) args.push_back(bitsof(x));
+    std::mt19937_64 g(1729);
+    while (long(args.size()) < count) {
+        switch (args.size() % 6) {
+            case 0: args.push_back(g() & 0x7FEFFFFFFFFFFFFFull); break;
+            case 1: args.push_back(bitsof(1 + std::ldexp(uniform(g, -1, 1), -int(g() % 40)))); break;
+            case 2: args.push_back(g() & 0x000FFFFFFFFFFFFFull); break;
+            case 3: {
+                double p = std::pow(10.0, double(int(g() % 600) - 300));
+                int step = int(g() % 3) - 1;
+                args.push_back(bitsof(step == 0 ? p : std::nextafter(p, step * HUGE_VAL)));
+                break;
+            }
+            case 4: args.push_back(bitsof(double(g() % 1000000 + 1))); break;
+            default: args.push_back(g() | 0x8000000000000000ull); break;
+        }
+    }
+    return args;
+}
+
+struct Transcendental {
+    const char* name;
+    int arity;
+    std::vector<uint64_t> (*arguments)(long count);
+};
+
+// Each function over a million arguments (fewer in the slow builds), run on
+// the machine in threads and compared with the JDK's StrictMath, bit for bit
+// (every NaN as the machine's one NaN). Records the most steps a call took.
+TEST(JavaMath, PowExpLogAndLog10AreStrictMathsOnAMillionValues) {
+    NEED_JDK();
+    const long count = SLOW ? 20000 : 1000000;
+    const Transcendental functions[] = {
+        {"pow", 2, powarguments}, {"exp", 1, exparguments}, {"log", 1, logarguments}, {"log10", 1, logarguments}};
+    for (const Transcendental& f : functions) {
+        SCOPED_TRACE(f.name);
+        std::string params = f.arity == 2 ? "double x, double y" : "double x";
+        std::string call = std::string("Math.") + f.name + (f.arity == 2 ? "(x, y)" : "(x)");
+        JavaTranslation t = translate("Strictly", "public class Strictly {\n  static double f(" + params +
+                                                      ") {\n    return " + call + ";\n  }\n}\n",
+                                      "f", f.arity == 2 ? std::vector<std::pair<std::string, std::string>>{{"0", "2.0"}, {"1", "3.0"}}
+                                                        : std::vector<std::pair<std::string, std::string>>{{"0", "2.0"}});
+        ASSERT_TRUE(t.ok()) << t.error;
+        std::vector<uint64_t> args = f.arguments(count);
+        std::vector<uint64_t> want = strictmath(f.name, f.arity, args);
+        const long n = long(args.size()) / f.arity;
+        ASSERT_EQ(long(want.size()), n);
+        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::mutex lock;
+        std::vector<std::string> failures;
+        std::atomic<long> failed{0};
+        std::vector<std::thread> workers;
+        for (unsigned w = 0; w < threads; ++w)
+            workers.emplace_back([&, w] {
+                Method method(t, f.arity * 8, 8);
+                for (long i = w; i < n; i += threads) {
+                    uint64_t x = args[size_t(i * f.arity)], y = f.arity == 2 ? args[size_t(i * 2 + 1)] : 0;
+                    std::optional<uint64_t> r = method.run2(x, y);
+                    uint64_t expected = std::isnan(doubleof(want[size_t(i)])) ? 0x7FF8000000000000ull : want[size_t(i)];
+                    if (r && *r == expected) continue;
+                    ++failed;
+                    std::lock_guard<std::mutex> g(lock);
+                    if (failures.size() < 10)
+                        failures.push_back("x " + hex64(x) + (f.arity == 2 ? " y " + hex64(y) : "") + ": got " +
+                                           (r ? hex64(*r) : "no halt") + ", want " + hex64(expected));
+                }
+            });
+        for (std::thread& w : workers) w.join();
+        EXPECT_EQ(failed.load(), 0) << "of " << n << "; the first: " << (failures.empty() ? "" : failures[0])
+                                    << (failures.size() > 1 ? "; " + failures[1] : "")
+                                    << (failures.size() > 2 ? "; " + failures[2] : "");
+    }
+}
+
 // ---- refusals
 
 // Every other method of Math and StrictMath is refused by its name, at its
@@ -297,15 +492,14 @@ TEST(JavaMath, OtherMathMethodsAreRefusedByName) {
         const char* instruction;
         const char* named;
     } cases[] = {
-        {"d = Math.pow(d, 2);", "invokestatic java/lang/Math.pow(DD)D", "Math.pow is not supported"},
-        {"d = Math.random();", "invokestatic java/lang/Math.random()D", "Math.random is not supported"},
-        {"d = Math.exp(d);", "invokestatic java/lang/Math.exp(D)D", "Math.exp is not supported"},
-        {"d = Math.hypot(d, d);", "invokestatic java/lang/Math.hypot(DD)D", "Math.hypot is not supported"},
-        {"x = Math.floorDiv(x, 3);", "invokestatic java/lang/Math.floorDiv(II)I", "Math.floorDiv is not supported"},
+        {"d = Math.asin(d);", "invokestatic java/lang/Math.asin(D)D", "Math.asin is not supported"},
+        {"d = Math.log1p(d);", "invokestatic java/lang/Math.log1p(D)D", "Math.log1p is not supported"},
+        {"d = Math.sinh(d);", "invokestatic java/lang/Math.sinh(D)D", "Math.sinh is not supported"},
+        {"d = Math.ulp(d);", "invokestatic java/lang/Math.ulp(D)D", "Math.ulp is not supported"},
         {"x = Math.addExact(x, 3);", "invokestatic java/lang/Math.addExact(II)I", "Math.addExact is not supported"},
-        {"d = Math.signum(d);", "invokestatic java/lang/Math.signum(D)D", "Math.signum is not supported"},
-        {"d = StrictMath.pow(d, 2);", "invokestatic java/lang/StrictMath.pow(DD)D", "StrictMath.pow is not supported"},
-        {"d = StrictMath.cbrt(d);", "invokestatic java/lang/StrictMath.cbrt(D)D", "StrictMath.cbrt is not supported"},
+        {"d = Math.nextUp(d);", "invokestatic java/lang/Math.nextUp(D)D", "Math.nextUp is not supported"},
+        {"d = StrictMath.expm1(d);", "invokestatic java/lang/StrictMath.expm1(D)D", "StrictMath.expm1 is not supported"},
+        {"d = StrictMath.cosh(d);", "invokestatic java/lang/StrictMath.cosh(D)D", "StrictMath.cosh is not supported"},
     };
     // All compiled by one javac, each a class of its own; the call on line 4,
     // in main or in a method that main calls.
