@@ -210,7 +210,7 @@ void Calc::statement(const std::string& s) {
 // Binary operators by level, loosest first, as C binds them.
 char Calc::expression(int level) {
     static const std::vector<std::vector<std::string>> levels = {
-        {"|"}, {"^"}, {"&"}, {"<<", ">>"}, {"+", "-"}, {"*", "/"}};
+        {"|"}, {"^"}, {"&"}, {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
     if (level == int(levels.size())) return unary();
     char left = expression(level + 1);
     for (;;) {
@@ -227,8 +227,11 @@ char Calc::expression(int level) {
         pop();
         static const std::map<std::string, std::string> names = {{"|", "or"},  {"^", "xor"}, {"&", "and"},
                                                                  {"<<", "shl"}, {">>", "shr"}, {"+", "add"},
-                                                                 {"-", "sub"}, {"*", "mul"}, {"/", "div"}};
+                                                                 {"-", "sub"}, {"*", "mul"}, {"/", "div"},
+                                                                 {"%", "rem"}};
         emit(prefix(left) + names.at(op));
+        // an integer division by zero stops here as Java's ArithmeticException
+        if (left != 'D' && (op == "/" || op == "%")) t.lastline().divides = true;
         push(left);
     }
 }

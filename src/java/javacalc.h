@@ -11,7 +11,8 @@
 //                     a double's compare is false for NaN but !=)
 //   goto l; l:        a jump and a label (named after the routine's label)
 //   return e          e left on the stack for the routine's return
-// Expressions: + - * / & | ^ << >> (>> arithmetic; a shift's count an int),
+// Expressions: + - * / % & | ^ << >> (>> arithmetic; a shift's count an int;
+// an integer / or % by zero stops as Java's ArithmeticException),
 // unary -, parentheses; literals 12 (int; 0x... is 32 bits), 12L or 0x...L
 // (long), 1.5, 1e300 or 0x1.8p-3 (double, exactly as C's strtod reads it);
 // functions bits(d) and dbl(l) (the same 8 bytes read as the other type, no

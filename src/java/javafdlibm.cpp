@@ -351,6 +351,212 @@ return x + y
     c.finish();
 }
 
+// cbrt(x): a first guess from the exponent divided by 3 (5 bits), a
+// rational step to 23 bits, chopped to 20 bits and rounded up, and one
+// Newton step; the sign put back.
+void cbrtbody(Translator& t, int locals);
+const Routine cbrtroutine{"Math.cbrt", "MathCbrt", 60, 96, cbrtbody};
+void cbrtbody(Translator& t, int locals) {
+    Calc c(t, cbrtroutine, locals);
+    c.arguments("xD");
+    c.run(R"(
+if (x == 0.0) goto same
+if (x != x) goto nan
+xa = dbl(bits(x) & 0x7fffffffffffffffL)
+if (xa == dbl(0x7ff0000000000000L)) goto same
+sign = 1.0
+if (x >= 0.0) goto positive
+sign = -1.0
+positive:
+if (xa >= 0x1p-1022) goto normal
+t = 0x1p54 * xa
+t = withhi(t, hi(t) / 3 + 696219795)
+goto rough
+normal:
+t = withhi(0.0, hi(xa) / 3 + 715094163)
+rough:
+r = t * t / xa
+s = 0x1.15f15f15f15f1p-1 + r * t
+t = t * (0x1.6db6db6db6db7p-2 + 0x1.9b6db6db6db6ep0 / (s + 0x1.6a0ea0ea0ea0fp0 + -0x1.691de2532c834p-1 / s))
+t = clearlo(t)
+t = withhi(t, hi(t) + 1)
+s = t * t; r = xa / s; w = t + t
+r = (r - t) / (w + r)
+t = t + t * r
+return sign * t
+same:
+return x
+nan:
+return x + x
+)");
+    c.finish();
+}
+
+// hypot(x, y) = sqrt(a*a + b*b) for a >= b, their magnitudes, without
+// overflow or underflow: scaled by 2^-600, 2^600 or 2^1022 when large or
+// small, and the sum of squares kept exact enough by splitting a (or 2a and
+// b) into high and low parts.
+void hypotbody(Translator& t, int locals);
+const Routine hypotroutine{"Math.hypot", "MathHypot", 120, 112, hypotbody};
+void hypotbody(Translator& t, int locals) {
+    Calc c(t, hypotroutine, locals, {{"sqrt", {&mathsqrtroutine(), "D", 'D'}}});
+    c.arguments("xD yD");
+    c.run(R"(
+a = dbl(bits(x) & 0x7fffffffffffffffL); b = dbl(bits(y) & 0x7fffffffffffffffL)
+if (a == dbl(0x7ff0000000000000L)) goto infinite
+if (b == dbl(0x7ff0000000000000L)) goto infinite
+if (a != a) goto sum
+if (b != b) goto sum
+if (b <= a) goto ordered
+w = a; a = b; b = w
+ordered:
+ha = hi(a); hb = hi(b)
+if (ha - hb > 0x3c00000) goto sum
+k = 0
+if (a <= 0x1.00000ffffffffp500) goto notlarge
+ha = ha - 0x25800000; hb = hb - 0x25800000
+a = a * 0x1p-600; b = b * 0x1p-600; k = 600
+notlarge:
+if (b >= 0x1p-500) goto medium
+if (b >= 0x1p-1022) goto small
+if (b == 0.0) goto justa
+b = b * 0x1p1022; a = a * 0x1p1022; k = k - 1022
+goto medium
+small:
+ha = ha + 0x25800000; hb = hb + 0x25800000
+a = a * 0x1p600; b = b * 0x1p600; k = k - 600
+medium:
+w = a - b
+if (w <= b) goto close
+t1 = withhi(0.0, ha)
+t2 = a - t1
+w = sqrt(t1 * t1 - (b * -b - t2 * (a + t1)))
+goto scale
+close:
+a = a + a
+y1 = withhi(0.0, hb)
+y2 = b - y1
+t1 = withhi(0.0, ha + 0x00100000)
+t2 = a - t1
+w = sqrt(t1 * y1 - (w * -w - (t1 * y2 + t2 * b)))
+scale:
+if (k == 0) goto plain
+return dbl(long(k + 1023) << 52) * w
+plain:
+return w
+infinite:
+return dbl(0x7ff0000000000000L)
+sum:
+return a + b
+justa:
+return a
+)");
+    c.finish();
+}
+
+// signum of a double or a float from its bits: a zero or a NaN itself (the
+// machine's NaN), else 1.0 with x's sign.
+void signumdbody(Translator& t, int locals);
+void signumfbody(Translator& t, int locals);
+const Routine signumd{"Math.signum of a double", "MathSignumD", 20, 24, signumdbody};
+const Routine signumf{"Math.signum of a float", "MathSignumF", 20, 16, signumfbody};
+void signumdbody(Translator& t, int locals) {
+    Calc c(t, signumd, locals);
+    c.arguments("xJ");
+    c.run(R"(
+m = x & 0x7fffffffffffffffL
+if (m == 0L) goto same
+if (m > 0x7ff0000000000000L) goto nan
+return (x & 0x8000000000000000L) | 0x3ff0000000000000L
+same:
+return x
+nan:
+return 0x7ff8000000000000L
+)");
+    c.finish();
+}
+void signumfbody(Translator& t, int locals) {
+    Calc c(t, signumf, locals);
+    c.arguments("xI");
+    c.run(R"(
+m = x & 0x7fffffff
+if (m == 0) goto same
+if (m > 0x7f800000) goto nan
+return (x & 0x80000000) | 0x3f800000
+same:
+return x
+nan:
+return 0x7fc00000
+)");
+    c.finish();
+}
+
+// floorDiv and floorMod as Java's: the quotient rounded down (not toward 0)
+// and the remainder with the divisor's sign; a zero divisor stops at the
+// division as Java's ArithmeticException.
+const char* const floordivint = R"(
+q = x / y
+if ((x ^ y) >= 0) goto done
+if (q * y == x) goto done
+q = q - 1
+done:
+return q
+)";
+const char* const floordivlong = R"(
+q = x / y
+if ((x ^ y) >= 0L) goto done
+if (q * y == x) goto done
+q = q - 1L
+done:
+return q
+)";
+const char* const floormodint = R"(
+m = x % y
+if ((m ^ y) >= 0) goto done
+if (m == 0) goto done
+m = m + y
+done:
+return m
+)";
+const char* const floormodlong = R"(
+m = x % y
+if ((x ^ y) >= 0L) goto done
+if (m == 0L) goto done
+m = m + y
+done:
+return m
+)";
+
+template <const char* const* text, char kind>
+void floorbody(Translator& t, int locals);
+
+const Routine floordivI{"Math.floorDiv of ints", "MathFloorDivI", 28, 16, floorbody<&floordivint, 'I'>};
+const Routine floordivJ{"Math.floorDiv of longs", "MathFloorDivJ", 28, 24, floorbody<&floordivlong, 'J'>};
+const Routine floordivJI{"Math.floorDiv of a long by an int", "MathFloorDivJI", 36, 24, floorbody<&floordivlong, 'K'>};
+const Routine floormodI{"Math.floorMod of ints", "MathFloorModI", 28, 16, floorbody<&floormodint, 'I'>};
+const Routine floormodJ{"Math.floorMod of longs", "MathFloorModJ", 28, 24, floorbody<&floormodlong, 'J'>};
+const Routine floormodJI{"Math.floorMod of a long by an int", "MathFloorModJI", 36, 24, floorbody<&floormodlong, 'M'>};
+
+// kind: I of ints, J of longs, K floorDiv of a long by an int (the int
+// widened), M floorMod of a long by an int (the result an int).
+template <const char* const* text, char kind>
+void floorbody(Translator& t, int locals) {
+    const Routine& r = kind == 'I' ? (*text == floordivint ? floordivI : floormodI)
+                     : kind == 'J' ? (*text == floordivlong ? floordivJ : floormodJ)
+                     : kind == 'K' ? floordivJI : floormodJI;
+    Calc c(t, r, locals);
+    if (kind == 'I') c.arguments("xI yI");
+    else if (kind == 'J') c.arguments("xJ yJ");
+    else {
+        c.arguments("xJ ziI");
+        c.run("y = long(zi)");
+    }
+    std::string body = *text;
+    if (kind == 'M') body.replace(body.find("return m"), 8, "return int(m)");
+    c.run(body);
+    c.finish();
+}
+
 struct Entry {
     const char* name;
     const char* type;
@@ -362,6 +568,16 @@ const Entry entries[] = {
     {"exp", "(D)D", &exproutine},
     {"log", "(D)D", &logroutine},
     {"log10", "(D)D", &log10routine},
+    {"cbrt", "(D)D", &cbrtroutine},
+    {"hypot", "(DD)D", &hypotroutine},
+    {"signum", "(D)D", &signumd},
+    {"signum", "(F)F", &signumf},
+    {"floorDiv", "(II)I", &floordivI},
+    {"floorDiv", "(JJ)J", &floordivJ},
+    {"floorDiv", "(JI)J", &floordivJI},
+    {"floorMod", "(II)I", &floormodI},
+    {"floorMod", "(JJ)J", &floormodJ},
+    {"floorMod", "(JI)I", &floormodJI},
 };
 
 }  // namespace
