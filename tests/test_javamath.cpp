@@ -293,7 +293,7 @@ TEST(JavaMath, FloorCeilAndRoundAreJavas) {
     }
 }
 
-// ---- pow, exp, log and log10 against the JDK's StrictMath, bit for bit
+// ---- pow, exp, log, log10, cbrt and hypot against the JDK's StrictMath, bit for bit
 
 const std::string JAVA = "/usr/bin/java";
 
@@ -427,6 +427,46 @@ std::vector<uint64_t> logarguments(long count) {
     return args;
 }
 
+// Arguments of cbrt: those of sqrt (every kind of bits, squares and their
+// neighbours) and cubes of random doubles and their neighbours.
+std::vector<uint64_t> cbrtarguments(long count) {
+    std::vector<uint64_t> args;
+    std::mt19937_64 g(343);
+    for (long i = 0; long(args.size()) < count; ++i) {
+        if (i % 3 != 2) {
+            args.push_back(argument(i));
+            continue;
+        }
+        double y = std::ldexp(uniform(g, 1, 2), int(g() % 400) - 200), c = y * y * y;
+        int step = int(g() % 3) - 1;
+        args.push_back(bitsof(step == 0 ? c : std::nextafter(c, step * HUGE_VAL)));
+    }
+    return args;
+}
+
+// Arguments of hypot, in pairs: any bits, the special values of sqrt against
+// a random kind, sides of triangles, and pairs of every ratio of magnitudes
+// (where the scaling by 2^600 or 2^1022 and the early a + b come in).
+std::vector<uint64_t> hypotarguments(long count) {
+    std::vector<uint64_t> args;
+    std::mt19937_64 g(345);
+    for (long i = 0; long(args.size() / 2) < count; ++i) {
+        double x, y;
+        switch (i % 4) {
+            case 0: x = doubleof(g()); y = doubleof(g()); break;
+            case 1: x = doubleof(argument(i / 4)); y = doubleof(argument(long(g() % 100000))); break;
+            case 2: x = double(g() % 1000); y = double(g() % 1000); break;
+            default:
+                x = std::ldexp(uniform(g, -2, 2), int(g() % 2100) - 1075);
+                y = std::ldexp(uniform(g, -2, 2), int(g() % 2100) - 1075);
+                break;
+        }
+        args.push_back(bitsof(x));
+        args.push_back(bitsof(y));
+    }
+    return args;
+}
+
 struct Transcendental {
     const char* name;
     int arity;
@@ -436,11 +476,12 @@ struct Transcendental {
 // Each function over a million arguments (fewer in the slow builds), run on
 // the machine in threads and compared with the JDK's StrictMath, bit for bit
 // (every NaN as the machine's one NaN). Records the most steps a call took.
-TEST(JavaMath, PowExpLogAndLog10AreStrictMathsOnAMillionValues) {
+TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
     NEED_JDK();
     const long count = SLOW ? 20000 : 1000000;
     const Transcendental functions[] = {
-        {"pow", 2, powarguments}, {"exp", 1, exparguments}, {"log", 1, logarguments}, {"log10", 1, logarguments}};
+        {"pow", 2, powarguments},    {"exp", 1, exparguments},      {"log", 1, logarguments},
+        {"log10", 1, logarguments}, {"cbrt", 1, cbrtarguments}, {"hypot", 2, hypotarguments}};
     for (const Transcendental& f : functions) {
         SCOPED_TRACE(f.name);
         std::string params = f.arity == 2 ? "double x, double y" : "double x";

@@ -73,7 +73,7 @@ void Calc::arguments(const std::string& names) {
     for (auto it = args.rbegin(); it != args.rend(); ++it) {
         vars[it->first] = {next, it->second};
         t.emitlocal(it->second == 'I' ? "istore" : it->second == 'J' ? "lstore" : "dstore", next, it->first);
-        next += 8;
+        next += size(it->second);
     }
 }
 
@@ -198,7 +198,7 @@ void Calc::statement(const std::string& s) {
             auto it = vars.find(name);
             if (it == vars.end()) {
                 it = vars.emplace(name, Var{next, type}).first;
-                next += 8;
+                next += size(type);
             }
             if (it->second.type != type) wrong(name + " given another type");
             emitlocal(prefix(type) == "i" ? "istore" : prefix(type) == "l" ? "lstore" : "dstore", it->second.offset);

@@ -5,8 +5,8 @@
 // instruction, so that a trace of a routine reads as its source.
 //
 // The text's conventions:
-//   x = e             a variable (8 bytes in the routine's block, made on its
-//                     first assignment with the type of e: I int, J long, D double)
+//   x = e             a variable (in the routine's block, made on its first
+//                     assignment with the type of e: I int, J long, D double)
 //   if (a < b) goto l the compare of two values of one type (< <= > >= == !=;
 //                     a double's compare is false for NaN but !=)
 //   goto l; l:        a jump and a label (named after the routine's label)
