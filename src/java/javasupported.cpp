@@ -15,6 +15,8 @@ const char javasupported[] =
     "  initializers, length, element loads and stores, as parameters and results\n"
     "- Math.abs, min and max (of int, long, float and double), sqrt, floor, ceil\n"
     "  and round (StrictMath's too)\n"
+    "- Math.pow, exp, log, log10, cbrt and hypot (StrictMath's results), signum,\n"
+    "  floorDiv, floorMod, toRadians and toDegrees\n"
     "- Strings: constants, variables, parameters and results, length, charAt,\n"
     "  equals, hashCode, == and switch, and concatenation with +\n"
     "- classes of the program's own, found beside the main class: objects,\n"
