@@ -615,6 +615,51 @@ TEST(JavaMath, RoutinesArePlacedOnceAndNamed) {
     }
 }
 
+// log10 calls log's routine: a program of both holds one copy of log, and
+// pow one of sqrt shared with the program's own sqrt. Each routine's
+// statements are the notes of its code, so its listing reads as its source.
+TEST(JavaMath, RoutinesShareTheRoutinesTheyCall) {
+    NEED_JDK();
+    JavaTranslation t = translate("Shared",
+                                  "public class Shared {\n  public static void main(String[] args) {\n"
+                                  "    double a = 2, b = 3;\n    System.out.println(Math.log(a) + Math.log10(b));\n"
+                                  "    System.out.println(Math.pow(a, b) + Math.sqrt(b));\n  }\n}\n");
+    ASSERT_TRUE(t.ok()) << t.error;
+    auto occurrences = [&](const std::string& s) {
+        size_t n = 0;
+        for (size_t at = t.assembly.find(s); at != std::string::npos; at = t.assembly.find(s, at + 1)) ++n;
+        return n;
+    };
+    for (const char* label : {"MathLog", "MathLog10", "MathPow", "MathSqrt"})
+        EXPECT_EQ(occurrences(std::string("\n") + label + ":\n"), 1u) << label;
+    EXPECT_EQ(occurrences("jsr MathLog\n"), 0u);  // every call has its note
+    EXPECT_NE(t.assembly.find("; z = y * dbl(0x3D59FEF311F12B36L) + dbl(0x3FDBCB7B1526E50EL) * log(x)\n"),
+              std::string::npos);
+    EXPECT_NE(t.assembly.find("; call the translation's Math.log\n"), std::string::npos);
+    EXPECT_NE(t.assembly.find("; y1 = clearlo(y)"), std::string::npos);
+    std::map<std::string, std::set<DebugInfo::AddedKind>> kinds;
+    for (const DebugInfo::Added& a : t.map.added) kinds[a.name].insert(a.kind);
+    for (const char* name : {"Math.log", "Math.log10", "Math.pow", "Math.sqrt"})
+        EXPECT_EQ(kinds[name], std::set{DebugInfo::AddedKind::routine}) << name;
+}
+
+// floorDiv and floorMod stop at their routine's division, where no handler
+// can catch the exception: a program that may catch ArithmeticException is
+// refused at the call, by name.
+TEST(JavaMath, FloorDivWhereArithmeticExceptionIsCaughtIsRefused) {
+    NEED_JDK();
+    for (const char* handler : {"ArithmeticException", "RuntimeException", "Exception"}) {
+        SCOPED_TRACE(handler);
+        JavaTranslation t = translate("Caught", std::string("public class Caught {\n  public static void main(String[] args) {\n") +
+                                                    "    int d = args.length;\n    try {\n      System.out.println(Math.floorMod(7, d));\n" +
+                                                    "    } catch (" + handler + " e) {\n      System.out.println(\"caught\");\n    }\n  }\n}\n");
+        ASSERT_FALSE(t.ok());
+        EXPECT_EQ(t.error.rfind("Caught.java:5: ", 0), 0u) << t.error;
+        EXPECT_NE(t.error.find("Math.floorMod in a program that catches ArithmeticException is not supported"), std::string::npos)
+            << t.error;
+    }
+}
+
 // Routines called from a recursive method, at its deepest activation (sqrt)
 // and on the way back up (floor at every level), below the frames the
 // recursion keeps on the stack: the results are right at every depth.
