@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <random>
 #include <thread>
 
@@ -520,6 +521,69 @@ TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
                                     << (failures.size() > 1 ? "; " + failures[1] : "")
                                     << (failures.size() > 2 ? "; " + failures[2] : "");
     }
+}
+
+// ---- random
+
+// Math.random's stream is java.util.Random's nextDouble from the seed that
+// --seed gives (0 when none is), the same on every run: the n-th number of
+// each seed against the JDK's, and the map records the seed.
+TEST(JavaMath, RandomIsJavaUtilRandomFromTheSeed) {
+    NEED_JDK();
+    const std::string text =
+        "public class Draw {\n  static double f(int n) {\n    double r = 0;\n"
+        "    for (int i = 0; i < n; i++) r = Math.random();\n    return r;\n  }\n}\n";
+    const int draws = SLOW ? 20 : 100;
+    for (std::optional<uint64_t> seed : {std::optional<uint64_t>{}, std::optional<uint64_t>{1},
+                                         std::optional<uint64_t>{42}, std::optional<uint64_t>{(uint64_t(1) << 48) - 1}}) {
+        SCOPED_TRACE(seed ? std::to_string(*seed) : "no seed");
+        TempDir dir;
+        std::ofstream(dir.path + "/Draw.java") << text;
+        ASSERT_EQ(runcommand(JAVAC, {"-d", dir.path, dir.path + "/Draw.java"}).status, 0);
+        std::ofstream(dir.path + "/Stream.java")
+            << "public class Stream {\n  public static void main(String[] a) {\n"
+            << "    java.util.Random r = new java.util.Random(" << seed.value_or(0) << "L);\n"
+            << "    for (int i = 0; i < " << draws << "; i++) System.out.println(Double.doubleToRawLongBits(r.nextDouble()));\n  }\n}\n";
+        ASSERT_EQ(runcommand(JAVAC, {"-d", dir.path, dir.path + "/Stream.java"}).status, 0);
+        Outcome java = runcommand(JAVA, {"-cp", dir.path, "Stream"});
+        ASSERT_EQ(java.status, 0) << java.err;
+        JavaOptions options;
+        options.method = "f";
+        options.args = {{"0", "1"}};
+        options.seed = seed;
+        options.classname = "Draw.class";
+        JavaTranslation t = translatejava(readbytes(dir.path + "/Draw.class"), options);
+        ASSERT_TRUE(t.ok()) << t.error;
+        EXPECT_EQ(t.map.seed, std::optional<int64_t>(int64_t(seed.value_or(0))));
+        Method method(t, 4, 8);
+        std::istringstream want(java.out);
+        for (int n = 1; n <= draws; ++n) {
+            long long bits = 0;
+            ASSERT_TRUE(want >> bits);
+            std::optional<uint64_t> r = method.run(uint64_t(n));
+            ASSERT_TRUE(r) << n;
+            EXPECT_EQ(*r, uint64_t(bits)) << "draw " << n;
+        }
+    }
+}
+
+// A program that does not call Math.random translates to the same image
+// whatever --seed says, and its map has no seed.
+TEST(JavaMath, TheSeedChangesOnlyProgramsThatDraw) {
+    NEED_JDK();
+    const std::string text = "public class NoDraw {\n  static double f(double x) {\n    return Math.pow(x, 3);\n  }\n}\n";
+    TempDir dir;
+    std::ofstream(dir.path + "/NoDraw.java") << text;
+    ASSERT_EQ(runcommand(JAVAC, {"-d", dir.path, dir.path + "/NoDraw.java"}).status, 0);
+    JavaOptions options;
+    options.method = "f";
+    options.classname = "NoDraw.class";
+    JavaTranslation plain = translatejava(readbytes(dir.path + "/NoDraw.class"), options);
+    options.seed = 12345;
+    JavaTranslation seeded = translatejava(readbytes(dir.path + "/NoDraw.class"), options);
+    ASSERT_TRUE(plain.ok() && seeded.ok()) << plain.error << seeded.error;
+    EXPECT_EQ(plain.image, seeded.image);
+    EXPECT_FALSE(seeded.map.seed);
 }
 
 // ---- refusals

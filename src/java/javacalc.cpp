@@ -77,6 +77,12 @@ void Calc::arguments(const std::string& names) {
     }
 }
 
+int Calc::variable(const std::string& name, char type) {
+    auto it = vars.emplace(name, Var{next, type}).first;
+    next += size(type);
+    return it->second.offset;
+}
+
 void Calc::run(const std::string& program) {
     size_t from = 0;
     while (from <= program.size()) {

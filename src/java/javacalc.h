@@ -44,6 +44,9 @@ public:
     // address, in order: "xD yD" for two doubles. Stores the return address too.
     void arguments(const std::string& names);
     void run(const std::string& program);
+    // A variable that the code reads before it writes it (its value set
+    // elsewhere, in the image): its offset.
+    int variable(const std::string& name, char type);
     // The routine's end: its return, and the checks that its block and its
     // stack were declared large enough.
     void finish();

@@ -12,6 +12,7 @@
 #include "javafdlibm.h"
 
 #include "javacalc.h"
+#include "jvm.h"
 
 namespace javatranslation {
 
@@ -557,6 +558,28 @@ void floorbody(Translator& t, int locals) {
     c.finish();
 }
 
+// random: java.util.Random's generator and its nextDouble, on a state of
+// the translation's own, so that a run of the image gives the same numbers
+// every time (java seeds Math.random's generator from the clock): the state
+// is 48 bits, each step state * 0x5DEECE66D + 11 mod 2^48, and a double is
+// 26 bits of one step and 27 of the next over 2^53. A state below 2^48 is
+// positive, so the machine's arithmetic shift is the logical one.
+const uint64_t MULTIPLIER = 0x5DEECE66Dull, MASK48 = (uint64_t(1) << 48) - 1;
+void randombody(Translator& t, int locals);
+const Routine randomroutine{"Math.random", "MathRandom", 28, 32, randombody};
+void randombody(Translator& t, int locals) {
+    Calc c(t, randomroutine, locals);
+    c.arguments("");
+    t.randomword = c.variable("state", 'J');
+    c.run(R"(
+state = (state * 0x5DEECE66DL + 0xBL) & 0xFFFFFFFFFFFFL
+high = state >> 22
+state = (state * 0x5DEECE66DL + 0xBL) & 0xFFFFFFFFFFFFL
+return double((high << 27) + (state >> 21)) * 0x1p-53
+)");
+    c.finish();
+}
+
 struct Entry {
     const char* name;
     const char* type;
@@ -578,6 +601,7 @@ const Entry entries[] = {
     {"floorMod", "(II)I", &floormodI},
     {"floorMod", "(JJ)J", &floormodJ},
     {"floorMod", "(JI)I", &floormodJI},
+    {"random", "()D", &randomroutine},
 };
 
 }  // namespace
@@ -586,6 +610,15 @@ const Routine* fdlibmroutine(std::string_view name, std::string_view type) {
     for (const Entry& e : entries)
         if (name == e.name && type == e.type) return e.routine;
     return nullptr;
+}
+
+// The generator's first state, scrambled from the seed as Random(seed) does.
+std::string Translator::mathlines() const {
+    if (randomword < 0) return "";
+    const uint64_t seed = options.seed.value_or(0), state = (seed ^ MULTIPLIER) & MASK48;
+    return "\n; Math.random's generator: its state, from the seed " + std::to_string(seed) +
+           " (jvmstep-asm --seed N sets it)\n        .locals\n        .org " + std::to_string(LOCALBASE + randomword) +
+           "\n        .long " + hex(state, 16) + "\n";
 }
 
 bool fdlibmname(std::string_view name) {
