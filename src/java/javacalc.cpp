@@ -195,7 +195,6 @@ void Calc::statement(const std::string& s) {
         std::string name = word();
         if (take(":")) {
             t.placelabel(label(name));
-            if (!note.empty()) t.comment(note);
             note.clear();
         } else {
             expect("=");
