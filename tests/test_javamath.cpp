@@ -294,7 +294,7 @@ TEST(JavaMath, FloorCeilAndRoundAreJavas) {
     }
 }
 
-// ---- pow, exp, log, log10, cbrt and hypot against the JDK's StrictMath, bit for bit
+// ---- pow, exp, log, log10, cbrt, hypot, sin and cos against the JDK's StrictMath, bit for bit
 
 const std::string JAVA = "/usr/bin/java";
 
@@ -468,6 +468,33 @@ std::vector<uint64_t> hypotarguments(long count) {
     return args;
 }
 
+// Arguments of sin and cos, all within 2^19 * pi/2, where their reduction is
+// fdlibm's: sqrt's special values, [-4, 4] (no reduction, one quadrant), up
+// to 100, up to 2^19 * pi/2, tiny values, and the neighbours of multiples of
+// pi/2, where the reduction cancels most (and takes its second and third
+// parts of pi/2).
+std::vector<uint64_t> sincosarguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials())
+        if (!(std::fabs(x) > 823549.0)) args.push_back(bitsof(x));
+    std::mt19937_64 g(3141);
+    while (long(args.size()) < count) {
+        switch (args.size() % 6) {
+            case 0: args.push_back(bitsof(uniform(g, -4, 4))); break;
+            case 1: args.push_back(bitsof(uniform(g, -100, 100))); break;
+            case 2: args.push_back(bitsof(uniform(g, -823549, 823549))); break;
+            case 3: args.push_back(bitsof(std::ldexp(uniform(g, -1, 1), -int(g() % 60)))); break;
+            default: {
+                double k = double(int64_t(g() % 500000) - 250000) * 1.5707963267948966;
+                for (int steps = int(g() % 4); steps > 0; --steps) k = std::nextafter(k, g() % 2 ? HUGE_VAL : -HUGE_VAL);
+                args.push_back(bitsof(k));
+                break;
+            }
+        }
+    }
+    return args;
+}
+
 struct Transcendental {
     const char* name;
     int arity;
@@ -482,7 +509,8 @@ TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
     const long count = SLOW ? 20000 : 1000000;
     const Transcendental functions[] = {
         {"pow", 2, powarguments},    {"exp", 1, exparguments},      {"log", 1, logarguments},
-        {"log10", 1, logarguments}, {"cbrt", 1, cbrtarguments}, {"hypot", 2, hypotarguments}};
+        {"log10", 1, logarguments}, {"cbrt", 1, cbrtarguments}, {"hypot", 2, hypotarguments},
+        {"sin", 1, sincosarguments}, {"cos", 1, sincosarguments}};
     for (const Transcendental& f : functions) {
         SCOPED_TRACE(f.name);
         std::string params = f.arity == 2 ? "double x, double y" : "double x";

@@ -580,6 +580,121 @@ return double((high << 27) + (state >> 21)) * 0x1p-53
     c.finish();
 }
 
+// sin and cos: x reduced to y0 + y1 in [-pi/4, pi/4] and its quadrant n
+// (fdlibm's __ieee754_rem_pio2 for |x| up to 2^19 * pi/2: pi/2 in three
+// parts of 33 bits and a tail, as many parts as the cancellation needs),
+// then fdlibm's kernels of sin and cos on [-pi/4, pi/4]. cos(x) is sin's
+// table a quadrant on: c (0 for sin, 1 for cos) added to n. The table of
+// the high words of n * pi/2 that fdlibm's quick test reads is computed
+// here as hi(n * pi/2).
+void sincosbody(Translator& t, int locals);
+void sinbody(Translator& t, int locals);
+void cosbody(Translator& t, int locals);
+const Routine sincosroutine{"Math.sin and cos", "MathSinCos", 160, 104, sincosbody};
+const Routine sinroutine{"Math.sin", "MathSin", 12, 124, sinbody};
+const Routine cosroutine{"Math.cos", "MathCos", 12, 124, cosbody};
+void sincosbody(Translator& t, int locals) {
+    Calc c(t, sincosroutine, locals);
+    c.arguments("xD cI");
+    c.run(R"(
+ix = hi(x) & 0x7fffffff; y0 = x; y1 = 0.0; n = 0; iy = 0
+if (ix <= 0x3fe921fb) goto kernel
+if (ix >= 0x7ff00000) goto nan
+iy = 1; hx = hi(x)
+if (ix >= 0x4002d97c) goto medium
+if (hx <= 0) goto negative
+n = 1; z = x - dbl(0x3FF921FB54400000L)
+if (ix == 0x3ff921fb) goto positive2
+y0 = z - dbl(0x3DD0B4611A626331L); y1 = (z - y0) - dbl(0x3DD0B4611A626331L)
+goto kernel
+positive2:
+z = z - dbl(0x3DD0B4611A600000L); y0 = z - dbl(0x3BA3198A2E037073L); y1 = (z - y0) - dbl(0x3BA3198A2E037073L)
+goto kernel
+negative:
+n = -1; z = x + dbl(0x3FF921FB54400000L)
+if (ix == 0x3ff921fb) goto negative2
+y0 = z + dbl(0x3DD0B4611A626331L); y1 = (z - y0) + dbl(0x3DD0B4611A626331L)
+goto kernel
+negative2:
+z = z + dbl(0x3DD0B4611A600000L); y0 = z + dbl(0x3BA3198A2E037073L); y1 = (z - y0) + dbl(0x3BA3198A2E037073L)
+goto kernel
+medium:
+tx = dbl(bits(x) & 0x7fffffffffffffffL)
+n = int(tx * dbl(0x3FE45F306DC9C883L) + 0.5)
+fn = double(n)
+r = tx - fn * dbl(0x3FF921FB54400000L)
+w = fn * dbl(0x3DD0B4611A626331L)
+y0 = r - w
+if (n >= 32) goto cancel
+if (ix != hi(fn * 0x1.921fb54442d18p0)) goto reduced
+cancel:
+j = ix >> 20
+i = j - ((hi(y0) >> 20) & 0x7ff)
+if (i <= 16) goto reduced
+tx = r; w = fn * dbl(0x3DD0B4611A600000L); r = tx - w
+w = fn * dbl(0x3BA3198A2E037073L) - ((tx - r) - w); y0 = r - w
+i = j - ((hi(y0) >> 20) & 0x7ff)
+if (i <= 49) goto reduced
+tx = r; w = fn * dbl(0x3BA3198A2E000000L); r = tx - w
+w = fn * dbl(0x397B839A252049C1L) - ((tx - r) - w); y0 = r - w
+reduced:
+y1 = (r - y0) - w
+if (hx >= 0) goto kernel
+y0 = -y0; y1 = -y1; n = -n
+kernel:
+q = (n + c) & 3
+kx = hi(y0) & 0x7fffffff
+if (q == 1) goto cosine
+if (q == 3) goto cosine
+s = y0
+if (kx < 0x3e400000) goto sinesign
+z = y0 * y0; v = z * y0
+rr = dbl(0x3F8111111110F8A6L) + z * (dbl(0xBF2A01A019C161D5L) + z * (dbl(0x3EC71DE357B1FE7DL) + z * (dbl(0xBE5AE5E68A2B9CEBL) + z * dbl(0x3DE5D93A5ACFD57CL))))
+if (iy != 0) goto sinetail
+s = y0 + v * (dbl(0xBFC5555555555549L) + z * rr)
+goto sinesign
+sinetail:
+s = y0 - ((z * (0.5 * y1 - v * rr) - y1) - v * dbl(0xBFC5555555555549L))
+sinesign:
+if (q == 2) goto negated
+return s
+cosine:
+s = 1.0
+if (kx < 0x3e400000) goto cossign
+z = y0 * y0
+rr = z * (dbl(0x3FA555555555554CL) + z * (dbl(0xBF56C16C16C15177L) + z * (dbl(0x3EFA01A019CB1590L) + z * (dbl(0xBE927E4F809C52ADL) + z * (dbl(0x3E21EE9EBDB4B1C4L) + z * dbl(0xBDA8FAE9BE8838D4L))))))
+if (kx >= 0x3FD33333) goto cosbig
+s = 1.0 - (0.5 * z - (z * rr - y0 * y1))
+goto cossign
+cosbig:
+qx = 0.28125
+if (kx > 0x3fe90000) goto cosquarter
+qx = withhi(0.0, kx - 0x00200000)
+cosquarter:
+s = (1.0 - qx) - ((0.5 * z - qx) - (z * rr - y0 * y1))
+cossign:
+if (q == 3) goto negated
+return s
+negated:
+return -s
+nan:
+return x - x
+)");
+    c.finish();
+}
+void sinbody(Translator& t, int locals) {
+    Calc c(t, sinroutine, locals, {{"sincos", {&sincosroutine, "DI", 'D'}}});
+    c.arguments("xD");
+    c.run("return sincos(x, 0)");
+    c.finish();
+}
+void cosbody(Translator& t, int locals) {
+    Calc c(t, cosroutine, locals, {{"sincos", {&sincosroutine, "DI", 'D'}}});
+    c.arguments("xD");
+    c.run("return sincos(x, 1)");
+    c.finish();
+}
+
 struct Entry {
     const char* name;
     const char* type;
@@ -602,6 +717,8 @@ const Entry entries[] = {
     {"floorMod", "(JJ)J", &floormodJ},
     {"floorMod", "(JI)I", &floormodJI},
     {"random", "()D", &randomroutine},
+    {"sin", "(D)D", &sinroutine},
+    {"cos", "(D)D", &cosroutine},
 };
 
 }  // namespace
