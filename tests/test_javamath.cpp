@@ -103,6 +103,8 @@ public:
         return std::nullopt;
     }
 
+    int pc() const { return m.pc; }
+
 private:
     Bytes image;
     int argbytes, resultbytes;
@@ -468,24 +470,24 @@ std::vector<uint64_t> hypotarguments(long count) {
     return args;
 }
 
-// Arguments of sin and cos, all within 2^19 * pi/2, where their reduction is
-// fdlibm's: sqrt's special values, [-4, 4] (no reduction, one quadrant), up
-// to 100, up to 2^19 * pi/2, tiny values, and the neighbours of multiples of
+// Arguments of sin and cos, all below 1647100 (2^20 * pi/2), where their
+// reduction is fdlibm's: sqrt's special values, [-4, 4] (no reduction, one
+// quadrant), up to 100, up to 1647099, tiny values, and the neighbours of multiples of
 // pi/2, where the reduction cancels most (and takes its second and third
 // parts of pi/2).
 std::vector<uint64_t> sincosarguments(long count) {
     std::vector<uint64_t> args;
     for (double x : specials())
-        if (!(std::fabs(x) > 823549.0)) args.push_back(bitsof(x));
+        if (!(std::fabs(x) >= 1647100.0)) args.push_back(bitsof(x));
     std::mt19937_64 g(3141);
     while (long(args.size()) < count) {
         switch (args.size() % 6) {
             case 0: args.push_back(bitsof(uniform(g, -4, 4))); break;
             case 1: args.push_back(bitsof(uniform(g, -100, 100))); break;
-            case 2: args.push_back(bitsof(uniform(g, -823549, 823549))); break;
+            case 2: args.push_back(bitsof(uniform(g, -1647099.9, 1647099.9))); break;
             case 3: args.push_back(bitsof(std::ldexp(uniform(g, -1, 1), -int(g() % 60)))); break;
             default: {
-                double k = double(int64_t(g() % 500000) - 250000) * 1.5707963267948966;
+                double k = double(int64_t(g() % 2000000) - 1000000) * 1.5707963267948966;
                 for (int steps = int(g() % 4); steps > 0; --steps) k = std::nextafter(k, g() % 2 ? HUGE_VAL : -HUGE_VAL);
                 args.push_back(bitsof(k));
                 break;
@@ -548,6 +550,28 @@ TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
         EXPECT_EQ(failed.load(), 0) << "of " << n << "; the first: " << (failures.empty() ? "" : failures[0])
                                     << (failures.size() > 1 ? "; " + failures[1] : "")
                                     << (failures.size() > 2 ? "; " + failures[2] : "");
+    }
+}
+
+// Beyond 2^20 * pi/2 the translation does not reduce as fdlibm does: the
+// program stops there with a message that says so, after what it printed.
+TEST(JavaMath, SinBeyondItsRangeStopsWithAMessage) {
+    NEED_JDK();
+    JavaTranslation t = translate("Far", "public class Far {\n  static double f(double x) {\n    return Math.sin(x) + Math.cos(x);\n  }\n}\n",
+                                  "f", {{"0", "1.0"}});
+    ASSERT_TRUE(t.ok()) << t.error;
+    std::vector<int> stops;
+    for (const DebugInfo::ExceptionSite& e : t.map.exceptions)
+        if (e.classname == "java.lang.UnsupportedOperationException" &&
+            e.message == "Math.sin and Math.cos are translated for arguments below 1647100 in magnitude")
+            stops.push_back(e.address);
+    ASSERT_EQ(stops.size(), 1u);
+    Method method(t, 8, 8);
+    EXPECT_TRUE(method.run(bitsof(1647099.9999999998)));
+    for (double x : {1647100.0, -1647100.0, 1e10, -1e300, std::numeric_limits<double>::max()}) {
+        SCOPED_TRACE(x);
+        EXPECT_FALSE(method.run(bitsof(x)));  // it halts at the stop, not with a result
+        EXPECT_EQ(method.pc(), stops[0]);
     }
 }
 

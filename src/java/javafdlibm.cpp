@@ -581,12 +581,13 @@ return double((high << 27) + (state >> 21)) * 0x1p-53
 }
 
 // sin and cos: x reduced to y0 + y1 in [-pi/4, pi/4] and its quadrant n
-// (fdlibm's __ieee754_rem_pio2 for |x| up to 2^19 * pi/2: pi/2 in three
+// (fdlibm's __ieee754_rem_pio2 for |x| up to 2^20 * pi/2: pi/2 in three
 // parts of 33 bits and a tail, as many parts as the cancellation needs),
 // then fdlibm's kernels of sin and cos on [-pi/4, pi/4]. cos(x) is sin's
 // table a quadrant on: c (0 for sin, 1 for cos) added to n. The table of
 // the high words of n * pi/2 that fdlibm's quick test reads is computed
-// here as hi(n * pi/2).
+// here as hi(n * pi/2). A larger |x| stops the program with a message of
+// this limit.
 void sincosbody(Translator& t, int locals);
 void sinbody(Translator& t, int locals);
 void cosbody(Translator& t, int locals);
@@ -619,6 +620,7 @@ negative2:
 z = z + dbl(0x3DD0B4611A600000L); y0 = z + dbl(0x3BA3198A2E037073L); y1 = (z - y0) + dbl(0x3BA3198A2E037073L)
 goto kernel
 medium:
+if (ix > 0x413921fb) goto large
 tx = dbl(bits(x) & 0x7fffffffffffffffL)
 n = int(tx * dbl(0x3FE45F306DC9C883L) + 0.5)
 fn = double(n)
@@ -680,6 +682,12 @@ return -s
 nan:
 return x - x
 )");
+    // Beyond 2^20 * pi/2 fdlibm reduces with 1200 bits of 2/pi, which this
+    // routine does not hold; rather than a wrong number, the program stops there.
+    t.emitstop("MathSinCos_large",
+               Stop{"java.lang.UnsupportedOperationException",
+                    std::string("Math.sin and Math.cos are translated for arguments below 1647100 in magnitude"), {}},
+               "|x| beyond 2^20 * pi/2: the translation's limit");
     c.finish();
 }
 void sinbody(Translator& t, int locals) {
