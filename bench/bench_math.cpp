@@ -64,6 +64,7 @@ const Case cases[] = {
     {"log10", "Math.log10(x)", 1},    {"cbrt", "Math.cbrt(x)", 1},     {"hypot", "Math.hypot(x, y)", 2},
     {"sqrt", "Math.sqrt(x)", 1},      {"signum", "Math.signum(x)", 1}, {"floorDiv", "Math.floorDiv((int) x, (int) y)", 2},
     {"floorMod", "Math.floorMod((long) x, (long) y)", 2},
+    {"sin", "Math.sin(x)", 1},        {"cos", "Math.cos(x)", 1},       {"random", "Math.random()", 1},
 };
 
 // Arguments: half of the shapes of course programs (a rate to a power of
@@ -74,7 +75,12 @@ std::vector<std::pair<double, double>> arguments(const Case& c) {
     for (int i = 0; i < 2000; ++i) {
         double x, y;
         bool integral = std::string(c.name).rfind("floor", 0) == 0;
-        if (integral) {
+        bool angle = std::string(c.name) == "sin" || std::string(c.name) == "cos";
+        if (angle) {
+            // course angles, and any below the reduction's limit
+            x = i % 2 ? double(g() % 360) * 0.017453292519943295 : double(int64_t(g() % 3000000) - 1500000) / 1.3;
+            y = 0;
+        } else if (integral) {
             x = double(int64_t(g() % 2001) - 1000);
             y = double(int64_t(g() % 41) - 20);
             if (y == 0) y = 7;
