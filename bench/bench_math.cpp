@@ -64,7 +64,8 @@ const Case cases[] = {
     {"log10", "Math.log10(x)", 1},    {"cbrt", "Math.cbrt(x)", 1},     {"hypot", "Math.hypot(x, y)", 2},
     {"sqrt", "Math.sqrt(x)", 1},      {"signum", "Math.signum(x)", 1}, {"floorDiv", "Math.floorDiv((int) x, (int) y)", 2},
     {"floorMod", "Math.floorMod((long) x, (long) y)", 2},
-    {"sin", "Math.sin(x)", 1},        {"cos", "Math.cos(x)", 1},       {"random", "Math.random()", 1},
+    {"sin", "Math.sin(x)", 1},        {"cos", "Math.cos(x)", 1},       {"tan", "Math.tan(x)", 1},
+    {"random", "Math.random()", 1},
 };
 
 // Arguments: half of the shapes of course programs (a rate to a power of
@@ -75,7 +76,7 @@ std::vector<std::pair<double, double>> arguments(const Case& c) {
     for (int i = 0; i < 2000; ++i) {
         double x, y;
         bool integral = std::string(c.name).rfind("floor", 0) == 0;
-        bool angle = std::string(c.name) == "sin" || std::string(c.name) == "cos";
+        bool angle = std::string(c.name) == "sin" || std::string(c.name) == "cos" || std::string(c.name) == "tan";
         if (angle) {
             // course angles, and any below the reduction's limit
             x = i % 2 ? double(g() % 360) * 0.017453292519943295 : double(int64_t(g() % 3000000) - 1500000) / 1.3;

@@ -296,7 +296,7 @@ TEST(JavaMath, FloorCeilAndRoundAreJavas) {
     }
 }
 
-// ---- pow, exp, log, log10, cbrt, hypot, sin and cos against the JDK's StrictMath, bit for bit
+// ---- pow, exp, log, log10, cbrt, hypot, sin, cos and tan against the JDK's StrictMath, bit for bit
 
 const std::string JAVA = "/usr/bin/java";
 
@@ -470,7 +470,7 @@ std::vector<uint64_t> hypotarguments(long count) {
     return args;
 }
 
-// Arguments of sin and cos, all below 1647100 (2^20 * pi/2), where their
+// Arguments of sin, cos and tan, all below 1647100 (2^20 * pi/2), where their
 // reduction is fdlibm's: sqrt's special values, [-4, 4] (no reduction, one
 // quadrant), up to 100, up to 1647099, tiny values, and the neighbours of multiples of
 // pi/2, where the reduction cancels most (and takes its second and third
@@ -512,7 +512,7 @@ TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
     const Transcendental functions[] = {
         {"pow", 2, powarguments},    {"exp", 1, exparguments},      {"log", 1, logarguments},
         {"log10", 1, logarguments}, {"cbrt", 1, cbrtarguments}, {"hypot", 2, hypotarguments},
-        {"sin", 1, sincosarguments}, {"cos", 1, sincosarguments}};
+        {"sin", 1, sincosarguments}, {"cos", 1, sincosarguments}, {"tan", 1, sincosarguments}};
     for (const Transcendental& f : functions) {
         SCOPED_TRACE(f.name);
         std::string params = f.arity == 2 ? "double x, double y" : "double x";
@@ -555,23 +555,32 @@ TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
 
 // Beyond 2^20 * pi/2 the translation does not reduce as fdlibm does: the
 // program stops there with a message that says so, after what it printed.
-TEST(JavaMath, SinBeyondItsRangeStopsWithAMessage) {
+TEST(JavaMath, SinCosAndTanBeyondTheirRangeStopWithAMessage) {
     NEED_JDK();
-    JavaTranslation t = translate("Far", "public class Far {\n  static double f(double x) {\n    return Math.sin(x) + Math.cos(x);\n  }\n}\n",
-                                  "f", {{"0", "1.0"}});
-    ASSERT_TRUE(t.ok()) << t.error;
-    std::vector<int> stops;
-    for (const DebugInfo::ExceptionSite& e : t.map.exceptions)
-        if (e.classname == "java.lang.UnsupportedOperationException" &&
-            e.message == "Math.sin and Math.cos are translated for arguments below 1647100 in magnitude")
-            stops.push_back(e.address);
-    ASSERT_EQ(stops.size(), 1u);
-    Method method(t, 8, 8);
-    EXPECT_TRUE(method.run(bitsof(1647099.9999999998)));
-    for (double x : {1647100.0, -1647100.0, 1e10, -1e300, std::numeric_limits<double>::max()}) {
-        SCOPED_TRACE(x);
-        EXPECT_FALSE(method.run(bitsof(x)));  // it halts at the stop, not with a result
-        EXPECT_EQ(method.pc(), stops[0]);
+    struct Case {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"Math.sin(x) + Math.cos(x)", "Math.sin and Math.cos are translated for arguments below 1647100 in magnitude"},
+        {"Math.tan(x)", "Math.tan is translated for arguments below 1647100 in magnitude"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        JavaTranslation t = translate("Far", std::string("public class Far {\n  static double f(double x) {\n    return ") + c.body +
+                                                 ";\n  }\n}\n",
+                                      "f", {{"0", "1.0"}});
+        ASSERT_TRUE(t.ok()) << t.error;
+        std::vector<int> stops;
+        for (const DebugInfo::ExceptionSite& e : t.map.exceptions)
+            if (e.classname == "java.lang.UnsupportedOperationException" && e.message == c.message) stops.push_back(e.address);
+        ASSERT_EQ(stops.size(), 1u);
+        Method method(t, 8, 8);
+        EXPECT_TRUE(method.run(bitsof(1647099.9999999998)));
+        for (double x : {1647100.0, -1647100.0, 1e10, -1e300, std::numeric_limits<double>::max()}) {
+            SCOPED_TRACE(x);
+            EXPECT_FALSE(method.run(bitsof(x)));  // it halts at the stop, not with a result
+            EXPECT_EQ(method.pc(), stops[0]);
+        }
     }
 }
 

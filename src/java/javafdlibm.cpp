@@ -588,16 +588,9 @@ return double((high << 27) + (state >> 21)) * 0x1p-53
 // the high words of n * pi/2 that fdlibm's quick test reads is computed
 // here as hi(n * pi/2). A larger |x| stops the program with a message of
 // this limit.
-void sincosbody(Translator& t, int locals);
-void sinbody(Translator& t, int locals);
-void cosbody(Translator& t, int locals);
-const Routine sincosroutine{"Math.sin and cos", "MathSinCos", 160, 104, sincosbody};
-const Routine sinroutine{"Math.sin", "MathSin", 12, 124, sinbody};
-const Routine cosroutine{"Math.cos", "MathCos", 12, 124, cosbody};
-void sincosbody(Translator& t, int locals) {
-    Calc c(t, sincosroutine, locals);
-    c.arguments("xD cI");
-    c.run(R"(
+// x reduced to y0 + y1 and its quadrant n, shared by sin, cos and tan; iy
+// says whether it was reduced (0 for |x| <= pi/4); then the kernel:.
+const char* const reduction = R"(
 ix = hi(x) & 0x7fffffff; y0 = x; y1 = 0.0; n = 0; iy = 0
 if (ix <= 0x3fe921fb) goto kernel
 if (ix >= 0x7ff00000) goto nan
@@ -643,6 +636,19 @@ reduced:
 y1 = (r - y0) - w
 if (hx >= 0) goto kernel
 y0 = -y0; y1 = -y1; n = -n
+)";
+
+void sincosbody(Translator& t, int locals);
+void sinbody(Translator& t, int locals);
+void cosbody(Translator& t, int locals);
+const Routine sincosroutine{"Math.sin and cos", "MathSinCos", 160, 104, sincosbody};
+const Routine sinroutine{"Math.sin", "MathSin", 12, 124, sinbody};
+const Routine cosroutine{"Math.cos", "MathCos", 12, 124, cosbody};
+void sincosbody(Translator& t, int locals) {
+    Calc c(t, sincosroutine, locals);
+    c.arguments("xD cI");
+    c.run(reduction);
+    c.run(R"(
 kernel:
 q = (n + c) & 3
 kx = hi(y0) & 0x7fffffff
@@ -703,6 +709,65 @@ void cosbody(Translator& t, int locals) {
     c.finish();
 }
 
+// tan: the same reduction, then fdlibm's kernel of tan on [-pi/4, pi/4]
+// (k_tan.c): an odd polynomial of 13 terms, with |x| near pi/4 taken as
+// pi/4 - x, and -1/tan for an odd quadrant computed from a split of the
+// divisor.
+void tanbody(Translator& t, int locals);
+const Routine tanroutine{"Math.tan", "MathTan", 150, 112, tanbody};
+void tanbody(Translator& t, int locals) {
+    Calc c(t, tanroutine, locals);
+    c.arguments("xD");
+    c.run(reduction);
+    c.run(R"(
+kernel:
+ty = 1 - ((n & 1) << 1)
+hy = hi(y0); ky = hy & 0x7fffffff
+if (ky >= 0x3e300000) goto notiny
+if (((ky | lo(y0)) | (ty + 1)) != 0) goto tinyodd
+return 1.0 / dbl(bits(y0) & 0x7fffffffffffffffL)
+tinyodd:
+if (ty != 1) goto tinyinverse
+return y0
+tinyinverse:
+w = y0 + y1; z = clearlo(w); v = y1 - (z - y0)
+a = -1.0 / w; tt = clearlo(a); s = 1.0 + tt * z
+return tt + a * (s + tt * v)
+notiny:
+if (ky < 0x3FE59428) goto polynomial
+if (hy >= 0) goto nearquarter
+y0 = -y0; y1 = -y1
+nearquarter:
+z = dbl(0x3FE921FB54442D18L) - y0; w = dbl(0x3C81A62633145C07L) - y1
+y0 = z + w; y1 = 0.0
+polynomial:
+z = y0 * y0; w = z * z
+r = dbl(0x3FC111111110FE7AL) + w * (dbl(0x3F9664F48406D637L) + w * (dbl(0x3F6D6D22C9560328L) + w * (dbl(0x3F4344D8F2F26501L) + w * (dbl(0x3F147E88A03792A6L) + w * dbl(0xBEF375CBDB605373L)))))
+v = z * (dbl(0x3FABA1BA1BB341FEL) + w * (dbl(0x3F8226E3E96E8493L) + w * (dbl(0x3F57DBC8FEE08315L) + w * (dbl(0x3F3026F71A8D1068L) + w * (dbl(0x3F12B80F32F0A7E9L) + w * dbl(0x3EFB2A7074BF7AD4L))))))
+s = z * y0
+r = y1 + z * (s * (r + v) + y1)
+r = r + dbl(0x3FD5555555555563L) * s
+w = y0 + r
+if (ky < 0x3FE59428) goto near
+v = double(ty)
+return double(1 - ((hy >> 30) & 2)) * (v - 2.0 * (y0 - (w * w / (w + v) - r)))
+near:
+if (ty != 1) goto inverse
+return w
+inverse:
+z = clearlo(w); v = r - (z - y0)
+a = -1.0 / w; tt = clearlo(a); s = 1.0 + tt * z
+return tt + a * (s + tt * v)
+nan:
+return x - x
+)");
+    t.emitstop("MathTan_large",
+               Stop{"java.lang.UnsupportedOperationException",
+                    std::string("Math.tan is translated for arguments below 1647100 in magnitude"), {}},
+               "|x| beyond 2^20 * pi/2: the translation's limit");
+    c.finish();
+}
+
 struct Entry {
     const char* name;
     const char* type;
@@ -727,6 +792,7 @@ const Entry entries[] = {
     {"random", "()D", &randomroutine},
     {"sin", "(D)D", &sinroutine},
     {"cos", "(D)D", &cosroutine},
+    {"tan", "(D)D", &tanroutine},
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Math.sin and cos as a first course uses them: a table of angles in
+// Math.sin, cos and tan as a first course uses them: a table of angles in
 // degrees, the sides of a right triangle, a projectile's range and a point
 // on a circle, with cos(90 degrees) not quite 0, as in java.
 public class MathTrig {
@@ -9,7 +9,8 @@ public class MathTrig {
 
     public static void main(String[] args) {
         for (int d = 0; d <= 360; d += 45)
-            System.out.println(d + " degrees: sin " + Math.sin(Math.toRadians(d)) + ", cos " + Math.cos(Math.toRadians(d)));
+            System.out.println(d + " degrees: sin " + Math.sin(Math.toRadians(d)) + ", cos " + Math.cos(Math.toRadians(d))
+                               + ", tan " + Math.tan(Math.toRadians(d)));
         double hyp = 10;
         for (int d = 15; d < 90; d += 15)
             System.out.println("opposite " + hyp * Math.sin(Math.toRadians(d)) + ", adjacent " + hyp * Math.cos(Math.toRadians(d)));
