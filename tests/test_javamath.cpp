@@ -296,7 +296,7 @@ TEST(JavaMath, FloorCeilAndRoundAreJavas) {
     }
 }
 
-// ---- pow, exp, log, log10, cbrt, hypot, sin, cos and tan against the JDK's StrictMath, bit for bit
+// ---- pow, exp, log, log10, cbrt, hypot, sin, cos, tan, atan and atan2 against the JDK's StrictMath, bit for bit
 
 const std::string JAVA = "/usr/bin/java";
 
@@ -447,7 +447,7 @@ std::vector<uint64_t> cbrtarguments(long count) {
     return args;
 }
 
-// Arguments of hypot, in pairs: any bits, the special values of sqrt against
+// Arguments of hypot (and atan2), in pairs: any bits, the special values of sqrt against
 // a random kind, sides of triangles, and pairs of every ratio of magnitudes
 // (where the scaling by 2^600 or 2^1022 and the early a + b come in).
 std::vector<uint64_t> hypotarguments(long count) {
@@ -497,6 +497,30 @@ std::vector<uint64_t> sincosarguments(long count) {
     return args;
 }
 
+// Arguments of atan: sqrt's special values, any bits, [-3, 3], around the
+// bounds of its five intervals (7/16, 11/16, 19/16, 39/16) and of its
+// polynomial alone (2^-29) and its constant (2^66), and large values.
+std::vector<uint64_t> atanarguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials()) args.push_back(bitsof(x));
+    std::mt19937_64 g(2718);
+    const double bounds[] = {0.4375, 0.6875, 1.1875, 2.4375, 0x1p-29, 0x1p66};
+    while (long(args.size()) < count) {
+        switch (args.size() % 4) {
+            case 0: args.push_back(g()); break;
+            case 1: args.push_back(bitsof(uniform(g, -3, 3))); break;
+            case 2: {
+                double b = bounds[g() % 6] * (g() % 2 ? 1 : -1);
+                for (int steps = int(g() % 2000); steps > 0; --steps) b = std::nextafter(b, g() % 2 ? HUGE_VAL : -HUGE_VAL);
+                args.push_back(bitsof(b));
+                break;
+            }
+            default: args.push_back(bitsof(std::ldexp(uniform(g, -1, 1), int(g() % 140) - 70))); break;
+        }
+    }
+    return args;
+}
+
 struct Transcendental {
     const char* name;
     int arity;
@@ -512,7 +536,8 @@ TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
     const Transcendental functions[] = {
         {"pow", 2, powarguments},    {"exp", 1, exparguments},      {"log", 1, logarguments},
         {"log10", 1, logarguments}, {"cbrt", 1, cbrtarguments}, {"hypot", 2, hypotarguments},
-        {"sin", 1, sincosarguments}, {"cos", 1, sincosarguments}, {"tan", 1, sincosarguments}};
+        {"sin", 1, sincosarguments}, {"cos", 1, sincosarguments}, {"tan", 1, sincosarguments},
+        {"atan", 1, atanarguments},  {"atan2", 2, hypotarguments}};
     for (const Transcendental& f : functions) {
         SCOPED_TRACE(f.name);
         std::string params = f.arity == 2 ? "double x, double y" : "double x";

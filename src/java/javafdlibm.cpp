@@ -768,6 +768,144 @@ return x - x
     c.finish();
 }
 
+// atan(x): |x| reduced to one of five intervals by atan's addition formula
+// (id -1 for |x| < 7/16, else 0 to 3 around atan(1/2), atan(1), atan(3/2)
+// and pi/2), atan of the rest from an odd polynomial of 11 terms split in
+// two sums, and the interval's atan added in two parts (its hi and lo, which
+// fdlibm keeps in tables, chosen here by branches).
+void atanbody(Translator& t, int locals);
+const Routine atanroutine{"Math.atan", "MathAtan", 100, 104, atanbody};
+void atanbody(Translator& t, int locals) {
+    Calc c(t, atanroutine, locals);
+    c.arguments("xD");
+    c.run(R"(
+hx = hi(x); ix = hx & 0x7fffffff
+if (ix < 0x44100000) goto finite
+if (x != x) goto nan
+if (hx > 0) goto plus
+return -dbl(0x3FF921FB54442D18L) - dbl(0x3C91A62633145C07L)
+plus:
+return dbl(0x3FF921FB54442D18L) + dbl(0x3C91A62633145C07L)
+nan:
+return x + x
+finite:
+id = -1
+if (ix >= 0x3fdc0000) goto reduce
+if (ix >= 0x3e200000) goto polynomial
+return x
+reduce:
+x = dbl(bits(x) & 0x7fffffffffffffffL)
+if (ix >= 0x3ff30000) goto beyond
+if (ix >= 0x3fe60000) goto near1
+id = 0; x = (2.0 * x - 1.0) / (2.0 + x)
+ah = dbl(0x3FDDAC670561BB4FL); al = dbl(0x3C7A2B7F222F65E2L)
+goto polynomial
+near1:
+id = 1; x = (x - 1.0) / (x + 1.0)
+ah = dbl(0x3FE921FB54442D18L); al = dbl(0x3C81A62633145C07L)
+goto polynomial
+beyond:
+if (ix >= 0x40038000) goto large
+id = 2; x = (x - 1.5) / (1.0 + 1.5 * x)
+ah = dbl(0x3FEF730BD281F69BL); al = dbl(0x3C7007887AF0CBBDL)
+goto polynomial
+large:
+id = 3; x = -1.0 / x
+ah = dbl(0x3FF921FB54442D18L); al = dbl(0x3C91A62633145C07L)
+polynomial:
+z = x * x; w = z * z
+s1 = z * (dbl(0x3FD555555555550DL) + w * (dbl(0x3FC24924920083FFL) + w * (dbl(0x3FB745CDC54C206EL) + w * (dbl(0x3FB10D66A0D03D51L) + w * (dbl(0x3FA97B4B24760DEBL) + w * dbl(0x3F90AD3AE322DA11L))))))
+s2 = w * (dbl(0xBFC999999998EBC4L) + w * (dbl(0xBFBC71C6FE231671L) + w * (dbl(0xBFB3B0F2AF749A6DL) + w * (dbl(0xBFADDE2D52DEFD9AL) + w * dbl(0xBFA2B4442C6A6C2FL)))))
+if (id >= 0) goto table
+return x - x * (s1 + s2)
+table:
+z = ah - ((x * (s1 + s2) - al) - x)
+if (hx >= 0) goto positive
+return -z
+positive:
+return z
+)");
+    c.finish();
+}
+
+// atan2(y, x): the special cases of zeros, infinities and x = 1 as fdlibm's,
+// else atan(|y/x|) put in the quadrant of (x, y), with pi in two parts.
+void atan2body(Translator& t, int locals);
+const Routine atan2routine{"Math.atan2", "MathAtan2", 80, 128, atan2body};
+void atan2body(Translator& t, int locals) {
+    Calc c(t, atan2routine, locals, {{"atan", {&atanroutine, "D", 'D'}}});
+    c.arguments("yD xD");
+    c.run(R"(
+if (x != x) goto nan
+if (y != y) goto nan
+if (x != 1.0) goto general
+return atan(y)
+general:
+hx = hi(x); ix = hx & 0x7fffffff; hy = hi(y); iy = hy & 0x7fffffff
+m = ((hy >> 31) & 1) | ((hx >> 30) & 2)
+if (y != 0.0) goto ynonzero
+if (m >= 2) goto ypi
+return y
+ypi:
+if (m == 3) goto minuspi
+return dbl(0x400921FB54442D18L) + 1.0e-300
+minuspi:
+return -dbl(0x400921FB54442D18L) - 1.0e-300
+ynonzero:
+if (x == 0.0) goto yaxis
+if (ix != 0x7ff00000) goto xfinite
+if (iy != 0x7ff00000) goto xinfinite
+if (m >= 2) goto bothleft
+if (m == 1) goto bothdown
+return dbl(0x3FE921FB54442D18L) + 1.0e-300
+bothdown:
+return -dbl(0x3FE921FB54442D18L) - 1.0e-300
+bothleft:
+if (m == 3) goto bothleftdown
+return 3.0 * dbl(0x3FE921FB54442D18L) + 1.0e-300
+bothleftdown:
+return -3.0 * dbl(0x3FE921FB54442D18L) - 1.0e-300
+xinfinite:
+if (m >= 2) goto ypi
+if (m == 1) goto negativezero
+return 0.0
+negativezero:
+return -0.0
+xfinite:
+if (iy == 0x7ff00000) goto yaxis
+k = (iy - ix) >> 20
+if (k <= 60) goto notsteep
+z = dbl(0x3FF921FB54442D18L) + 0.5 * dbl(0x3CA1A62633145C07L)
+goto quadrant
+notsteep:
+if (hx >= 0) goto divide
+if (k >= -60) goto divide
+z = 0.0
+goto quadrant
+divide:
+z = atan(dbl(bits(y / x) & 0x7fffffffffffffffL))
+quadrant:
+if (m == 0) goto q0
+if (m == 1) goto q1
+if (m == 2) goto q2
+return (z - dbl(0x3CA1A62633145C07L)) - dbl(0x400921FB54442D18L)
+q0:
+return z
+q1:
+return -z
+q2:
+return dbl(0x400921FB54442D18L) - (z - dbl(0x3CA1A62633145C07L))
+yaxis:
+if (hy >= 0) goto up
+return -dbl(0x3FF921FB54442D18L) - 1.0e-300
+up:
+return dbl(0x3FF921FB54442D18L) + 1.0e-300
+nan:
+return x + y
+)");
+    c.finish();
+}
+
 struct Entry {
     const char* name;
     const char* type;
@@ -793,6 +931,8 @@ const Entry entries[] = {
     {"sin", "(D)D", &sinroutine},
     {"cos", "(D)D", &cosroutine},
     {"tan", "(D)D", &tanroutine},
+    {"atan", "(D)D", &atanroutine},
+    {"atan2", "(DD)D", &atan2routine},
 };
 
 }  // namespace
