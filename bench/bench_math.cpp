@@ -65,7 +65,7 @@ const Case cases[] = {
     {"sqrt", "Math.sqrt(x)", 1},      {"signum", "Math.signum(x)", 1}, {"floorDiv", "Math.floorDiv((int) x, (int) y)", 2},
     {"floorMod", "Math.floorMod((long) x, (long) y)", 2},
     {"sin", "Math.sin(x)", 1},        {"cos", "Math.cos(x)", 1},       {"tan", "Math.tan(x)", 1},
-    {"random", "Math.random()", 1},
+    {"atan", "Math.atan(x)", 1},      {"atan2", "Math.atan2(x, y)", 2},  {"random", "Math.random()", 1},
 };
 
 // Arguments: half of the shapes of course programs (a rate to a power of
