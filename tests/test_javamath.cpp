@@ -296,7 +296,7 @@ TEST(JavaMath, FloorCeilAndRoundAreJavas) {
     }
 }
 
-// ---- pow, exp, log, log10, cbrt, hypot, sin, cos, tan, atan and atan2 against the JDK's StrictMath, bit for bit
+// ---- pow, exp, log, log10, cbrt, hypot, sin, cos, tan, asin, acos, atan and atan2 against the JDK's StrictMath, bit for bit
 
 const std::string JAVA = "/usr/bin/java";
 
@@ -521,6 +521,30 @@ std::vector<uint64_t> atanarguments(long count) {
     return args;
 }
 
+// Arguments of asin and acos: sqrt's special values, any bits, [-1, 1],
+// around the bounds of their forms (1/2, 0.975, 2^-27, 2^-57) and near +-1,
+// where the square root of 1 - |x| cancels.
+std::vector<uint64_t> asinarguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials()) args.push_back(bitsof(x));
+    std::mt19937_64 g(1414);
+    const double bounds[] = {0.5, 0.975, 0x1p-27, 0x1p-57, 1.0};
+    while (long(args.size()) < count) {
+        switch (args.size() % 4) {
+            case 0: args.push_back(g()); break;
+            case 1: args.push_back(bitsof(uniform(g, -1, 1))); break;
+            case 2: {
+                double b = bounds[g() % 5] * (g() % 2 ? 1 : -1);
+                for (int steps = int(g() % 2000); steps > 0; --steps) b = std::nextafter(b, 0.0);
+                args.push_back(bitsof(b));
+                break;
+            }
+            default: args.push_back(bitsof((g() % 2 ? 1 : -1) * (1 - std::ldexp(uniform(g, 0, 1), -int(g() % 50))))); break;
+        }
+    }
+    return args;
+}
+
 struct Transcendental {
     const char* name;
     int arity;
@@ -537,7 +561,8 @@ TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
         {"pow", 2, powarguments},    {"exp", 1, exparguments},      {"log", 1, logarguments},
         {"log10", 1, logarguments}, {"cbrt", 1, cbrtarguments}, {"hypot", 2, hypotarguments},
         {"sin", 1, sincosarguments}, {"cos", 1, sincosarguments}, {"tan", 1, sincosarguments},
-        {"atan", 1, atanarguments},  {"atan2", 2, hypotarguments}};
+        {"atan", 1, atanarguments},  {"atan2", 2, hypotarguments}, {"asin", 1, asinarguments},
+        {"acos", 1, asinarguments}};
     for (const Transcendental& f : functions) {
         SCOPED_TRACE(f.name);
         std::string params = f.arity == 2 ? "double x, double y" : "double x";
@@ -683,7 +708,7 @@ TEST(JavaMath, OtherMathMethodsAreRefusedByName) {
         const char* instruction;
         const char* named;
     } cases[] = {
-        {"d = Math.asin(d);", "invokestatic java/lang/Math.asin(D)D", "Math.asin is not supported"},
+        {"d = Math.tanh(d);", "invokestatic java/lang/Math.tanh(D)D", "Math.tanh is not supported"},
         {"d = Math.log1p(d);", "invokestatic java/lang/Math.log1p(D)D", "Math.log1p is not supported"},
         {"d = Math.sinh(d);", "invokestatic java/lang/Math.sinh(D)D", "Math.sinh is not supported"},
         {"d = Math.ulp(d);", "invokestatic java/lang/Math.ulp(D)D", "Math.ulp is not supported"},

@@ -906,6 +906,114 @@ return x + y
     c.finish();
 }
 
+// asin and acos: a rational approximation R(t) of (asin(sqrt(t)) -
+// sqrt(t)) / sqrt(t)^3 on [0, 1/4] (pS / qS below), used on x*x for |x| <
+// 1/2 and, through asin(x) = pi/2 - 2 asin(sqrt((1 - |x|)/2)), on (1 -
+// |x|)/2 beyond, with the square root split in high and low parts where
+// cancellation would lose bits (fdlibm's e_asin.c and e_acos.c).
+const char* const asinpolynomial = R"(
+p = t * (dbl(0x3FC5555555555555L) + t * (dbl(0xBFD4D61203EB6F7DL) + t * (dbl(0x3FC9C1550E884455L) + t * (dbl(0xBFA48228B5688F3BL) + t * (dbl(0x3F49EFE07501B288L) + t * dbl(0x3F023DE10DFDF709L))))))
+q = 1.0 + t * (dbl(0xC0033A271C8A2D4BL) + t * (dbl(0x40002AE59C598AC8L) + t * (dbl(0xBFE6066C1B8D0159L) + t * dbl(0x3FB3B8C5B12E9282L))))
+)";
+void asinbody(Translator& t, int locals);
+void acosbody(Translator& t, int locals);
+const Routine asinroutine{"Math.asin", "MathAsin", 100, 120, asinbody};
+const Routine acosroutine{"Math.acos", "MathAcos", 100, 120, acosbody};
+void asinbody(Translator& t, int locals) {
+    Calc c(t, asinroutine, locals, {{"sqrt", {&mathsqrtroutine(), "D", 'D'}}});
+    c.arguments("xD");
+    c.run(R"(
+hx = hi(x); ix = hx & 0x7fffffff
+if (ix < 0x3ff00000) goto inside
+if (((ix - 0x3ff00000) | lo(x)) != 0) goto nan
+return x * dbl(0x3FF921FB54442D18L) + x * dbl(0x3C91A62633145C07L)
+nan:
+return (x - x) / (x - x)
+inside:
+if (ix >= 0x3fe00000) goto outer
+if (ix >= 0x3e400000) goto small
+return x
+small:
+t = x * x
+)");
+    c.run(asinpolynomial);
+    c.run(R"(
+return x + x * (p / q)
+outer:
+w = 1.0 - dbl(bits(x) & 0x7fffffffffffffffL)
+t = w * 0.5
+)");
+    c.run(asinpolynomial);
+    c.run(R"(
+s = sqrt(t)
+if (ix < 0x3FEF3333) goto split
+w = p / q
+t = dbl(0x3FF921FB54442D18L) - (2.0 * (s + s * w) - dbl(0x3C91A62633145C07L))
+goto signed
+split:
+w = clearlo(s)
+cc = (t - w * w) / (s + w)
+r = p / q
+p = 2.0 * s * r - (dbl(0x3C91A62633145C07L) - 2.0 * cc)
+q = dbl(0x3FE921FB54442D18L) - 2.0 * w
+t = dbl(0x3FE921FB54442D18L) - (p - q)
+signed:
+if (hx > 0) goto positive
+return -t
+positive:
+return t
+)");
+    c.finish();
+}
+void acosbody(Translator& t, int locals) {
+    Calc c(t, acosroutine, locals, {{"sqrt", {&mathsqrtroutine(), "D", 'D'}}});
+    c.arguments("xD");
+    c.run(R"(
+hx = hi(x); ix = hx & 0x7fffffff
+if (ix < 0x3ff00000) goto inside
+if (((ix - 0x3ff00000) | lo(x)) != 0) goto nan
+if (hx <= 0) goto minusone
+return 0.0
+minusone:
+return dbl(0x400921FB54442D18L) + 2.0 * dbl(0x3C91A62633145C07L)
+nan:
+return (x - x) / (x - x)
+inside:
+if (ix >= 0x3fe00000) goto outer
+if (ix > 0x3c600000) goto small
+return dbl(0x3FF921FB54442D18L) + dbl(0x3C91A62633145C07L)
+small:
+t = x * x
+)");
+    c.run(asinpolynomial);
+    c.run(R"(
+r = p / q
+return dbl(0x3FF921FB54442D18L) - (x - (dbl(0x3C91A62633145C07L) - x * r))
+outer:
+if (hx >= 0) goto positive
+t = (1.0 + x) * 0.5
+)");
+    c.run(asinpolynomial);
+    c.run(R"(
+s = sqrt(t)
+r = p / q
+w = r * s - dbl(0x3C91A62633145C07L)
+return dbl(0x400921FB54442D18L) - 2.0 * (s + w)
+positive:
+t = (1.0 - x) * 0.5
+s = sqrt(t)
+df = clearlo(s)
+cc = (t - df * df) / (s + df)
+)");
+    c.run(asinpolynomial);
+    c.run(R"(
+r = p / q
+w = r * s + cc
+return 2.0 * (df + w)
+)");
+    c.finish();
+}
+
 struct Entry {
     const char* name;
     const char* type;
@@ -932,6 +1040,8 @@ const Entry entries[] = {
     {"cos", "(D)D", &cosroutine},
     {"tan", "(D)D", &tanroutine},
     {"atan", "(D)D", &atanroutine},
+    {"asin", "(D)D", &asinroutine},
+    {"acos", "(D)D", &acosroutine},
     {"atan2", "(DD)D", &atan2routine},
 };
 
