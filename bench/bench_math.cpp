@@ -65,6 +65,7 @@ const Case cases[] = {
     {"sqrt", "Math.sqrt(x)", 1},      {"signum", "Math.signum(x)", 1}, {"floorDiv", "Math.floorDiv((int) x, (int) y)", 2},
     {"floorMod", "Math.floorMod((long) x, (long) y)", 2},
     {"sin", "Math.sin(x)", 1},        {"cos", "Math.cos(x)", 1},       {"tan", "Math.tan(x)", 1},
+    {"asin", "Math.asin(x)", 1},      {"acos", "Math.acos(x)", 1},
     {"atan", "Math.atan(x)", 1},      {"atan2", "Math.atan2(x, y)", 2},  {"random", "Math.random()", 1},
 };
 
@@ -77,7 +78,12 @@ std::vector<std::pair<double, double>> arguments(const Case& c) {
         double x, y;
         bool integral = std::string(c.name).rfind("floor", 0) == 0;
         bool angle = std::string(c.name) == "sin" || std::string(c.name) == "cos" || std::string(c.name) == "tan";
-        if (angle) {
+        bool arc = std::string(c.name) == "asin" || std::string(c.name) == "acos";
+        if (arc) {
+            // a sine or cosine: in [-1, 1]
+            x = double(int64_t(g() % 2000001) - 1000000) / 1000000;
+            y = 0;
+        } else if (angle) {
             // course angles, and any below the reduction's limit
             x = i % 2 ? double(g() % 360) * 0.017453292519943295 : double(int64_t(g() % 3000000) - 1500000) / 1.3;
             y = 0;
