@@ -31,7 +31,8 @@ runs=${RUNS:-5}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJVMSTEP_BENCHMARKS=ON \
     -DJVMSTEP_TESTS=OFF >/dev/null
-cmake --build "$build" --target jvmstep jvmstep_bench jvmstep_benchtool jvmstep_bench_java jvmstep_bench_routines >/dev/null
+cmake --build "$build" --target jvmstep jvmstep_bench jvmstep_benchtool jvmstep_bench_java jvmstep_bench_routines \
+    jvmstep_bench_math >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -63,3 +64,8 @@ echo "== 4. The Java translation (Google Benchmark, median of $repetitions repet
 echo
 echo "== 5. Steps per call of the translation's routines (String, Character, numbers)"
 "$build/bench/jvmstep_bench_routines"
+
+echo
+echo "== 6. Steps per call of the translation's Math routines (Google Benchmark)"
+"$build/bench/jvmstep_bench_math" --benchmark_repetitions="$repetitions" \
+    --benchmark_report_aggregates_only=true | grep -v -E '_(mean|stddev|cv) '

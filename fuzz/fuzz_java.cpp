@@ -11,7 +11,8 @@
 // A program of several classes is one input: the main class's bytes, then
 // each other class's after the marker "JVMSTEPC" (8 bytes); the translation
 // finds them by the name their bytes give (a class file that is no class
-// gives none).
+// gives none). Each method is also translated alone, with a parameter and
+// Math.random's seed given, as jvmstep-asm --method, --arg and --seed do.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -92,8 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const classfile::Method& m : cf.methods) {
         options.method = std::string(m.name) + std::string(m.descriptor);
         options.args = {{"0", "1"}};
+        // and Math.random's seed (jvmstep-asm --seed) from the input's last bytes
+        uint64_t seed = 0;
+        for (size_t i = size > 6 ? size - 6 : 0; i < size; ++i) seed = seed << 8 | data[i];
+        options.seed = seed;
         JavaTranslation u = translatejava(bytes, options);
         if (u.ok() && u.image.size() != size_t(IMAGESIZE)) std::abort();
+        if (u.ok() && u.map.seed && *u.map.seed != int64_t(seed)) std::abort();
     }
     return 0;
 }

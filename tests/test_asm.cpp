@@ -716,7 +716,7 @@ TEST(AsmProgram, RefusesWhatItCannotDo) {
 }
 
 // One reading of the command line serves the assembler and the translation:
-// a wrong --method or --arg is named whatever else is given, a translation
+// a wrong --method, --arg or --seed is named whatever else is given, a translation
 // takes only -o besides its own options, and --help and --version are the
 // assembler's options.
 TEST(AsmProgram, OneCommandLineForTheAssemblerAndTheTranslation) {
@@ -737,9 +737,17 @@ TEST(AsmProgram, OneCommandLineForTheAssemblerAndTheTranslation) {
         {{"--method", "a", "--method", "b", cls}, 2, "jvmstep-asm: --method given twice", ""},
         {{"--arg", "x", "--help"}, 2, "jvmstep-asm: --arg needs N=VALUE, as in --arg 0=10", ""},
         {{src, "-o", out, "-o", "--arg"}, 2, "jvmstep-asm: --arg needs N=VALUE", ""},
-        {{cls, "--source", "--dis"}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
-        {{"--frob", "--source", cls}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
-        {{cls, "-o", out, "-o", out, "--source"}, 2, "jvmstep-asm: --method, --source and --arg take a class file, -o and nothing else", ""},
+        {{"--seed", "x", cls}, 2, "jvmstep-asm: --seed needs a number from 0 to 281474976710655", ""},
+        {{"--seed=-1", cls}, 2, "jvmstep-asm: --seed needs a number from 0 to 281474976710655", ""},
+        {{cls, "--seed=281474976710656"}, 2, "jvmstep-asm: --seed needs a number from 0 to 281474976710655", ""},
+        {{cls, "--seed"}, 2, "jvmstep-asm: --seed needs a number from 0 to 281474976710655", ""},
+        {{"--seed", "1", "--seed=2", cls}, 2, "jvmstep-asm: --seed given twice", ""},
+        {{src, "--seed", "3", "-o", out}, 1, "jvmstep-asm: '" + src + "' is not a class file (it does not begin with CA FE BA BE)", ""},
+        {{cls, "--seed", "3", "--dis"}, 2, "jvmstep-asm: --method, --source, --arg and --seed take a class file, -o and nothing else", ""},
+        {{"--seed=281474976710655", "--source", cls}, 0, "", "; Sum."},
+        {{cls, "--source", "--dis"}, 2, "jvmstep-asm: --method, --source, --arg and --seed take a class file, -o and nothing else", ""},
+        {{"--frob", "--source", cls}, 2, "jvmstep-asm: --method, --source, --arg and --seed take a class file, -o and nothing else", ""},
+        {{cls, "-o", out, "-o", out, "--source"}, 2, "jvmstep-asm: --method, --source, --arg and --seed take a class file, -o and nothing else", ""},
         {{"--source", cls, src}, 2, "jvmstep-asm: give exactly one class file", ""},
         {{cls}, 2, "jvmstep-asm: -o IMAGE is missing", ""},
         {{cls, "-o", ""}, 2, "jvmstep-asm: -o needs the name of the file to write", ""},

@@ -43,6 +43,10 @@ namespace fs = std::filesystem;
 
 const std::string JAVAC = "/usr/bin/javac";
 const std::string JAVA = "/usr/bin/java";
+// java with Math's transcendental methods as StrictMath's: HotSpot's
+// intrinsics of pow, exp, log, ... round otherwise in a share of cases, and
+// the translation gives StrictMath's bits.
+const std::vector<std::string> STRICT = {"-XX:+UnlockDiagnosticVMOptions", "-XX:-UseLibmIntrinsic"};
 const std::string CORPUS = std::string(JVMSTEP_SOURCE_DIR) + "/tests/java";
 
 bool havejdk() { return fs::exists(JAVAC) && fs::exists(JAVA); }
@@ -300,7 +304,7 @@ TEST_P(JavaCorpus, OutputWithTheMapIsWhatJavaWrites) {
             Outcome driver = runcommand(JAVAC, {"-cp", dir.path, "-d", dir.path, dir.path + "/" + runs + ".java"});
             ASSERT_EQ(driver.status, 0) << driver.err;
         }
-        Outcome java = runcommand(JAVA, {"-cp", dir.path, runs}, program.input);
+        Outcome java = runcommand(JAVA, {STRICT[0], STRICT[1], "-cp", dir.path, runs}, program.input);
         EXPECT_EQ(java.status != 0, program.throws) << java.err;
 
         const std::string cls = dir.path + "/" + name + ".class", img = dir.path + "/" + name + ".img";
@@ -349,7 +353,7 @@ TEST_P(JavaCorpus, PrintsWhatJavaPrints) {
     std::string name = program.source.stem().string();
     TempDir dir;
     std::string cls = javac(dir, program.source.string());
-    Outcome java = runcommand(JAVA, {"-cp", dir.path, name}, program.input);
+    Outcome java = runcommand(JAVA, {STRICT[0], STRICT[1], "-cp", dir.path, name}, program.input);
     ASSERT_EQ(java.status, 0) << java.err;
     JavaTranslation t = translatefile(cls);
     ASSERT_TRUE(t.ok()) << t.error;

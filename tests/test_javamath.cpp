@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <random>
 #include <thread>
 
@@ -76,10 +77,17 @@ public:
         if (!t.map.methods.empty() && t.map.methods[0].locals) slot0 = t.map.methods[0].locals->first;
     }
     // The result's bits, or nullopt when the run did not halt.
-    std::optional<uint64_t> run(uint64_t arg, long* steps = nullptr) {
+    std::optional<uint64_t> run(uint64_t arg, long* steps = nullptr) { return run2(arg, 0, steps); }
+    // With a second argument of 8 bytes after the first (a double's two slots on).
+    std::optional<uint64_t> run2(uint64_t arg, uint64_t second, long* steps = nullptr) {
         m.loadimage(image.data());
-        for (int i = 0; i < argbytes; ++i) m.loadedfile[slot0 + i] = uint8_t(arg >> (8 * (argbytes - 1 - i)));
-        for (long n = 0; n < 100000; ++n) {
+        if (argbytes <= 8)
+            for (int i = 0; i < argbytes; ++i) m.loadedfile[slot0 + i] = uint8_t(arg >> (8 * (argbytes - 1 - i)));
+        else {
+            for (int i = 0; i < 8; ++i) m.loadedfile[slot0 + i] = uint8_t(arg >> (8 * (7 - i)));
+            for (int i = 0; i < 8; ++i) m.loadedfile[slot0 + 8 + i] = uint8_t(second >> (8 * (7 - i)));
+        }
+        for (long n = 0; n < 200000; ++n) {
             const uint8_t* b = m.loadedfile;
             int pc = m.pc;
             if (b[pc] == OP_GOTO && (b[pc + 1] << 8 | b[pc + 2]) == pc) {
@@ -94,6 +102,8 @@ public:
         }
         return std::nullopt;
     }
+
+    int pc() const { return m.pc; }
 
 private:
     Bytes image;
@@ -286,6 +296,407 @@ TEST(JavaMath, FloorCeilAndRoundAreJavas) {
     }
 }
 
+// ---- pow, exp, log, log10, cbrt, hypot, sin, cos, tan, asin, acos, atan and atan2 against the JDK's StrictMath, bit for bit
+
+const std::string JAVA = "/usr/bin/java";
+
+// StrictMath.function of each argument (or pair of arguments, `arity` 2),
+// as the JDK computes it: a Java program reads the arguments' bits from a
+// file and writes the results' bits.
+std::vector<uint64_t> strictmath(const std::string& function, int arity, const std::vector<uint64_t>& args) {
+    TempDir dir;
+    {
+        std::ofstream out(dir.path + "/args.bin", std::ios::binary);
+        for (uint64_t a : args)
+            for (int i = 7; i >= 0; --i) out.put(char(a >> (8 * i)));
+    }
+    std::string call = arity == 2 ? "StrictMath." + function + "(x, y)" : "StrictMath." + function + "(x)";
+    std::ofstream(dir.path + "/Strict.java")
+        << "import java.io.*;\npublic class Strict {\n  public static void main(String[] a) throws IOException {\n"
+        << "    DataInputStream in = new DataInputStream(new BufferedInputStream(new FileInputStream(a[0])));\n"
+        << "    DataOutputStream out = new DataOutputStream(new BufferedOutputStream(new FileOutputStream(a[1])));\n"
+        << "    for (int n = Integer.parseInt(a[2]); n > 0; n--) {\n"
+        << "      double x = Double.longBitsToDouble(in.readLong());\n"
+        << (arity == 2 ? "      double y = Double.longBitsToDouble(in.readLong());\n" : "")
+        << "      out.writeLong(Double.doubleToRawLongBits(" << call << "));\n    }\n    out.close();\n  }\n}\n";
+    Outcome compiled = runcommand(JAVAC, {"-d", dir.path, dir.path + "/Strict.java"});
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    Outcome ran = runcommand(JAVA, {"-cp", dir.path, "Strict", dir.path + "/args.bin", dir.path + "/results.bin",
+                                    std::to_string(args.size() / size_t(arity))});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    Bytes bytes = readbytes(dir.path + "/results.bin");
+    std::vector<uint64_t> results(bytes.size() / 8);
+    for (size_t i = 0; i < results.size(); ++i)
+        for (int b = 0; b < 8; ++b) results[i] = results[i] << 8 | bytes[i * 8 + size_t(b)];
+    return results;
+}
+
+double uniform(std::mt19937_64& g, double lo, double hi) {
+    return lo + (hi - lo) * (double(g() >> 11) * 0x1p-53);
+}
+
+// Arguments of pow, in pairs: the special values against each other, then
+// random kinds in turn: any bits; the shapes of course programs (compound
+// interest, integer powers, roots); positive bases and exponents over the
+// range; bases near 1 with huge exponents; negative bases with integer and
+// other exponents; results near overflow and in the subnormals.
+std::vector<uint64_t> powarguments(long count) {
+    const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> special = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, 3.0, -3.0, 1.5, 10.0, inf, -inf,
+                                         nan, 1e-310, -1e-310, 1e308, -1e308, 0x1p53, -0x1p53, 0x1p53 + 2, 0x1p31,
+                                         0x1.00000ffffffffp31, 0x1.0000100000000p31, std::nextafter(1.0, 2.0),
+                                         std::nextafter(1.0, 0.0), 1.0 / 3, 1e-5, 1025.0, -1075.0};
+    std::vector<uint64_t> args;
+    for (double x : special)
+        for (double y : special) {
+            args.push_back(bitsof(x));
+            args.push_back(bitsof(y));
+        }
+    std::mt19937_64 g(20270105);
+    while (long(args.size() / 2) < count) {
+        double x = 0, y = 0;
+        switch (args.size() / 2 % 8) {
+            case 0: x = doubleof(g()); y = doubleof(g()); break;
+            case 1: x = 1 + double(g() % 200 + 1) / 1000; y = double(g() % 40 + 1); break;
+            case 2: x = double(int(g() % 101) - 50); y = double(int(g() % 16) - 5); break;
+            case 3: x = double(g() % 10000) / 7.0; y = g() % 2 ? 0.5 : 1.0 / 3; break;
+            case 4: x = std::exp(uniform(g, -50, 50)); y = uniform(g, -20, 20); break;
+            case 5: x = 1 + uniform(g, -0x1p-18, 0x1p-18); y = std::ldexp(uniform(g, -1, 1), int(g() % 45)); break;
+            case 6:
+                x = -std::exp(uniform(g, -10, 10));
+                y = g() % 2 ? double(int(g() % 201) - 100) : uniform(g, -10, 10);
+                break;
+            default: {
+                double bases[] = {2.0, 0.5, 10.0, 0.1, 1.1, 0.9, 7.0};
+                x = std::nextafter(bases[g() % 7], g() % 2 ? 0.0 : 100.0);
+                double target = g() % 2 ? uniform(g, 1020, 1025) : uniform(g, -1080, -1015);  // log2 of the result
+                y = target / std::log2(x);
+                break;
+            }
+        }
+        args.push_back(bitsof(x));
+        args.push_back(bitsof(y));
+    }
+    return args;
+}
+
+// Arguments of exp: specials, then any bits, the range where exp is finite,
+// [-1, 1], small values, and around the thresholds of overflow and underflow.
+std::vector<uint64_t> exparguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials()) args.push_back(bitsof(x));
+    for (double x : {709.782712893384, 709.7827128933841, -745.1332191019411, -745.1332191019412, -708.4, -708.39,
+                     0x1p-28, -0x1p-28, 0.5 * 0.6931471805599453, 1.5 * 0.6931471805599453, -1.5 * 0.6931471805599453})
+        for (int step = -2; step <= 2; ++step) {
+            double v = x;
+            for (int i = 0; i < std::abs(step); ++i) v = std::nextafter(v, step * HUGE_VAL);
+            args.push_back(bitsof(v));
+        }
+    std::mt19937_64 g(4711);
+    while (long(args.size()) < count) {
+        switch (args.size() % 5) {
+            case 0: args.push_back(g()); break;
+            case 1: args.push_back(bitsof(uniform(g, -746, 710))); break;
+            case 2: args.push_back(bitsof(uniform(g, -1, 1))); break;
+            case 3: args.push_back(bitsof(std::ldexp(uniform(g, -1, 1), -int(g() % 60)))); break;
+            default: args.push_back(bitsof(uniform(g, -1075 * 0.6931471805599453, -1000 * 0.6931471805599453))); break;
+        }
+    }
+    return args;
+}
+
+// Arguments of log and log10: specials, then positive values of any
+// exponent, values near 1 (where log's series differs), subnormals, powers
+// of ten and their neighbours, integers, and negative values.
+std::vector<uint64_t> logarguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials()) args.push_back(bitsof(x));
+    std::mt19937_64 g(1729);
+    while (long(args.size()) < count) {
+        switch (args.size() % 6) {
+            case 0: args.push_back(g() & 0x7FEFFFFFFFFFFFFFull); break;
+            case 1: args.push_back(bitsof(1 + std::ldexp(uniform(g, -1, 1), -int(g() % 40)))); break;
+            case 2: args.push_back(g() & 0x000FFFFFFFFFFFFFull); break;
+            case 3: {
+                double p = std::pow(10.0, double(int(g() % 600) - 300));
+                int step = int(g() % 3) - 1;
+                args.push_back(bitsof(step == 0 ? p : std::nextafter(p, step * HUGE_VAL)));
+                break;
+            }
+            case 4: args.push_back(bitsof(double(g() % 1000000 + 1))); break;
+            default: args.push_back(g() | 0x8000000000000000ull); break;
+        }
+    }
+    return args;
+}
+
+// Arguments of cbrt: those of sqrt (every kind of bits, squares and their
+// neighbours) and cubes of random doubles and their neighbours.
+std::vector<uint64_t> cbrtarguments(long count) {
+    std::vector<uint64_t> args;
+    std::mt19937_64 g(343);
+    for (long i = 0; long(args.size()) < count; ++i) {
+        if (i % 3 != 2) {
+            args.push_back(argument(i));
+            continue;
+        }
+        double y = std::ldexp(uniform(g, 1, 2), int(g() % 400) - 200), c = y * y * y;
+        int step = int(g() % 3) - 1;
+        args.push_back(bitsof(step == 0 ? c : std::nextafter(c, step * HUGE_VAL)));
+    }
+    return args;
+}
+
+// Arguments of hypot (and atan2), in pairs: any bits, the special values of sqrt against
+// a random kind, sides of triangles, and pairs of every ratio of magnitudes
+// (where the scaling by 2^600 or 2^1022 and the early a + b come in).
+std::vector<uint64_t> hypotarguments(long count) {
+    std::vector<uint64_t> args;
+    std::mt19937_64 g(345);
+    for (long i = 0; long(args.size() / 2) < count; ++i) {
+        double x, y;
+        switch (i % 4) {
+            case 0: x = doubleof(g()); y = doubleof(g()); break;
+            case 1: x = doubleof(argument(i / 4)); y = doubleof(argument(long(g() % 100000))); break;
+            case 2: x = double(g() % 1000); y = double(g() % 1000); break;
+            default:
+                x = std::ldexp(uniform(g, -2, 2), int(g() % 2100) - 1075);
+                y = std::ldexp(uniform(g, -2, 2), int(g() % 2100) - 1075);
+                break;
+        }
+        args.push_back(bitsof(x));
+        args.push_back(bitsof(y));
+    }
+    return args;
+}
+
+// Arguments of sin, cos and tan, all below 1647100 (2^20 * pi/2), where their
+// reduction is fdlibm's: sqrt's special values, [-4, 4] (no reduction, one
+// quadrant), up to 100, up to 1647099, tiny values, and the neighbours of multiples of
+// pi/2, where the reduction cancels most (and takes its second and third
+// parts of pi/2).
+std::vector<uint64_t> sincosarguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials())
+        if (!(std::fabs(x) >= 1647100.0)) args.push_back(bitsof(x));
+    std::mt19937_64 g(3141);
+    while (long(args.size()) < count) {
+        switch (args.size() % 6) {
+            case 0: args.push_back(bitsof(uniform(g, -4, 4))); break;
+            case 1: args.push_back(bitsof(uniform(g, -100, 100))); break;
+            case 2: args.push_back(bitsof(uniform(g, -1647099.9, 1647099.9))); break;
+            case 3: args.push_back(bitsof(std::ldexp(uniform(g, -1, 1), -int(g() % 60)))); break;
+            default: {
+                double k = double(int64_t(g() % 2000000) - 1000000) * 1.5707963267948966;
+                for (int steps = int(g() % 4); steps > 0; --steps) k = std::nextafter(k, g() % 2 ? HUGE_VAL : -HUGE_VAL);
+                args.push_back(bitsof(k));
+                break;
+            }
+        }
+    }
+    return args;
+}
+
+// Arguments of atan: sqrt's special values, any bits, [-3, 3], around the
+// bounds of its five intervals (7/16, 11/16, 19/16, 39/16) and of its
+// polynomial alone (2^-29) and its constant (2^66), and large values.
+std::vector<uint64_t> atanarguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials()) args.push_back(bitsof(x));
+    std::mt19937_64 g(2718);
+    const double bounds[] = {0.4375, 0.6875, 1.1875, 2.4375, 0x1p-29, 0x1p66};
+    while (long(args.size()) < count) {
+        switch (args.size() % 4) {
+            case 0: args.push_back(g()); break;
+            case 1: args.push_back(bitsof(uniform(g, -3, 3))); break;
+            case 2: {
+                double b = bounds[g() % 6] * (g() % 2 ? 1 : -1);
+                for (int steps = int(g() % 2000); steps > 0; --steps) b = std::nextafter(b, g() % 2 ? HUGE_VAL : -HUGE_VAL);
+                args.push_back(bitsof(b));
+                break;
+            }
+            default: args.push_back(bitsof(std::ldexp(uniform(g, -1, 1), int(g() % 140) - 70))); break;
+        }
+    }
+    return args;
+}
+
+// Arguments of asin and acos: sqrt's special values, any bits, [-1, 1],
+// around the bounds of their forms (1/2, 0.975, 2^-27, 2^-57) and near +-1,
+// where the square root of 1 - |x| cancels.
+std::vector<uint64_t> asinarguments(long count) {
+    std::vector<uint64_t> args;
+    for (double x : specials()) args.push_back(bitsof(x));
+    std::mt19937_64 g(1414);
+    const double bounds[] = {0.5, 0.975, 0x1p-27, 0x1p-57, 1.0};
+    while (long(args.size()) < count) {
+        switch (args.size() % 4) {
+            case 0: args.push_back(g()); break;
+            case 1: args.push_back(bitsof(uniform(g, -1, 1))); break;
+            case 2: {
+                double b = bounds[g() % 5] * (g() % 2 ? 1 : -1);
+                for (int steps = int(g() % 2000); steps > 0; --steps) b = std::nextafter(b, 0.0);
+                args.push_back(bitsof(b));
+                break;
+            }
+            default: args.push_back(bitsof((g() % 2 ? 1 : -1) * (1 - std::ldexp(uniform(g, 0, 1), -int(g() % 50))))); break;
+        }
+    }
+    return args;
+}
+
+struct Transcendental {
+    const char* name;
+    int arity;
+    std::vector<uint64_t> (*arguments)(long count);
+};
+
+// Each function over a million arguments (fewer in the slow builds), run on
+// the machine in threads and compared with the JDK's StrictMath, bit for bit
+// (every NaN as the machine's one NaN). Records the most steps a call took.
+TEST(JavaMath, TranscendentalsAreStrictMathsOnAMillionValues) {
+    NEED_JDK();
+    const long count = SLOW ? 20000 : 1000000;
+    const Transcendental functions[] = {
+        {"pow", 2, powarguments},    {"exp", 1, exparguments},      {"log", 1, logarguments},
+        {"log10", 1, logarguments}, {"cbrt", 1, cbrtarguments}, {"hypot", 2, hypotarguments},
+        {"sin", 1, sincosarguments}, {"cos", 1, sincosarguments}, {"tan", 1, sincosarguments},
+        {"atan", 1, atanarguments},  {"atan2", 2, hypotarguments}, {"asin", 1, asinarguments},
+        {"acos", 1, asinarguments}};
+    for (const Transcendental& f : functions) {
+        SCOPED_TRACE(f.name);
+        std::string params = f.arity == 2 ? "double x, double y" : "double x";
+        std::string call = std::string("Math.") + f.name + (f.arity == 2 ? "(x, y)" : "(x)");
+        JavaTranslation t = translate("Strictly", "public class Strictly {\n  static double f(" + params +
+                                                      ") {\n    return " + call + ";\n  }\n}\n",
+                                      "f", f.arity == 2 ? std::vector<std::pair<std::string, std::string>>{{"0", "2.0"}, {"1", "3.0"}}
+                                                        : std::vector<std::pair<std::string, std::string>>{{"0", "2.0"}});
+        ASSERT_TRUE(t.ok()) << t.error;
+        std::vector<uint64_t> args = f.arguments(count);
+        std::vector<uint64_t> want = strictmath(f.name, f.arity, args);
+        const long n = long(args.size()) / f.arity;
+        ASSERT_EQ(long(want.size()), n);
+        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::mutex lock;
+        std::vector<std::string> failures;
+        std::atomic<long> failed{0};
+        std::vector<std::thread> workers;
+        for (unsigned w = 0; w < threads; ++w)
+            workers.emplace_back([&, w] {
+                Method method(t, f.arity * 8, 8);
+                for (long i = w; i < n; i += threads) {
+                    uint64_t x = args[size_t(i * f.arity)], y = f.arity == 2 ? args[size_t(i * 2 + 1)] : 0;
+                    std::optional<uint64_t> r = method.run2(x, y);
+                    uint64_t expected = std::isnan(doubleof(want[size_t(i)])) ? 0x7FF8000000000000ull : want[size_t(i)];
+                    if (r && *r == expected) continue;
+                    ++failed;
+                    std::lock_guard<std::mutex> g(lock);
+                    if (failures.size() < 10)
+                        failures.push_back("x " + hex64(x) + (f.arity == 2 ? " y " + hex64(y) : "") + ": got " +
+                                           (r ? hex64(*r) : "no halt") + ", want " + hex64(expected));
+                }
+            });
+        for (std::thread& w : workers) w.join();
+        EXPECT_EQ(failed.load(), 0) << "of " << n << "; the first: " << (failures.empty() ? "" : failures[0])
+                                    << (failures.size() > 1 ? "; " + failures[1] : "")
+                                    << (failures.size() > 2 ? "; " + failures[2] : "");
+    }
+}
+
+// Beyond 2^20 * pi/2 the translation does not reduce as fdlibm does: the
+// program stops there with a message that says so, after what it printed.
+TEST(JavaMath, SinCosAndTanBeyondTheirRangeStopWithAMessage) {
+    NEED_JDK();
+    struct Case {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"Math.sin(x) + Math.cos(x)", "Math.sin and Math.cos are translated for arguments below 1647100 in magnitude"},
+        {"Math.tan(x)", "Math.tan is translated for arguments below 1647100 in magnitude"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        JavaTranslation t = translate("Far", std::string("public class Far {\n  static double f(double x) {\n    return ") + c.body +
+                                                 ";\n  }\n}\n",
+                                      "f", {{"0", "1.0"}});
+        ASSERT_TRUE(t.ok()) << t.error;
+        std::vector<int> stops;
+        for (const DebugInfo::ExceptionSite& e : t.map.exceptions)
+            if (e.classname == "java.lang.UnsupportedOperationException" && e.message == c.message) stops.push_back(e.address);
+        ASSERT_EQ(stops.size(), 1u);
+        Method method(t, 8, 8);
+        EXPECT_TRUE(method.run(bitsof(1647099.9999999998)));
+        for (double x : {1647100.0, -1647100.0, 1e10, -1e300, std::numeric_limits<double>::max()}) {
+            SCOPED_TRACE(x);
+            EXPECT_FALSE(method.run(bitsof(x)));  // it halts at the stop, not with a result
+            EXPECT_EQ(method.pc(), stops[0]);
+        }
+    }
+}
+
+// ---- random
+
+// Math.random's stream is java.util.Random's nextDouble from the seed that
+// --seed gives (0 when none is), the same on every run: the n-th number of
+// each seed against the JDK's, and the map records the seed.
+TEST(JavaMath, RandomIsJavaUtilRandomFromTheSeed) {
+    NEED_JDK();
+    const std::string text =
+        "public class Draw {\n  static double f(int n) {\n    double r = 0;\n"
+        "    for (int i = 0; i < n; i++) r = Math.random();\n    return r;\n  }\n}\n";
+    const int draws = SLOW ? 20 : 100;
+    for (std::optional<uint64_t> seed : {std::optional<uint64_t>{}, std::optional<uint64_t>{1},
+                                         std::optional<uint64_t>{42}, std::optional<uint64_t>{(uint64_t(1) << 48) - 1}}) {
+        SCOPED_TRACE(seed ? std::to_string(*seed) : "no seed");
+        TempDir dir;
+        std::ofstream(dir.path + "/Draw.java") << text;
+        ASSERT_EQ(runcommand(JAVAC, {"-d", dir.path, dir.path + "/Draw.java"}).status, 0);
+        std::ofstream(dir.path + "/Stream.java")
+            << "public class Stream {\n  public static void main(String[] a) {\n"
+            << "    java.util.Random r = new java.util.Random(" << seed.value_or(0) << "L);\n"
+            << "    for (int i = 0; i < " << draws << "; i++) System.out.println(Double.doubleToRawLongBits(r.nextDouble()));\n  }\n}\n";
+        ASSERT_EQ(runcommand(JAVAC, {"-d", dir.path, dir.path + "/Stream.java"}).status, 0);
+        Outcome java = runcommand(JAVA, {"-cp", dir.path, "Stream"});
+        ASSERT_EQ(java.status, 0) << java.err;
+        JavaOptions options;
+        options.method = "f";
+        options.args = {{"0", "1"}};
+        options.seed = seed;
+        options.classname = "Draw.class";
+        JavaTranslation t = translatejava(readbytes(dir.path + "/Draw.class"), options);
+        ASSERT_TRUE(t.ok()) << t.error;
+        EXPECT_EQ(t.map.seed, std::optional<int64_t>(int64_t(seed.value_or(0))));
+        Method method(t, 4, 8);
+        std::istringstream want(java.out);
+        for (int n = 1; n <= draws; ++n) {
+            long long bits = 0;
+            ASSERT_TRUE(want >> bits);
+            std::optional<uint64_t> r = method.run(uint64_t(n));
+            ASSERT_TRUE(r) << n;
+            EXPECT_EQ(*r, uint64_t(bits)) << "draw " << n;
+        }
+    }
+}
+
+// A program that does not call Math.random translates to the same image
+// whatever --seed says, and its map has no seed.
+TEST(JavaMath, TheSeedChangesOnlyProgramsThatDraw) {
+    NEED_JDK();
+    const std::string text = "public class NoDraw {\n  static double f(double x) {\n    return Math.pow(x, 3);\n  }\n}\n";
+    TempDir dir;
+    std::ofstream(dir.path + "/NoDraw.java") << text;
+    ASSERT_EQ(runcommand(JAVAC, {"-d", dir.path, dir.path + "/NoDraw.java"}).status, 0);
+    JavaOptions options;
+    options.method = "f";
+    options.classname = "NoDraw.class";
+    JavaTranslation plain = translatejava(readbytes(dir.path + "/NoDraw.class"), options);
+    options.seed = 12345;
+    JavaTranslation seeded = translatejava(readbytes(dir.path + "/NoDraw.class"), options);
+    ASSERT_TRUE(plain.ok() && seeded.ok()) << plain.error << seeded.error;
+    EXPECT_EQ(plain.image, seeded.image);
+    EXPECT_FALSE(seeded.map.seed);
+}
+
 // ---- refusals
 
 // Every other method of Math and StrictMath is refused by its name, at its
@@ -297,15 +708,14 @@ TEST(JavaMath, OtherMathMethodsAreRefusedByName) {
         const char* instruction;
         const char* named;
     } cases[] = {
-        {"d = Math.pow(d, 2);", "invokestatic java/lang/Math.pow(DD)D", "Math.pow is not supported"},
-        {"d = Math.random();", "invokestatic java/lang/Math.random()D", "Math.random is not supported"},
-        {"d = Math.exp(d);", "invokestatic java/lang/Math.exp(D)D", "Math.exp is not supported"},
-        {"d = Math.hypot(d, d);", "invokestatic java/lang/Math.hypot(DD)D", "Math.hypot is not supported"},
-        {"x = Math.floorDiv(x, 3);", "invokestatic java/lang/Math.floorDiv(II)I", "Math.floorDiv is not supported"},
+        {"d = Math.tanh(d);", "invokestatic java/lang/Math.tanh(D)D", "Math.tanh is not supported"},
+        {"d = Math.log1p(d);", "invokestatic java/lang/Math.log1p(D)D", "Math.log1p is not supported"},
+        {"d = Math.sinh(d);", "invokestatic java/lang/Math.sinh(D)D", "Math.sinh is not supported"},
+        {"d = Math.ulp(d);", "invokestatic java/lang/Math.ulp(D)D", "Math.ulp is not supported"},
         {"x = Math.addExact(x, 3);", "invokestatic java/lang/Math.addExact(II)I", "Math.addExact is not supported"},
-        {"d = Math.signum(d);", "invokestatic java/lang/Math.signum(D)D", "Math.signum is not supported"},
-        {"d = StrictMath.pow(d, 2);", "invokestatic java/lang/StrictMath.pow(DD)D", "StrictMath.pow is not supported"},
-        {"d = StrictMath.cbrt(d);", "invokestatic java/lang/StrictMath.cbrt(D)D", "StrictMath.cbrt is not supported"},
+        {"d = Math.nextUp(d);", "invokestatic java/lang/Math.nextUp(D)D", "Math.nextUp is not supported"},
+        {"d = StrictMath.expm1(d);", "invokestatic java/lang/StrictMath.expm1(D)D", "StrictMath.expm1 is not supported"},
+        {"d = StrictMath.cosh(d);", "invokestatic java/lang/StrictMath.cosh(D)D", "StrictMath.cosh is not supported"},
     };
     // All compiled by one javac, each a class of its own; the call on line 4,
     // in main or in a method that main calls.
@@ -377,6 +787,51 @@ TEST(JavaMath, RoutinesArePlacedOnceAndNamed) {
         if (a.kind == DebugInfo::AddedKind::routine) {
             EXPECT_GT(a.code.first, t.map.methods[0].code.last) << a.name;
         }
+    }
+}
+
+// log10 calls log's routine: a program of both holds one copy of log, and
+// pow one of sqrt shared with the program's own sqrt. Each routine's
+// statements are the notes of its code, so its listing reads as its source.
+TEST(JavaMath, RoutinesShareTheRoutinesTheyCall) {
+    NEED_JDK();
+    JavaTranslation t = translate("Shared",
+                                  "public class Shared {\n  public static void main(String[] args) {\n"
+                                  "    double a = 2, b = 3;\n    System.out.println(Math.log(a) + Math.log10(b));\n"
+                                  "    System.out.println(Math.pow(a, b) + Math.sqrt(b));\n  }\n}\n");
+    ASSERT_TRUE(t.ok()) << t.error;
+    auto occurrences = [&](const std::string& s) {
+        size_t n = 0;
+        for (size_t at = t.assembly.find(s); at != std::string::npos; at = t.assembly.find(s, at + 1)) ++n;
+        return n;
+    };
+    for (const char* label : {"MathLog", "MathLog10", "MathPow", "MathSqrt"})
+        EXPECT_EQ(occurrences(std::string("\n") + label + ":\n"), 1u) << label;
+    EXPECT_EQ(occurrences("jsr MathLog\n"), 0u);  // every call has its note
+    EXPECT_NE(t.assembly.find("; z = y * dbl(0x3D59FEF311F12B36L) + dbl(0x3FDBCB7B1526E50EL) * log(x)\n"),
+              std::string::npos);
+    EXPECT_NE(t.assembly.find("; call the translation's Math.log\n"), std::string::npos);
+    EXPECT_NE(t.assembly.find("; y1 = clearlo(y)"), std::string::npos);
+    std::map<std::string, std::set<DebugInfo::AddedKind>> kinds;
+    for (const DebugInfo::Added& a : t.map.added) kinds[a.name].insert(a.kind);
+    for (const char* name : {"Math.log", "Math.log10", "Math.pow", "Math.sqrt"})
+        EXPECT_EQ(kinds[name], std::set{DebugInfo::AddedKind::routine}) << name;
+}
+
+// floorDiv and floorMod stop at their routine's division, where no handler
+// can catch the exception: a program that may catch ArithmeticException is
+// refused at the call, by name.
+TEST(JavaMath, FloorDivWhereArithmeticExceptionIsCaughtIsRefused) {
+    NEED_JDK();
+    for (const char* handler : {"ArithmeticException", "RuntimeException", "Exception"}) {
+        SCOPED_TRACE(handler);
+        JavaTranslation t = translate("Caught", std::string("public class Caught {\n  public static void main(String[] args) {\n") +
+                                                    "    int d = args.length;\n    try {\n      System.out.println(Math.floorMod(7, d));\n" +
+                                                    "    } catch (" + handler + " e) {\n      System.out.println(\"caught\");\n    }\n  }\n}\n");
+        ASSERT_FALSE(t.ok());
+        EXPECT_EQ(t.error.rfind("Caught.java:5: ", 0), 0u) << t.error;
+        EXPECT_NE(t.error.find("Math.floorMod in a program that catches ArithmeticException is not supported"), std::string::npos)
+            << t.error;
     }
 }
 

@@ -12,7 +12,7 @@ static_assert(IMAGESIZE == 15000, "the usage text says images of exactly 15000 b
 const char usage[] =
     "usage: jvmstep-asm SOURCE -o IMAGE\n"
     "       jvmstep-asm --dis IMAGE\n"
-    "       jvmstep-asm CLASS -o IMAGE [--method NAME] [--arg N=VALUE]...\n"
+    "       jvmstep-asm CLASS -o IMAGE [--method NAME] [--arg N=VALUE]... [--seed N]\n"
     "       jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...\n"
     "       jvmstep-asm --supported\n"
     "       jvmstep-asm --help | --version\n"
@@ -27,7 +27,9 @@ const char usage[] =
     "only static method, or --method NAME or NAME(TYPE)) into an image, or with\n"
     "--source into assembler source with the Java lines as comments (to standard\n"
     "output without -o). --arg N=VALUE starts parameter N (from 0) with VALUE;\n"
-    "parameters not given start 0. --supported lists the Java that translates.\n"
+    "parameters not given start 0. --seed N (0 to 2^48 - 1; 0 when not given) starts\n"
+    "the stream of Math.random, which the map records. --supported lists the Java\n"
+    "that translates.\n"
     "\n"
     "Exit status: 0 on success, 1 when the source has errors or a file cannot be read\n"
     "or written (then nothing is written), 2 for wrong parameters.\n";
@@ -128,6 +130,33 @@ CommandLine readcommandline(int argc, char** argv) {
                 break;
             }
             command.args.push_back({value.substr(0, eq), value.substr(eq + 1)});
+        } else if (arg == "--seed" || arg.rfind("--seed=", 0) == 0) {
+            command.javaoption = true;
+            stopat(CommandLine::Stop::wrong, "unknown option " + arg);
+            if (command.seed) {
+                command.javaerror = "--seed given twice";
+                break;
+            }
+            std::string value;
+            if (arg == "--seed") {
+                if (i + 1 < argc) value = argv[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            // Java's generator keeps 48 bits of its seed: a larger number
+            // would give the stream of its low bits, which is no seed's own.
+            const uint64_t most = (uint64_t(1) << 48) - 1;
+            uint64_t n = 0;
+            bool ok = !value.empty() && value.size() <= 15;
+            for (char c : value) {
+                ok = ok && c >= '0' && c <= '9';
+                if (ok) n = n * 10 + uint64_t(c - '0');
+            }
+            if (!ok || n > most) {
+                command.javaerror = "--seed needs a number from 0 to 281474976710655";
+                break;
+            }
+            command.seed = n;
         } else {
             assembleronly(CommandLine::Stop::wrong, "unknown option " + arg);
         }

@@ -10,6 +10,8 @@
 // and acted on only when no translation is asked for.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,9 +29,10 @@ struct CommandLine {
     bool source = false;  // --source
     std::string method;   // --method NAME (or --method=NAME)
     std::vector<std::pair<std::string, std::string>> args;  // --arg N=VALUE as (N, VALUE)
-    bool javaoption = false;          // one of --method, --source, --arg is given
+    std::optional<uint64_t> seed;  // --seed N: Math.random's stream, 0 to 2^48 - 1
+    bool javaoption = false;          // one of --method, --source, --arg, --seed is given
     bool notfortranslation = false;   // an option a translation does not take, or a second or lone -o
-    std::string javaerror;            // a wrong --method or --arg; the reading stopped there
+    std::string javaerror;            // a wrong --method, --arg or --seed; the reading stopped there
 
     // Where the assembler's reading of the options stops: the first of
     // --help, --version, --supported and a wrong option.

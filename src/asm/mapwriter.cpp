@@ -201,6 +201,7 @@ std::string writemap(const DebugInfo& info, const uint8_t* image) {
     }
     if (info.input && inimage(*info.input) && info.input->last - info.input->first >= 3)
         s += ",\n  \"input\": " + range(*info.input);
+    if (info.seed && *info.seed >= 0 && *info.seed < (int64_t(1) << 48)) s += ",\n  \"seed\": " + std::to_string(*info.seed);
     s += "\n}\n";
     if (s.size() > (4u << 20) && withsources) {
         DebugInfo without = info;

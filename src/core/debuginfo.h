@@ -143,6 +143,8 @@ struct DebugInfo {
     // 4-byte big-endian length at `first`, then the bytes, at most
     // last - first - 3 of them; none when the program reads no input.
     std::optional<Range> input;
+    // The seed of Math.random's stream (0 to 2^48 - 1), when the program calls it.
+    std::optional<int64_t> seed;
 
     // The look-ups: null when nothing in the map holds the address.
     const Line* lineat(int address) const;

@@ -204,6 +204,8 @@ void Reader::read(const std::string& hash, DebugInfo& out) {
         out.input = range(*input, "input");
         if (out.input->last - out.input->first < 3) bad("input", "has no room for its length word");
     }
+    if (const json* seed = member(root, "seed"); seed && !seed->is_null())
+        out.seed = number(*seed, "seed", 0, (int64_t(1) << 48) - 1);
 }
 
 void Reader::files(DebugInfo& out) const {

@@ -323,6 +323,12 @@ public:
     // The library calls' own words (javastringlib.h), taken on first use.
     int librarywords = -1;
 
+    // ---- Math.random (javafdlibm.cpp): the generator's 8-byte state in the
+    // locals area (-1: the program does not call it), set in the image from
+    // the seed by mathlines().
+    int randomword = -1;
+    std::string mathlines() const;
+
     // ---- stops as Java exceptions (see Stop)
     std::vector<Stop> stops;
     // A halt (a goto to itself) at the label `name` where the program stops

@@ -1,6 +1,6 @@
 // jvmstep-asm's Java command line; see javamain.h.
 //
-//   jvmstep-asm CLASS -o IMAGE [--no-map] [--method NAME] [--arg N=VALUE]...
+//   jvmstep-asm CLASS -o IMAGE [--no-map] [--method NAME] [--arg N=VALUE]... [--seed N]
 //                                  (the debug map goes beside IMAGE)
 //   jvmstep-asm CLASS --source [-o SOURCE] [--method NAME] [--arg N=VALUE]...
 //
@@ -100,7 +100,7 @@ bool javacommand(const CommandLine& command, int& status) {
     }
     if (!command.javaoption && !isclass && !namedclass) return false;
     if (command.notfortranslation) {
-        status = wrongusage("--method, --source and --arg take a class file, -o and nothing else");
+        status = wrongusage("--method, --source, --arg and --seed take a class file, -o and nothing else");
         return true;
     }
     if (command.inputs.size() != 1) {
@@ -135,6 +135,7 @@ bool javacommand(const CommandLine& command, int& status) {
     JavaOptions options;
     options.method = command.method;
     options.args = command.args;
+    options.seed = command.seed;
     options.classname = std::filesystem::path(input).filename().string();
     options.javasource = javasourcebeside(input, bytes);
     options.findclass = [&input](const std::string& name, std::string& found) { return javaclassbeside(input, name, found); };

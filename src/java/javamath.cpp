@@ -10,6 +10,7 @@
 // shifts a one-byte count (i2b), as the machine's shifts take.
 #include <string>
 
+#include "javafdlibm.h"
 #include "javalowering.h"
 
 namespace javatranslation {
@@ -91,6 +92,20 @@ void minmaxint(Translator& t, const std::string& note, bool max) {
 
 void minint(Translator& t, const std::string& note) { minmaxint(t, note, false); }
 void maxint(Translator& t, const std::string& note) { minmaxint(t, note, true); }
+
+// toRadians and toDegrees: x times Java's constant, one multiplication as
+// Math's own.
+void toradians(Translator& t, const std::string& note) {
+    Translator::Adding added(t, "Math.toRadians, inline");
+    t.emitconstant(0x3F91DF46A2529D39ull, 8, "0.017453292519943295", note + ": x * 0.017453292519943295");
+    t.emit("dmul");
+}
+
+void todegrees(Translator& t, const std::string& note) {
+    Translator::Adding added(t, "Math.toDegrees, inline");
+    t.emitconstant(0x404CA5DC1A63C1F8ull, 8, "57.29577951308232", note + ": x * 57.29577951308232");
+    t.emit("dmul");
+}
 
 // ---- routines: each keeps its return address at `locals`, its variables after it
 
@@ -478,9 +493,13 @@ const MathCall mathcalls[] = {
     {"ceil", "(D)D", nullptr, &ceilroutine},
     {"round", "(F)I", nullptr, &roundfloat},
     {"round", "(D)J", nullptr, &rounddouble},
+    {"toRadians", "(D)D", toradians, nullptr},
+    {"toDegrees", "(D)D", todegrees, nullptr},
 };
 
 }  // namespace
+
+const Routine& mathsqrtroutine() { return sqrtroutine; }
 
 void lowermath(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                std::string_view type) {
@@ -493,7 +512,15 @@ void lowermath(Translator& t, const JavaInstruction& ins, std::string_view owner
         else t.callroutine(*c.routine, note + ": the translation's routine " + c.routine->name);
         return;
     }
-    bool known = false;
+    if (const Routine* r = fdlibmroutine(name, type)) {
+        // Their division stops the program where java throws; a handler could
+        // not catch it there.
+        if (t.catchesdivision && (name == "floorDiv" || name == "floorMod"))
+            t.refuse(ins.pc, shown, cls + "." + quotable(name) + " in a program that catches ArithmeticException is");
+        t.callroutine(*r, note + ": the translation's routine " + r->name);
+        return;
+    }
+    bool known = fdlibmname(name);
     for (const MathCall& c : mathcalls) known |= name == c.name;
     t.refuse(ins.pc, shown, cls + "." + quotable(name) + (known ? quotable(type) : "") + " is");
 }

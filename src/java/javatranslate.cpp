@@ -1099,6 +1099,7 @@ std::string Translator::writesource() const {
     }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
     s += arraylines();
+    s += mathlines();
     s += objectlines();
     return s;
 }
@@ -1264,6 +1265,7 @@ void Translator::makemap(JavaTranslation& t, int codesize) {
 
     for (const StringConstant& c : strings)
         map.strings.push_back({POOLBASE + c.offset + 4, int(c.units.size()), stringtext(c.units)});
+    if (randomword >= 0) map.seed = int64_t(options.seed.value_or(0));
     if (inputbytes) map.input = DebugInfo::Range{POOLBASE + inputoffset, POOLBASE + inputoffset + 3 + inputbytes};
 
     const OutputLine* previous = nullptr;

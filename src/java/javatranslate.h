@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -28,6 +29,9 @@ struct JavaOptions {
     std::string method;  // "" for main, or the only static method
     // --arg N=VALUE: parameter N (counted from 0) starts with VALUE.
     std::vector<std::pair<std::string, std::string>> args;  // (N, VALUE) as written
+    // --seed N: Math.random's numbers are those of new java.util.Random(N)'s
+    // nextDouble (N below 2^48); unset: 0.
+    std::optional<uint64_t> seed;
     std::string classname;   // the class file's name, for messages
     std::string javasource;  // the text of the .java file, when there is one
     // The program's other classes, as java -cp of the class's folder finds

@@ -58,10 +58,11 @@ expect 'C.class|b.jsm|odd name|sub' _jvmstep_asm jvmstep-asm ''
 expect 'sub/y.jsm' _jvmstep_asm jvmstep-asm sub/
 expect 'a.img|odd name|sub|with space.img' _jvmstep_asm jvmstep-asm --dis ''
 expect 'C.class|a.img|b.jsm|d.txt|notes.img.txt|odd name|sub|with space.img' _jvmstep_asm jvmstep-asm b.jsm -o ''
-expect '--|--arg|--dis|--help|--method|--no-map|--source|--supported|--version|-o' _jvmstep_asm jvmstep-asm -
+expect '--|--arg|--dis|--help|--method|--no-map|--seed|--source|--supported|--version|-o' _jvmstep_asm jvmstep-asm -
 expect '--method' _jvmstep_asm jvmstep-asm C.class --m
 expect '' _jvmstep_asm jvmstep-asm C.class --method ''
 expect '' _jvmstep_asm jvmstep-asm C.class --arg ''
+expect '' _jvmstep_asm jvmstep-asm C.class --seed ''
 expect 'C.class|b.jsm|odd name|sub' _jvmstep_asm jvmstep-asm C.class --source --method main -o x.jsm --arg 0=1 -- ''
 
 # Each file stands alone, and binds its program's name.
