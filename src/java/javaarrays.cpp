@@ -8,9 +8,8 @@
 // index that counts bytes, so an element's address is computed as an int
 // (reference + 4 + index * size) by a routine of the translation's own that
 // checks the index first, and handed to the machine as that offset narrowed
-// to 2 bytes with index 0. A new array is a bump of the heap pointer (nothing
-// is freed), so the heap never hands out a byte that was used before: it is
-// still the image's zero.
+// to 2 bytes with index 0. A new array is a block of the heap
+// (javaheap.cpp), whose bytes are zero.
 //
 // A routine that may stop the program comes back to a place that depends on
 // what it found: to the return address itself, or 3, 6 or 9 bytes on. The
@@ -36,7 +35,7 @@ constexpr int FIRSTVALUE = 4;   // what a stop reports: the index, or the size
 constexpr int SECONDVALUE = 8;  // the length
 constexpr int ASIDE = 12;       // a value being stored (8 bytes)
 constexpr int EMPTYARGS = 20;   // main's args: an array of length 0
-constexpr int ARRAYWORDS = 24;
+constexpr int ARRAYWORDS = 40;  // and the heap's words (javalowering.h), from 24
 constexpr int HEAPEND = POOLBASE - LOCALBASE;  // the heap ends with the locals area
 // Java's largest array: a longer one is "Requested array size exceeds VM limit".
 constexpr int64_t JAVAMAXLENGTH = 2147483645;
@@ -113,10 +112,21 @@ void elementbody(Translator& t, int v) {
 }
 
 void newarraybody(Translator& t, int v) {
-    const int count = t.arraywords + FIRSTVALUE, heap = t.arraywords + HEAPPOINTER;
+    const int count = t.arraywords + FIRSTVALUE;
     keepreturnaddress(t, v);
-    t.emitlocal("istore", v + 4, "the element's size");
+    t.emitlocal("istore", v + 4, "the element's size (negative: references)");
     t.emitlocal("istore", count, "the length, kept for the exception's message");
+    t.emit("iconst_0");
+    t.emitlocal("istore", v + 8, "whether its elements are references");
+    t.emitlocal("iload", v + 4, "");
+    t.emit("iconst_0");
+    t.emit("if_icmpge", "Rnewarraysized");
+    t.emitlocal("iload", v + 4, "");
+    t.emit("ineg");
+    t.emitlocal("istore", v + 4, "");
+    t.emit("iconst_1");
+    t.emitlocal("istore", v + 8, "");
+    t.placelabel("Rnewarraysized");
     t.emitlocal("iload", count, "");
     t.emit("iconst_0");
     t.emit("if_icmplt", "Rnewarraynegative", "< 0: NegativeArraySizeException");
@@ -126,28 +136,18 @@ void newarraybody(Translator& t, int v) {
     t.emitlocal("iload", count, "");
     t.emit("sipush", std::to_string(HEAPEND), "");
     t.emit("if_icmpgt", "Rnewarrayfull", "more elements than the heap has bytes");
-    t.emitlocal("iload", count, "its bytes: 4 + length * size,");
+    t.emitlocal("iload", count, "its bytes: 4 + length * size");
     t.emitlocal("iload", v + 4, "");
     t.emit("imul");
-    t.emit("sipush", "7");
+    t.emit("iconst_4");
     t.emit("iadd");
-    t.emit("sipush", "-4");
-    t.emit("iand", "", "rounded up to a multiple of 4");
-    t.emitlocal("istore", v + 8, "");
-    t.emitlocal("iload", heap, "");
     t.emitlocal("iload", v + 8, "");
-    t.emit("iadd");
-    t.emit("sipush", std::to_string(HEAPEND), "");
-    t.emit("if_icmpgt", "Rnewarrayfull", "past the heap's end: OutOfMemoryError");
-    t.emitlocal("iload", heap, "the length word at the heap pointer");
+    t.callroutine(allocator(), "a block of the heap for it");
+    t.emit("goto", "Rnewarrayfull", "no room: OutOfMemoryError");
+    t.emit("dup", "", "its length word");
     asreference(t, "narrowed to 2 bytes");
     t.emitlocal("iload", count, "");
-    t.emit("iastore");
-    t.emitlocal("iload", heap, "the new array's reference, the result");
-    t.emitlocal("iload", heap, "");
-    t.emitlocal("iload", v + 8, "");
-    t.emit("iadd");
-    t.emitlocal("istore", heap, "the heap pointer past the array (its elements are the heap's zero bytes)");
+    t.emit("iastore", "", "the elements are the block's zero bytes");
     madereturns(t, v, "Rnewarray");
 }
 
@@ -180,7 +180,9 @@ void multibody(Translator& t, int v) {
         t.emit("if_icmplt", "Rmultinegative", "< 0: NegativeArraySizeException");
     }
     t.emitlocal("iload", n, "the array of the rows: n references");
+    t.emit("iconst_m1");
     t.emit("iconst_4");
+    t.emit("imul", "", "-4: references");
     callnewarray(t, "");
     t.emitlocal("istore", outer, "");
     t.emit("iconst_0");
@@ -539,7 +541,8 @@ std::string nullmessage(const Translator& t, int pc, int depth, const std::strin
 // The count (and for two dimensions the row length) on the stack: the new
 // array's reference, or one of the three stops.
 void allocate(Translator& t, const JavaInstruction& ins, const Routine& r, int size, const std::string& note) {
-    t.pushint(size, note + ": the element's size, " + std::to_string(size) + (size == 1 ? " byte" : " bytes"));
+    t.pushint(size, note + ": the element's size, " +
+                        (size < 0 ? std::string("-4: references, 4 bytes each") : std::to_string(size) + (size == 1 ? " byte" : " bytes")));
     t.callroutine(r, "the translation's " + std::string(r.name) + " routine");
     Translator::Adding a(t, "the new array's stops", DebugInfo::AddedKind::check);
     const std::string l = t.label(ins.pc);
@@ -591,7 +594,7 @@ void loweranewarray(Translator& t, const JavaInstruction& ins) {
     if (type.empty()) t.malformed(ins.pc, "anewarray of something that is no class");
     if (!arrayable(type) && !ofprogramclass(t, type))
         t.refuse(ins.pc, "anewarray " + quotable(type), "arrays of objects other than Strings and arrays are");
-    allocate(t, ins, NEWARRAY, 4, "anewarray " + quotable(type) + " (a reference is 4 bytes here)");
+    allocate(t, ins, NEWARRAY, -4, "anewarray " + quotable(type) + " (a reference is 4 bytes here)");
 }
 
 void lowermultianewarray(Translator& t, const JavaInstruction& ins) {
@@ -603,11 +606,11 @@ void lowermultianewarray(Translator& t, const JavaInstruction& ins) {
     if (!arrayable(type) && !ofprogramclass(t, type)) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
     if (dims > 2) t.refuse(ins.pc, shown, "arrays of more than two dimensions made at once are");
     if (dims == 1) {
-        allocate(t, ins, NEWARRAY, 4, shown);
+        allocate(t, ins, NEWARRAY, -4, shown);
         return;
     }
     std::string_view inner = type.substr(2);
-    allocate(t, ins, MULTIARRAY, inner[0] == '[' || inner[0] == 'L' ? 4 : sizeof_(inner[0]), shown);
+    allocate(t, ins, MULTIARRAY, inner[0] == '[' || inner[0] == 'L' ? -4 : sizeof_(inner[0]), shown);
 }
 
 void lowerarraylength(Translator& t, const JavaInstruction& ins) {
@@ -712,21 +715,44 @@ int Translator::heappointer() {
 
 std::string Translator::arraylines() const {
     if (arraywords < 0) return "";
-    const int heap = (localsend + 3) & ~3;
     auto line = [](int address, int value, const std::string& note) {
         return "        .org " + std::to_string(address) + "\n        .int " + hex(uint32_t(value), 8) + "          ; " +
                note + "\n";
     };
-    std::string s = "\n; The arrays' memory: the heap is offsets " + std::to_string(heap) + " to " +
-                    std::to_string(HEAPEND - 1) + " (addresses " + std::to_string(LOCALBASE + heap) + " to " +
-                    std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows. The arrays' own words, from offset " +
-                    std::to_string(arraywords) + ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args\n";
+    // The heap: from the end of everything else in the locals area to its
+    // end, and, when no method may recurse (so that the stack never needs
+    // more than its reserve), on past the pool's constants to the stack's
+    // reserve below the top of memory, the constants a block of their own
+    // that is never freed.
+    const int start = (localsend + 3) & ~3, constants = (poolbytes + 3) & ~3;
+    const int top = (2 * HEAPEND - stackreserve - 16) & ~3;
+    const bool pool = !recursion() && start <= HEAPEND - 4 && top - (HEAPEND + constants) >= 64;
+    const int first = pool ? HEAPEND - 4 : std::max(start, HEAPEND), end = pool ? top : std::max(start, HEAPEND);
+    const int stacklow = pool ? top : HEAPEND + constants;
+    std::string s = "\n; The heap: offsets " + std::to_string(start) + " to " + std::to_string(first - 1) +
+                    (pool ? " and " + std::to_string(HEAPEND + constants) + " to " + std::to_string(end - 1) +
+                                " (the pool's constants between them a block that is never freed)"
+                          : "") +
+                    "; each block a header word and an object.\n; The arrays' own words, from offset " +
+                    std::to_string(arraywords) +
+                    ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args,\n"
+                    "; the free chunk's end, the heap's start and end, the lowest byte the stack may reach\n";
     s += "        .locals\n";
-    s += line(LOCALBASE + arraywords + HEAPPOINTER, heap, "the heap pointer: the heap's first free byte");
+    s += line(LOCALBASE + arraywords + HEAPPOINTERWORD, start, "the heap pointer: the free chunk's first byte");
+    s += line(LOCALBASE + arraywords + HEAPLIMITWORD, first, "the free chunk's end");
+    s += line(LOCALBASE + arraywords + HEAPSTARTWORD, start, "the heap's start");
+    s += line(LOCALBASE + arraywords + HEAPENDWORD, end, "the heap's end");
+    s += line(LOCALBASE + arraywords + STACKLOWWORD, stacklow, "the lowest byte the operand stack may reach");
     const Method& entry = *plans[0].m;
     if (entry.name == "main" && entry.descriptor == "([Ljava/lang/String;)V")
         s += line(LOCALBASE + plans[0].base, arraywords + EMPTYARGS,
                   "args: an empty array, its length word (0) at offset " + std::to_string(arraywords + EMPTYARGS));
+    if (pool) {
+        s += line(LOCALBASE + first, (HEAPEND + constants - first) | HEAPPINNED,
+                  "the header of the block over the pool's constants, never freed");
+        s += line(LOCALBASE + HEAPEND + constants, (end - HEAPEND - constants) | HEAPFREE,
+                  "the header of the free block after them");
+    }
     return s;
 }
 

@@ -321,9 +321,37 @@ public:
     void needarraywords();
     // The offset of the heap pointer, the heap's first free byte (a multiple of 4).
     int heappointer();
-    // The image's initial words for the arrays: the heap pointer and main's
-    // args (lines of the translation's .locals), or nothing.
+    // The image's initial words for the arrays: the heap's words, the
+    // headers of its blocks that the image holds, and main's args (lines of
+    // the translation's .locals), or nothing.
     std::string arraylines() const;
+
+    // ---- the heap (javaheap.cpp, docs/java-heap.md)
+    // Every object, array and String lies in a block of the heap: a header
+    // word just before the reference (its bytes, the header's included, a
+    // multiple of 4, and the HEAP* flags), then the object as it always is.
+    // A new block is taken from the current free chunk, from the heap
+    // pointer up to HEAPLIMITWORD; when the chunk has no room, the next free
+    // block that has is found, and when none has, the heap is collected
+    // (Rgc, a mark and sweep of its own) and searched once more.
+    //
+    // The one way to allocate: `allocate` for a size known here, or the
+    // routine `allocator()` (Ralloc) for one known when the program runs.
+    // Both take the object's bytes (the header not counted) and whether it
+    // may hold references (a primitive array or a String holds none: the
+    // collector does not look inside it); both leave the new object's
+    // reference with its bytes zero, or go to the OutOfMemoryError stop
+    // `full` when even a collection left no room. A routine that calls
+    // either leaves the allocator's stack out of its stackbytes (see
+    // ALLOCATIONSTACK).
+    //
+    // `allocate` emits the bump inline (labels from `l`) and calls Ralloc
+    // only when the chunk is full.
+    void allocate(const std::string& l, int bytes, bool references, const std::string& full, const std::string& note);
+    // The bytes of the locals area and pool area laid out (set by
+    // layoutpool): where the heap may go.
+    int poolbytes = 0, stackreserve = 0;
+    bool recursion() const;
 
     // ---- classes and objects (javaobjects.cpp, docs/java-objects.md)
     // The program's classes: the entry's first, then every class that a
@@ -562,6 +590,30 @@ std::string javanullmessage(const Translator& t, int pc, int depth, const std::s
 // The instruction that pushed the value `depth` slots below the top when the
 // instruction at pc starts, or -1 where the code does not say it simply.
 int javapusher(const Translator& t, int pc, int depth);
+// The heap (javaheap.cpp). The heap's words, from Translator::arraywords
+// (HEAPPOINTERWORD is the chunk's next free byte), and a block's header.
+constexpr int HEAPPOINTERWORD = 0, HEAPLIMITWORD = 24, HEAPSTARTWORD = 28, HEAPENDWORD = 32, STACKLOWWORD = 36;
+constexpr int HEAPMARK = 1;       // reached from a root in the collection under way
+constexpr int HEAPNOREFS = 2;     // holds no references: never scanned
+constexpr int HEAPFREE = 0x4000;  // a free block: its bytes after the header are zero
+constexpr int HEAPPINNED = HEAPFREE | HEAPNOREFS;  // never freed nor scanned: the pool's constants in the heap
+constexpr int HEAPSIZEMASK = 0x3FFC;
+// The stack a call of the allocator may push: Ralloc's, Rroom's and the
+// collection's, whose mark stack is on the operand stack. A program that
+// allocates reserves it once on top of the most its routines push (their
+// stackbytes leave it out), since a routine's call of Ralloc or Rroom is
+// the last call of any chain.
+constexpr int MARKSTACK = 32;
+constexpr int ALLOCATIONSTACK = 96 + 4 * MARKSTACK;
+// Ralloc: the object's bytes and 1 (it may hold references) or 0 on the
+// stack; back to the return address when the heap is full (a goto to the
+// stop goes there), or 3 bytes on with the new reference.
+const Routine& allocator();
+// Rroom: bytes on the stack; back 3 bytes past the return address once the
+// chunk from the heap pointer has that many bytes free (a collection may
+// have run), or to it when the heap has none: for the code that writes a
+// block a piece at a time (a String being made) and writes its header last.
+const Routine& heaproom();
 // Arrays (javaarrays.cpp)
 // The start of a routine that comes back to its return address or some bytes
 // past it: the address kept in the low 2 bytes of the word at `word`, whose

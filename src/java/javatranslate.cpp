@@ -696,6 +696,7 @@ void Translator::placeroutines() {
         Adding a(*this, r.name, DebugInfo::AddedKind::routine);
         r.body(*this, locals);
     }
+    if (std::find(routines.begin(), routines.end(), &heaproom()) != routines.end()) routinestack += ALLOCATIONSTACK;
     placingroutines = false;
 }
 
@@ -821,6 +822,8 @@ void Translator::layoutpool() {
                 o.note = "the stack the program may use (" + std::to_string(std::max(limit, 0)) + " bytes)";
             }
     }
+    poolbytes = offset;
+    stackreserve = stackbytes;
     if (offset + stackbytes > AREASIZE)
         fail("method " + quotable(m->name) + " needs " + std::to_string(offset) + " bytes of constants and up to " +
              std::to_string(stackbytes) + " of stack; the pool area holds " + std::to_string(AREASIZE));
