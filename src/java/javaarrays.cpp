@@ -724,14 +724,14 @@ std::string Translator::arraylines() const {
     // more than its reserve), on past the pool's constants to the stack's
     // reserve below the top of memory, the constants a block of their own
     // that is never freed.
-    const int start = (localsend + 3) & ~3, constants = (poolbytes + 3) & ~3;
+    const int start = (localsend + 3) & ~3, constants = (poolbytes + 3) & ~3, locals = localstop();
     const int top = (2 * HEAPEND - stackreserve - 16) & ~3;
-    const bool pool = !recursion() && start <= HEAPEND - 4 && top - (HEAPEND + constants) >= 64;
-    const int first = pool ? HEAPEND - 4 : std::max(start, HEAPEND), end = pool ? top : std::max(start, HEAPEND);
+    const bool pool = !recursion() && start <= locals - 4 && top - (HEAPEND + constants) >= 64;
+    const int first = pool ? locals - 4 : std::max(start, locals), end = pool ? top : std::max(start, locals);
     const int stacklow = pool ? top : HEAPEND + constants;
     std::string s = "\n; The heap: offsets " + std::to_string(start) + " to " + std::to_string(first - 1) +
                     (pool ? " and " + std::to_string(HEAPEND + constants) + " to " + std::to_string(end - 1) +
-                                " (the pool's constants between them a block that is never freed)"
+                                " (the pool's constants between them, and any code above the locals, a block that is never freed)"
                           : "") +
                     "; each block a header word and an object.\n; The arrays' own words, from offset " +
                     std::to_string(arraywords) +

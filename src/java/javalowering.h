@@ -25,6 +25,7 @@
 #include "classfile.h"
 #include "debuginfo.h"
 #include "javatranslate.h"
+#include "jvm.h"
 
 namespace javatranslation {
 
@@ -351,6 +352,12 @@ public:
     // The bytes of the locals area and pool area laid out (set by
     // layoutpool): where the heap may go.
     int poolbytes = 0, stackreserve = 0;
+    // Where the routines' code begins in `out` (-1: none), the address they
+    // are placed at when the code area has no room for them after the
+    // methods (0: right after them), and where the methods' code ends.
+    int routinesat = -1, routinesaddress = 0, methodsend = -1;
+    // The end of the locals area that the locals and the heap may use.
+    int localstop() const { return routinesaddress ? routinesaddress - LOCALBASE : POOLBASE - LOCALBASE; }
     bool recursion() const;
 
     // ---- classes and objects (javaobjects.cpp, docs/java-objects.md)

@@ -377,22 +377,70 @@ void finishbody(Translator& t, int b) {
 const Routine finishroutine{"String making: finish", "Rfinish", 12, 16, finishbody};
 
 // Room for n more bytes at the cursor: back 3 bytes on, or to the return
-// address when the heap has none even after a collection.
+// address when the heap has none even after a collection. The chunk first
+// takes in the free blocks right after it; then what is made so far becomes
+// a block (a collection keeps it: START is a root) and a free block with
+// room for it and the n bytes is found. When that block follows it, the
+// string goes on where it is; otherwise it is copied there, and its old
+// block is freed at once (nothing else ever saw it).
 void growbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rgrowstring";
-    const int heap = t.heappointer();
+    const int heap = t.heappointer(), limit = heap + HEAPLIMITWORD, end = heap - HEAPPOINTERWORD + HEAPENDWORD;
+    auto fits = [&](const std::string& to) {
+        wordload(t, CURSOR, "room for them in the chunk?");
+        v.load(4);
+        t.emit("iadd");
+        t.emitlocal("iload", limit, "");
+        t.emit("if_icmple", to);
+    };
+    auto masked = [&](int k, int mask) {
+        v.load(k);
+        t.pushint(mask, "");
+        t.emit("iand");
+    };
     keepreturnaddress(t, b);
     v.store(4, "the bytes needed");
-    wordload(t, CURSOR, "room for them in the chunk?");
-    v.load(4);
+    fits(l + "ok");
+    t.placelabel(l + "take");
+    t.emitlocal("iload", limit, "the block after the chunk: free?");
+    t.emitlocal("iload", end, "");
+    t.emit("if_icmpge", l + "move");
+    t.emitlocal("iload", limit, "");
+    elementat(t);
+    t.emit("iaload");
+    v.store(12);
+    masked(12, HEAPPINNED);
+    t.pushint(HEAPFREE, "");
+    t.emit("if_icmpne", l + "move");
+    t.emitlocal("iload", limit, "yes: its header zeroed, its bytes the chunk's");
+    elementat(t);
+    t.emit("iconst_0");
+    t.emit("iastore");
+    t.emitlocal("iload", limit, "");
+    masked(12, HEAPSIZEMASK);
     t.emit("iadd");
-    t.emitlocal("iload", heap + HEAPLIMITWORD, "");
-    t.emit("if_icmple", l + "ok");
+    t.emitlocal("istore", limit, "");
+    fits(l + "ok");
+    t.emit("goto", l + "take");
+    t.placelabel(l + "move");
     closeblock(v);
     blockbytes(v, 4);
     callmaking(t, heaproom(), l + "full", "a free block with room for the string and them");
-    wordload(t, START, "the string so far copied there, word by word");
+    wordload(t, START, "the block found follows the string's: it goes on where it is");
+    t.emit("iconst_4");
+    t.emit("isub");
+    blockbytes(v, 0);
+    t.emit("iadd");
+    t.emitlocal("iload", heap, "");
+    t.emit("if_icmpne", l + "copy");
+    wordload(t, START);
+    t.emit("iconst_4");
+    t.emit("isub");
+    t.emitlocal("istore", heap, "");
+    t.emit("goto", l + "ok");
+    t.placelabel(l + "copy");
+    wordload(t, START, "otherwise the string so far copied there, word by word");
     v.store(12);
     t.emitlocal("iload", heap, "");
     t.emit("iconst_4");
@@ -402,7 +450,7 @@ void growbody(Translator& t, int b) {
     v.load(8);
     t.emit("iadd");
     v.store(20);
-    t.placelabel(l + "copy");
+    t.placelabel(l + "word");
     v.load(12);
     v.load(20);
     t.emit("if_icmpge", l + "copied");
@@ -412,10 +460,22 @@ void growbody(Translator& t, int b) {
     elementat(t);
     t.emit("iaload");
     t.emit("iastore");
+    v.load(12, "and zeroed");
+    elementat(t);
+    t.emit("iconst_0");
+    t.emit("iastore");
     inc(t, b + 12, 4);
     inc(t, b + 16, 4);
-    t.emit("goto", l + "copy");
+    t.emit("goto", l + "word");
     t.placelabel(l + "copied");
+    wordload(t, START, "the old block freed");
+    t.emit("iconst_4");
+    t.emit("isub");
+    elementat(t);
+    blockbytes(v, 0);
+    t.pushint(HEAPFREE, "");
+    t.emit("ior");
+    t.emit("iastore");
     t.emitlocal("iload", heap, "the string's new place: after a header at the heap pointer");
     t.emit("iconst_4");
     t.emit("iadd");

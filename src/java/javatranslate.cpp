@@ -280,6 +280,18 @@ JavaTranslation Translator::run() {
         placeroutines();
         layoutpool();
         int codesize = placeinstructions(t);
+        if (codesize > CODESIZE && routinesat >= 0 && methodsend <= CODESIZE) {
+            // The routines do not fit after the methods: they go to the top
+            // of the locals area instead, below the pool, where the heap
+            // would have been.
+            const int at = (POOLBASE - (codesize - methodsend)) & ~3;
+            if (at - LOCALBASE >= ((localsend + 3) & ~3) + 64) {
+                routinesaddress = at;
+                t.prints.clear();
+                placeinstructions(t);
+                codesize = methodsend;
+            }
+        }
         if (codesize > CODESIZE)
             fail("method " + quotable(m->name) + " takes " + std::to_string(codesize) +
                  " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
@@ -555,8 +567,8 @@ void Translator::placelabel(const std::string& name) { out.push_back(outputline(
 // times) is refused before its translation takes more than that.
 void Translator::grow(int size) {
     codebytes += size;
-    if (codebytes > CODESIZE)
-        fail("method " + quotable(m->name) + " takes more than " + std::to_string(CODESIZE) +
+    if (codebytes > CODESIZE + AREASIZE)
+        fail("method " + quotable(m->name) + " takes more than " + std::to_string(CODESIZE + AREASIZE) +
              " bytes of code on this machine; the code area holds " + std::to_string(CODESIZE));
 }
 
@@ -683,6 +695,7 @@ void Translator::callroutine(const Routine& r, const std::string& note) {
 void Translator::placeroutines() {
     placingroutines = true;
     emittingpc = -1;
+    if (!routines.empty()) routinesat = int(out.size());
     for (size_t i = 0; i < routines.size(); ++i) {
         const Routine& r = *routines[i];
         out.push_back(outputline(OutputLine::blank, ""));
@@ -834,7 +847,13 @@ void Translator::layoutpool() {
 // Returns the size of the code.
 int Translator::placeinstructions(JavaTranslation& t) {
     int address = 0;
-    for (OutputLine& o : out) {
+    methodsend = -1;
+    for (size_t i = 0; i < out.size(); ++i) {
+        OutputLine& o = out[i];
+        if (int(i) == routinesat) {
+            methodsend = address;
+            if (routinesaddress) address = routinesaddress;
+        }
         if (o.kind != OutputLine::instruction) continue;
         if (o.poolconstant >= 0 && pool[o.poolconstant].size == 4 && pool[o.poolconstant].offset > 255) {
             o.text = "ldc_w";
@@ -878,7 +897,11 @@ std::string Translator::writesource() const {
         s += "\n";
     }
     s += "        .code\n";
-    for (const OutputLine& o : out) {
+    for (size_t i = 0; i < out.size(); ++i) {
+        const OutputLine& o = out[i];
+        if (int(i) == routinesat && routinesaddress)
+            s += "\n; The routines, at the top of the locals area: the code area has no room for them\n        .org " +
+                 std::to_string(routinesaddress) + "\n";
         switch (o.kind) {
             case OutputLine::blank: s += "\n"; break;
             case OutputLine::comment: s += "; " + o.text + "\n"; break;
