@@ -541,6 +541,7 @@ std::string nullmessage(const Translator& t, int pc, int depth, const std::strin
 // The count (and for two dimensions the row length) on the stack: the new
 // array's reference, or one of the three stops.
 void allocate(Translator& t, const JavaInstruction& ins, const Routine& r, int size, const std::string& note) {
+    t.heappointer();
     t.pushint(size, note + ": the element's size, " +
                         (size < 0 ? std::string("-4: references, 4 bytes each") : std::to_string(size) + (size == 1 ? " byte" : " bytes")));
     t.callroutine(r, "the translation's " + std::string(r.name) + " routine");
@@ -710,6 +711,7 @@ void Translator::needarraywords() {
 
 int Translator::heappointer() {
     needarraywords();
+    heapused = true;
     return arraywords + HEAPPOINTER;
 }
 

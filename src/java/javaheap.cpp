@@ -15,6 +15,8 @@
 // methods), so it takes every word that is the reference of a block in use
 // as one (a bitmap of the blocks' starts, made at each collection, tells
 // exactly which are), and keeps what they reach.
+#include <algorithm>
+
 #include "javalowering.h"
 #include "jvm.h"
 
@@ -28,8 +30,9 @@ constexpr int AREA = POOLBASE - LOCALBASE;
 // then the bitmap of the blocks' starts, one bit for each 4 heap bytes.
 constexpr int RA = 0, MARKRA = 4, SCANRA = 8, DRAINRA = 10, RANGERA = 12, ZERORA = 14;
 constexpr int P = 16, E = 20, X = 24, H = 28, COUNT = 32, OVER = 36, S = 40, Q = 44, QE = 48, B = 52, RUN = 56,
-              Z = 60, ZE = 64, U = 68, MH = 72, MARKER = 76, BITMAP = 80;
+              Z = 60, ZE = 64, U = 68, MH = 72, MARKER = 76, T = 80, K = 84, BITMAP = 88;
 constexpr int BITMAPBYTES = 320;
+constexpr int OBJECTCLASSES = 0x4001;  // the first class's number: a length word is never as large
 constexpr uint64_t STACKMARKER = 0x5AFEC0DE0BADF00DULL;  // 2560 bits: a heap of up to 10240 bytes
 constexpr int GCBYTES = BITMAP + BITMAPBYTES;
 
@@ -220,7 +223,6 @@ void roombody(Translator& t, int w) {
 // ---- Rgc: the collection.
 void gcbody(Translator& t, int g) {
     Code c{t};
-    const int gcend = g + GCBYTES;
     t.emitlocal("astore", g + RA, "the return address");
 
     // The bitmap cleared: one word for each 128 heap bytes.
@@ -288,18 +290,54 @@ void gcbody(Translator& t, int g) {
     // The roots: every 2-byte-aligned word of the locals area but the
     // collector's own, and of the stack's room up to the top of memory.
     c.label("Rgcroots");
-    c.op("iconst_0", "", "the roots: the locals area below the collector's words");
+    c.op("iconst_0", "", "the roots: the locals area up to the heap, but what the table says is dead");
     c.op("dup");
     c.st(g + COUNT);
     c.st(g + OVER);
     c.op("iconst_0");
     c.st(g + P);
-    c.num(g);
+    t.emit("sipush", "0", "the table's first entry");
+    t.lastline().heaptable = 1;
+    c.st(g + T);
+    c.label("Rgcentry");
+    c.ld(g + T, "an entry: the words before it are roots");
+    c.word_();
+    c.op("dup");
+    c.st(g + E);
+    c.op("iconst_m1");
+    c.op("if_icmpeq", "Rgclast", "the table's end");
+    c.op("jsr", "Rgcrange");
+    c.ld(g + T, "its word: -1, always dead");
+    c.num(8);
+    c.op("iadd");
+    c.word_();
+    c.op("dup");
+    c.st(g + U);
+    c.op("iconst_0");
+    c.op("if_icmplt", "Rgcskip");
+    c.ld(g + U, "a method's return address: 0 when it is not active");
+    c.at();
+    c.op("caload");
+    c.op("iconst_0");
+    c.op("i2c");
+    c.op("iconst_0");
+    c.op("if_icmpeq", "Rgcskip");
+    c.ld(g + T, "active: its block's words are roots");
+    c.op("iconst_4");
+    c.op("iadd");
+    c.word_();
     c.st(g + E);
     c.op("jsr", "Rgcrange");
-    c.num(gcend, "the locals area after them, up to the heap");
+    c.label("Rgcskip");
+    c.ld(g + T, "the scan goes on after it");
+    c.op("iconst_4");
+    c.op("iadd");
+    c.word_();
     c.st(g + P);
-    c.heap(HEAPSTARTWORD);
+    c.inc(g + T, 12);
+    c.op("goto", "Rgcentry");
+    c.label("Rgclast");
+    c.heap(HEAPSTARTWORD, "the rest, up to the heap");
     c.st(g + E);
     c.op("jsr", "Rgcrange");
     // The operand stack: a marker pushed here lies at sp, which no
@@ -602,12 +640,36 @@ void gcbody(Translator& t, int g) {
     c.label("Rgcdraindone");
     c.back(g + DRAINRA);
 
-    // Each word of the object S (from its reference to its block's end)
-    // marked as X.
+    // The references in the object S marked as X: of an instance (its first
+    // word a class's number), the words its class's entry in the table of
+    // reference fields names; of an array of references, every element.
     c.label("Rgcscan");
     t.emitlocal("astore", g + SCANRA, "");
-    c.ld(g + S);
+    c.ld(g + S, "after its first word");
+    c.op("iconst_4");
+    c.op("iadd");
     c.st(g + Q);
+    c.op("iconst_m1", "", "an array: every element");
+    c.st(g + K);
+    c.ld(g + S);
+    c.word_();
+    c.op("dup");
+    c.st(g + U);
+    c.num(OBJECTCLASSES, "a class's number?");
+    c.op("if_icmplt", "Rgcscanend");
+    t.emit("sipush", "0", "an instance: its class's reference fields");
+    t.lastline().heaptable = 2;
+    c.ld(g + U);
+    c.num(OBJECTCLASSES);
+    c.op("isub");
+    c.shift("ishl", 2);
+    c.op("iadd");
+    c.word_();
+    c.op("iconst_1");
+    c.op("i2b");
+    c.op("ishr", "", "bit j for word j: from word 1");
+    c.st(g + K);
+    c.label("Rgcscanend");
     c.ld(g + S, "its end: the header's offset + its bytes");
     c.op("iconst_4");
     c.op("isub");
@@ -621,6 +683,11 @@ void gcbody(Translator& t, int g) {
     c.ld(g + Q);
     c.ld(g + QE);
     c.op("if_icmpge", "Rgcscandone");
+    c.ld(g + K, "a reference field?");
+    c.op("iconst_1");
+    c.op("iand");
+    c.op("iconst_0");
+    c.op("if_icmpeq", "Rgcscannext");
     c.ld(g + Q);
     c.word_();
     c.op("dup");
@@ -629,6 +696,11 @@ void gcbody(Translator& t, int g) {
     c.op("if_icmple", "Rgcscannext");
     c.op("jsr", "Rgcmark");
     c.label("Rgcscannext");
+    c.ld(g + K, "the next word's bit (bit 31 stays: every word after)");
+    c.op("iconst_1");
+    c.op("i2b");
+    c.op("ishr");
+    c.st(g + K);
     c.inc(g + Q, 4);
     c.op("goto", "Rgcscanword");
     c.label("Rgcscandone");
@@ -670,6 +742,84 @@ void Translator::allocate(const std::string& l, int bytes, bool references, cons
     callroutine(ALLOC);
     c.op("goto", full, "no room even after a collection: OutOfMemoryError");
     c.label(l + "allocated");
+}
+
+std::vector<std::array<int, 3>> Translator::heaptable() const {
+    std::vector<std::array<int, 3>> dead;
+    if (calls) {
+        dead.push_back({0, STAGEOFFSET + stagebytes, -1});
+        for (const Plan& p : plans) {
+            const int ra = p.base + 4 * p.m->maxlocals + 4;
+            dead.push_back({p.base, ra + 2, ra});
+        }
+    }
+    // A routine that cannot reach Rroom is never active in a collection.
+    std::vector<const Routine*> allocating = {&heaproom()};
+    for (bool more = true; more;) {
+        more = false;
+        for (const PlacedRoutine& r : placed)
+            if (std::find(allocating.begin(), allocating.end(), r.r) == allocating.end())
+                for (const Routine* callee : r.calls)
+                    if (std::find(allocating.begin(), allocating.end(), callee) != allocating.end()) {
+                        allocating.push_back(r.r);
+                        more = true;
+                        break;
+                    }
+    }
+    for (const PlacedRoutine& r : placed)
+        if (r.r->localbytes && std::find(allocating.begin(), allocating.end(), r.r) == allocating.end())
+            dead.push_back({r.locals, r.locals + r.r->localbytes, -1});
+    for (const Dispatch& d : dispatches) {
+        int slots = 1;
+        for (const Param& p : d.params) slots = p.slot + (p.type == 'J' || p.type == 'D' ? 2 : 1);
+        dead.push_back({d.block, d.block + 8 + 4 * (slots - 1), -1});
+    }
+    std::sort(dead.begin(), dead.end());
+    dead.push_back({-1, -1, -1});
+    return dead;
+}
+
+// Each return of a method that cannot recurse (a recursive one puts back the
+// word its entry found, 0 for the outermost) clears its return address, so
+// that the word says whether the method is active.
+void Translator::clearreturns() {
+    if (!heapused) return;
+    std::vector<OutputLine> lines;
+    lines.reserve(out.size());
+    int added = 0;
+    const int routinesbefore = routinesat;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (int(i) == routinesbefore) routinesat = routinesbefore + added;
+        lines.push_back(out[i]);
+        if (out[i].clearsreturn < 0) continue;
+        OutputLine clear = out[i];
+        clear.text = "aconst_null";
+        clear.operand.clear();
+        clear.note = "its return address cleared: the method is not active";
+        clear.size = 1;
+        clear.clearsreturn = -1;
+        lines.push_back(clear);
+        const int ra = out[i].clearsreturn;
+        clear.text = ra > 255 ? "wide astore" : "astore";
+        clear.operand = std::to_string(ra);
+        clear.note.clear();
+        clear.size = ra > 255 ? 4 : 2;
+        lines.push_back(clear);
+        added += 2;
+    }
+    out = std::move(lines);
+}
+
+std::vector<uint32_t> Translator::referencefields() const {
+    std::vector<uint32_t> masks;
+    for (const ClassInfo& c : classes) {
+        uint32_t mask = 0;
+        for (const FieldSlot& f : c.fields)
+            if (!f.descriptor.empty() && (f.descriptor[0] == 'L' || f.descriptor[0] == '['))
+                mask |= f.offset / 4 >= 31 ? 0x80000000u : 1u << (f.offset / 4);
+        masks.push_back(mask);
+    }
+    return masks;
 }
 
 bool Translator::recursion() const {

@@ -12,6 +12,7 @@
 // instruction, which decoding has checked lies inside the code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -66,6 +67,10 @@ struct OutputLine {
     bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
     int stringref = -1;      // its operand is the reference of string constant n, set once the pool is laid out
     bool inputref = false;   // its operand is the reference of the program's input, set once the pool is laid out
+    int clearsreturn = -1;   // a method's return: the load of its return address at this offset, which a
+                             // program with a heap clears after it (see Translator::heapused)
+    int heaptable = 0;       // its operand is the reference of the collector's table of the locals (1) or of the
+                             // classes' reference fields (2), set once the pool is laid out
     int method = 0;          // the plan it belongs to
     int address = 0;
 };
@@ -352,6 +357,30 @@ public:
     // The bytes of the locals area and pool area laid out (set by
     // layoutpool): where the heap may go.
     int poolbytes = 0, stackreserve = 0;
+    // The program makes objects in the heap. Then each method's return
+    // clears its return-address word, so that the collector can tell the
+    // blocks of the methods active (their words are roots) from the others
+    // (what they hold is stale), and the collector reads a table, in the
+    // pool after the input, of the locals that are never roots (the
+    // staging words, the routines that cannot be active in a collection,
+    // the dispatch stubs' words) and of the methods' blocks with their
+    // return-address words: entries of three ints, from, to and the word
+    // (-1: always dead), ended by a from of -1.
+    // Before it, one int for each class of the program (by its id): bit j
+    // set when word j of its objects is a reference field (bit 31: and every
+    // word from 31 on), so that the collector reads only those.
+    bool heapused = false;
+    int heaptableoffset = 0;  // from POOLBASE, once laid out
+    std::vector<std::array<int, 3>> heaptable() const;
+    std::vector<uint32_t> referencefields() const;
+    // The routines placed: their blocks, and the routines each calls.
+    struct PlacedRoutine {
+        const Routine* r;
+        int locals;
+        std::vector<const Routine*> calls;
+    };
+    std::vector<PlacedRoutine> placed;
+    void clearreturns();
     // Where the routines' code begins in `out` (-1: none), the address they
     // are placed at when the code area has no room for them after the
     // methods (0: right after them), and where the methods' code ends.

@@ -434,6 +434,10 @@ void growbody(Translator& t, int b) {
     t.emit("iadd");
     t.emitlocal("iload", heap, "");
     t.emit("if_icmpne", l + "copy");
+    t.emitlocal("iload", heap, "the found block's header zeroed: its bytes are the string's chunk");
+    elementat(t);
+    t.emit("iconst_0");
+    t.emit("iastore");
     wordload(t, START);
     t.emit("iconst_4");
     t.emit("isub");

@@ -278,6 +278,7 @@ JavaTranslation Translator::run() {
         }
         placedispatchers();
         placeroutines();
+        clearreturns();
         layoutpool();
         int codesize = placeinstructions(t);
         if (codesize > CODESIZE && routinesat >= 0 && methodsend <= CODESIZE) {
@@ -665,6 +666,7 @@ void Translator::callreturn(char kind, const std::string& note) {
     Adding a(*this, "the method's return");
     if (!plan.recursive) {
         emitlocal("aload", ra, note + ": the return address");
+        out.back().clearsreturn = ra;
         emit("ret");
         return;
     }
@@ -686,6 +688,7 @@ void Translator::callreturn(char kind, const std::string& note) {
 
 void Translator::callroutine(const Routine& r, const std::string& note) {
     emit("jsr", r.label, note.empty() ? std::string("call the translation's ") + r.name : note);
+    if (placingroutines && !placed.empty()) placed.back().calls.push_back(&r);
     if (std::find(routines.begin(), routines.end(), &r) == routines.end()) routines.push_back(&r);
     routinestack = std::max(routinestack, r.stackbytes);
 }
@@ -707,6 +710,7 @@ void Translator::placeroutines() {
             fail("the methods' locals and the translation's routines take " + std::to_string(localsend) +
                  " bytes; the locals area holds " + std::to_string(AREASIZE));
         Adding a(*this, r.name, DebugInfo::AddedKind::routine);
+        placed.push_back({&r, locals, {}});
         r.body(*this, locals);
     }
     if (std::find(routines.begin(), routines.end(), &heaproom()) != routines.end()) routinestack += ALLOCATIONSTACK;
@@ -820,9 +824,16 @@ void Translator::layoutpool() {
         inputoffset = offset;
         offset += 4 + inputbytes;
     }
+    // The collector's table after it.
+    if (heapused) {
+        heaptableoffset = offset;
+        offset += 4 * int(classes.size()) + 12 * int(heaptable().size());
+    }
     for (OutputLine& o : out) {
         if (o.stringref >= 0) o.operand = std::to_string(POOLBASE - LOCALBASE + strings[size_t(o.stringref)].offset);
         if (o.inputref) o.operand = std::to_string(POOLBASE - LOCALBASE + inputoffset);
+        if (o.heaptable)
+            o.operand = std::to_string(POOLBASE - LOCALBASE + heaptableoffset + (o.heaptable == 1 ? 4 * int(classes.size()) : 0));
     }
     int stackbytes = 4 * (m->maxstack + 4) + routinestack;
     if (calls) {
@@ -951,6 +962,17 @@ std::string Translator::writesource() const {
              "; a length word, then room for " + std::to_string(inputbytes) + " bytes\n";
         if (pool.empty() && strings.empty()) s += "        .pool\n";
         s += "IN:     .int 0\n        .fill " + std::to_string(inputbytes) + " 0\n";
+    }
+    if (heapused) {
+        s += "\n; The collector's table: the locals that are no roots (from, to), or the block of a\n"
+             "; method that is one while the method is active (its return-address word at the third)\n";
+        if (pool.empty() && strings.empty() && !inputbytes) s += "        .pool\n";
+        s += "        .org " + std::to_string(POOLBASE + heaptableoffset) + "\n";
+        const std::vector<uint32_t> masks = referencefields();
+        for (size_t k = 0; k < masks.size(); ++k)
+            s += "        .int " + hex(masks[k], 8) + "          ; the reference fields of " + quotable(classes[k].name) + "\n";
+        for (const std::array<int, 3>& e : heaptable())
+            s += "        .int " + std::to_string(e[0]) + ", " + std::to_string(e[1]) + ", " + std::to_string(e[2]) + "\n";
     }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
     s += arraylines();
