@@ -35,7 +35,7 @@ constexpr int FIRSTVALUE = 4;   // what a stop reports: the index, or the size
 constexpr int SECONDVALUE = 8;  // the length
 constexpr int ASIDE = 12;       // a value being stored (8 bytes)
 constexpr int EMPTYARGS = 20;   // main's args: an array of length 0
-constexpr int ARRAYWORDS = 40;  // and the heap's words (javalowering.h), from 24
+constexpr int ARRAYWORDS = 24;
 constexpr int HEAPEND = POOLBASE - LOCALBASE;  // the heap ends with the locals area
 // Java's largest array: a longer one is "Requested array size exceeds VM limit".
 constexpr int64_t JAVAMAXLENGTH = 2147483645;
@@ -541,7 +541,6 @@ std::string nullmessage(const Translator& t, int pc, int depth, const std::strin
 // The count (and for two dimensions the row length) on the stack: the new
 // array's reference, or one of the three stops.
 void allocate(Translator& t, const JavaInstruction& ins, const Routine& r, int size, const std::string& note) {
-    t.heappointer();
     t.pushint(size, note + ": the element's size, " +
                         (size < 0 ? std::string("-4: references, 4 bytes each") : std::to_string(size) + (size == 1 ? " byte" : " bytes")));
     t.callroutine(r, "the translation's " + std::string(r.name) + " routine");
@@ -709,9 +708,21 @@ void Translator::needarraywords() {
              " bytes; the locals area holds " + std::to_string(HEAPEND));
 }
 
+int Translator::heapword(int which) {
+    if (which == HEAPPOINTERWORD) return heappointer();
+    if (heapwords < 0) {
+        heapused = true;
+        heapwords = localsend;
+        localsend += 16;
+        if (localsend > HEAPEND)
+            fail("the methods' locals and the heap's own words take " + std::to_string(localsend) +
+                 " bytes; the locals area holds " + std::to_string(HEAPEND));
+    }
+    return heapwords + 4 * (which - 1);
+}
+
 int Translator::heappointer() {
     needarraywords();
-    heapused = true;
     return arraywords + HEAPPOINTER;
 }
 
@@ -721,6 +732,21 @@ std::string Translator::arraylines() const {
         return "        .org " + std::to_string(address) + "\n        .int " + hex(uint32_t(value), 8) + "          ; " +
                note + "\n";
     };
+    if (heapwords < 0) {
+        // Arrays, but nothing made in the heap (main's args alone): its words as ever.
+        const int heap = (localsend + 3) & ~3;
+        std::string s = "\n; The arrays' memory: the heap is offsets " + std::to_string(heap) + " to " +
+                        std::to_string(HEAPEND - 1) + " (addresses " + std::to_string(LOCALBASE + heap) + " to " +
+                        std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows. The arrays' own words, from offset " +
+                        std::to_string(arraywords) + ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args\n";
+        s += "        .locals\n";
+        s += line(LOCALBASE + arraywords + HEAPPOINTER, heap, "the heap pointer: the heap's first free byte");
+        const Method& entry = *plans[0].m;
+        if (entry.name == "main" && entry.descriptor == "([Ljava/lang/String;)V")
+            s += line(LOCALBASE + plans[0].base, arraywords + EMPTYARGS,
+                      "args: an empty array, its length word (0) at offset " + std::to_string(arraywords + EMPTYARGS));
+        return s;
+    }
     // The heap: from the end of everything else in the locals area to its
     // end, and, when no method may recurse (so that the stack never needs
     // more than its reserve), on past the pool's constants to the stack's
@@ -737,14 +763,15 @@ std::string Translator::arraylines() const {
                           : "") +
                     "; each block a header word and an object.\n; The arrays' own words, from offset " +
                     std::to_string(arraywords) +
-                    ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args,\n"
-                    "; the free chunk's end, the heap's start and end, the lowest byte the stack may reach\n";
+                    ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args;\n"
+                    "; the heap's, from offset " + std::to_string(heapwords) +
+                    ": the free chunk's end, the heap's start and end, the lowest byte the stack may reach\n";
     s += "        .locals\n";
-    s += line(LOCALBASE + arraywords + HEAPPOINTERWORD, start, "the heap pointer: the free chunk's first byte");
-    s += line(LOCALBASE + arraywords + HEAPLIMITWORD, first, "the free chunk's end");
-    s += line(LOCALBASE + arraywords + HEAPSTARTWORD, start, "the heap's start");
-    s += line(LOCALBASE + arraywords + HEAPENDWORD, end, "the heap's end");
-    s += line(LOCALBASE + arraywords + STACKLOWWORD, stacklow, "the lowest byte the operand stack may reach");
+    s += line(LOCALBASE + arraywords + HEAPPOINTER, start, "the heap pointer: the free chunk's first byte");
+    s += line(LOCALBASE + heapwords + 4 * (HEAPLIMITWORD - 1), first, "the free chunk's end");
+    s += line(LOCALBASE + heapwords + 4 * (HEAPSTARTWORD - 1), start, "the heap's start");
+    s += line(LOCALBASE + heapwords + 4 * (HEAPENDWORD - 1), end, "the heap's end");
+    s += line(LOCALBASE + heapwords + 4 * (STACKLOWWORD - 1), stacklow, "the lowest byte the operand stack may reach");
     const Method& entry = *plans[0].m;
     if (entry.name == "main" && entry.descriptor == "([Ljava/lang/String;)V")
         s += line(LOCALBASE + plans[0].base, arraywords + EMPTYARGS,

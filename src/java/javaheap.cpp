@@ -38,7 +38,7 @@ constexpr int GCBYTES = BITMAP + BITMAPBYTES;
 
 struct Code {
     Translator& t;
-    int word(int which) const { return t.arraywords + which; }
+    int word(int which) const { return t.heapword(which); }
     void ld(int offset, const std::string& note = "") { t.emitlocal("iload", offset, note); }
     void st(int offset, const std::string& note = "") { t.emitlocal("istore", offset, note); }
     void heap(int which, const std::string& note = "") { ld(word(which), note); }

@@ -357,7 +357,11 @@ public:
     // The bytes of the locals area and pool area laid out (set by
     // layoutpool): where the heap may go.
     int poolbytes = 0, stackreserve = 0;
-    // The program makes objects in the heap. Then each method's return
+    // The offset of one of the heap's words (HEAPLIMITWORD ...), taken in the
+    // locals area on first use.
+    int heapword(int which);
+    int heapwords = -1;
+    // The program makes objects in the heap (it has the heap's words). Then each method's return
     // clears its return-address word, so that the collector can tell the
     // blocks of the methods active (their words are roots) from the others
     // (what they hold is stale), and the collector reads a table, in the
@@ -627,8 +631,9 @@ std::string javanullmessage(const Translator& t, int pc, int depth, const std::s
 // instruction at pc starts, or -1 where the code does not say it simply.
 int javapusher(const Translator& t, int pc, int depth);
 // The heap (javaheap.cpp). The heap's words, from Translator::arraywords
-// (HEAPPOINTERWORD is the chunk's next free byte), and a block's header.
-constexpr int HEAPPOINTERWORD = 0, HEAPLIMITWORD = 24, HEAPSTARTWORD = 28, HEAPENDWORD = 32, STACKLOWWORD = 36;
+// (HEAPPOINTERWORD, the chunk's next free byte, is the arrays' heap pointer;
+// the others are Translator::heapword's), and a block's header.
+constexpr int HEAPPOINTERWORD = 0, HEAPLIMITWORD = 1, HEAPSTARTWORD = 2, HEAPENDWORD = 3, STACKLOWWORD = 4;
 constexpr int HEAPMARK = 1;       // reached from a root in the collection under way
 constexpr int HEAPNOREFS = 2;     // holds no references: never scanned
 constexpr int HEAPFREE = 0x4000;  // a free block: its bytes after the header are zero

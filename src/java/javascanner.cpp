@@ -614,7 +614,7 @@ void makestringbody(Translator& t, int b) {
     t.emit("dup");
     t.emitlocal("iload", heap, "");
     t.emit("iadd");
-    t.emitlocal("iload", heap + HEAPLIMITWORD, "");
+    t.emitlocal("iload", t.heapword(HEAPLIMITWORD), "");
     t.emit("if_icmple", L + "_room");
     t.callroutine(heaproom(), "a free block with room, after a collection if need be");
     t.emit("goto", L + "_full", "none");

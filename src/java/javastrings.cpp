@@ -297,7 +297,7 @@ void beginbody(Translator& t, int b) {
     t.emitlocal("iload", heap, "room for a header and a length word?");
     t.pushint(8, "");
     t.emit("iadd");
-    t.emitlocal("iload", heap + HEAPLIMITWORD, "");
+    t.emitlocal("iload", t.heapword(HEAPLIMITWORD), "");
     t.emit("if_icmple", "Rbeginroom");
     t.pushint(8, "");
     callmaking(t, heaproom(), "Rbeginfull", "a free block with room");
@@ -386,7 +386,7 @@ const Routine finishroutine{"String making: finish", "Rfinish", 12, 16, finishbo
 void growbody(Translator& t, int b) {
     Vars v{t, b};
     const std::string l = "Rgrowstring";
-    const int heap = t.heappointer(), limit = heap + HEAPLIMITWORD, end = heap - HEAPPOINTERWORD + HEAPENDWORD;
+    const int heap = t.heappointer(), limit = t.heapword(HEAPLIMITWORD), end = t.heapword(HEAPENDWORD);
     auto fits = [&](const std::string& to) {
         wordload(t, CURSOR, "room for them in the chunk?");
         v.load(4);
