@@ -351,6 +351,9 @@ void gcbody(Translator& t, int g) {
     c.heap(STACKLOWWORD, "found from the stack's lowest byte up");
     c.st(g + P);
     c.label("Rgcfind");
+    c.ld(g + P, "(past the top: not found, below)");
+    c.num(AREA - 7);
+    c.op("if_icmpge", "Rgclost");
     c.ld(g + P);
     c.at();
     c.op("laload");
@@ -359,6 +362,14 @@ void gcbody(Translator& t, int g) {
     c.op("ifeq", "Rgcfound");
     c.inc(g + P, 2);
     c.op("goto", "Rgcfind");
+    c.label("Rgclost");
+    c.op("iconst_m1", "", "a marker at an odd address: the whole stack's room is roots, nothing zeroed");
+    c.st(g + MARKER);
+    c.heap(STACKLOWWORD);
+    c.num(8);
+    c.op("isub");
+    c.st(g + P);
+    c.op("goto", "Rgcabove");
     c.label("Rgcfound");
     c.heap(STACKLOWWORD, "the dead bytes below it zeroed");
     c.st(g + Z);
@@ -367,6 +378,7 @@ void gcbody(Translator& t, int g) {
     c.st(g + MARKER);
     c.st(g + ZE);
     c.op("jsr", "Rgczero");
+    c.label("Rgcabove");
     c.ld(g + P, "the roots: every word above the marker");
     c.num(8);
     c.op("iadd");
@@ -493,9 +505,13 @@ void gcbody(Translator& t, int g) {
     c.op("jsr", "Rgcclose");
     c.label("Rgcdone");
     c.ld(g + MARKER, "the marker overwritten, so that it is not found again, and dropped");
+    c.op("iconst_0");
+    c.op("if_icmplt", "Rgcdrop");
+    c.ld(g + MARKER);
     c.at();
     t.emit("lconst_0");
     c.op("lastore");
+    c.label("Rgcdrop");
     c.op("pop2");
     c.op("pop2");
     t.emitlocal("aload", g + RA, "the collection is over");
