@@ -248,6 +248,7 @@ TEST(JavaStrings, AFullHeapStopsAsOutOfMemoryError) {
         // Run on the machine to the stop: the code and the constants are as
         // they were written.
         JVM m;
+        m.drawing = false;  // nothing here looks at the screen: the long run goes many times faster
         m.loadimage(w.image.data());
         long steps = 0;
         for (int before = -1; m.pc != before && steps < 100000000; ++steps) {
