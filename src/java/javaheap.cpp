@@ -488,7 +488,7 @@ void gcbody(Translator& t, int g) {
     c.st(g + RUN);
     c.op("goto", "Rgcnext");
     c.label("Rgcjoin");
-    c.ld(g + B, "its header is zero: part of the run's bytes");
+    c.ld(g + B, "its header is zero: within the run.s bytes");
     c.at();
     c.op("iconst_0");
     c.op("iastore");
