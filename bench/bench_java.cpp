@@ -15,7 +15,10 @@
 // floats with String.format and concatenation;
 // and after them `jvmstep --output` of the same image as a whole process
 // (median of RUNS runs), its steps counted on the core first: its steps a
-// second against RunForward's.
+// second against RunForward's; then the heap's figures: the steps of a
+// `new` and of a field access, those of a collection for a heap of N live
+// objects, and `--output` of the corpus's HeapObjects against java's own
+// time.
 //
 //   jvmstep_bench_java [--runs N] [Google Benchmark options]
 //
@@ -196,6 +199,107 @@ void routinesteps(const JavaTranslation& t) {
         std::printf("  %-44s %6zu calls  median %6llu  worst %6llu\n", name.c_str(), v.size(),
                     static_cast<unsigned long long>(v[v.size() / 2]), static_cast<unsigned long long>(v.back()));
     }
+// ---- the heap's figures: programs made here, translated with their nested
+// classes, run on the core to their halt.
+JavaTranslation translatein(const fs::path& dir, const std::string& name, const std::string& text) {
+    Compiled c = compile(dir, name, text);
+    JavaOptions options;
+    options.classname = name + ".class";
+    options.findclass = [dir](const std::string& cls, std::string& found) {
+        const fs::path path = dir / (cls + ".class");
+        if (cls.find("..") != std::string::npos || !fs::is_regular_file(path)) return false;
+        std::vector<uint8_t> b = readbytes(path.string());
+        found.assign(b.begin(), b.end());
+        return true;
+    };
+    return translatejava(c.bytes, options);
+}
+
+// Its steps to the halt, and those of its first collection (the steps with
+// pc in the collector's code until pc leaves it), and how many it made.
+struct HeapRun {
+    uint64_t steps = 0, firstgc = 0;
+    int collections = 0;
+};
+
+HeapRun heaprun(const JavaTranslation& t) {
+    HeapRun r;
+    if (!t.ok()) return r;
+    const DebugInfo::Range* gc = nullptr;
+    for (const DebugInfo::Added& a : t.map.added)
+        if (a.name == "the garbage collector" && !gc) gc = &a.code;
+    JVM m;
+    m.loadimage(t.image.data());
+    Hookless quiet(m);
+    bool ingc = false;
+    for (uint64_t n = 1; n < 1000000000; ++n) {
+        const bool now = gc && gc->holds(m.pc);
+        if (now && r.collections == 0) ++r.firstgc;
+        if (ingc && !now) ++r.collections;
+        ingc = now;
+        if (m.step()) return HeapRun{};
+        if (m.halted()) {
+            r.steps = n;
+            return r;
+        }
+    }
+    return HeapRun{};
+}
+
+// A main whose loop runs `rounds` times `body` after `setup`, in a class
+// with a point and a node class.
+std::string heapprogram(const std::string& name, const std::string& setup, int rounds, const std::string& body) {
+    return "public class " + name + " {\n"
+           "    static class P { int x, y; }\n"
+           "    static class Node { int v; Node next; Node(int v, Node next) { this.v = v; this.next = next; } }\n"
+           "    public static void main(String[] args) {\n"
+           "        int s = 0; P p = new P(); Node keep = null;\n" + setup + "\n"
+           "        for (int i = 0; i < " + std::to_string(rounds) + "; i++) { " + body + " }\n"
+           "        System.out.println(s);\n"
+           "    }\n"
+           "}\n";
+}
+
+void heapfigures(const fs::path& dir, int runs) {
+    auto steps = [&](const std::string& name, const std::string& setup, int rounds, const std::string& body) {
+        return heaprun(translatein(dir, name, heapprogram(name, setup, rounds, body)));
+    };
+    const int n = 200;
+    const HeapRun base = steps("Base", "", n, "s += 1;");
+    const HeapRun made = steps("Made", "", n, "P q = new P(); s += 1;");
+    const HeapRun field = steps("Field", "", n, "s += p.x;");
+    std::printf("\nThe heap: new P() (two int fields, the constructor's call included) %.1f steps, p.x %.1f steps "
+                "in place of a constant (loops of %d, no collection: %d and %d)\n",
+                double(made.steps - base.steps) / n, double(field.steps - base.steps) / n, n, made.collections,
+                field.collections);
+    for (int live : {0, 50, 100, 200}) {
+        const HeapRun r = steps("Live" + std::to_string(live),
+                                "for (int k = 0; k < " + std::to_string(live) + "; k++) keep = new Node(k, keep);",
+                                3000, "int[] a = new int[4]; s += a.length;");
+        std::printf("a collection with %d live nodes (and the loop's few arrays): %llu steps (%d collections)\n",
+                    live, static_cast<unsigned long long>(r.firstgc), r.collections);
+    }
+    // jvmstep --output of an object-heavy program of the corpus, against java.
+    const std::string corpus = std::string(JVMSTEP_SOURCE_DIR) + "/tests/java/";
+    const JavaTranslation t = translatein(dir, "HeapObjects", readtext(corpus + "HeapObjects.java"));
+    const HeapRun r = heaprun(t);
+    const std::string img = (dir / "HeapObjects.img").string();
+    std::ofstream(img, std::ios::binary).write(reinterpret_cast<const char*>(t.image.data()), std::streamsize(t.image.size()));
+    auto median = [&](const std::vector<std::string>& command) {
+        std::vector<double> times;
+        for (int k = 0; k < runs; ++k) {
+            auto start = std::chrono::steady_clock::now();
+            spawn(command);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double ours = median({JVMSTEP_BINARY, "--output", img});
+    const double java = median({"/usr/bin/java", "-cp", dir.string(), "HeapObjects"});
+    std::printf("jvmstep --output of HeapObjects (%llu steps, %d collections): %.1f ms; java HeapObjects: %.1f ms "
+                "(medians of %d runs)\n",
+                static_cast<unsigned long long>(r.steps), r.collections, ours * 1e3, java * 1e3, runs);
 }
 
 // As the debugger's run does: each step recorded; from the start again at the halt.
@@ -302,6 +406,7 @@ int main(int argc, char** argv) {
     JavaTranslation fmt = translatejava(formatting.bytes, fmtoptions);
     if (fmt.ok()) routinesteps(fmt);
     else std::printf("the formatting program did not translate: %s\n", fmt.error.c_str());
+    heapfigures(dir, runs);
     benchmark::Shutdown();
     fs::remove_all(dir);
     return 0;

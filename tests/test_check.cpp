@@ -198,7 +198,7 @@ TEST(Check, TheExitStatusAndTheExceptionCount) {
 subs/crash/Sum.class    subs/crash/Sum.class  pass        43
 subs/right/Sum.class    subs/crash/Sum.class  fail        52  line 1: expected "-5", printed "1"; ended normally; expected: threw java.lang.ArithmeticException: / by zero
 subs/endless/Sum.class  subs/crash/Sum.class  fail    100000  line 1: expected "-5", printed "1"; ran past the step limit (100000 steps)
-subs/other/Sum.class    subs/crash/Sum.class  fail       119  threw java.lang.ArrayIndexOutOfBoundsException: Index 5 out of bounds for length 1; expected: threw java.lang.ArithmeticException: / by zero
+subs/other/Sum.class    subs/crash/Sum.class  fail       158  threw java.lang.ArrayIndexOutOfBoundsException: Index 5 out of bounds for length 1; expected: threw java.lang.ArithmeticException: / by zero
 1 of 4 passed
 To see a failure at its first wrong output: x PROGRAM --open PROGRAM
 )T");
@@ -558,15 +558,15 @@ subs/noread/Tally.class    words     fail       49  line 1: expected "after 1: 7
 subs/noread/Tally.class    too long  fail       49  line 1: expected "after 1: 1", printed "after 1: 5"
 subs/pastend/Tally.class   one       fail     1093  line 2: expected "sum 5, words 0", printed nothing; threw java.util.NoSuchElementException
 subs/pastend/Tally.class   three     fail     2719  line 4: expected "sum 12, words 0", printed nothing; threw java.util.NoSuchElementException
-subs/pastend/Tally.class   words     fail     3127  line 5: expected "sum 8, words 2", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   words     fail     3167  line 5: expected "sum 8, words 2", printed nothing; threw java.util.NoSuchElementException
 subs/pastend/Tally.class   too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
 subs/right/Tally.class     one       pass     1196
 subs/right/Tally.class     three     pass     2822
-subs/right/Tally.class     words     pass     3230
+subs/right/Tally.class     words     pass     3270
 subs/right/Tally.class     too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
 subs/wrong/Tally.class     one       fail      478  line 1: expected "after 1: 5", printed "sum 0, words 0"
 subs/wrong/Tally.class     three     fail     1952  line 3: expected "after 3: 12", printed "sum 2, words 0"
-subs/wrong/Tally.class     words     fail     2500  line 4: expected "after 4: 8", printed "sum 8, words 1"
+subs/wrong/Tally.class     words     fail     2520  line 4: expected "after 4: 8", printed "sum 8, words 1"
 subs/wrong/Tally.class     too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
 6 of 20 passed
 To see a failure at its first wrong output: jvmstep --check tests/cases.txt PROGRAM --open PROGRAM
@@ -582,15 +582,15 @@ To see a failure at its first wrong output: jvmstep --check tests/cases.txt PROG
   {"program":"subs/noread/Tally.class","test":"too long","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 1","printed":"after 1: 5","reason":null,"step":20},
   {"program":"subs/pastend/Tally.class","test":"one","result":"fail","steps":1093,"status":1,"line":2,"expected":"sum 5, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":1093},
   {"program":"subs/pastend/Tally.class","test":"three","result":"fail","steps":2719,"status":1,"line":4,"expected":"sum 12, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":2719},
-  {"program":"subs/pastend/Tally.class","test":"words","result":"fail","steps":3127,"status":1,"line":5,"expected":"sum 8, words 2","printed":null,"reason":"threw java.util.NoSuchElementException","step":3127},
+  {"program":"subs/pastend/Tally.class","test":"words","result":"fail","steps":3167,"status":1,"line":5,"expected":"sum 8, words 2","printed":null,"reason":"threw java.util.NoSuchElementException","step":3167},
   {"program":"subs/pastend/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
   {"program":"subs/right/Tally.class","test":"one","result":"pass","steps":1196,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
   {"program":"subs/right/Tally.class","test":"three","result":"pass","steps":2822,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
-  {"program":"subs/right/Tally.class","test":"words","result":"pass","steps":3230,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
+  {"program":"subs/right/Tally.class","test":"words","result":"pass","steps":3270,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
   {"program":"subs/right/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
   {"program":"subs/wrong/Tally.class","test":"one","result":"fail","steps":478,"status":0,"line":1,"expected":"after 1: 5","printed":"sum 0, words 0","reason":null,"step":297},
   {"program":"subs/wrong/Tally.class","test":"three","result":"fail","steps":1952,"status":0,"line":3,"expected":"after 3: 12","printed":"sum 2, words 0","reason":null,"step":1771},
-  {"program":"subs/wrong/Tally.class","test":"words","result":"fail","steps":2500,"status":0,"line":4,"expected":"after 4: 8","printed":"sum 8, words 1","reason":null,"step":2319},
+  {"program":"subs/wrong/Tally.class","test":"words","result":"fail","steps":2520,"status":0,"line":4,"expected":"after 4: 8","printed":"sum 8, words 1","reason":null,"step":2339},
   {"program":"subs/wrong/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null}
 ]}
 )T");

@@ -69,12 +69,15 @@ std::string firstline(const std::string& s) { return s.substr(0, s.find('\n')); 
 
 // The heap's first byte, from the image's initial heap pointer as the
 // translation's .locals lines set it.
-int heapstart(const JavaTranslation& t) {
+// One of the heap's words as the image sets it, by its comment.
+int heapword(const JavaTranslation& t, const std::string& note) {
     std::smatch m;
-    std::regex line(R"(\.int 0x([0-9A-F]{8}) +; the heap pointer)");
+    std::regex line(R"(\.int 0x([0-9A-F]{8}) +; )" + note);
     if (!std::regex_search(t.assembly, m, line)) return -1;
     return int(std::stoul(m[1].str(), nullptr, 16));
 }
+
+int heapstart(const JavaTranslation& t) { return heapword(t, "the heap pointer"); }
 
 }  // namespace
 
@@ -195,11 +198,13 @@ TEST(JavaArrays, EachArrayInstructionHasItsStopsInTheMap) {
 }
 
 // The heap begins after every method's locals and every routine's
-// variables, is zero in the image even where --arg puts values into the
-// locals, and ends with the locals area: a program that keeps making arrays
-// finds each one zero, and makes exactly as many as the heap holds before
-// it stops as java's OutOfMemoryError.
-TEST(JavaArrays, NewArraysAreZeroAndTheHeapRunsOutAtItsEnd) {
+// variables and is zero in the image (but for the headers of the blocks the
+// image holds) even where --arg puts values into the locals. A program that
+// keeps making arrays and drops each finds every one zero, the bytes of
+// the dropped ones reused, and goes on far past what the heap holds at once;
+// one that keeps every array stops as java's OutOfMemoryError when the next
+// does not fit, with the heap full.
+TEST(JavaArrays, NewArraysAreZeroAndTheDroppedOnesAreReused) {
     NEED_JDK();
     TempDir dir;
     std::string cls = compile(dir, "Fill",
@@ -235,18 +240,56 @@ TEST(JavaArrays, NewArraysAreZeroAndTheHeapRunsOutAtItsEnd) {
         bool argsthere = false;
         for (int a = LOCALBASE; a < LOCALBASE + heap; ++a) argsthere |= t.image[size_t(a)] == 0xFF;
         EXPECT_TRUE(argsthere);
-        for (int a = LOCALBASE + heap; a < POOLBASE; ++a) ASSERT_EQ(t.image[size_t(a)], 0) << "heap byte " << a;
+        const int end = heapword(t, "the heap's end"), chunkend = heapword(t, "the free chunk's end");
+        ASSERT_GT(end, heap);
+        for (int a = LOCALBASE + heap; a < LOCALBASE + end; ++a) {
+            // The headers of the block over the pool's constants and of the free block after it.
+            if (a >= LOCALBASE + chunkend && a < POOLBASE) break;
+            ASSERT_EQ(t.image[size_t(a)], 0) << "heap byte " << a;
+        }
 
-        Outcome run = runjvmstep({"--output", img});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(firstline(run.err), "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space");
+        Outcome run = runjvmstep({"--output", "--run-limit", "1500000", img});
+        EXPECT_NE(run.err.find("did not end within 1500000 steps"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("-1"), std::string::npos) << "a new array held a value";
-        const int bytes = (4 + 4 * n + 3) / 4 * 4;
-        const int fits = (POOLBASE - LOCALBASE - heap) / bytes;
-        std::string counted;
-        for (int k = 1; k <= fits; ++k) counted += std::to_string(k) + "\n";
-        EXPECT_EQ(run.out, counted);
+        const int bytes = (4 + 4 + 4 * n + 3) / 4 * 4;  // a header, the length word, the elements
+        const int fits = (end - heap) / bytes;
+        EXPECT_GT(std::count(run.out.begin(), run.out.end(), '\n'), 2 * fits);
     }
+}
+
+TEST(JavaArrays, TheHeapRunsOutWhenWhatIsKeptFillsIt) {
+    NEED_JDK();
+    TempDir dir;
+    std::string cls = compile(dir, "Keep",
+                              "public class Keep {\n"
+                              "  int[] a; Keep next;\n"
+                              "  public static void main(String[] args) {\n"
+                              "    Keep all = null;\n"
+                              "    for (int made = 1; ; made++) {\n"
+                              "      Keep k = new Keep();\n"
+                              "      k.a = new int[5];\n"
+                              "      k.next = all;\n"
+                              "      all = k;\n"
+                              "      System.out.println(made);\n"
+                              "    }\n"
+                              "  }\n"
+                              "}\n");
+    JavaTranslation t = translate(cls, JavaOptions{});
+    ASSERT_TRUE(t.ok()) << t.error;
+    const std::string img = dir.path + "/keep.img";
+    Outcome asmd = runcommand(JVMSTEP_ASM, {cls, "-o", img});
+    ASSERT_EQ(asmd.status, 0) << asmd.err;
+    Outcome run = runjvmstep({"--output", img});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(firstline(run.err), "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space");
+    // Each round keeps an object (a header, the class, two fields) and an
+    // array (a header, the length, 5 ints): 16 + 28 bytes. The heap holds
+    // them but for the block over the pool's constants and a last gap.
+    const int heap = heapstart(t), end = heapword(t, "the heap's end");
+    const int each = 16 + 28;
+    const long made = std::count(run.out.begin(), run.out.end(), '\n');
+    EXPECT_LE(made * each, end - heap);
+    EXPECT_GT((made + 2) * each, (end - heap) * 9 / 10) << "the heap was far from full";
 }
 
 // main's args is an array of length 0, as java gives it without arguments,

@@ -179,7 +179,7 @@ TEST(JavaLayout, RoutinesMovedOutOfTheCodeAreaRunWhole) {
         "    public String toString() { return \"Sq\" + e; } }\n"
         "  static class Circle implements Shape { double r; Circle(double r) { this.r = r; }\n"
         "    public double area() { return 3.0 * r * r; } }\n"
-        "  static int fill(int s) {\n" + filler(420, "    ") + "    return s;\n  }\n"
+        "  static int fill(int s) {\n" + filler(90, "    ") + "    return s;\n  }\n"
         "  public static void main(String[] args) {\n"
         "    System.out.println(fill(3));\n"
         "    int[] a = new int[10];\n"
@@ -231,7 +231,7 @@ TEST(JavaLayout, TheCodeAreaEndsNeverBetweenACallAndItsStops) {
     for (int shift = 0; shift < 6; ++shift) {
         SCOPED_TRACE("shift " + std::to_string(shift));
         std::string accesses;
-        for (int j = 0; j < 40; ++j)
+        for (int j = 0; j < 20; ++j)
             accesses += "    try { a[(s >>> " + std::to_string(j % 5) + ") & 15] += s; } catch (ArrayIndexOutOfBoundsException e) { s += " +
                         std::to_string(j) + "; }\n    s ^= a[" + std::to_string(j % 8) + "];\n";
         const std::string text = "public class Edge {\n  public static void main(String[] args) {\n    int s = 7;\n"
@@ -348,8 +348,8 @@ TEST(JavaLayout, TheCorpusMemoryTable) {
             if (e.path().extension() == ".java") sources.push_back(e.path());
     std::sort(sources.begin(), sources.end(), [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
     std::ostringstream table;
-    table << "| program | code | of it outside 0..4999 | variables | pool | stack | recursion | heap | unused |\n"
-             "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    table << "| program | code | of it outside 0..4999 | variables | pool | stack | recursion | heap | of it in the pool area | unused |\n"
+             "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const fs::path& source : sources) {
         const std::string name = source.stem().string();
         SCOPED_TRACE(name);
@@ -375,12 +375,16 @@ TEST(JavaLayout, TheCorpusMemoryTable) {
         EXPECT_LE(incode, LOCALBASE);
         // the locals area: the variables, code, the heap
         EXPECT_LE(m.variables + bytes(m.codeinlocals) + m.heap, POOLBASE - LOCALBASE);
-        // the pool area: constants, code, recursion, the stack
-        EXPECT_LE(m.pool + bytes(m.codeinpool) + m.recursion + m.stack, IMAGESIZE - POOLBASE);
-        const int unused = IMAGESIZE - m.code - m.variables - m.pool - m.stack - m.recursion - m.heap;
+        // the pool area: constants, code, recursion, the stack, the heap's part there
+        EXPECT_LE(m.pool + bytes(m.codeinpool) + m.recursion + m.stack + m.heapinpool, IMAGESIZE - POOLBASE);
+        if (m.heapinpool) {
+            EXPECT_EQ(m.recursion, 0);
+        }
+        const int unused = IMAGESIZE - m.code - m.variables - m.pool - m.stack - m.recursion - m.heap - m.heapinpool;
         EXPECT_GE(unused, 0);
         table << "| " << name << " | " << m.code << " | " << outside << " | " << m.variables << " | " << m.pool << " | "
-              << m.stack << " | " << m.recursion << " | " << m.heap << " | " << unused << " |\n";
+              << m.stack << " | " << m.recursion << " | " << m.heap + m.heapinpool << " | " << m.heapinpool << " | "
+              << unused << " |\n";
     }
     if (const char* print = std::getenv("JVMSTEP_MEMORY_TABLE"); print && std::string(print) == "1")
         std::cout << table.str();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <regex>
 #include <sstream>
 
 #include "javatranslate.h"
@@ -60,12 +61,13 @@ JavaTranslation translate(const std::string& cls, const std::string& body) {
 struct Translated {
     Bytes image;
     DebugInfo map;
-    std::string img;
+    std::string img, cls;
 };
 
 Translated writeimage(const TempDir& dir, const std::string& cls) {
     Translated w;
     w.img = dir.path + "/S.img";
+    w.cls = cls;
     Outcome o = runcommand(JVMSTEP_ASM, {cls, "-o", w.img});
     EXPECT_EQ(o.status, 0) << o.err;
     w.image = readbytes(w.img);
@@ -199,11 +201,12 @@ TEST(JavaStrings, TheMapNamesTheAddedCode) {
     EXPECT_EQ(out.out, java(dir).out);
 }
 
-// A heap too small for the Strings a program keeps stops it as java stops
+// A heap too small for the String a program keeps stops it as java stops
 // when its heap is full, on the line that makes the String, before a byte
 // outside the heap is written: each string here is one piece longer than the
-// one before (a piece of each kind the heap takes), and the run stops at the
-// first that does not fit.
+// one before (a piece of each kind the heap takes), the ones before it
+// garbage, and the run stops at the first that does not fit beside the one
+// it extends.
 TEST(JavaStrings, AFullHeapStopsAsOutOfMemoryError) {
     NEED_JDK();
     struct Case {
@@ -229,15 +232,29 @@ TEST(JavaStrings, AFullHeapStopsAsOutOfMemoryError) {
             bytes += size(made);
         }
         // The heap is the locals area after the methods' and routines' own
-        // variables: less than 5000 bytes, and more than 4000 here.
-        EXPECT_LE(bytes, POOLBASE - LOCALBASE);
-        EXPECT_GT(bytes + size(made + 1), 4000);
+        // variables and the pool area's room above the constants. The
+        // Strings made took many times that (the collector freed the old
+        // ones), and the one that did not fit would have filled a third of
+        // it: the one it extends, a copy of what was made of it when it
+        // grew, and its own block are in the heap at once.
+        std::smatch found;
+        const std::string source = runcommand(JVMSTEP_ASM, {w.cls, "--source"}).out;
+        std::regex start(R"(\.int 0x([0-9A-F]{8}) +; the heap's start)"), end(R"(\.int 0x([0-9A-F]{8}) +; the heap's end)");
+        ASSERT_TRUE(std::regex_search(source, found, start));
+        const int heapstart = int(std::stoul(found[1].str(), nullptr, 16));
+        ASSERT_TRUE(std::regex_search(source, found, end));
+        const int heap = int(std::stoul(found[1].str(), nullptr, 16)) - heapstart;
+        EXPECT_GT(heap, 7000);
+        EXPECT_GT(bytes, 4 * heap);
+        EXPECT_LE(size(made), heap);
+        EXPECT_GT(3 * size(made + 1), heap);
         // Run on the machine to the stop: the code and the constants are as
         // they were written.
         JVM m;
+        m.drawing = false;  // nothing here looks at the screen: the long run goes many times faster
         m.loadimage(w.image.data());
         long steps = 0;
-        for (int before = -1; m.pc != before && steps < 20000000; ++steps) {
+        for (int before = -1; m.pc != before && steps < 100000000; ++steps) {
             before = m.pc;
             ASSERT_FALSE(m.step().has_value()) << "a fault at " << before;
         }

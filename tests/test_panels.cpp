@@ -701,20 +701,20 @@ TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
     EXPECT_EQ(run.trimmed(l.locals.x, l.locals.y, l.locals.w), "-- Locals of main " + std::string(33, '-'));
     const std::vector<std::string> locals = {
         "args  String[0] @92 {}                         5016",
-        "marks int[4]    @140 {88, 92, 79, 95}          5020",
-        "same  int[4]    @140 {88, 92, 79, 95}          5024",
-        "name  String    @5004 \"Ada\"                    5028",
+        "marks int[4]    @600 {88, 92, 79, 95}          5020",
+        "same  int[4]    @600 {88, 92, 79, 95}          5024",
+        "name  String    @5012 \"Ada\"                    5028",
         "none  String    null                           5032",
-        "names String[3] @160 {@5004, null, @5014}      5036",
+        "names String[3] @624 {@5012, null, @5022}      5036",
     };
     EXPECT_EQ(bodyrows(run, l.locals), locals);
     EXPECT_EQ(run.at(l.heap.x, l.heap.y, 33), "-- Heap: what the locals reach --");
     const std::vector<std::string> heap = {
         "@92 String[0] {}",
-        "@140 int[4] {88, 92, 79, 95}",
-        "@160 String[3] {@5004, null, @5014}",
-        "@5004 String \"Ada\"",
-        "@5014 String \"Bo\"",
+        "@600 int[4] {88, 92, 79, 95}",
+        "@624 String[3] {@5012, null, @5022}",
+        "@5012 String \"Ada\"",
+        "@5022 String \"Bo\"",
     };
     EXPECT_EQ(bodyrows(run, l.heap), heap);
     // The addresses stand out; nothing is highlighted after a run's stop.
@@ -740,7 +740,7 @@ TEST(Panels, TheHeapAndTheLocalsOfAJavaProgram) {
     const PanelLayout& li = in.layout();
     const std::vector<std::string> suminside = bodyrows(in, li.locals);
     ASSERT_FALSE(suminside.empty());
-    EXPECT_EQ(suminside[0].substr(0, 27), "a    int[4] @140 {88, 92, 7");
+    EXPECT_EQ(suminside[0].substr(0, 27), "a    int[4] @600 {88, 92, 7");
     EXPECT_EQ(bodyrows(in, li.heap), heap);
     // The step that writes an element highlights its array's row, the next
     // one no longer.
@@ -1136,11 +1136,11 @@ TEST(Panels, TheObjectsOfAJavaProgramByTheirClass) {
     const std::vector<std::string> locals = {
         "-- Locals of main ---------------------------------",
         "args String[0]   @120 {}                       5020",
-        "p    Links$Point @172 {x=3, y=4, label=null}   5024",
-        "q    Links$Point @172 {x=3, y=4, label=null}   5028",
-        "any  Object      @148 Links$Node {...}         5032",
+        "p    Links$Point @644 {x=3, y=4, label=null}   5024",
+        "q    Links$Point @644 {x=3, y=4, label=null}   5028",
+        "any  Object      @612 Links$Node {...}         5032",
         "static fields of Links                             ",
-        "head Links$Node  @136 {value=1, next=@148}     5084",
+        "head Links$Node  @596 {value=1, next=@612}     5084",
         "made int         3                             5088",
     };
     for (size_t r = 0; r < locals.size(); ++r)
@@ -1148,10 +1148,10 @@ TEST(Panels, TheObjectsOfAJavaProgramByTheirClass) {
     const std::vector<std::string> heap = {
         "-- Heap: what the locals reach --------------------",
         "@120 String[0] {}                                  ",
-        "@136 Links$Node {value=1, next=@148}               ",
-        "@148 Links$Node {value=2, next=@160}               ",
-        "@160 Links$Node {value=3, next=null}               ",
-        "@172 Links$Point {x=3, y=4, label=null}            ",
+        "@596 Links$Node {value=1, next=@612}               ",
+        "@612 Links$Node {value=2, next=@628}               ",
+        "@628 Links$Node {value=3, next=null}               ",
+        "@644 Links$Point {x=3, y=4, label=null}            ",
         "                                                   ",
     };
     for (size_t r = 0; r < heap.size(); ++r)
@@ -1194,7 +1194,7 @@ TEST(Panels, TheObjectsOfAJavaProgramByTheirClass) {
         }
         ADD_FAILURE() << text << " was never seen";
     };
-    highlighted(20, &PanelLayout::heap, "@172", "y=4");
+    highlighted(20, &PanelLayout::heap, "@644", "y=4");
     highlighted(23, &PanelLayout::locals, "made", "3 ");
     // An Object that holds an array shows the array, which the other
     // reference's type names; one that holds a String its text.
@@ -1211,10 +1211,10 @@ TEST(Panels, TheObjectsOfAJavaProgramByTheirClass) {
         const PanelRun at(objects, "KObjs.java:6\\rr", 132, 43, true);
         const std::vector<std::string> rows = bodyrows(at, at.layout().locals);
         ASSERT_EQ(rows.size(), 4u);
-        EXPECT_EQ(rows[2].substr(0, 31), "o    Object    @144 {65, 66}   ");
-        EXPECT_EQ(rows[3].substr(0, 31), "s    Object    @5004 \"hi\"      ");
+        EXPECT_EQ(rows[2].substr(0, 31), "o    Object    @636 {65, 66}   ");
+        EXPECT_EQ(rows[3].substr(0, 31), "s    Object    @5012 \"hi\"      ");
         EXPECT_EQ(bodyrows(at, at.layout().heap),
-                  (std::vector<std::string>{"@40 String[0] {}", "@144 int[2] {65, 66}", "@5004 String \"hi\""}));
+                  (std::vector<std::string>{"@40 String[0] {}", "@636 int[2] {65, 66}", "@5012 String \"hi\""}));
     }
     // The frame as ever.
     const PanelRun small(image, keys, 80, 25, true);

@@ -8,9 +8,8 @@
 // index that counts bytes, so an element's address is computed as an int
 // (reference + 4 + index * size) by a routine of the translation's own that
 // checks the index first, and handed to the machine as that offset narrowed
-// to 2 bytes with index 0. A new array is a bump of the heap pointer (nothing
-// is freed), so the heap never hands out a byte that was used before: it is
-// still the image's zero.
+// to 2 bytes with index 0. A new array is a block of the heap
+// (javaheap.cpp), whose bytes are zero.
 //
 // A routine that may stop the program comes back to a place that depends on
 // what it found: to the return address itself, or 3, 6 or 9 bytes on. The
@@ -113,10 +112,21 @@ void elementbody(Translator& t, int v) {
 }
 
 void newarraybody(Translator& t, int v) {
-    const int count = t.arraywords + FIRSTVALUE, heap = t.arraywords + HEAPPOINTER;
+    const int count = t.arraywords + FIRSTVALUE;
     keepreturnaddress(t, v);
-    t.emitlocal("istore", v + 4, "the element's size");
+    t.emitlocal("istore", v + 4, "the element's size (negative: references)");
     t.emitlocal("istore", count, "the length, kept for the exception's message");
+    t.emit("iconst_0");
+    t.emitlocal("istore", v + 8, "whether its elements are references");
+    t.emitlocal("iload", v + 4, "");
+    t.emit("iconst_0");
+    t.emit("if_icmpge", "Rnewarraysized");
+    t.emitlocal("iload", v + 4, "");
+    t.emit("ineg");
+    t.emitlocal("istore", v + 4, "");
+    t.emit("iconst_1");
+    t.emitlocal("istore", v + 8, "");
+    t.placelabel("Rnewarraysized");
     t.emitlocal("iload", count, "");
     t.emit("iconst_0");
     t.emit("if_icmplt", "Rnewarraynegative", "< 0: NegativeArraySizeException");
@@ -126,28 +136,18 @@ void newarraybody(Translator& t, int v) {
     t.emitlocal("iload", count, "");
     t.emit("sipush", std::to_string(HEAPEND), "");
     t.emit("if_icmpgt", "Rnewarrayfull", "more elements than the heap has bytes");
-    t.emitlocal("iload", count, "its bytes: 4 + length * size,");
+    t.emitlocal("iload", count, "its bytes: 4 + length * size");
     t.emitlocal("iload", v + 4, "");
     t.emit("imul");
-    t.emit("sipush", "7");
+    t.emit("iconst_4");
     t.emit("iadd");
-    t.emit("sipush", "-4");
-    t.emit("iand", "", "rounded up to a multiple of 4");
-    t.emitlocal("istore", v + 8, "");
-    t.emitlocal("iload", heap, "");
     t.emitlocal("iload", v + 8, "");
-    t.emit("iadd");
-    t.emit("sipush", std::to_string(HEAPEND), "");
-    t.emit("if_icmpgt", "Rnewarrayfull", "past the heap's end: OutOfMemoryError");
-    t.emitlocal("iload", heap, "the length word at the heap pointer");
+    t.callroutine(allocator(), "a block of the heap for it");
+    t.emit("goto", "Rnewarrayfull", "no room: OutOfMemoryError");
+    t.emit("dup", "", "its length word");
     asreference(t, "narrowed to 2 bytes");
     t.emitlocal("iload", count, "");
-    t.emit("iastore");
-    t.emitlocal("iload", heap, "the new array's reference, the result");
-    t.emitlocal("iload", heap, "");
-    t.emitlocal("iload", v + 8, "");
-    t.emit("iadd");
-    t.emitlocal("istore", heap, "the heap pointer past the array (its elements are the heap's zero bytes)");
+    t.emit("iastore", "", "the elements are the block's zero bytes");
     madereturns(t, v, "Rnewarray");
 }
 
@@ -180,7 +180,9 @@ void multibody(Translator& t, int v) {
         t.emit("if_icmplt", "Rmultinegative", "< 0: NegativeArraySizeException");
     }
     t.emitlocal("iload", n, "the array of the rows: n references");
+    t.emit("iconst_m1");
     t.emit("iconst_4");
+    t.emit("imul", "", "-4: references");
     callnewarray(t, "");
     t.emitlocal("istore", outer, "");
     t.emit("iconst_0");
@@ -540,7 +542,8 @@ std::string nullmessage(const Translator& t, int pc, int depth, const std::strin
 // The count (and for two dimensions the row length) on the stack: the new
 // array's reference, or one of the three stops.
 void allocate(Translator& t, const JavaInstruction& ins, const Routine& r, int size, const std::string& note) {
-    t.pushint(size, note + ": the element's size, " + std::to_string(size) + (size == 1 ? " byte" : " bytes"));
+    t.pushint(size, note + ": the element's size, " +
+                        (size < 0 ? std::string("-4: references, 4 bytes each") : std::to_string(size) + (size == 1 ? " byte" : " bytes")));
     t.callroutine(r, "the translation's " + std::string(r.name) + " routine");
     Translator::Adding a(t, "the new array's stops", DebugInfo::AddedKind::check);
     const std::string l = t.label(ins.pc);
@@ -594,7 +597,7 @@ void loweranewarray(Translator& t, const JavaInstruction& ins) {
     if (type.empty()) t.malformed(ins.pc, "anewarray of something that is no class");
     if (!arrayable(type) && !ofprogramclass(t, type))
         t.refuse(ins.pc, "anewarray " + quotable(type), "arrays of objects other than Strings and arrays are");
-    allocate(t, ins, NEWARRAY, 4, "anewarray " + quotable(type) + " (a reference is 4 bytes here)");
+    allocate(t, ins, NEWARRAY, -4, "anewarray " + quotable(type) + " (a reference is 4 bytes here)");
 }
 
 void lowermultianewarray(Translator& t, const JavaInstruction& ins) {
@@ -606,11 +609,11 @@ void lowermultianewarray(Translator& t, const JavaInstruction& ins) {
     if (!arrayable(type) && !ofprogramclass(t, type)) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
     if (dims > 2) t.refuse(ins.pc, shown, "arrays of more than two dimensions made at once are");
     if (dims == 1) {
-        allocate(t, ins, NEWARRAY, 4, shown);
+        allocate(t, ins, NEWARRAY, -4, shown);
         return;
     }
     std::string_view inner = type.substr(2);
-    allocate(t, ins, MULTIARRAY, inner[0] == '[' || inner[0] == 'L' ? 4 : sizeof_(inner[0]), shown);
+    allocate(t, ins, MULTIARRAY, inner[0] == '[' || inner[0] == 'L' ? -4 : sizeof_(inner[0]), shown);
 }
 
 void lowerarraylength(Translator& t, const JavaInstruction& ins) {
@@ -708,28 +711,95 @@ void Translator::needarraywords() {
              " bytes; the locals area holds " + std::to_string(HEAPEND));
 }
 
+int Translator::heapword(int which) {
+    if (which == HEAPPOINTERWORD) return heappointer();
+    if (heapwords < 0) {
+        heapused = true;
+        heapwords = localsend;
+        localsend += 16;
+        if (localsend > HEAPEND)
+            fail("the methods' locals and the heap's own words take " + std::to_string(localsend) +
+                 " bytes; the locals area holds " + std::to_string(HEAPEND));
+    }
+    return heapwords + 4 * (which - 1);
+}
+
 int Translator::heappointer() {
     needarraywords();
     return arraywords + HEAPPOINTER;
 }
 
+// The heap: from the end of everything else in the locals area to its
+// end, and, when no method may recurse (so that the stack never needs more
+// than its reserve), on past the pool area's contents (the constants, the
+// input, the collector's table and any code laid out there) to the stack's
+// reserve below the top of memory, those contents a block of their own that
+// is never freed. The stack may reach down to the heap, or to the pool
+// area's contents: the collector clears what lies below it down to there.
+Translator::HeapBounds Translator::heapbounds() const {
+    HeapBounds h;
+    int used = poolbytes;
+    if (codeplace.pool.last >= codeplace.pool.first) used = std::max(used, codeplace.pool.last + 1);
+    h.constants = (used + 3) & ~3;
+    h.start = (localsend + 3) & ~3;
+    const int locals = localstop();
+    const int top = (2 * HEAPEND - stackreserve - 16) & ~3;
+    h.pool = !recursion() && h.start <= locals - 4 && top - (HEAPEND + h.constants) >= 64;
+    h.first = h.pool ? locals - 4 : std::max(h.start, locals);
+    h.end = h.pool ? top : std::max(h.start, locals);
+    h.stacklow = h.pool ? top : HEAPEND + h.constants;
+    return h;
+}
+
 std::string Translator::arraylines() const {
     if (arraywords < 0) return "";
-    const int heap = (localsend + 3) & ~3;
     auto line = [](int address, int value, const std::string& note) {
         return "        .org " + std::to_string(address) + "\n        .int " + hex(uint32_t(value), 8) + "          ; " +
                note + "\n";
     };
-    std::string s = "\n; The arrays' memory: the heap is offsets " + std::to_string(heap) + " to " +
-                    std::to_string(HEAPEND - 1) + " (addresses " + std::to_string(LOCALBASE + heap) + " to " +
-                    std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows. The arrays' own words, from offset " +
-                    std::to_string(arraywords) + ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args\n";
+    if (heapwords < 0) {
+        // Arrays, but nothing made in the heap (main's args alone): its words as ever.
+        const int heap = (localsend + 3) & ~3;
+        std::string s = "\n; The arrays' memory: the heap is offsets " + std::to_string(heap) + " to " +
+                        std::to_string(HEAPEND - 1) + " (addresses " + std::to_string(LOCALBASE + heap) + " to " +
+                        std::to_string(POOLBASE - 1) + "); a new array takes\n; the bytes at the heap pointer, which only grows. The arrays' own words, from offset " +
+                        std::to_string(arraywords) + ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args\n";
+        s += "        .locals\n";
+        s += line(LOCALBASE + arraywords + HEAPPOINTER, heap, "the heap pointer: the heap's first free byte");
+        const Method& entry = *plans[0].m;
+        if (entry.name == "main" && entry.descriptor == "([Ljava/lang/String;)V")
+            s += line(LOCALBASE + plans[0].base, arraywords + EMPTYARGS,
+                      "args: an empty array, its length word (0) at offset " + std::to_string(arraywords + EMPTYARGS));
+        return s;
+    }
+    const HeapBounds h = heapbounds();
+    const int start = h.start, first = h.first, end = h.end, stacklow = h.stacklow, constants = h.constants;
+    const bool pool = h.pool;
+    std::string s = "\n; The heap: offsets " + std::to_string(start) + " to " + std::to_string(first - 1) +
+                    (pool ? " and " + std::to_string(HEAPEND + constants) + " to " + std::to_string(end - 1) +
+                                " (the pool's constants between them, and any code above the locals, a block that is never freed)"
+                          : "") +
+                    "; each block a header word and an object.\n; The arrays' own words, from offset " +
+                    std::to_string(arraywords) +
+                    ":\n; the heap pointer, the two numbers a stop reports, a value being stored (8 bytes), main's args;\n"
+                    "; the heap's, from offset " + std::to_string(heapwords) +
+                    ": the free chunk's end, the heap's start and end, the lowest byte the stack may reach\n";
     s += "        .locals\n";
-    s += line(LOCALBASE + arraywords + HEAPPOINTER, heap, "the heap pointer: the heap's first free byte");
+    s += line(LOCALBASE + arraywords + HEAPPOINTER, start, "the heap pointer: the free chunk's first byte");
+    s += line(LOCALBASE + heapwords + 4 * (HEAPLIMITWORD - 1), first, "the free chunk's end");
+    s += line(LOCALBASE + heapwords + 4 * (HEAPSTARTWORD - 1), start, "the heap's start");
+    s += line(LOCALBASE + heapwords + 4 * (HEAPENDWORD - 1), end, "the heap's end");
+    s += line(LOCALBASE + heapwords + 4 * (STACKLOWWORD - 1), stacklow, "the lowest byte the operand stack may reach");
     const Method& entry = *plans[0].m;
     if (entry.name == "main" && entry.descriptor == "([Ljava/lang/String;)V")
         s += line(LOCALBASE + plans[0].base, arraywords + EMPTYARGS,
                   "args: an empty array, its length word (0) at offset " + std::to_string(arraywords + EMPTYARGS));
+    if (pool) {
+        s += line(LOCALBASE + first, (HEAPEND + constants - first) | HEAPPINNED,
+                  "the header of the block over the pool's constants, never freed");
+        s += line(LOCALBASE + HEAPEND + constants, (end - HEAPEND - constants) | HEAPFREE,
+                  "the header of the free block after them");
+    }
     return s;
 }
 

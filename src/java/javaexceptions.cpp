@@ -591,18 +591,11 @@ void uncaughtbody(Translator& t, int v) {
 // address, or to it when the heap is full.
 void newthrowablebody(Translator& t, int v) {
     const std::string l = "Rnewthrowable";
-    const int hp = t.heappointer();
+    t.heappointer();
     keepreturnaddress(t, v);
     t.emitlocal("istore", v + 4, "the class's number");
     t.emitlocal("istore", v + 8, "the message");
-    t.emitlocal("iload", hp, "the object's bytes at the heap pointer");
-    t.emit("dup");
-    t.pushint(MESSAGEFIELD + 4, "a header and the message");
-    t.emit("iadd");
-    t.emit("dup");
-    t.emit("sipush", std::to_string(HEAPEND), "");
-    t.emit("if_icmpgt", l + "full", "past the heap's end");
-    t.emitlocal("istore", t.heappointer(), "");
+    t.allocate(l, MESSAGEFIELD + 4, true, l + "full", "the object's bytes: a header and the message");
     t.emit("dup");
     t.emitlocal("istore", t.exceptionword(XWORD), "the exception in flight");
     t.emit("dup");
@@ -620,8 +613,6 @@ void newthrowablebody(Translator& t, int v) {
     t.emit("i2c", "", "back past the stop");
     t.emit("ret");
     t.placelabel(l + "full");
-    t.emit("pop2");
-    t.emit("pop2");
     t.emitlocal("aload", v + 2, "back to the heap's stop");
     t.emit("ret");
 }

@@ -12,6 +12,7 @@
 // instruction, which decoding has checked lies inside the code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "classfile.h"
 #include "debuginfo.h"
 #include "javatranslate.h"
+#include "jvm.h"
 
 namespace javatranslation {
 
@@ -67,6 +69,10 @@ struct OutputLine {
     bool guardlimit = false; // its operand is the depth guard's limit, set once the pool is laid out
     int stringref = -1;      // its operand is the reference of string constant n, set once the pool is laid out
     bool inputref = false;   // its operand is the reference of the program's input, set once the pool is laid out
+    int clearsreturn = -1;   // a method's return: the load of its return address at this offset, which a
+                             // program with a heap clears after it (see Translator::heapused)
+    int heaptable = 0;       // its operand is the reference of the collector's table of the locals (1) or of the
+                             // classes' reference fields (2), set once the pool is laid out
     int method = 0;          // the plan it belongs to
     int address = 0;
 };
@@ -347,9 +353,80 @@ public:
     void needarraywords();
     // The offset of the heap pointer, the heap's first free byte (a multiple of 4).
     int heappointer();
-    // The image's initial words for the arrays: the heap pointer and main's
-    // args (lines of the translation's .locals), or nothing.
+    // The image's initial words for the arrays: the heap's words, the
+    // headers of its blocks that the image holds, and main's args (lines of
+    // the translation's .locals), or nothing.
     std::string arraylines() const;
+
+    // ---- the heap (javaheap.cpp, docs/java-heap.md)
+    // Every object, array and String lies in a block of the heap: a header
+    // word just before the reference (its bytes, the header's included, a
+    // multiple of 4, and the HEAP* flags), then the object as it always is.
+    // A new block is taken from the current free chunk, from the heap
+    // pointer up to HEAPLIMITWORD; when the chunk has no room, the next free
+    // block that has is found, and when none has, the heap is collected
+    // (Rgc, a mark and sweep of its own) and searched once more.
+    //
+    // The one way to allocate: `allocate` for a size known here, or the
+    // routine `allocator()` (Ralloc) for one known when the program runs.
+    // Both take the object's bytes (the header not counted) and whether it
+    // may hold references (a primitive array or a String holds none: the
+    // collector does not look inside it); both leave the new object's
+    // reference with its bytes zero, or go to the OutOfMemoryError stop
+    // `full` when even a collection left no room. A routine that calls
+    // either leaves the allocator's stack out of its stackbytes (see
+    // ALLOCATIONSTACK).
+    //
+    // `allocate` emits the bump inline (labels from `l`) and calls Ralloc
+    // only when the chunk is full.
+    void allocate(const std::string& l, int bytes, bool references, const std::string& full, const std::string& note);
+    // The bytes of the locals area and pool area laid out (set by
+    // layoutpool): where the heap may go.
+    int poolbytes = 0, stackreserve = 0;
+    // The offset of one of the heap's words (HEAPLIMITWORD ...), taken in the
+    // locals area on first use.
+    int heapword(int which);
+    int heapwords = -1;
+    // The program makes objects in the heap (it has the heap's words). Then each method's return
+    // clears its return-address word, so that the collector can tell the
+    // blocks of the methods active (their words are roots) from the others
+    // (what they hold is stale), and the collector reads a table, in the
+    // pool after the input, of the locals that are never roots (the
+    // staging words, the routines that cannot be active in a collection,
+    // the dispatch stubs' words) and of the methods' blocks with their
+    // return-address words: entries of three ints, from, to and the word
+    // (-1: always dead), ended by a from of -1.
+    // Before it, one int for each class of the program (by its id): bit j
+    // set when word j of its objects is a reference field (bit 31: and every
+    // word from 31 on), so that the collector reads only those.
+    bool heapused = false;
+    int heaptableoffset = 0;  // from POOLBASE, once laid out
+    std::vector<std::array<int, 3>> heaptable() const;
+    std::vector<uint32_t> referencefields() const;
+    // The routines placed: their blocks, and the routines each calls.
+    struct PlacedRoutine {
+        const Routine* r;
+        int locals;
+        std::vector<const Routine*> calls;
+    };
+    std::vector<PlacedRoutine> placed;
+    void clearreturns();
+    // Where the routines' code begins in `out` (-1: none), the address they
+    // are placed at when the code area has no room for them after the
+    // methods (0: right after them), and where the methods' code ends.
+    int routinesat = -1, routinesaddress = 0, methodsend = -1;
+    // The end of the locals area that the locals and the heap may use.
+    int localstop() const { return routinesaddress ? routinesaddress - LOCALBASE : POOLBASE - LOCALBASE; }
+    // The heap's bounds as the image holds them (javaarrays.cpp), offsets
+    // from LOCALBASE: the locals area's part [start, first), the pool
+    // area's [HEAPEND + constants, end) when `pool`, and the lowest byte the
+    // operand stack may reach.
+    struct HeapBounds {
+        int start = 0, first = 0, end = 0, stacklow = 0, constants = 0;
+        bool pool = false;
+    };
+    HeapBounds heapbounds() const;
+    bool recursion() const;
 
     // ---- classes and objects (javaobjects.cpp, docs/java-objects.md)
     // The program's classes: the entry's first, then every class that a
@@ -509,7 +586,6 @@ private:
 
     void layoutpool();
     int poolused = 0;     // the pool area's bytes from POOLBASE that constants, strings and input take
-    int stackreserve = 0; // what the operand stack may need at most, beside a recursion's frames
     CodePlaces codeplace;
     void layoutcode();
     void memory(JavaMemory& into, int variables) const;
@@ -634,6 +710,31 @@ std::string javanullmessage(const Translator& t, int pc, int depth, const std::s
 // The instruction that pushed the value `depth` slots below the top when the
 // instruction at pc starts, or -1 where the code does not say it simply.
 int javapusher(const Translator& t, int pc, int depth);
+// The heap (javaheap.cpp). The heap's words, from Translator::arraywords
+// (HEAPPOINTERWORD, the chunk's next free byte, is the arrays' heap pointer;
+// the others are Translator::heapword's), and a block's header.
+constexpr int HEAPPOINTERWORD = 0, HEAPLIMITWORD = 1, HEAPSTARTWORD = 2, HEAPENDWORD = 3, STACKLOWWORD = 4;
+constexpr int HEAPMARK = 1;       // reached from a root in the collection under way
+constexpr int HEAPNOREFS = 2;     // holds no references: never scanned
+constexpr int HEAPFREE = 0x4000;  // a free block: its bytes after the header are zero
+constexpr int HEAPPINNED = HEAPFREE | HEAPNOREFS;  // never freed nor scanned: the pool's constants in the heap
+constexpr int HEAPSIZEMASK = 0x3FFC;
+// The stack a call of the allocator may push: Ralloc's, Rroom's and the
+// collection's, whose mark stack is on the operand stack. A program that
+// allocates reserves it once on top of the most its routines push (their
+// stackbytes leave it out), since a routine's call of Ralloc or Rroom is
+// the last call of any chain.
+constexpr int MARKSTACK = 32;
+constexpr int ALLOCATIONSTACK = 96 + 4 * MARKSTACK;
+// Ralloc: the object's bytes and 1 (it may hold references) or 0 on the
+// stack; back to the return address when the heap is full (a goto to the
+// stop goes there), or 3 bytes on with the new reference.
+const Routine& allocator();
+// Rroom: bytes on the stack; back 3 bytes past the return address once the
+// chunk from the heap pointer has that many bytes free (a collection may
+// have run), or to it when the heap has none: for the code that writes a
+// block a piece at a time (a String being made) and writes its header last.
+const Routine& heaproom();
 // Arrays (javaarrays.cpp)
 // The start of a routine that comes back to its return address or some bytes
 // past it: the address kept in the low 2 bytes of the word at `word`, whose

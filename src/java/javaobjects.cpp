@@ -735,17 +735,14 @@ void lowernew(Translator& t, const JavaInstruction& ins) {
     if (c < 0 || !t.classes[size_t(c)].instantiable) return refusereference(t, ins);
     const Translator::ClassInfo& k = t.classes[size_t(c)];
     initializeforuse(t, c);
-    const int hp = t.heappointer();
+    t.heappointer();
     const std::string l = t.label(ins.pc);
     Translator::Adding a(t, "the new object's bytes at the heap pointer");
-    t.emitlocal("iload", hp, "new " + dotted(cls) + ": " + std::to_string(k.size) + " bytes at the heap pointer");
-    t.emit("dup");
-    t.pushint(k.size, "");
-    t.emit("iadd");
-    t.emit("dup");
-    t.emit("sipush", std::to_string(HEAPEND), "");
-    t.emit("if_icmpgt", l + "full", "past the heap's end: OutOfMemoryError");
-    t.emitlocal("istore", hp, "the heap pointer past it (its fields are the heap's zero bytes)");
+    // An object without reference fields is not looked into by the collector.
+    const bool references = std::any_of(k.fields.begin(), k.fields.end(), [](const Translator::FieldSlot& f) {
+        return !f.descriptor.empty() && (f.descriptor[0] == 'L' || f.descriptor[0] == '[');
+    });
+    t.allocate(l, k.size, references, l + "full", "new " + dotted(cls) + ": " + std::to_string(k.size) + " bytes at the heap pointer");
     t.emit("dup", "", "its header word: the class's number");
     asreference(t, "");
     t.pushint(k.id, "class " + dotted(cls));

@@ -31,9 +31,6 @@ constexpr int START = 8;    // the string being made
 constexpr int CURSOR = 12;  // where its next unit goes
 constexpr int WORDS = 16;
 
-// The end of the locals area as a reference: the heap lies below it.
-constexpr int HEAPEND = POOLBASE - LOCALBASE;
-
 int words(Translator& t) {
     if (t.stringwords < 0) {
         t.stringwords = t.localsend;
@@ -287,28 +284,78 @@ void callmaking(Translator& t, const Routine& r, const std::string& full, const 
     t.emit("goto", full, "the heap is full: OutOfMemoryError");
 }
 
-// The heap pointer is the arrays' (Translator::heappointer): a String is
-// written at it a piece at a time, and the pointer moves past it when it is
-// finished; nothing else takes heap in between.
+// A String is made in the heap's free chunk (javaheap.cpp): its block's
+// header at the heap pointer, its length word after it, its units written a
+// piece at a time; the header and the heap pointer past the block come when
+// it is finished. Nothing else takes heap in between. When a piece does not
+// fit in the chunk, Rgrowstring makes what is written so far a block of its
+// own (so that a collection keeps it, through the string's START word) and
+// moves it to a free block that has room for it and the piece.
 void beginbody(Translator& t, int b) {
     const int heap = t.heappointer();
     keepreturnaddress(t, b);
-    t.emitlocal("iload", heap, "the heap's first free byte");
-    wordstore(t, START, "the new string starts there");
-    t.emitlocal("iload", heap, "");
+    t.emitlocal("iload", heap, "room for a header and a length word?");
+    t.pushint(8, "");
+    t.emit("iadd");
+    t.emitlocal("iload", t.heapword(HEAPLIMITWORD), "");
+    t.emit("if_icmple", "Rbeginroom");
+    t.pushint(8, "");
+    callmaking(t, heaproom(), "Rbeginfull", "a free block with room");
+    t.placelabel("Rbeginroom");
+    t.emitlocal("iload", heap, "the new string: after its header at the heap pointer");
     t.emit("iconst_4");
     t.emit("iadd");
     t.emit("dup");
+    wordstore(t, START, "the new string starts there");
+    t.emit("iconst_4");
+    t.emit("iadd");
     wordstore(t, CURSOR, "its units after its length word");
-    t.emit("sipush", std::to_string(HEAPEND));
-    t.emit("if_icmpgt", "Rbeginfull", "past the heap: OutOfMemoryError");
     returnpast(t, b);
     returnfull(t, b, "Rbeginfull");
 }
 
 const Routine beginroutine{"String making: begin", "Rbegin", 4, 12, beginbody};
 
+// With the string's bytes so far (its length word and units) in word 8:
+// its block's bytes, a header's and those rounded up to a multiple of 4.
+void blockbytes(const Vars& v, int extra) {
+    v.load(8);
+    if (extra) {
+        v.load(extra);
+        v.t.emit("iadd");
+    }
+    v.t.pushint(7, "");
+    v.t.emit("iadd");
+    v.t.pushint(-4, "");
+    v.t.emit("iand");
+}
+
+// The string being made closed as a block: its header at START - 4, the
+// heap pointer past it.
+void closeblock(const Vars& v) {
+    Translator& t = v.t;
+    wordload(t, CURSOR, "its bytes so far: the length word and the units");
+    wordload(t, START);
+    t.emit("isub");
+    v.store(8);
+    wordload(t, START, "the header before it: its block's bytes, and no references in it");
+    t.emit("iconst_4");
+    t.emit("isub");
+    elementat(t);
+    blockbytes(v, 0);
+    t.pushint(HEAPNOREFS, "");
+    t.emit("ior");
+    t.emit("iastore");
+    wordload(t, START, "the heap pointer past the block");
+    t.emit("iconst_4");
+    t.emit("isub");
+    blockbytes(v, 0);
+    t.emit("iadd");
+    t.emitlocal("istore", t.heappointer(), "");
+}
+
 void finishbody(Translator& t, int b) {
+    Vars v{t, b};
     t.emitlocal("astore", b, "the return address");
     wordload(t, START, "the new string's length word");
     elementat(t);
@@ -321,26 +368,143 @@ void finishbody(Translator& t, int b) {
     t.emit("i2b");
     t.emit("ishr");
     t.emit("iastore");
-    wordload(t, CURSOR, "the heap pointer past it, rounded up to a multiple of 4");
-    t.emit("iconst_3");
-    t.emit("iadd");
-    t.emit("sipush", "-4");
-    t.emit("iand");
-    t.emitlocal("istore", t.heappointer(), "");
+    closeblock(v);
     wordload(t, START, "the new string");
     t.emitlocal("aload", b, "");
     t.emit("ret");
 }
 
-const Routine finishroutine{"String making: finish", "Rfinish", 4, 16, finishbody};
+const Routine finishroutine{"String making: finish", "Rfinish", 12, 16, finishbody};
+
+// Room for n more bytes at the cursor: back 3 bytes on, or to the return
+// address when the heap has none even after a collection. The chunk first
+// takes in the free blocks right after it; then what is made so far becomes
+// a block (a collection keeps it: START is a root) and a free block with
+// room for it and the n bytes is found. When that block follows it, the
+// string goes on where it is; otherwise it is copied there, and its old
+// block is freed at once (nothing else ever saw it).
+void growbody(Translator& t, int b) {
+    Vars v{t, b};
+    const std::string l = "Rgrowstring";
+    const int heap = t.heappointer(), limit = t.heapword(HEAPLIMITWORD), end = t.heapword(HEAPENDWORD);
+    auto fits = [&](const std::string& to) {
+        wordload(t, CURSOR, "room for them in the chunk?");
+        v.load(4);
+        t.emit("iadd");
+        t.emitlocal("iload", limit, "");
+        t.emit("if_icmple", to);
+    };
+    auto masked = [&](int k, int mask) {
+        v.load(k);
+        t.pushint(mask, "");
+        t.emit("iand");
+    };
+    keepreturnaddress(t, b);
+    v.store(4, "the bytes needed");
+    fits(l + "ok");
+    t.placelabel(l + "take");
+    t.emitlocal("iload", limit, "the block after the chunk: free?");
+    t.emitlocal("iload", end, "");
+    t.emit("if_icmpge", l + "move");
+    t.emitlocal("iload", limit, "");
+    elementat(t);
+    t.emit("iaload");
+    v.store(12);
+    masked(12, HEAPPINNED);
+    t.pushint(HEAPFREE, "");
+    t.emit("if_icmpne", l + "move");
+    t.emitlocal("iload", limit, "yes: its header zeroed, its bytes the chunk's");
+    elementat(t);
+    t.emit("iconst_0");
+    t.emit("iastore");
+    t.emitlocal("iload", limit, "");
+    masked(12, HEAPSIZEMASK);
+    t.emit("iadd");
+    t.emitlocal("istore", limit, "");
+    fits(l + "ok");
+    t.emit("goto", l + "take");
+    t.placelabel(l + "move");
+    closeblock(v);
+    blockbytes(v, 4);
+    callmaking(t, heaproom(), l + "full", "a free block with room for the string and them");
+    wordload(t, START, "the block found follows the string's: it goes on where it is");
+    t.emit("iconst_4");
+    t.emit("isub");
+    blockbytes(v, 0);
+    t.emit("iadd");
+    t.emitlocal("iload", heap, "");
+    t.emit("if_icmpne", l + "copy");
+    t.emitlocal("iload", heap, "the found block's header zeroed: its bytes are the string's chunk");
+    elementat(t);
+    t.emit("iconst_0");
+    t.emit("iastore");
+    wordload(t, START);
+    t.emit("iconst_4");
+    t.emit("isub");
+    t.emitlocal("istore", heap, "");
+    t.emit("goto", l + "ok");
+    t.placelabel(l + "copy");
+    wordload(t, START, "otherwise the string so far copied there, word by word");
+    v.store(12);
+    t.emitlocal("iload", heap, "");
+    t.emit("iconst_4");
+    t.emit("iadd");
+    v.store(16);
+    v.load(12);
+    v.load(8);
+    t.emit("iadd");
+    v.store(20);
+    t.placelabel(l + "word");
+    v.load(12);
+    v.load(20);
+    t.emit("if_icmpge", l + "copied");
+    v.load(16);
+    elementat(t);
+    v.load(12);
+    elementat(t);
+    t.emit("iaload");
+    t.emit("iastore");
+    v.load(12, "and zeroed");
+    elementat(t);
+    t.emit("iconst_0");
+    t.emit("iastore");
+    inc(t, b + 12, 4);
+    inc(t, b + 16, 4);
+    t.emit("goto", l + "word");
+    t.placelabel(l + "copied");
+    wordload(t, START, "the old block freed");
+    t.emit("iconst_4");
+    t.emit("isub");
+    elementat(t);
+    blockbytes(v, 0);
+    t.pushint(HEAPFREE, "");
+    t.emit("ior");
+    t.emit("iastore");
+    t.emitlocal("iload", heap, "the string's new place: after a header at the heap pointer");
+    t.emit("iconst_4");
+    t.emit("iadd");
+    t.emit("dup");
+    wordstore(t, START);
+    v.load(8);
+    t.emit("iadd");
+    wordstore(t, CURSOR, "the cursor after what is copied");
+    t.placelabel(l + "ok");
+    returnpast(t, b);
+    returnfull(t, b, l + "full");
+}
+
+const Routine growroutine{"String making: room", "Rgrowstring", 24, 16, growbody};
+
+// n bytes more for the string being made, n on the stack; on to `full` when
+// there is no room.
+void growby(Translator& t, const std::string& full) { callmaking(t, growroutine, full, "room for them"); }
 
 void appendcharbody(Translator& t, int b) {
     Vars v{t, b};
     keepreturnaddress(t, b);
     v.store(4, "the char");
-    wordload(t, CURSOR);
-    t.emit("sipush", std::to_string(HEAPEND - 2));
-    t.emit("if_icmpgt", "Rappendcharfull", "no room for it: OutOfMemoryError");
+    t.emit("iconst_2");
+    growby(t, "Rappendcharfull");
     wordload(t, CURSOR, "stored at the cursor");
     elementat(t);
     v.load(4);
@@ -362,10 +526,7 @@ void appendstringbody(Translator& t, int b) {
     v.load(4);
     unitbytes(t, "2n: its units' bytes");
     t.emit("dup");
-    wordload(t, CURSOR);
-    t.emit("iadd");
-    t.emit("sipush", std::to_string(HEAPEND));
-    t.emit("if_icmpgt", l + "full", "no room for them: OutOfMemoryError");
+    growby(t, l + "full");
     endandfirst(v, 8, "the end: string + 4 + 2n", "the first unit");
     eachunit(
         v, l, 8, "done",
@@ -422,14 +583,13 @@ void appendlongbody(Translator& t, int b) {
     t.emit("lconst_0");
     t.emit("lcmp");
     t.emit("ifne", l + "counting");
+    v.load(20);
+    growby(t, l + "full");
     wordload(t, CURSOR, "after the last digit");
     v.load(20);
     t.emit("iadd");
     t.emit("dup");
     v.store(24);
-    t.emit("sipush", std::to_string(HEAPEND));
-    t.emit("if_icmpgt", l + "full", "no room for them: OutOfMemoryError");
-    v.load(24);
     wordstore(t, CURSOR, "the cursor after them");
     t.placelabel(l + "digit");
     inc(t, b + 24, -2, "the digit before");

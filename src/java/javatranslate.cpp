@@ -280,6 +280,7 @@ JavaTranslation Translator::run() {
         }
         placedispatchers();
         placeroutines();
+        clearreturns();
         layoutpool();
         const int variables = localsend;
         int codesize = placeinstructions(t);
@@ -656,6 +657,7 @@ void Translator::callreturn(char kind, const std::string& note) {
     Adding a(*this, "the method's return");
     if (!plan.recursive) {
         emitlocal("aload", ra, note + ": the return address");
+        out.back().clearsreturn = ra;
         emit("ret");
         return;
     }
@@ -677,6 +679,7 @@ void Translator::callreturn(char kind, const std::string& note) {
 
 void Translator::callroutine(const Routine& r, const std::string& note) {
     emit("jsr", r.label, note.empty() ? std::string("call the translation's ") + r.name : note);
+    if (placingroutines && !placed.empty()) placed.back().calls.push_back(&r);
     if (std::find(routines.begin(), routines.end(), &r) == routines.end()) routines.push_back(&r);
     routinestack = std::max(routinestack, r.stackbytes);
 }
@@ -686,6 +689,7 @@ void Translator::callroutine(const Routine& r, const std::string& note) {
 void Translator::placeroutines() {
     placingroutines = true;
     emittingpc = -1;
+    if (!routines.empty()) routinesat = int(out.size());
     for (size_t i = 0; i < routines.size(); ++i) {
         const Routine& r = *routines[i];
         out.push_back(outputline(OutputLine::blank, ""));
@@ -697,8 +701,10 @@ void Translator::placeroutines() {
             fail("the methods' locals and the translation's routines take " + std::to_string(localsend) +
                  " bytes; the locals area holds " + std::to_string(AREASIZE));
         Adding a(*this, r.name, DebugInfo::AddedKind::routine);
+        placed.push_back({&r, locals, {}});
         r.body(*this, locals);
     }
+    if (std::find(routines.begin(), routines.end(), &heaproom()) != routines.end()) routinestack += ALLOCATIONSTACK;
     placingroutines = false;
 }
 
@@ -809,9 +815,16 @@ void Translator::layoutpool() {
         inputoffset = offset;
         offset += 4 + inputbytes;
     }
+    // The collector's table after it.
+    if (heapused) {
+        heaptableoffset = offset;
+        offset += 4 * int(classes.size()) + 12 * int(heaptable().size());
+    }
     for (OutputLine& o : out) {
         if (o.stringref >= 0) o.operand = std::to_string(POOLBASE - LOCALBASE + strings[size_t(o.stringref)].offset);
         if (o.inputref) o.operand = std::to_string(POOLBASE - LOCALBASE + inputoffset);
+        if (o.heaptable)
+            o.operand = std::to_string(POOLBASE - LOCALBASE + heaptableoffset + (o.heaptable == 1 ? 4 * int(classes.size()) : 0));
     }
     int stackbytes = 4 * (m->maxstack + 4) + routinestack;
     if (calls) {
@@ -824,6 +837,8 @@ void Translator::layoutpool() {
                 o.note = "the stack the program may use (" + std::to_string(std::max(limit, 0)) + " bytes)";
             }
     }
+    poolbytes = offset;
+    stackreserve = stackbytes;
     if (offset + stackbytes > AREASIZE)
         fail("method " + quotable(m->name) + " needs " + std::to_string(offset) + " bytes of constants and up to " +
              std::to_string(stackbytes) + " of stack; the pool area holds " + std::to_string(AREASIZE));
@@ -990,7 +1005,13 @@ void Translator::memory(JavaMemory& into, int variables) const {
     for (const Plan& p : plans) recursion = recursion || (calls && p.recursive);
     const int inpool = codeplace.pool.last >= codeplace.pool.first ? codeplace.pool.last - codeplace.pool.first + 1 : 0;
     into.recursion = recursion ? std::max(AREASIZE - poolused - inpool - stackreserve, 0) : 0;
-    into.heap = arraywords >= 0 ? std::max(AREASIZE - ((localsend + 3) & ~3), 0) : 0;
+    if (heapused) {
+        const HeapBounds h = heapbounds();
+        into.heap = h.first - h.start;
+        into.heapinpool = h.pool ? h.end - AREASIZE - h.constants : 0;
+    } else {
+        into.heap = arraywords >= 0 ? std::max(AREASIZE - ((localsend + 3) & ~3), 0) : 0;
+    }
 }
 
 // Gives every instruction its address: an ldc whose constant lies beyond the
@@ -998,7 +1019,13 @@ void Translator::memory(JavaMemory& into, int variables) const {
 // Returns the size of the code.
 int Translator::placeinstructions(JavaTranslation& t) {
     int address = 0;
-    for (OutputLine& o : out) {
+    methodsend = -1;
+    for (size_t i = 0; i < out.size(); ++i) {
+        OutputLine& o = out[i];
+        if (int(i) == routinesat) {
+            methodsend = address;
+            if (routinesaddress) address = routinesaddress;
+        }
         if (o.kind != OutputLine::instruction) continue;
         if (o.poolconstant >= 0 && pool[o.poolconstant].size == 4 && pool[o.poolconstant].offset > 255) {
             o.text = "ldc_w";
@@ -1045,7 +1072,11 @@ std::string Translator::writesource() const {
         s += "\n";
     }
     s += "        .code\n";
-    for (const OutputLine& o : out) {
+    for (size_t i = 0; i < out.size(); ++i) {
+        const OutputLine& o = out[i];
+        if (int(i) == routinesat && routinesaddress)
+            s += "\n; The routines, at the top of the locals area: the code area has no room for them\n        .org " +
+                 std::to_string(routinesaddress) + "\n";
         switch (o.kind) {
             case OutputLine::blank: s += "\n"; break;
             case OutputLine::comment: s += "; " + o.text + "\n"; break;
@@ -1096,6 +1127,17 @@ std::string Translator::writesource() const {
              "; a length word, then room for " + std::to_string(inputbytes) + " bytes\n";
         if (pool.empty() && strings.empty()) s += "        .pool\n";
         s += "IN:     .int 0\n        .fill " + std::to_string(inputbytes) + " 0\n";
+    }
+    if (heapused) {
+        s += "\n; The collector's table: the locals that are no roots (from, to), or the block of a\n"
+             "; method that is one while the method is active (its return-address word at the third)\n";
+        if (pool.empty() && strings.empty() && !inputbytes) s += "        .pool\n";
+        s += "        .org " + std::to_string(POOLBASE + heaptableoffset) + "\n";
+        const std::vector<uint32_t> masks = referencefields();
+        for (size_t k = 0; k < masks.size(); ++k)
+            s += "        .int " + hex(masks[k], 8) + "          ; the reference fields of " + quotable(classes[k].name) + "\n";
+        for (const std::array<int, 3>& e : heaptable())
+            s += "        .int " + std::to_string(e[0]) + ", " + std::to_string(e[1]) + ", " + std::to_string(e[2]) + "\n";
     }
     if (!argumentlines.empty()) s += "\n; The parameters given\n        .locals\n" + argumentlines;
     s += arraylines();

@@ -60,6 +60,7 @@ struct JavaMemory {
     int stack = 0;      // kept below 15000 for the operand stack (what the methods and routines push at most)
     int recursion = 0;  // more for the frames of recursive calls (the depth guard's limit), 0 without recursion
     int heap = 0;       // the heap's bytes (after the variables and any code there, to 9999), 0 when nothing is made
+    int heapinpool = 0; // more heap in the pool area, after its contents, when no method may recurse
 };
 
 struct JavaTranslation {
