@@ -195,6 +195,10 @@ public:
     void translatecalls();
     void callprologue();
     void callreturn(char kind, const std::string& note);
+    // At a recursive method's overflow label, while a handler covers some
+    // call being made: the call undone and a StackOverflowError thrown to
+    // the caller (javaexceptions.cpp).
+    void overflowthrow();
 
     // What the translation of the previous instruction leaves known.
     int prevop = -1;
@@ -411,6 +415,7 @@ public:
     void planexceptions(const std::vector<std::vector<int>>& callees);
     void exceptionstack();
     void emitsearch(int pc, int depth, const std::string& l, const std::function<void()>& uncaught);
+    void sharedsearch(int pc, int depth, const std::string& l, const Stop& stop, const std::string& note);
     bool callmaythrow(int pc);
     bool covered(int pc) const;
     void beforeexceptions(int pc);
@@ -419,18 +424,29 @@ public:
     // A stop of the translation's own at `name` (emitstop), or, where a
     // handler of the program may catch its class, a goto (as long as the
     // stop) to code after the instruction that throws it instead.
-    void throwinstead(const std::string& name, Stop stop, const std::string& note);
+    // `depth`: the bytes of the method's operands on the stack at the stop
+    // (-1: those below the instruction's own operands).
+    void throwinstead(const std::string& name, Stop stop, const std::string& note, int depth = -1);
+    // The bytes of the method's operands on the stack at pc less `less`
+    // (for throwinstead's depth), or -1 where the dataflow says nothing.
+    int stackdepth(int pc, int less) const {
+        return exceptions && pc >= 0 && size_t(pc) < stackbytes.size() && stackbytes[size_t(pc)] >= less ? stackbytes[size_t(pc)] - less : -1;
+    }
     struct Pending {
         std::string name;
         Stop stop;
         std::string note;
+        int depth;
     };
     std::vector<Pending> pendingthrows;  // of the instruction being lowered
     bool catchable(std::string_view cls) const;
     bool mightcatch(int pc, std::string_view cls) const;
-    std::set<std::string> unwinds;  // the methods' unwinding code placed so far, by label
+    std::set<std::string> unwinds;  // the methods' unwinding code and shared searches placed so far, by label
     void unwind(int depth);
     std::vector<int> indexvalues;  // the words an index's exception message is made of
+    // The word that says the Scanner is closed, in a program that closes it
+    // (its methods then check it first); -1: none yet.
+    int scannerclosed = -1;
     std::vector<bool> thrown;  // of each class: the program may make an object of it that is thrown
 
 private:
@@ -552,6 +568,8 @@ bool lowerthrowabletext(Translator&, std::string_view owner, std::string_view na
 // The class file of a library exception class of the translation's own, or false.
 bool javalibraryexception(const std::string& name, std::string& bytes);
 bool javalibraryexceptionname(std::string_view name);
+// The library exception classes the translation's own checks may throw.
+const std::vector<const char*>& javaraisedexceptions();
 // new Scanner(System.in) and the Scanner's methods (javascanner.cpp); false
 // when the instruction is not one of them.
 bool lowerscanner(Translator&, const JavaInstruction&);
@@ -562,6 +580,10 @@ std::string javanullmessage(const Translator& t, int pc, int depth, const std::s
 // The instruction that pushed the value `depth` slots below the top when the
 // instruction at pc starts, or -1 where the code does not say it simply.
 int javapusher(const Translator& t, int pc, int depth);
+// Whether the reference `depth` slots below the top at pc is plainly never
+// null: `this` (in a method that never stores into slot 0) or a new object
+// (javaexceptions.cpp). Its null check stops, and a handler need not know.
+bool javanotnull(const Translator& t, int pc, int depth);
 // Arrays (javaarrays.cpp)
 // The start of a routine that comes back to its return address or some bytes
 // past it: the address kept in the low 2 bytes of the word at `word`, whose

@@ -107,8 +107,9 @@ void nullcheck(Translator& t, const JavaInstruction& ins, int depth, const std::
     t.emit("dup", "", note + ": is the object null?");
     t.emit("iconst_0");
     t.emit("if_icmpne", l + "object");
-    t.emitstop(l + "null", Stop{"java.lang.NullPointerException", javanullmessage(t, ins.pc, depth, what), {}},
-               "the object is null: NullPointerException");
+    Stop stop{"java.lang.NullPointerException", javanullmessage(t, ins.pc, depth, what), {}};
+    if (javanotnull(t, ins.pc, depth)) t.emitstop(l + "null", std::move(stop), "(not reached: the object is never null)");
+    else t.throwinstead(l + "null", std::move(stop), "the object is null: NullPointerException", t.stackdepth(ins.pc, 4 * depth));
     t.placelabel(l + "object");
 }
 
@@ -213,8 +214,7 @@ void Translator::loadclasses() {
             }
         if (!exceptions) break;
         std::string bytes;
-        for (const char* raised : {"java/lang/ArithmeticException", "java/lang/ArrayIndexOutOfBoundsException",
-                                   "java/lang/NullPointerException"})
+        for (const char* raised : javaraisedexceptions())
             if (classindex(raised) < 0 && javalibraryexception(raised, bytes)) {
                 classbytes.push_back(std::move(bytes));
                 const std::string& b = classbytes.back();
@@ -741,9 +741,10 @@ void lowernew(Translator& t, const JavaInstruction& ins) {
     t.emit("iastore");
     t.emit("goto", l + "made");
     {
+        // the reference and its end on the stack
         Translator::Adding s(t, "the new object's stop", DebugInfo::AddedKind::check);
-        t.emitstop(l + "full", Stop{"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
-                   "no room left in the heap: OutOfMemoryError");
+        t.throwinstead(l + "full", Stop{"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
+                       "no room left in the heap: OutOfMemoryError", t.stackdepth(ins.pc, -8));
     }
     t.placelabel(l + "made");
 }
@@ -821,7 +822,8 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
         t.emit("dup", "", "Objects.requireNonNull: null?");
         t.emit("iconst_0");
         t.emit("if_icmpne", l + "object");
-        t.emitstop(l + "null", Stop{"java.lang.NullPointerException", std::nullopt, {}}, "null: NullPointerException");
+        t.throwinstead(l + "null", Stop{"java.lang.NullPointerException", std::nullopt, {}}, "null: NullPointerException",
+                       t.stackdepth(ins.pc, 0));
         t.placelabel(l + "object");
         return true;
     }
@@ -873,10 +875,13 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     for (const Param& p : d->params) depth += p.type == 'J' || p.type == 'D' ? 2 : 1;
     t.emit("jsr", d->label, std::string(ins.name) + " " + methodtext(owner, name, type) + ": on the object's class");
     Translator::Adding a(t, "the call's stop", DebugInfo::AddedKind::check);
-    t.emitstop(t.label(ins.pc) + "null",
-               Stop{"java.lang.NullPointerException",
-                    javanullmessage(t, ins.pc, depth, "Cannot invoke \"" + methodtext(owner, name, type) + "\""), {}},
-               "the object is null: NullPointerException");
+    // the stub comes back here with the arguments taken and the receiver (null) left
+    Stop stop{"java.lang.NullPointerException", javanullmessage(t, ins.pc, depth, "Cannot invoke \"" + methodtext(owner, name, type) + "\""), {}};
+    if (javanotnull(t, ins.pc, depth))
+        t.emitstop(t.label(ins.pc) + "null", std::move(stop), "(not reached: the object is never null)");
+    else
+        t.throwinstead(t.label(ins.pc) + "null", std::move(stop), "the object is null: NullPointerException",
+                       t.stackdepth(ins.pc, 4 * depth));
     return true;
 }
 
@@ -949,12 +954,12 @@ void lowercheckcast(Translator& t, const JavaInstruction& ins) {
     t.emit("goto", l + "cast");
     for (int id : bad) {
         const std::string from = dotted(t.classes[size_t(id - OBJECTMARK - 1)].name), to = dotted(cls);
-        t.emitstop(l + "bad" + std::to_string(id),
+        t.throwinstead(l + "bad" + std::to_string(id),
                    Stop{"java.lang.ClassCastException",
                         "class " + from + " cannot be cast to class " + to + " (" + from + " and " + to +
                             " are in unnamed module of loader 'app')",
                         {}},
-                   "not a " + to + ": ClassCastException");
+                   "not a " + to + ": ClassCastException", t.stackdepth(ins.pc, 0));
     }
     t.placelabel(l + "cast");
 }

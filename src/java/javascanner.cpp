@@ -999,6 +999,25 @@ Stop stopof(const char* cls, const char* message) {
     return s;
 }
 
+// The closed flag's word, when some class of the program closes a Scanner
+// (then every method checks it first, as java's does), or -1.
+int closedword(Translator& t) {
+    if (t.scannerclosed >= 0) return t.scannerclosed;
+    for (const Translator::ClassInfo& k : t.classes)
+        for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
+            std::string_view owner, name, type;
+            if (k.cf->pool[i].tag == classfile::Methodref && k.cf->member(i, owner, name, type) && owner == "java/util/Scanner" &&
+                name == "close") {
+                t.scannerclosed = t.localsend;
+                t.localsend += 4;
+                if (t.localsend > HEAPEND)
+                    t.fail("the translation's own words take the locals area past " + std::to_string(HEAPEND) + " bytes");
+                return t.scannerclosed;
+            }
+        }
+    return -1;
+}
+
 }  // namespace
 
 bool lowerscanner(Translator& t, const JavaInstruction& ins) {
@@ -1029,24 +1048,35 @@ bool lowerscanner(Translator& t, const JavaInstruction& ins) {
             const std::string note = "invokevirtual Scanner." + std::string(name) + quotable(type);
             if (name == "close" && type == "()V") {
                 t.emit("pop2", "", note + ": the Scanner dropped; the input stays as it is");
+                t.emit("iconst_1", "", "closed: its methods throw from now on");
+                t.emitlocal("istore", closedword(t), "");
                 return true;
             }
             for (const Method& m : methods) {
                 if (name != m.name || type != m.type) continue;
+                const std::string l = t.label(pc);
+                if (const int closed = closedword(t); closed >= 0) {
+                    Translator::Adding a(t, "the Scanner open?", DebugInfo::AddedKind::check);
+                    t.emitlocal("iload", closed, "closed?");
+                    t.emit("iconst_0");
+                    t.emit("if_icmpeq", l + "open");
+                    t.throwinstead(l + "closed", stopof("java.lang.IllegalStateException", "Scanner closed"),
+                                   "a closed Scanner: IllegalStateException", t.stackdepth(pc, 0));
+                    t.placelabel(l + "open");
+                }
                 t.callroutine(*m.routine, note + ": the translation's routine " + m.routine->name);
                 if (m.stops) {
                     Translator::Adding a(t, "the Scanner's stops", DebugInfo::AddedKind::check);
-                    const std::string l = t.label(pc);
-                    t.emitstop(l + "nosuch", stopof("java.util.NoSuchElementException", m.nosuchmessage),
-                               "no input left: NoSuchElementException");
-                    t.emitstop(l + "mismatch", stopof("java.util.InputMismatchException", nullptr),
-                               "the token is not one: InputMismatchException");
-                    t.emitstop(l + "full", stopof("java.lang.OutOfMemoryError", "Java heap space"),
-                               "no room left in the heap: OutOfMemoryError");
+                    t.throwinstead(l + "nosuch", stopof("java.util.NoSuchElementException", m.nosuchmessage),
+                                   "no input left: NoSuchElementException");
+                    t.throwinstead(l + "mismatch", stopof("java.util.InputMismatchException", nullptr),
+                                   "the token is not one: InputMismatchException");
+                    t.throwinstead(l + "full", stopof("java.lang.OutOfMemoryError", "Java heap space"),
+                                   "no room left in the heap: OutOfMemoryError");
                     if (m.range) {
                         Stop range = stopof("java.util.InputMismatchException", "For input string: \"%s\"");
                         range.values.push_back(LOCALBASE + words(t) + TOKEN);
-                        t.emitstop(l + "range", range, "a number out of range: InputMismatchException");
+                        t.throwinstead(l + "range", range, "a number out of range: InputMismatchException");
                     }
                 }
                 return true;
