@@ -34,7 +34,7 @@ constexpr int XWORD = 0, HEADERWORD = 4, MESSAGEWORD = 8, KWORD = 12;
 // The objects of StackOverflowError and OutOfMemoryError, made where they
 // are thrown: a header and the message, 8 bytes each, kept here because the
 // heap may be full (java keeps its own ready too).
-constexpr int VMERRORS = 16, EXCEPTIONWORDS = 32;
+constexpr int SEARCHBACK = 16, VMERRORS = 20, EXCEPTIONWORDS = 36;
 const char* const VMERRORCLASSES[] = {"java/lang/StackOverflowError", "java/lang/OutOfMemoryError"};
 constexpr int MESSAGEFIELD = 4;  // Throwable's detailMessage, its first field
 constexpr int OBJECTMARK = 0x4000;
@@ -678,9 +678,9 @@ void newthrowablebody(Translator& t, int v) {
     t.emit("ret");
 }
 
-// The String of `text` with each %d the int and each %s the String at the
-// image address `values` holds (in their order), made in the heap; to
-// `full` when the heap has no room.
+// The String of `text` with each %d the int, each %s the String and each %n
+// the name of the class whose number is at the image address `values` holds
+// (in their order), made in the heap; to `full` when the heap has no room.
 void messagetext(Translator& t, const std::string& text, const std::vector<int>& values, const std::string& full) {
     auto making = [&](char which) {
         t.callroutine(stringmaking(which));
@@ -688,19 +688,22 @@ void messagetext(Translator& t, const std::string& text, const std::vector<int>&
     };
     making('b');
     size_t from = 0, value = 0;
-    for (size_t at; (at = std::min(text.find("%d", from), text.find("%s", from))) != std::string::npos || from < text.size();) {
+    auto next = [&](size_t from) { return std::min({text.find("%d", from), text.find("%s", from), text.find("%n", from)}); };
+    for (size_t at; (at = next(from)) != std::string::npos || from < text.size();) {
         const std::string piece = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
         if (!piece.empty()) {
             t.pushstring(t.stringconstant(std::vector<uint16_t>(piece.begin(), piece.end())), "\"" + piece + "\"");
             making('s');
         }
         if (at == std::string::npos) break;
-        t.emitlocal("iload", value < values.size() ? values[value] - LOCALBASE : 0, text[at + 1] == 'd' ? "an int of the message" : "a String of it");
+        t.emitlocal("iload", value < values.size() ? values[value] - LOCALBASE : 0,
+                    text[at + 1] == 'd' ? "an int of the message" : text[at + 1] == 's' ? "a String of it" : "a class's number");
         ++value;
         if (text[at + 1] == 'd') {
             t.emit("i2l");
             making('l');
         } else {
+            if (text[at + 1] == 'n') t.callroutine(javaclassname(), "its name");
             making('s');
         }
         from = at + 2;
@@ -739,19 +742,7 @@ void throwabletextbody(Translator& t, int v) {
     t.emit("iaload");
     t.emitlocal("istore", v + 8, "");
     const std::vector<int> ks = t.throwables();
-    for (size_t k = 0; k + 1 < ks.size(); ++k) {
-        t.emitlocal("iload", v + 8, "");
-        t.pushint(t.classes[size_t(ks[k])].id, "");
-        t.emit("if_icmpeq", l + "c" + std::to_string(k));
-    }
-    for (size_t k = ks.size(); k-- > 0;) {
-        const std::string name = dotted(t.classes[size_t(ks[k])].name);
-        t.placelabel(l + "c" + std::to_string(k));
-        std::vector<uint16_t> units(name.begin(), name.end());
-        t.pushstring(t.stringconstant(units), "\"" + name + "\"");
-        if (k > 0) t.emit("goto", l + "name");
-    }
-    t.placelabel(l + "name");
+    pushclassname(t, v + 8, l, "", &ks);
     making('s');
     t.emitlocal("iload", v + 4, "");
     t.pushint(MESSAGEFIELD, "");
@@ -862,7 +853,7 @@ void Translator::sharedsearch(int pc, int depth, const std::string& l, const Sto
         emitstop(l + "stop", stop, note);
     }
     if (!unwinds.insert(key).second) return;
-    const int back = exceptionword(MESSAGEWORD);
+    const int back = exceptionword(SEARCHBACK);
     placelabel(key);
     emitlocal("astore", back, "the search: where it comes back to when nothing catches the exception");
     emitsearch(pc, depth, key, [&] {
@@ -958,7 +949,10 @@ void Translator::afterexceptions(int pc) {
             std::string cls = p.stop.classname;
             std::replace(cls.begin(), cls.end(), '.', '/');
             newthrowable(classindex(cls), p.stop.message, l, p.stop.values);
-            sharedsearch(pc, p.depth >= 0 ? p.depth : belowbytes[size_t(pc)], l, p.stop, p.note);
+            Stop stop = p.stop;
+            if (stop.message && stop.message->find("%n") != std::string::npos)
+                stop = Stop{stop.classname, std::string("%s"), {LOCALBASE + exceptionword(MESSAGEWORD)}};
+            sharedsearch(pc, p.depth >= 0 ? p.depth : belowbytes[size_t(pc)], l, stop, p.note);
         }
         placelabel(past);
     }
@@ -1055,7 +1049,8 @@ void Translator::newthrowable(int c, const std::optional<std::string>& text, con
         return;
     }
     heappointer();
-    const bool formatted = text && (text->find("%d") != std::string::npos || text->find("%s") != std::string::npos);
+    const bool formatted = text && (text->find("%d") != std::string::npos || text->find("%s") != std::string::npos ||
+                                    text->find("%n") != std::string::npos);
     if (formatted && *text == INDEXTEXT) {
         indexvalues = values;
         callroutine(INDEXMESSAGE, "the message made: \"" + *text + "\"");
@@ -1063,6 +1058,8 @@ void Translator::newthrowable(int c, const std::optional<std::string>& text, con
     } else if (formatted) {
         Adding a(*this, "the exception's message made");
         messagetext(*this, *text, values, l + "full");
+        emit("dup");
+        emitlocal("istore", exceptionword(MESSAGEWORD), "where a stop reads it");
     } else if (!text) {
         emit("iconst_0", "", "no message (null)");
     } else {

@@ -584,6 +584,11 @@ int javapusher(const Translator& t, int pc, int depth);
 // null: `this` (in a method that never stores into slot 0) or a new object
 // (javaexceptions.cpp). Its null check stops, and a handler need not know.
 bool javanotnull(const Translator& t, int pc, int depth);
+// The routine that turns a class's number into the String of its name, and
+// the code in it that pushes the name (and `suffix`) of the class whose
+// number is in the local at `word` (javaobjects.cpp).
+const Routine& javaclassname();
+void pushclassname(Translator& t, int word, const std::string& l, const std::string& suffix, const std::vector<int>* among = nullptr);
 // Arrays (javaarrays.cpp)
 // The start of a routine that comes back to its return address or some bytes
 // past it: the address kept in the low 2 bytes of the word at `word`, whose
