@@ -553,12 +553,10 @@ void popbytes(Translator& t, int bytes, const std::string& note) {
 
 void uncaughtbody(Translator& t, int v);
 void messagetext(Translator& t, const std::string& text, const std::vector<int>& values, const std::string& full);
-const char* const INDEXTEXT = "Index %d out of bounds for length %d";
+void messagebody(Translator& t, int v);
 void throwabletextbody(Translator& t, int v);
 void newthrowablebody(Translator& t, int v);
-void indexmessagebody(Translator& t, int v);
 const Routine NEWTHROWABLE{"a new exception of the translation's checks", "Rnewthrowable", 12, 12, newthrowablebody};
-const Routine INDEXMESSAGE{"an index's exception message", "Rindexmessage", 4, 48, indexmessagebody};
 const Routine UNCAUGHT{"an uncaught exception's stop", "Runcaught", 8, 8, uncaughtbody};
 const Routine THROWABLETEXT{"Throwable.toString", "Rthrowabletext", 12, 48, throwabletextbody};
 
@@ -711,12 +709,19 @@ void messagetext(Translator& t, const std::string& text, const std::vector<int>&
     making('f');
 }
 
-// INDEXTEXT of the words the element check keeps, as a String; back 3
-// bytes past the return address, or to it when the heap is full.
-void indexmessagebody(Translator& t, int v) {
-    const std::string l = "Rindexmessage";
+// A message of Translator::messageroutines (the one being placed) as a
+// String, also in the message word, where a stop reads it; back 3 bytes
+// past the return address, or to it when the heap is full.
+void messagebody(Translator& t, int v) {
+    const Translator::MessageRoutine* r = nullptr;
+    for (const Translator::MessageRoutine& k : t.messageroutines)
+        if (&k.routine == t.placing) r = &k;
+    if (!r) t.fail("internal error: a message routine that was never made");
+    const std::string l = r->label;
     keepreturnaddress(t, v);
-    messagetext(t, INDEXTEXT, t.indexvalues, l + "full");
+    messagetext(t, r->text, r->values, l + "full");
+    t.emit("dup");
+    t.emitlocal("istore", t.exceptionword(MESSAGEWORD), "where a stop reads it");
     t.emitlocal("iload", v, "");
     t.emit("iconst_3");
     t.emit("iadd");
@@ -1051,15 +1056,19 @@ void Translator::newthrowable(int c, const std::optional<std::string>& text, con
     heappointer();
     const bool formatted = text && (text->find("%d") != std::string::npos || text->find("%s") != std::string::npos ||
                                     text->find("%n") != std::string::npos);
-    if (formatted && *text == INDEXTEXT) {
-        indexvalues = values;
-        callroutine(INDEXMESSAGE, "the message made: \"" + *text + "\"");
+    if (formatted) {
+        // a routine for each text and words, which sites of the same check share
+        MessageRoutine* r = nullptr;
+        for (MessageRoutine& k : messageroutines)
+            if (k.text == *text && k.values == values) r = &k;
+        if (!r) {
+            const std::string n = std::to_string(messageroutines.size());
+            messageroutines.push_back({*text, values, "Rmessage" + n, "an exception's message " + n, {}});
+            r = &messageroutines.back();
+            r->routine = Routine{r->name.c_str(), r->label.c_str(), 4, 48, messagebody};
+        }
+        callroutine(r->routine, "the message made: \"" + *text + "\"");
         emit("goto", l + "full", "the heap is full");
-    } else if (formatted) {
-        Adding a(*this, "the exception's message made");
-        messagetext(*this, *text, values, l + "full");
-        emit("dup");
-        emitlocal("istore", exceptionword(MESSAGEWORD), "where a stop reads it");
     } else if (!text) {
         emit("iconst_0", "", "no message (null)");
     } else {

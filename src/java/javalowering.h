@@ -281,6 +281,8 @@ public:
     int localsend = 0;
     // The most the routines used push (see Routine::stackbytes).
     int routinestack = 0;
+    // The routine being placed (its body may be one of several alike).
+    const Routine* placing = nullptr;
     // The last instruction emitted (there is one).
     OutputLine& lastline() { return out.back(); }
 
@@ -443,7 +445,15 @@ public:
     bool mightcatch(int pc, std::string_view cls) const;
     std::set<std::string> unwinds;  // the methods' unwinding code and shared searches placed so far, by label
     void unwind(int depth);
-    std::vector<int> indexvalues;  // the words an index's exception message is made of
+    // The routines that make an exception's message of a text and words
+    // (javaexceptions.cpp), with their labels and names.
+    struct MessageRoutine {
+        std::string text;
+        std::vector<int> values;
+        std::string label, name;
+        Routine routine;
+    };
+    std::deque<MessageRoutine> messageroutines;
     // The word that says the Scanner is closed, in a program that closes it
     // (its methods then check it first); -1: none yet.
     int scannerclosed = -1;

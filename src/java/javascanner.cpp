@@ -26,7 +26,7 @@
 // nextLong, 9 (InputMismatchException of a number out of range, whose
 // message holds the number: a String made for it), or past them to go on,
 // as the arrays' routines do (keepreturnaddress). A token that
-// does not parse is not consumed, as in Java.
+// does not parse is not consumed, as in Java (the delimiters before it are).
 #include <string>
 
 #include "javalowering.h"
@@ -769,6 +769,14 @@ void begin(Translator& t, int b) {
     wstore(t, REF, "the Scanner: the input's reference");
 }
 
+// The delimiters before the token are consumed whether or not it is one
+// the method takes, as java's Scanner does: after an exception the next
+// call starts at the token (and nextLine reads from it).
+void consumedelimiters(Translator& t) {
+    wload(t, TSTART, "the delimiters consumed");
+    wstore(t, CURSOR);
+}
+
 // nextInt, nextLong: the token parsed, in the range, consumed.
 template <bool isint>
 void nextintegerbody(Translator& t, int b) {
@@ -799,6 +807,7 @@ void nextintegerbody(Translator& t, int b) {
     if (isint) t.emit("l2i");
     returnby(t, b, 12, "back past the stops");
     t.placelabel(L + "_none");
+    consumedelimiters(t);
     returnby(t, b, 0, "back to the NoSuchElementException stop");
     t.placelabel(L + "_range");
     t.emit("pop2");
@@ -809,8 +818,10 @@ void nextintegerbody(Translator& t, int b) {
     t.emit("iconst_0");
     t.emit("if_icmpne", L + "_message");
     t.placelabel(L + "_mismatch");
+    consumedelimiters(t);
     returnby(t, b, 3, "back to the InputMismatchException stop");
     t.placelabel(L + "_message");
+    consumedelimiters(t);
     returnby(t, b, 9, "back to the InputMismatchException stop with the number");
 }
 
@@ -831,8 +842,10 @@ void nextdoublebody(Translator& t, int b) {
     t.emitlocal("dload", words(t) + VALUE, "the value");
     returnby(t, b, 9, "back past the stops");
     t.placelabel(L + "_none");
+    consumedelimiters(t);
     returnby(t, b, 0, "back to the NoSuchElementException stop");
     t.placelabel(L + "_mismatch");
+    consumedelimiters(t);
     returnby(t, b, 3, "back to the InputMismatchException stop");
 }
 
@@ -852,6 +865,7 @@ void nextbody(Translator& t, int b) {
     wstore(t, CURSOR);
     returnby(t, b, 9, "back past the stops, the String on the stack");
     t.placelabel(L + "_none");
+    consumedelimiters(t);
     returnby(t, b, 0, "back to the NoSuchElementException stop");
     t.placelabel(L + "_full");
     returnby(t, b, 6, "back to the OutOfMemoryError stop");

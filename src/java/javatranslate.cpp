@@ -699,6 +699,7 @@ void Translator::placeroutines() {
             fail("the methods' locals and the translation's routines take " + std::to_string(localsend) +
                  " bytes; the locals area holds " + std::to_string(AREASIZE));
         Adding a(*this, r.name, DebugInfo::AddedKind::routine);
+        placing = &r;
         r.body(*this, locals);
     }
     placingroutines = false;
