@@ -120,6 +120,34 @@ void returnby(Translator& t, int b, int by, const std::string& note) {
     t.emit("ret");
 }
 
+// The input byte at the index in the local p into the local c.
+void readbyte(Translator& t, int p, int c, const std::string& note = "") {
+    t.emitlocal("iload", p, note);
+    inputbyte(t);
+    t.emitlocal("istore", c, "");
+}
+
+// To `end` when the index in the local p has reached the token's end.
+void ifend(Translator& t, int p, const std::string& end, const std::string& note = "") {
+    t.emitlocal("iload", p, note);
+    wload(t, TEND);
+    t.emit("if_icmpge", end);
+}
+
+// A sign in the byte c (read at p): '-' sets the local neg, either sign is
+// passed over; on at `after` (`plus` is the label of the '+' test).
+void signof(Translator& t, int p, int c, int neg, const std::string& plus, const std::string& after) {
+    compareint(t, c, '-', "if_icmpne", plus);
+    t.emit("iconst_1");
+    t.emitlocal("istore", neg, "");
+    inc(t, p);
+    t.emit("goto", after);
+    t.placelabel(plus);
+    compareint(t, c, '+', "if_icmpne", after);
+    inc(t, p);
+    t.placelabel(after);
+}
+
 // ---- finding a token: leaves 1 (TSTART and TEND set) or 0 (only delimiters left)
 
 void tokenbody(Translator& t, int b) {
@@ -204,24 +232,10 @@ void parselongbody(Translator& t, int b) {
     t.emitlocal("istore", GROUPED, "");
     t.emit("lconst_0", "", "v, made negative as it grows (the most negative long needs no case of its own)");
     t.emitlocal("lstore", V, "");
-    t.emitlocal("iload", P, "a sign?");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
-    compareint(t, C, '-', "if_icmpne", L + "_plus");
-    t.emit("iconst_1");
-    t.emitlocal("istore", NEG, "");
-    inc(t, P);
-    t.emit("goto", L + "_digits");
-    t.placelabel(L + "_plus");
-    compareint(t, C, '+', "if_icmpne", L + "_digits");
-    inc(t, P);
-    t.placelabel(L + "_digits");
-    t.emitlocal("iload", P, "each byte to the token's end");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_end");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    readbyte(t, P, C, "a sign?");
+    signof(t, P, C, NEG, L + "_plus", L + "_digits");
+    ifend(t, P, L + "_end", "each byte to the token's end");
+    readbyte(t, P, C, "");
     compareint(t, C, ',', "if_icmpeq", L + "_comma");
     compareint(t, C, '0', "if_icmplt", L + "_fail", "a digit, or no integer");
     compareint(t, C, '9', "if_icmpgt", L + "_fail");
@@ -325,28 +339,14 @@ void parsedoublebody(Translator& t, int b) {
     }
     t.emit("lconst_0", "", "m");
     t.emitlocal("lstore", M, "");
-    t.emitlocal("iload", P, "a sign?");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
-    compareint(t, C, '-', "if_icmpne", L + "_plus");
-    t.emit("iconst_1");
-    t.emitlocal("istore", NEG, "");
-    inc(t, P);
-    t.emit("goto", L + "_words");
-    t.placelabel(L + "_plus");
-    compareint(t, C, '+', "if_icmpne", L + "_words");
-    inc(t, P);
-    t.placelabel(L + "_words");
+    readbyte(t, P, C, "a sign?");
+    signof(t, P, C, NEG, L + "_plus", L + "_words");
     matchword(t, P, C, "NaN", L, L + "_nan");
     matchword(t, P, C, "Infinity", L, L + "_infinity");
     // the integer part
     t.placelabel(L + "_int");
-    t.emitlocal("iload", P, "the integer part");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_intend");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    ifend(t, P, L + "_intend", "the integer part");
+    readbyte(t, P, C, "");
     compareint(t, C, ',', "if_icmpeq", L + "_comma");
     compareint(t, C, '.', "if_icmpeq", L + "_intend");
     compareint(t, C, 'e', "if_icmpeq", L + "_intend");
@@ -374,18 +374,12 @@ void parsedoublebody(Translator& t, int b) {
     compareint(t, GROUPED, 0, "if_icmpeq", L + "_dot", "a ',' needs digits before it");
     compareint(t, COUNT, 0, "if_icmpeq", L + "_fail");
     t.placelabel(L + "_dot");
-    t.emitlocal("iload", P, "a '.' and the fraction?");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_make");
+    ifend(t, P, L + "_make", "a '.' and the fraction?");
     compareint(t, C, '.', "if_icmpne", L + "_exponent");
     inc(t, P);
     t.placelabel(L + "_fraction");
-    t.emitlocal("iload", P, "");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_make");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    ifend(t, P, L + "_make", "");
+    readbyte(t, P, C, "");
     compareint(t, C, 'e', "if_icmpeq", L + "_exponent");
     compareint(t, C, 'E', "if_icmpeq", L + "_exponent");
     compareint(t, C, '0', "if_icmplt", L + "_fail");
@@ -408,31 +402,13 @@ void parsedoublebody(Translator& t, int b) {
     t.placelabel(L + "_exponent");
     compareint(t, DIGITS, 0, "if_icmpeq", L + "_fail", "an exponent needs digits before it");
     inc(t, P);
-    t.emitlocal("iload", P, "");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_fail");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
-    compareint(t, C, '-', "if_icmpne", L + "_eplus");
-    t.emit("iconst_1");
-    t.emitlocal("istore", ENEG, "");
-    inc(t, P);
-    t.emit("goto", L + "_edigits0");
-    t.placelabel(L + "_eplus");
-    compareint(t, C, '+', "if_icmpne", L + "_edigits0");
-    inc(t, P);
-    t.placelabel(L + "_edigits0");
-    t.emitlocal("iload", P, "at least one digit");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_fail");
+    ifend(t, P, L + "_fail", "");
+    readbyte(t, P, C, "");
+    signof(t, P, C, ENEG, L + "_eplus", L + "_edigits0");
+    ifend(t, P, L + "_fail", "at least one digit");
     t.placelabel(L + "_edigits");
-    t.emitlocal("iload", P, "");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_eend");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    ifend(t, P, L + "_eend", "");
+    readbyte(t, P, C, "");
     compareint(t, C, '0', "if_icmplt", L + "_fail");
     compareint(t, C, '9', "if_icmpgt", L + "_fail");
     inc(t, P);
@@ -480,43 +456,32 @@ void parsedoublebody(Translator& t, int b) {
     t.emitlocal("lload", M, "r = m, exact");
     t.emit("l2d");
     t.emitlocal("dstore", R, "");
+    // r * 10^e or r / 10^-e, by up to 10^22 at a time
+    auto scale = [&](const char* op, const std::string& loop, const std::string& note) {
+        for (bool again : {false, true}) {
+            if (again) {
+                t.placelabel(loop);
+                compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: the rest, up to 10^22 at a time");
+                t.emitlocal("iload", K, "");
+                t.emitlocal("istore", E, "");
+            }
+            t.emit("jsr", L + "_power");
+            t.emitlocal("dload", R, again ? "" : note);
+            t.emitlocal("dload", P10, "");
+            t.emit(op);
+            t.emitlocal("dstore", R, "");
+        }
+        t.emit("goto", loop);
+    };
     t.emitlocal("iload", E, "");
     t.emit("iconst_0");
     t.emit("if_icmplt", L + "_divide");
-    t.emit("jsr", L + "_power");
-    t.emitlocal("dload", R, "r * 10^e");
-    t.emitlocal("dload", P10, "");
-    t.emit("dmul");
-    t.emitlocal("dstore", R, "");
-    t.placelabel(L + "_up");
-    compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: the rest, up to 10^22 at a time");
-    t.emitlocal("iload", K, "");
-    t.emitlocal("istore", E, "");
-    t.emit("jsr", L + "_power");
-    t.emitlocal("dload", R, "");
-    t.emitlocal("dload", P10, "");
-    t.emit("dmul");
-    t.emitlocal("dstore", R, "");
-    t.emit("goto", L + "_up");
+    scale("dmul", L + "_up", "r * 10^e");
     t.placelabel(L + "_divide");
     t.emitlocal("iload", E, "e < 0: r / 10^-e");
     t.emit("ineg");
     t.emitlocal("istore", E, "");
-    t.emit("jsr", L + "_power");
-    t.emitlocal("dload", R, "");
-    t.emitlocal("dload", P10, "");
-    t.emit("ddiv");
-    t.emitlocal("dstore", R, "");
-    t.placelabel(L + "_down");
-    compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: the rest, up to 10^22 at a time");
-    t.emitlocal("iload", K, "");
-    t.emitlocal("istore", E, "");
-    t.emit("jsr", L + "_power");
-    t.emitlocal("dload", R, "");
-    t.emitlocal("dload", P10, "");
-    t.emit("ddiv");
-    t.emitlocal("dstore", R, "");
-    t.emit("goto", L + "_down");
+    scale("ddiv", L + "_down", "");
     t.placelabel(L + "_nan");
     t.emitconstant(0x7FF8000000000000ull, 8, "NaN", "NaN");
     t.emitlocal("dstore", R, "");
