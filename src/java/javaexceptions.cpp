@@ -560,6 +560,16 @@ const Routine NEWTHROWABLE{"a new exception of the translation's checks", "Rnewt
 const Routine UNCAUGHT{"an uncaught exception's stop", "Runcaught", 8, 8, uncaughtbody};
 const Routine THROWABLETEXT{"Throwable.toString", "Rthrowabletext", 12, 48, throwabletextbody};
 
+// The stop of an exception that leaves a static initializer: java wraps it
+// in an ExceptionInInitializerError, unless it is an Error.
+Stop initializerstop(const Translator& t, Stop stop) {
+    if (t.m->name != "<clinit>") return stop;
+    std::string cls = stop.classname;
+    std::replace(cls.begin(), cls.end(), '.', '/');
+    if (t.subclassof(t.classindex(cls), t.classindex("java/lang/Error"))) return stop;
+    return Stop{"java.lang.ExceptionInInitializerError", std::nullopt, {}};
+}
+
 // The stops of an exception that nothing catches: two for each Throwable
 // class (without a message, and with the message the word holds), where
 // Runcaught comes back to.
@@ -578,8 +588,8 @@ void uncaughtstops(Translator& t, const std::string& l, int known = -1) {
         t.emitlocal("istore", word, "where its stop reads it");
         t.emit("iconst_0");
         t.emit("if_icmpne", l + "um");
-        t.emitstop(l + "u", Stop{name, std::nullopt, {}}, "uncaught " + name);
-        t.emitstop(l + "um", Stop{name, std::string("%s"), {LOCALBASE + word}}, "uncaught " + name + ", with its message");
+        t.emitstop(l + "u", initializerstop(t, Stop{name, std::nullopt, {}}), "uncaught " + name);
+        t.emitstop(l + "um", initializerstop(t, Stop{name, std::string("%s"), {LOCALBASE + word}}), "uncaught " + name + ", with its message");
         return;
     }
     t.callroutine(UNCAUGHT, "nothing catches it: the stop of its class");
@@ -588,8 +598,8 @@ void uncaughtstops(Translator& t, const std::string& l, int known = -1) {
     for (int k : t.throwables()) {
         const std::string name = dotted(t.classes[size_t(k)].name);
         const std::string s = l + "u" + std::to_string(t.classes[size_t(k)].id);
-        t.emitstop(s, Stop{name, std::nullopt, {}}, "uncaught " + name);
-        t.emitstop(s + "m", Stop{name, std::string("%s"), {word}}, "uncaught " + name + ", with its message");
+        t.emitstop(s, initializerstop(t, Stop{name, std::nullopt, {}}), "uncaught " + name);
+        t.emitstop(s + "m", initializerstop(t, Stop{name, std::string("%s"), {word}}), "uncaught " + name + ", with its message");
     }
 }
 
@@ -820,8 +830,8 @@ void Translator::emitsearch(int pc, int depth, const std::string& l, const std::
         catches.push_back({c, h.handlerpc});
     }
     if (!any) {
-        // (a static initializer's exception stops the program: java's is an
-        // ExceptionInInitializerError, which this translation does not make)
+        // (a static initializer's exception stops the program, as java's
+        // ExceptionInInitializerError, or the Error itself: initializerstop)
         const bool caller = calls && (current != 0 || plans[0].recursive) && m->name != "<clinit>";
         if (caller) {
             emitlocal("iload", exceptionword(KWORD), "does a handler cover some call being made?");
@@ -855,7 +865,7 @@ void Translator::sharedsearch(int pc, int depth, const std::string& l, const Sto
     emit("jsr", key, "the search for its handler");
     {
         Adding a(*this, "the exception's stop", DebugInfo::AddedKind::check);
-        emitstop(l + "stop", stop, note);
+        emitstop(l + "stop", initializerstop(*this, stop), note);
     }
     if (!unwinds.insert(key).second) return;
     const int back = exceptionword(SEARCHBACK);
