@@ -2,7 +2,8 @@
 // (the method's exception table), athrow, the library's exception classes
 // as classes of the translation's own (class files made here, read as any
 // class of the program is), an exception that leaves a method going back to
-// its caller's handler, and the translation's own stops (a division by zero)
+// its caller's handler, and the translation's own stops (a division by zero,
+// a null, a cast, an index, the Scanner's, a full heap, a deep recursion)
 // thrown where a handler may catch them. docs/java-exceptions.md has the
 // design and its costs.
 //
