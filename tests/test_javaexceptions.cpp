@@ -78,6 +78,17 @@ TEST(JavaExceptions, EachThrowEndsAsJavasDoes) {
         {"a null array caught", "try { System.out.println(g(null, 0)); } catch (NullPointerException e) { System.out.println(e.getMessage()); }"},
         {"nested finally", "try { try { f(-1); } finally { System.out.println(\"a\"); } } finally { System.out.println(\"b\"); }"},
         {"thrown from a catch", "try { f(-1); } catch (RuntimeException e) { throw new IllegalStateException(\"again\"); }"},
+        {"a null field caught a call up", "try { System.out.println(h(null)); } catch (Exception e) { System.out.println(e); }"},
+        {"a null field past a finally", "try { System.out.println(h(null)); } finally { System.out.println(\"fin\"); }"},
+        {"a null call caught", "Box b = null; try { b.m(); } catch (NullPointerException e) { System.out.println(e.getMessage()); }"},
+        {"a cast in a catch that does not match",
+         "Object o = new Box(); try { System.out.println(((Oops) o).getMessage()); } catch (ArithmeticException e) { System.out.println(\"no\"); }"},
+        {"a negative size caught as a RuntimeException",
+         "try { System.out.println(new int[args.length - 3].length); } catch (RuntimeException e) { System.out.println(e); }"},
+        {"charAt caught by its superclass", "try { System.out.println(\"ab\".charAt(args.length + 2)); } catch (IndexOutOfBoundsException e) { System.out.println(e); }"},
+        {"a deep recursion a catch of Exception does not take",
+         "try { System.out.println(r(0)); } catch (Exception e) { System.out.println(\"no\"); }"},
+        {"a deep recursion caught by Error", "try { System.out.println(r(0)); } catch (Error e) { System.out.println(e + \" \" + r(-100)); }"},
     };
     const std::string rest =
         "  static class Oops extends Exception { Oops(String m) { super(m); } }\n"
@@ -85,7 +96,10 @@ TEST(JavaExceptions, EachThrowEndsAsJavasDoes) {
         "    if (x == -1) throw new IllegalArgumentException(\"x is -1\");\n"
         "    if (x == -2) throw new Oops(\"x is -2\");\n"
         "    return x;\n  }\n"
-        "  static int g(int[] a, int i) { return a[i]; }\n";
+        "  static int g(int[] a, int i) { return a[i]; }\n"
+        "  static class Box { int v; void m() { v++; } }\n"
+        "  static int h(Box b) { return b.v; }\n"
+        "  static int r(int n) { return n == 0 ? 0 : r(n + 1) + 1; }\n";
     for (const Case& c : cases)
         for (bool debug : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (debug ? " with -g" : ""));
