@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "jvm.h"
 #include "mapfile.h"
@@ -113,6 +114,42 @@ TEST(JavaExceptions, EachThrowEndsAsJavasDoes) {
             EXPECT_EQ(firstline(ours.err), firstline(java.err)) << ours.err;
             EXPECT_EQ(ours.status, java.status);
         }
+}
+
+// The heap filled by objects until a new one has no room: the
+// OutOfMemoryError is caught in the method that made them, with the
+// method's operands and its caller's where they were (java's heap does not
+// fill here, so the figures are checked against each other).
+TEST(JavaExceptions, AFullHeapIsCaughtWithTheStackAsItWas) {
+    NEED_JDK();
+    TempDir dir;
+    ASSERT_TRUE(compile(dir, "Fill",
+                        "public class Fill {\n"
+                        "  static class Node { Node next; int v; Node(Node n, int v) { next = n; this.v = v; } }\n"
+                        "  static int fill(Node head, long mark) {\n"
+                        "    int n = 0;\n"
+                        "    try { while (true) { head = new Node(head, n); n++; } }\n"
+                        "    catch (OutOfMemoryError e) { System.out.println(n + \" \" + e.getMessage()); }\n"
+                        "    return head.v + (int) mark;\n"
+                        "  }\n"
+                        "  public static void main(String[] args) {\n"
+                        "    int a = 7;\n"
+                        "    System.out.println(a + fill(null, 1000L) + a);\n"
+                        "  }\n"
+                        "}\n",
+                        false));
+    Outcome ours = translateandrun(dir, "Fill");
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    std::istringstream lines(ours.out);
+    int made = 0, sum = 0;
+    std::string message;
+    lines >> made;
+    lines.ignore(1);
+    std::getline(lines, message);
+    lines >> sum;
+    EXPECT_GT(made, 10);
+    EXPECT_EQ(message, "Java heap space");
+    EXPECT_EQ(sum, 7 + (made - 1) + 1000 + 7) << ours.out;
 }
 
 // With no handler that could catch it, an exception stops where it is
