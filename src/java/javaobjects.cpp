@@ -517,10 +517,6 @@ void Translator::mapclasses(DebugInfo& map) const {
 
 // ---- Object's methods where a class does not override them
 
-namespace {
-
-}  // namespace
-
 // The String constant of the name (dotted) and `suffix` of the class whose
 // number the local at `word` holds, pushed; one of each class that may have
 // objects (or of those `among`, by their index), the labels from l.
