@@ -750,15 +750,8 @@ void throwabletextbody(Translator& t, int v) {
         t.callroutine(stringmaking(which));
         if (which != 'f') t.emit("goto", l + "full", "the heap is full");
     };
-    keepreturnaddress(t, v);
-    t.emitlocal("istore", v + 4, "the exception");
-    making('b');
-    t.emitlocal("iload", v + 4, "its class's number");
-    asreference(t);
-    t.emit("iaload");
-    t.emitlocal("istore", v + 8, "");
     const std::vector<int> ks = t.throwables();
-    pushclassname(t, v + 8, l, "", &ks);
+    beginclasstext(t, v, l, "", &ks);
     making('s');
     t.emitlocal("iload", v + 4, "");
     t.pushint(MESSAGEFIELD, "");

@@ -599,6 +599,11 @@ bool javanotnull(const Translator& t, int pc, int depth);
 // number is in the local at `word` (javaobjects.cpp).
 const Routine& javaclassname();
 void pushclassname(Translator& t, int word, const std::string& l, const std::string& suffix, const std::vector<int>* among = nullptr);
+// The start of a routine that makes the text of the object it is given (its
+// word v the return address, v + 4 the object, v + 8 its class's number): a
+// String begun (to l + "full" when the heap is full) and the class's name
+// and suffix pushed.
+void beginclasstext(Translator& t, int v, const std::string& l, const std::string& suffix, const std::vector<int>* among = nullptr);
 // Arrays (javaarrays.cpp)
 // The start of a routine that comes back to its return address or some bytes
 // past it: the address kept in the low 2 bytes of the word at `word`, whose

@@ -540,6 +540,18 @@ void pushclassname(Translator& t, int word, const std::string& l, const std::str
     t.placelabel(l + "name");
 }
 
+void beginclasstext(Translator& t, int v, const std::string& l, const std::string& suffix, const std::vector<int>* among) {
+    keepreturnaddress(t, v);
+    t.emitlocal("istore", v + 4, "the object");
+    t.callroutine(stringmaking('b'));
+    t.emit("goto", l + "full", "the heap is full");
+    t.emitlocal("iload", v + 4, "its class's number, in its header word");
+    asreference(t, "");
+    t.emit("iaload");
+    t.emitlocal("istore", v + 8, "");
+    pushclassname(t, v + 8, l, suffix, among);
+}
+
 namespace {
 
 // A class's number: the String of its name.
@@ -561,14 +573,7 @@ void objecttextbody(Translator& t, int v) {
         t.callroutine(stringmaking(which));
         if (which != 'f') t.emit("goto", l + "full", "the heap is full");
     };
-    keepreturnaddress(t, v);
-    t.emitlocal("istore", v + 4, "the object");
-    making('b');
-    t.emitlocal("iload", v + 4, "its class's number, in its header word");
-    asreference(t, "");
-    t.emit("iaload");
-    t.emitlocal("istore", v + 8, "");
-    pushclassname(t, v + 8, l, "@");
+    beginclasstext(t, v, l, "@");
     making('s');
     t.emit("sipush", "12", "the hash's hex digits, from the highest that is not 0");
     t.emitlocal("istore", v + 8, "");

@@ -148,6 +148,29 @@ void signof(Translator& t, int p, int c, int neg, const std::string& plus, const
     t.placelabel(after);
 }
 
+// The end of a routine that returns 1 (falling in here) or 0 (from a
+// branch to `zero`), its return address in the local b.
+void returnflag(Translator& t, int b, const std::string& zero, const std::string& end) {
+    t.emit("iconst_1");
+    t.emit("goto", end);
+    t.placelabel(zero);
+    t.emit("iconst_0");
+    t.placelabel(end);
+    t.emitlocal("aload", b, "");
+    t.emit("ret");
+}
+
+// The input byte at the index in the scanner's word `word` into the local
+// c, or to `end` when the index is at the input's end.
+void wordbyte(Translator& t, int word, int c, const std::string& end, const std::string& note) {
+    wload(t, word);
+    inputlength(t);
+    t.emit("if_icmpge", end, note);
+    wload(t, word);
+    inputbyte(t);
+    t.emitlocal("istore", c, "");
+}
+
 // ---- finding a token: leaves 1 (TSTART and TEND set) or 0 (only delimiters left)
 
 void tokenbody(Translator& t, int b) {
@@ -157,22 +180,12 @@ void tokenbody(Translator& t, int b) {
     wload(t, CURSOR, "from the cursor, the delimiters skipped");
     wstore(t, TSTART);
     t.placelabel(L + "_skip");
-    wload(t, TSTART);
-    inputlength(t);
-    t.emit("if_icmpge", L + "_none", "the input's end: no token");
-    wload(t, TSTART);
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    wordbyte(t, TSTART, C, L + "_none", "the input's end: no token");
     whitespace(t, C, L + "_skipped", L + "_start");
     wload(t, TSTART, "the token starts here");
     wstore(t, TEND);
     t.placelabel(L + "_scan");
-    wload(t, TEND);
-    inputlength(t);
-    t.emit("if_icmpge", L + "_found", "it ends with the input");
-    wload(t, TEND);
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    wordbyte(t, TEND, C, L + "_found", "it ends with the input");
     whitespace(t, C, L + "_found", L + "_in");
     inc(t, words(t) + TEND);
     t.emit("goto", L + "_scan");
@@ -180,13 +193,7 @@ void tokenbody(Translator& t, int b) {
     inc(t, words(t) + TSTART);
     t.emit("goto", L + "_skip");
     t.placelabel(L + "_found");
-    t.emit("iconst_1");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_none");
-    t.emit("iconst_0");
-    t.placelabel(L + "_end");
-    t.emitlocal("aload", b, "");
-    t.emit("ret");
+    returnflag(t, b, L + "_none", L + "_end");
 }
 
 const Routine tokenroutine{"Scanner: the next token", "Rtoken", 8, 24, tokenbody};
@@ -922,13 +929,7 @@ void hasnextintbody(Translator& t, int b) {
     t.emitconstant(0xFFFFFFFF80000000ull, 8, "0xFFFFFFFF80000000", "");
     t.emit("lcmp");
     t.emit("iflt", L + "_no");
-    t.emit("iconst_1");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_no");
-    t.emit("iconst_0");
-    t.placelabel(L + "_end");
-    t.emitlocal("aload", b, "");
-    t.emit("ret");
+    returnflag(t, b, L + "_no", L + "_end");
 }
 
 void hasnextlinebody(Translator& t, int b) {
@@ -938,13 +939,7 @@ void hasnextlinebody(Translator& t, int b) {
     wload(t, CURSOR, "1 when any input is left");
     inputlength(t);
     t.emit("if_icmpge", L + "_no");
-    t.emit("iconst_1");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_no");
-    t.emit("iconst_0");
-    t.placelabel(L + "_end");
-    t.emitlocal("aload", b, "");
-    t.emit("ret");
+    returnflag(t, b, L + "_no", L + "_end");
 }
 
 const Routine hasnextroutine{"Scanner.hasNext", "Rhasnext", 4, 40, hasnextbody};
