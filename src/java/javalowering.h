@@ -454,9 +454,6 @@ public:
         Routine routine;
     };
     std::deque<MessageRoutine> messageroutines;
-    // The word that says the Scanner is closed, in a program that closes it
-    // (its methods then check it first); -1: none yet.
-    int scannerclosed = -1;
     std::vector<bool> thrown;  // of each class: the program may make an object of it that is thrown
 
 private:

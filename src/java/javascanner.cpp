@@ -27,6 +27,8 @@
 // message holds the number: a String made for it), or past them to go on,
 // as the arrays' routines do (keepreturnaddress). A token that
 // does not parse is not consumed, as in Java (the delimiters before it are).
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "javalowering.h"
@@ -973,23 +975,55 @@ Stop stopof(const char* cls, const char* message) {
     return s;
 }
 
-// The closed flag's word, when some class of the program closes a Scanner
-// (then every method checks it first, as java's does), or -1.
-int closedword(Translator& t) {
-    if (t.scannerclosed >= 0) return t.scannerclosed;
+// Whether some class of the program closes a Scanner. close() sets the
+// cursor to -1, which no read leaves: a method that may run after it tests
+// that first, as java's does.
+bool closes(const Translator& t) {
     for (const Translator::ClassInfo& k : t.classes)
         for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
             std::string_view owner, name, type;
             if (k.cf->pool[i].tag == classfile::Methodref && k.cf->member(i, owner, name, type) && owner == "java/util/Scanner" &&
-                name == "close") {
-                t.scannerclosed = t.localsend;
-                t.localsend += 4;
-                if (t.localsend > HEAPEND)
-                    t.fail("the translation's own words take the locals area past " + std::to_string(HEAPEND) + " bytes");
-                return t.scannerclosed;
-            }
+                name == "close")
+                return true;
         }
-    return -1;
+    return false;
+}
+
+// Whether the instruction at pc may run after a Scanner's close(): a close
+// before it in the method, or after it with a jump back to it or above it,
+// or a close in another method (which may have run before). A program that
+// closes its Scanner at the end pays for no check.
+bool isclose(const classfile::ClassFile& cf, std::span<const uint8_t> code, int at) {
+    std::string_view owner, name, type;
+    return code[size_t(at)] == 0xB6 && size_t(at) + 2 < code.size() &&
+           cf.member(code[size_t(at) + 1] << 8 | code[size_t(at) + 2], owner, name, type) && owner == "java/util/Scanner" &&
+           name == "close";
+}
+
+bool mayfollowclose(const Translator& t, int pc) {
+    for (const Translator::Plan& p : t.plans) {
+        if (p.m == t.m) continue;
+        const classfile::ClassFile& cf = *t.classes[size_t(p.cls)].cf;
+        for (size_t at = 0; at + 2 < p.m->code.size(); ++at)
+            if (isclose(cf, p.m->code, int(at))) return true;  // (an operand byte may look like one: then a check too many)
+    }
+    int firstclose = -1;
+    for (int at = 0; at < int(t.code.size()); at += std::max(t.length[size_t(at)], 1))
+        if (t.length[size_t(at)] && isclose(t.cf, t.code, at)) {
+            if (at < pc) return true;
+            if (firstclose < 0) firstclose = at;
+        }
+    if (firstclose < 0) return false;
+    for (int at = 0; at < int(t.code.size()); at += std::max(t.length[size_t(at)], 1)) {
+        const int op = t.code[size_t(at)];
+        if (at < firstclose || !t.length[size_t(at)]) continue;
+        if (op == 0xAA || op == 0xAB) return true;  // a switch after the close: taken as a way back
+        int target = -1;
+        if ((op >= 0x99 && op <= 0xA7) || op == 0xC6 || op == 0xC7) target = at + t.s2(at + 1);
+        else if (op == 0xC8) target = at + t.s4(at + 1);
+        if (target >= 0 && target <= pc) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -1022,18 +1056,18 @@ bool lowerscanner(Translator& t, const JavaInstruction& ins) {
             const std::string note = "invokevirtual Scanner." + std::string(name) + quotable(type);
             if (name == "close" && type == "()V") {
                 t.emit("pop2", "", note + ": the Scanner dropped; the input stays as it is");
-                t.emit("iconst_1", "", "closed: its methods throw from now on");
-                t.emitlocal("istore", closedword(t), "");
+                t.emit("iconst_m1", "", "closed: the cursor -1, its methods throw from now on");
+                t.emitlocal("istore", words(t) + CURSOR, "");
                 return true;
             }
             for (const Method& m : methods) {
                 if (name != m.name || type != m.type) continue;
                 const std::string l = t.label(pc);
-                if (const int closed = closedword(t); closed >= 0) {
+                if (closes(t) && mayfollowclose(t, pc)) {
                     Translator::Adding a(t, "the Scanner open?", DebugInfo::AddedKind::check);
-                    t.emitlocal("iload", closed, "closed?");
-                    t.emit("iconst_0");
-                    t.emit("if_icmpeq", l + "open");
+                    wload(t, CURSOR, "closed (the cursor -1)?");
+                    t.emit("iconst_m1");
+                    t.emit("if_icmpne", l + "open");
                     t.throwinstead(l + "closed", stopof("java.lang.IllegalStateException", "Scanner closed"),
                                    "a closed Scanner: IllegalStateException", t.stackdepth(pc, 0));
                     t.placelabel(l + "open");
