@@ -550,15 +550,15 @@ TEST(Check, ScannerSubmissionsAgainstTestsWithInputs) {
               R"T(PROGRAM                    TEST      RESULT  STEPS  DETAIL
 subs/mismatch/Tally.class  one       pass      925
 subs/mismatch/Tally.class  three     pass     1916
-subs/mismatch/Tally.class  words     fail      916  line 2: expected "after 2: 7", printed nothing; threw java.util.InputMismatchException
+subs/mismatch/Tally.class  words     fail      918  line 2: expected "after 2: 7", printed nothing; threw java.util.InputMismatchException
 subs/mismatch/Tally.class  too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
 subs/noread/Tally.class    one       pass       49
 subs/noread/Tally.class    three     fail       49  line 1: expected "after 1: 4", printed "after 1: 5"
 subs/noread/Tally.class    words     fail       49  line 1: expected "after 1: 7", printed "after 1: 5"
 subs/noread/Tally.class    too long  fail       49  line 1: expected "after 1: 1", printed "after 1: 5"
-subs/pastend/Tally.class   one       fail     1093  line 2: expected "sum 5, words 0", printed nothing; threw java.util.NoSuchElementException
-subs/pastend/Tally.class   three     fail     2719  line 4: expected "sum 12, words 0", printed nothing; threw java.util.NoSuchElementException
-subs/pastend/Tally.class   words     fail     3167  line 5: expected "sum 8, words 2", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   one       fail     1095  line 2: expected "sum 5, words 0", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   three     fail     2721  line 4: expected "sum 12, words 0", printed nothing; threw java.util.NoSuchElementException
+subs/pastend/Tally.class   words     fail     3169  line 5: expected "sum 8, words 2", printed nothing; threw java.util.NoSuchElementException
 subs/pastend/Tally.class   too long  fail        -  the input is 1205 bytes; this program has room for 1024 bytes of input
 subs/right/Tally.class     one       pass     1196
 subs/right/Tally.class     three     pass     2822
@@ -574,15 +574,15 @@ To see a failure at its first wrong output: jvmstep --check tests/cases.txt PROG
     EXPECT_EQ(checkjson(outcomes), R"T({"passed": 6, "failed": 14, "results": [
   {"program":"subs/mismatch/Tally.class","test":"one","result":"pass","steps":925,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
   {"program":"subs/mismatch/Tally.class","test":"three","result":"pass","steps":1916,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
-  {"program":"subs/mismatch/Tally.class","test":"words","result":"fail","steps":916,"status":1,"line":2,"expected":"after 2: 7","printed":null,"reason":"threw java.util.InputMismatchException","step":916},
+  {"program":"subs/mismatch/Tally.class","test":"words","result":"fail","steps":918,"status":1,"line":2,"expected":"after 2: 7","printed":null,"reason":"threw java.util.InputMismatchException","step":918},
   {"program":"subs/mismatch/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
   {"program":"subs/noread/Tally.class","test":"one","result":"pass","steps":49,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
   {"program":"subs/noread/Tally.class","test":"three","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 4","printed":"after 1: 5","reason":null,"step":20},
   {"program":"subs/noread/Tally.class","test":"words","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 7","printed":"after 1: 5","reason":null,"step":20},
   {"program":"subs/noread/Tally.class","test":"too long","result":"fail","steps":49,"status":0,"line":1,"expected":"after 1: 1","printed":"after 1: 5","reason":null,"step":20},
-  {"program":"subs/pastend/Tally.class","test":"one","result":"fail","steps":1093,"status":1,"line":2,"expected":"sum 5, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":1093},
-  {"program":"subs/pastend/Tally.class","test":"three","result":"fail","steps":2719,"status":1,"line":4,"expected":"sum 12, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":2719},
-  {"program":"subs/pastend/Tally.class","test":"words","result":"fail","steps":3167,"status":1,"line":5,"expected":"sum 8, words 2","printed":null,"reason":"threw java.util.NoSuchElementException","step":3167},
+  {"program":"subs/pastend/Tally.class","test":"one","result":"fail","steps":1095,"status":1,"line":2,"expected":"sum 5, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":1095},
+  {"program":"subs/pastend/Tally.class","test":"three","result":"fail","steps":2721,"status":1,"line":4,"expected":"sum 12, words 0","printed":null,"reason":"threw java.util.NoSuchElementException","step":2721},
+  {"program":"subs/pastend/Tally.class","test":"words","result":"fail","steps":3169,"status":1,"line":5,"expected":"sum 8, words 2","printed":null,"reason":"threw java.util.NoSuchElementException","step":3169},
   {"program":"subs/pastend/Tally.class","test":"too long","result":"fail","steps":null,"status":null,"line":null,"expected":null,"printed":null,"reason":"the input is 1205 bytes; this program has room for 1024 bytes of input","step":null},
   {"program":"subs/right/Tally.class","test":"one","result":"pass","steps":1196,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},
   {"program":"subs/right/Tally.class","test":"three","result":"pass","steps":2822,"status":0,"line":null,"expected":null,"printed":null,"reason":null,"step":null},

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "jvm.h"
 #include "mapfile.h"
@@ -78,6 +79,17 @@ TEST(JavaExceptions, EachThrowEndsAsJavasDoes) {
         {"a null array caught", "try { System.out.println(g(null, 0)); } catch (NullPointerException e) { System.out.println(e.getMessage()); }"},
         {"nested finally", "try { try { f(-1); } finally { System.out.println(\"a\"); } } finally { System.out.println(\"b\"); }"},
         {"thrown from a catch", "try { f(-1); } catch (RuntimeException e) { throw new IllegalStateException(\"again\"); }"},
+        {"a null field caught a call up", "try { System.out.println(h(null)); } catch (Exception e) { System.out.println(e); }"},
+        {"a null field past a finally", "try { System.out.println(h(null)); } finally { System.out.println(\"fin\"); }"},
+        {"a null call caught", "Box b = null; try { b.m(); } catch (NullPointerException e) { System.out.println(e.getMessage()); }"},
+        {"a cast in a catch that does not match",
+         "Object o = new Box(); try { System.out.println(((Oops) o).getMessage()); } catch (ArithmeticException e) { System.out.println(\"no\"); }"},
+        {"a negative size caught as a RuntimeException",
+         "try { System.out.println(new int[args.length - 3].length); } catch (RuntimeException e) { System.out.println(e); }"},
+        {"charAt caught by its superclass", "try { System.out.println(\"ab\".charAt(args.length + 2)); } catch (IndexOutOfBoundsException e) { System.out.println(e); }"},
+        {"a deep recursion a catch of Exception does not take",
+         "try { System.out.println(r(0)); } catch (Exception e) { System.out.println(\"no\"); }"},
+        {"a deep recursion caught by Error", "try { System.out.println(r(0)); } catch (Error e) { System.out.println(e + \" \" + r(-100)); }"},
     };
     const std::string rest =
         "  static class Oops extends Exception { Oops(String m) { super(m); } }\n"
@@ -85,7 +97,10 @@ TEST(JavaExceptions, EachThrowEndsAsJavasDoes) {
         "    if (x == -1) throw new IllegalArgumentException(\"x is -1\");\n"
         "    if (x == -2) throw new Oops(\"x is -2\");\n"
         "    return x;\n  }\n"
-        "  static int g(int[] a, int i) { return a[i]; }\n";
+        "  static int g(int[] a, int i) { return a[i]; }\n"
+        "  static class Box { int v; void m() { v++; } }\n"
+        "  static int h(Box b) { return b.v; }\n"
+        "  static int r(int n) { return n == 0 ? 0 : r(n + 1) + 1; }\n";
     for (const Case& c : cases)
         for (bool debug : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (debug ? " with -g" : ""));
@@ -99,6 +114,42 @@ TEST(JavaExceptions, EachThrowEndsAsJavasDoes) {
             EXPECT_EQ(firstline(ours.err), firstline(java.err)) << ours.err;
             EXPECT_EQ(ours.status, java.status);
         }
+}
+
+// The heap filled by objects until a new one has no room: the
+// OutOfMemoryError is caught in the method that made them, with the
+// method's operands and its caller's where they were (java's heap does not
+// fill here, so the figures are checked against each other).
+TEST(JavaExceptions, AFullHeapIsCaughtWithTheStackAsItWas) {
+    NEED_JDK();
+    TempDir dir;
+    ASSERT_TRUE(compile(dir, "Fill",
+                        "public class Fill {\n"
+                        "  static class Node { Node next; int v; Node(Node n, int v) { next = n; this.v = v; } }\n"
+                        "  static int fill(Node head, long mark) {\n"
+                        "    int n = 0;\n"
+                        "    try { while (true) { head = new Node(head, n); n++; } }\n"
+                        "    catch (OutOfMemoryError e) { System.out.println(n + \" \" + e.getMessage()); }\n"
+                        "    return head.v + (int) mark;\n"
+                        "  }\n"
+                        "  public static void main(String[] args) {\n"
+                        "    int a = 7;\n"
+                        "    System.out.println(a + fill(null, 1000L) + a);\n"
+                        "  }\n"
+                        "}\n",
+                        false));
+    Outcome ours = translateandrun(dir, "Fill");
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    std::istringstream lines(ours.out);
+    int made = 0, sum = 0;
+    std::string message;
+    lines >> made;
+    lines.ignore(1);
+    std::getline(lines, message);
+    lines >> sum;
+    EXPECT_GT(made, 10);
+    EXPECT_EQ(message, "Java heap space");
+    EXPECT_EQ(sum, 7 + (made - 1) + 1000 + 7) << ours.out;
 }
 
 // With no handler that could catch it, an exception stops where it is

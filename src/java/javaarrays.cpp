@@ -547,13 +547,15 @@ void allocate(Translator& t, const JavaInstruction& ins, const Routine& r, int s
     t.callroutine(r, "the translation's " + std::string(r.name) + " routine");
     Translator::Adding a(t, "the new array's stops", DebugInfo::AddedKind::check);
     const std::string l = t.label(ins.pc);
-    t.emitstop(l + "negative",
-               stopat("java.lang.NegativeArraySizeException", "%d", {LOCALBASE + t.arraywords + FIRSTVALUE}),
-               "a negative length: NegativeArraySizeException");
-    t.emitstop(l + "limit", stopat("java.lang.OutOfMemoryError", "Requested array size exceeds VM limit"),
-               "a length beyond Java's arrays: OutOfMemoryError");
-    t.emitstop(l + "full", stopat("java.lang.OutOfMemoryError", "Java heap space"),
-               "no room left in the heap: OutOfMemoryError");
+    // the routine has taken the lengths
+    const int depth = t.stackdepth(ins.pc, ins.op == JAVA_MULTIANEWARRAY ? 4 * t.u1(ins.pc + 3) : 4);
+    t.throwinstead(l + "negative",
+                   stopat("java.lang.NegativeArraySizeException", "%d", {LOCALBASE + t.arraywords + FIRSTVALUE}),
+                   "a negative length: NegativeArraySizeException", depth);
+    t.throwinstead(l + "limit", stopat("java.lang.OutOfMemoryError", "Requested array size exceeds VM limit"),
+                   "a length beyond Java's arrays: OutOfMemoryError", depth);
+    t.throwinstead(l + "full", stopat("java.lang.OutOfMemoryError", "Java heap space"),
+                   "no room left in the heap: OutOfMemoryError", depth);
 }
 
 // What Java's message says the array is ("int array", ...), by the load or
@@ -623,8 +625,8 @@ void lowerarraylength(Translator& t, const JavaInstruction& ins) {
         t.emit("dup", "", "arraylength: is the array null?");
         t.emit("iconst_0");
         t.emit("if_icmpne", l + "length");
-        t.emitstop(l + "null", stopat("java.lang.NullPointerException", nullmessage(t, ins.pc, 0, "Cannot read the array length")),
-                   "the array is null: NullPointerException");
+        t.throwinstead(l + "null", stopat("java.lang.NullPointerException", nullmessage(t, ins.pc, 0, "Cannot read the array length")),
+                       "the array is null: NullPointerException", t.stackdepth(ins.pc, 0));
     }
     t.placelabel(l + "length");
     asreference(t, "the length word at the reference: narrowed to 2 bytes");

@@ -2,7 +2,8 @@
 // (the method's exception table), athrow, the library's exception classes
 // as classes of the translation's own (class files made here, read as any
 // class of the program is), an exception that leaves a method going back to
-// its caller's handler, and the translation's own stops (a division by zero)
+// its caller's handler, and the translation's own stops (a division by zero,
+// a null, a cast, an index, the Scanner's, a full heap, a deep recursion)
 // thrown where a handler may catch them. docs/java-exceptions.md has the
 // design and its costs.
 //
@@ -30,7 +31,12 @@ namespace javatranslation {
 namespace {
 
 // The translation's own words, from Translator::exceptionwords.
-constexpr int XWORD = 0, HEADERWORD = 4, MESSAGEWORD = 8, KWORD = 12, EXCEPTIONWORDS = 16;
+constexpr int XWORD = 0, HEADERWORD = 4, MESSAGEWORD = 8, KWORD = 12;
+// The objects of StackOverflowError and OutOfMemoryError, made where they
+// are thrown: a header and the message, 8 bytes each, kept here because the
+// heap may be full (java keeps its own ready too).
+constexpr int SEARCHBACK = 16, VMERRORS = 20, EXCEPTIONWORDS = 36;
+const char* const VMERRORCLASSES[] = {"java/lang/StackOverflowError", "java/lang/OutOfMemoryError"};
 constexpr int MESSAGEFIELD = 4;  // Throwable's detailMessage, its first field
 constexpr int OBJECTMARK = 0x4000;
 constexpr int HEAPEND = POOLBASE - LOCALBASE;
@@ -220,6 +226,39 @@ bool javalibraryexception(const std::string& name, std::string& bytes) {
 
 bool javalibraryexceptionname(std::string_view name) { return library(name) != nullptr; }
 
+// The classes of the exceptions the translation's own checks raise.
+const std::vector<const char*>& javaraisedexceptions() {
+    static const std::vector<const char*> raised = {
+        "java/lang/ArithmeticException",      "java/lang/ArrayIndexOutOfBoundsException", "java/lang/NullPointerException",
+        "java/lang/ClassCastException",       "java/lang/NegativeArraySizeException",     "java/lang/StringIndexOutOfBoundsException",
+        "java/lang/IllegalStateException",    "java/util/NoSuchElementException",         "java/util/InputMismatchException",
+        "java/lang/StackOverflowError",       "java/lang/OutOfMemoryError"};
+    return raised;
+}
+
+namespace {
+
+// The bytes a value of the descriptor takes, as Java slots (4 each).
+int slotsof(char c) { return c == 'J' || c == 'D' ? 2 : c == 'V' ? 0 : 1; }
+
+// A method descriptor's parameter slots and result slots; false when malformed.
+bool descriptorslots(std::string_view type, int& params, int& result) {
+    params = 0;
+    size_t i = 1;
+    if (type.empty() || type[0] != '(') return false;
+    for (; i < type.size() && type[i] != ')'; ++i) {
+        params += slotsof(type[i]);
+        while (i < type.size() && type[i] == '[') ++i;
+        if (i < type.size() && type[i] == 'L') i = type.find(';', i);
+        if (i >= type.size()) return false;
+    }
+    if (i + 1 >= type.size()) return false;
+    result = slotsof(type[i + 1]);
+    return true;
+}
+
+}  // namespace
+
 // ---- planning
 
 int Translator::exceptionword(int which) {
@@ -276,19 +315,56 @@ void Translator::planexceptions(const std::vector<std::vector<int>>& callees) {
             }
         return any;
     };
+    made("java/lang/OutOfMemoryError");  // what a throw makes when the heap has no room for its exception
     maythrow.assign(plans.size(), false);
+    // a check of the translation's own whose exception a handler may catch
+    auto raises = [&](size_t i, std::string_view cls) {
+        if (!catchable(cls)) return;
+        made(cls);
+        maythrow[i] = true;
+    };
     for (size_t i = 0; i < plans.size(); ++i) {
         select(int(i));
         decode();
         for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) {
             const int op = code[size_t(pc)];
+            std::string_view owner, name, type;
             if (op == 0xBB) made(cf.classname(u2(pc + 1)));
             if (librarythrows(pc)) maythrow[i] = true;
             if (op == 0xBF || (catchesdivision && (op == JAVA_IDIV || op == JAVA_IREM || op == JAVA_LDIV || op == JAVA_LREM)) ||
                 (elements && ((op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56))))
                 maythrow[i] = true;
+            if (op == 0xB4 || op == 0xB5 || op == JAVA_ARRAYLENGTH) {
+                const int below = op == 0xB5 && cf.member(u2(pc + 1), owner, name, type) ? slotsof(type[0]) : 0;
+                if (!javanotnull(*this, pc, below)) raises(i, "java/lang/NullPointerException");
+            }
+            else if (op == 0xC0) raises(i, "java/lang/ClassCastException");
+            else if (op == JAVA_NEWARRAY || op == 0xBD || op == JAVA_MULTIANEWARRAY) {
+                raises(i, "java/lang/NegativeArraySizeException");
+                raises(i, "java/lang/OutOfMemoryError");
+            } else if (op == 0xBB && cf.classname(u2(pc + 1)) != "java/util/Scanner") {
+                raises(i, "java/lang/OutOfMemoryError");
+            } else if ((op == 0xB6 || op == 0xB9) && cf.member(u2(pc + 1), owner, name, type)) {
+                if (owner == "java/util/Scanner") {
+                    for (const char* c : {"java/util/NoSuchElementException", "java/util/InputMismatchException",
+                                          "java/lang/IllegalStateException", "java/lang/OutOfMemoryError"})
+                        raises(i, c);
+                } else {
+                    int params = 0, result = 0;
+                    if (!descriptorslots(type, params, result) || !javanotnull(*this, pc, params))
+                        raises(i, "java/lang/NullPointerException");
+                    if (owner == "java/lang/String" && name == "charAt") raises(i, "java/lang/StringIndexOutOfBoundsException");
+                }
+            }
         }
     }
+    // a recursive call past the depth guard
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (plans[i].recursive) raises(i, "java/lang/StackOverflowError");
+    // java's exception classes that no code makes objects of: no object is
+    // one, so no dispatch, cast or instanceof needs to know them
+    for (size_t k = 0; k < classes.size(); ++k)
+        if (!thrown[k] && classes[k].cf->sourcefile.empty() && javalibraryexceptionname(classes[k].name)) classes[k].instantiable = false;
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t i = 0; i < plans.size(); ++i)
@@ -302,30 +378,21 @@ void Translator::planexceptions(const std::vector<std::vector<int>>& callees) {
     }
 }
 
-// ---- the operand stack at each instruction, in this machine's bytes
-
-namespace {
-
-// The bytes a value of the descriptor takes, as Java slots (4 each).
-int slotsof(char c) { return c == 'J' || c == 'D' ? 2 : c == 'V' ? 0 : 1; }
-
-// A method descriptor's parameter slots and result slots; false when malformed.
-bool descriptorslots(std::string_view type, int& params, int& result) {
-    params = 0;
-    size_t i = 1;
-    if (type.empty() || type[0] != '(') return false;
-    for (; i < type.size() && type[i] != ')'; ++i) {
-        params += slotsof(type[i]);
-        while (i < type.size() && type[i] == '[') ++i;
-        if (i < type.size() && type[i] == 'L') i = type.find(';', i);
-        if (i >= type.size()) return false;
-    }
-    if (i + 1 >= type.size()) return false;
-    result = slotsof(type[i + 1]);
+bool javanotnull(const Translator& t, int pc, int depth) {
+    const int p = javapusher(t, pc, depth);
+    if (p < 0) return false;
+    const int op = t.code[size_t(p)];
+    if (op == 0xBB) return true;  // a new object
+    if (op != JAVA_ALOAD_0 || (t.m->access & ACC_STATIC)) return false;
+    // `this`, unless the method stores into slot 0
+    for (int at = 0; at < int(t.code.size()); at += std::max(t.length[size_t(at)], 1))
+        if (t.code[size_t(at)] == JAVA_ASTORE_0 || (t.code[size_t(at)] == JAVA_ASTORE && at + 1 < int(t.code.size()) && t.code[size_t(at) + 1] == 0) ||
+            (t.code[size_t(at)] == 0xC4 && at + 3 < int(t.code.size()) && t.code[size_t(at) + 1] == JAVA_ASTORE && t.u2(at + 2) == 0))
+            return false;
     return true;
 }
 
-}  // namespace
+// ---- the operand stack at each instruction, in this machine's bytes
 
 // What each instruction finds on the stack: a slot is 4 bytes, but the
 // getstatic of System.out pushes nothing here (the print it belongs to
@@ -500,13 +567,23 @@ void popbytes(Translator& t, int bytes, const std::string& note) {
 }
 
 void uncaughtbody(Translator& t, int v);
+void messagetext(Translator& t, const std::string& text, const std::vector<int>& values, const std::string& full);
+void messagebody(Translator& t, int v);
 void throwabletextbody(Translator& t, int v);
 void newthrowablebody(Translator& t, int v);
-void indexmessagebody(Translator& t, int v);
 const Routine NEWTHROWABLE{"a new exception of the translation's checks", "Rnewthrowable", 12, 12, newthrowablebody};
-const Routine INDEXMESSAGE{"an index's exception message", "Rindexmessage", 4, 48, indexmessagebody};
 const Routine UNCAUGHT{"an uncaught exception's stop", "Runcaught", 8, 8, uncaughtbody};
 const Routine THROWABLETEXT{"Throwable.toString", "Rthrowabletext", 12, 48, throwabletextbody};
+
+// The stop of an exception that leaves a static initializer: java wraps it
+// in an ExceptionInInitializerError, unless it is an Error.
+Stop initializerstop(const Translator& t, Stop stop) {
+    if (t.m->name != "<clinit>") return stop;
+    std::string cls = stop.classname;
+    std::replace(cls.begin(), cls.end(), '.', '/');
+    if (t.subclassof(t.classindex(cls), t.classindex("java/lang/Error"))) return stop;
+    return Stop{"java.lang.ExceptionInInitializerError", std::nullopt, {}};
+}
 
 // The stops of an exception that nothing catches: two for each Throwable
 // class (without a message, and with the message the word holds), where
@@ -526,8 +603,8 @@ void uncaughtstops(Translator& t, const std::string& l, int known = -1) {
         t.emitlocal("istore", word, "where its stop reads it");
         t.emit("iconst_0");
         t.emit("if_icmpne", l + "um");
-        t.emitstop(l + "u", Stop{name, std::nullopt, {}}, "uncaught " + name);
-        t.emitstop(l + "um", Stop{name, std::string("%s"), {LOCALBASE + word}}, "uncaught " + name + ", with its message");
+        t.emitstop(l + "u", initializerstop(t, Stop{name, std::nullopt, {}}), "uncaught " + name);
+        t.emitstop(l + "um", initializerstop(t, Stop{name, std::string("%s"), {LOCALBASE + word}}), "uncaught " + name + ", with its message");
         return;
     }
     t.callroutine(UNCAUGHT, "nothing catches it: the stop of its class");
@@ -536,8 +613,8 @@ void uncaughtstops(Translator& t, const std::string& l, int known = -1) {
     for (int k : t.throwables()) {
         const std::string name = dotted(t.classes[size_t(k)].name);
         const std::string s = l + "u" + std::to_string(t.classes[size_t(k)].id);
-        t.emitstop(s, Stop{name, std::nullopt, {}}, "uncaught " + name);
-        t.emitstop(s + "m", Stop{name, std::string("%s"), {word}}, "uncaught " + name + ", with its message");
+        t.emitstop(s, initializerstop(t, Stop{name, std::nullopt, {}}), "uncaught " + name);
+        t.emitstop(s + "m", initializerstop(t, Stop{name, std::string("%s"), {word}}), "uncaught " + name + ", with its message");
     }
 }
 
@@ -587,8 +664,8 @@ void uncaughtbody(Translator& t, int v) {
 }
 
 // A message and a class's number: a new object of that class (a library
-// exception: a header and the message) in X; back 3 bytes past the return
-// address, or to it when the heap is full.
+// exception: a header and the message) in X, or when the heap has no room
+// the OutOfMemoryError that java throws then.
 void newthrowablebody(Translator& t, int v) {
     const std::string l = "Rnewthrowable";
     t.heappointer();
@@ -607,36 +684,60 @@ void newthrowablebody(Translator& t, int v) {
     asreference(t);
     t.emitlocal("iload", v + 8, "");
     t.emit("iastore", "", "its message");
-    t.emitlocal("iload", v, "");
-    t.emit("iconst_3");
-    t.emit("iadd");
-    t.emit("i2c", "", "back past the stop");
+    t.emitlocal("aload", v + 2, "back");
     t.emit("ret");
     t.placelabel(l + "full");
-    t.emitlocal("aload", v + 2, "back to the heap's stop");
+    t.newthrowable(t.classindex(VMERRORCLASSES[1]), std::string("Java heap space"), l, {});
+    t.emitlocal("aload", v + 2, "back, an OutOfMemoryError in flight");
     t.emit("ret");
 }
 
-// "Index %d out of bounds for length %d" of the words the element check
-// keeps, as a String; back 3 bytes past the return address, or to it when
-// the heap is full.
-void indexmessagebody(Translator& t, int v) {
-    const std::string l = "Rindexmessage";
+// The String of `text` with each %d the int, each %s the String and each %n
+// the name of the class whose number is at the image address `values` holds
+// (in their order), made in the heap; to `full` when the heap has no room.
+void messagetext(Translator& t, const std::string& text, const std::vector<int>& values, const std::string& full) {
     auto making = [&](char which) {
         t.callroutine(stringmaking(which));
-        if (which != 'f') t.emit("goto", l + "full", "the heap is full");
+        if (which != 'f') t.emit("goto", full, "the heap is full");
     };
-    keepreturnaddress(t, v);
     making('b');
-    const std::string pieces[] = {"Index ", " out of bounds for length "};
-    for (size_t i = 0; i < 2; ++i) {
-        t.pushstring(t.stringconstant(std::vector<uint16_t>(pieces[i].begin(), pieces[i].end())), "\"" + pieces[i] + "\"");
-        making('s');
-        t.emitlocal("iload", i < t.indexvalues.size() ? t.indexvalues[i] - LOCALBASE : 0, i ? "the length" : "the index");
-        t.emit("i2l");
-        making('l');
+    size_t from = 0, value = 0;
+    auto next = [&](size_t from) { return std::min({text.find("%d", from), text.find("%s", from), text.find("%n", from)}); };
+    for (size_t at; (at = next(from)) != std::string::npos || from < text.size();) {
+        const std::string piece = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
+        if (!piece.empty()) {
+            t.pushstring(t.stringconstant(std::vector<uint16_t>(piece.begin(), piece.end())), "\"" + piece + "\"");
+            making('s');
+        }
+        if (at == std::string::npos) break;
+        t.emitlocal("iload", value < values.size() ? values[value] - LOCALBASE : 0,
+                    text[at + 1] == 'd' ? "an int of the message" : text[at + 1] == 's' ? "a String of it" : "a class's number");
+        ++value;
+        if (text[at + 1] == 'd') {
+            t.emit("i2l");
+            making('l');
+        } else {
+            if (text[at + 1] == 'n') t.callroutine(javaclassname(), "its name");
+            making('s');
+        }
+        from = at + 2;
     }
     making('f');
+}
+
+// A message of Translator::messageroutines (the one being placed) as a
+// String, also in the message word, where a stop reads it; back 3 bytes
+// past the return address, or to it when the heap is full.
+void messagebody(Translator& t, int v) {
+    const Translator::MessageRoutine* r = nullptr;
+    for (const Translator::MessageRoutine& k : t.messageroutines)
+        if (&k.routine == t.placing) r = &k;
+    if (!r) t.fail("internal error: a message routine that was never made");
+    const std::string l = r->label;
+    keepreturnaddress(t, v);
+    messagetext(t, r->text, r->values, l + "full");
+    t.emit("dup");
+    t.emitlocal("istore", t.exceptionword(MESSAGEWORD), "where a stop reads it");
     t.emitlocal("iload", v, "");
     t.emit("iconst_3");
     t.emit("iadd");
@@ -654,27 +755,8 @@ void throwabletextbody(Translator& t, int v) {
         t.callroutine(stringmaking(which));
         if (which != 'f') t.emit("goto", l + "full", "the heap is full");
     };
-    keepreturnaddress(t, v);
-    t.emitlocal("istore", v + 4, "the exception");
-    making('b');
-    t.emitlocal("iload", v + 4, "its class's number");
-    asreference(t);
-    t.emit("iaload");
-    t.emitlocal("istore", v + 8, "");
     const std::vector<int> ks = t.throwables();
-    for (size_t k = 0; k + 1 < ks.size(); ++k) {
-        t.emitlocal("iload", v + 8, "");
-        t.pushint(t.classes[size_t(ks[k])].id, "");
-        t.emit("if_icmpeq", l + "c" + std::to_string(k));
-    }
-    for (size_t k = ks.size(); k-- > 0;) {
-        const std::string name = dotted(t.classes[size_t(ks[k])].name);
-        t.placelabel(l + "c" + std::to_string(k));
-        std::vector<uint16_t> units(name.begin(), name.end());
-        t.pushstring(t.stringconstant(units), "\"" + name + "\"");
-        if (k > 0) t.emit("goto", l + "name");
-    }
-    t.placelabel(l + "name");
+    beginclasstext(t, v, l, "", &ks);
     making('s');
     t.emitlocal("iload", v + 4, "");
     t.pushint(MESSAGEFIELD, "");
@@ -747,8 +829,8 @@ void Translator::emitsearch(int pc, int depth, const std::string& l, const std::
         catches.push_back({c, h.handlerpc});
     }
     if (!any) {
-        // (a static initializer's exception stops the program: java's is an
-        // ExceptionInInitializerError, which this translation does not make)
+        // (a static initializer's exception stops the program, as java's
+        // ExceptionInInitializerError, or the Error itself: initializerstop)
         const bool caller = calls && (current != 0 || plans[0].recursive) && m->name != "<clinit>";
         if (caller) {
             emitlocal("iload", exceptionword(KWORD), "does a handler cover some call being made?");
@@ -767,6 +849,31 @@ void Translator::emitsearch(int pc, int depth, const std::string& l, const std::
         emitlocal("istore", x, "no exception in flight");
         emit("goto", label(c.handler), "the handler");
     }
+}
+
+// The search of a check's exception: a routine of the method's own for
+// each set of handlers and depth, called with jsr, that comes back to the
+// stop after the call when nothing catches the exception.
+void Translator::sharedsearch(int pc, int depth, const std::string& l, const Stop& stop, const std::string& note) {
+    std::string key = prefix + "S" + std::to_string(depth);
+    for (size_t i = 0; i < m->handlers.size(); ++i)
+        if (pc >= m->handlers[i].startpc && pc < m->handlers[i].endpc) {
+            key += 'h';
+            key += std::to_string(i);
+        }
+    emit("jsr", key, "the search for its handler");
+    {
+        Adding a(*this, "the exception's stop", DebugInfo::AddedKind::check);
+        emitstop(l + "stop", initializerstop(*this, stop), note);
+    }
+    if (!unwinds.insert(key).second) return;
+    const int back = exceptionword(SEARCHBACK);
+    placelabel(key);
+    emitlocal("astore", back, "the search: where it comes back to when nothing catches the exception");
+    emitsearch(pc, depth, key, [&] {
+        emitlocal("aload", back, "nothing catches it: back to the stop");
+        emit("ret");
+    });
 }
 
 // The exception goes on to the caller: the method's operands (`depth`
@@ -833,10 +940,8 @@ void Translator::beforeexceptions(int pc) {
         emit("if_icmpne", l + "ok");
         const int c = classindex("java/lang/ArithmeticException");
         newthrowable(c, "/ by zero", l, {});
-        emitsearch(pc, stackbytes[size_t(pc)], l, [&] {
-            emitstop(l + "stop", Stop{"java.lang.ArithmeticException", std::string("/ by zero"), {}},
+        sharedsearch(pc, stackbytes[size_t(pc)], l, Stop{"java.lang.ArithmeticException", std::string("/ by zero"), {}},
                      "nothing catches it: ArithmeticException");
-        });
         placelabel(l + "ok");
     }
 }
@@ -849,13 +954,19 @@ void Translator::afterexceptions(int pc) {
         if (belowbytes[size_t(pc)] < 0) refuse(pc, javaname(code[size_t(pc)]), "a check in code that no path reaches is");
         Adding a(*this, "the exception the check throws", DebugInfo::AddedKind::check);
         emit("goto", past, "(the checks passed)");
+        // a call's own check (its receiver null): the call is over, uncounted
+        const bool counted = callmaythrow(pc) && covered(pc);
         for (const Pending& p : pending) {
             const std::string l = p.name + "x";
             placelabel(l);
+            if (counted) addk(*this, -1, "the call is over");
             std::string cls = p.stop.classname;
             std::replace(cls.begin(), cls.end(), '.', '/');
             newthrowable(classindex(cls), p.stop.message, l, p.stop.values);
-            emitsearch(pc, belowbytes[size_t(pc)], l, [&] { emitstop(l + "stop", p.stop, p.note); });
+            Stop stop = p.stop;
+            if (stop.message && stop.message->find("%n") != std::string::npos)
+                stop = Stop{stop.classname, std::string("%s"), {LOCALBASE + exceptionword(MESSAGEWORD)}};
+            sharedsearch(pc, p.depth >= 0 ? p.depth : belowbytes[size_t(pc)], l, stop, p.note);
         }
         placelabel(past);
     }
@@ -884,11 +995,19 @@ void Translator::afterexceptions(int pc) {
     if (counted) addk(*this, -1, "the call is over");
 }
 
+namespace {
+// StackOverflowError and OutOfMemoryError are thrown only where a catch
+// names them (or a class above them): a finally alone would make every
+// allocation and recursive call pay for a throw that only ends the program.
+bool vmerror(std::string_view cls) { return cls == VMERRORCLASSES[0] || cls == VMERRORCLASSES[1]; }
+}  // namespace
+
 bool Translator::catchable(std::string_view cls) const {
     const int c = exceptions ? classindex(cls) : -1;
     if (c < 0) return false;
     for (const Plan& p : plans)
         for (const Handler& h : p.m->handlers) {
+            if (h.catchtype == 0 && vmerror(cls)) continue;
             if (h.catchtype == 0) return true;
             const int k = classindex(classes[size_t(p.cls)].cf->classname(h.catchtype));
             if (k >= 0 && subclassof(c, k)) return true;
@@ -902,7 +1021,7 @@ bool Translator::mightcatch(int pc, std::string_view cls) const {
     if (current != 0 || plans[0].recursive) return true;
     const int c = classindex(cls);
     for (const Handler& h : m->handlers) {
-        if (pc < h.startpc || pc >= h.endpc) continue;
+        if (pc < h.startpc || pc >= h.endpc || (h.catchtype == 0 && vmerror(cls))) continue;
         if (h.catchtype == 0) return true;
         const int k = classindex(cf.classname(h.catchtype));
         if (k >= 0 && subclassof(c, k)) return true;
@@ -910,23 +1029,54 @@ bool Translator::mightcatch(int pc, std::string_view cls) const {
     return false;
 }
 
-void Translator::throwinstead(const std::string& name, Stop stop, const std::string& note) {
+void Translator::throwinstead(const std::string& name, Stop stop, const std::string& note, int depth) {
     std::string cls = stop.classname;
     std::replace(cls.begin(), cls.end(), '.', '/');
     if (!catchable(cls) || !mightcatch(emittingpc, cls)) return emitstop(name, std::move(stop), note);
     placelabel(name);
     emit("goto", name + "x", note + ", thrown: a handler may catch it");
-    pendingthrows.push_back({name, std::move(stop), note});
+    pendingthrows.push_back({name, std::move(stop), note, depth});
 }
 
-// A new Throwable of class c into X, with the message (its %d the ints at
-// the image addresses `values`, made into a String when it is thrown).
+// A new Throwable of class c into X, with the message: its %d the ints and
+// its %s the Strings at the image addresses `values`, made into a String
+// when it is thrown. StackOverflowError and OutOfMemoryError are made in
+// words of their own, since the heap may have no room.
 void Translator::newthrowable(int c, const std::optional<std::string>& text, const std::string& l, const std::vector<int>& values) {
     const ClassInfo& k = classes[size_t(c)];
+    for (int e = 0; e < 2; ++e) {
+        if (k.name != VMERRORCLASSES[e]) continue;
+        const int object = exceptionword(VMERRORS + 8 * e);
+        pushint(object, "new " + dotted(k.name) + ": its words at " + std::to_string(object));
+        emit("dup");
+        emitlocal("istore", exceptionword(XWORD), "the exception in flight");
+        emit("dup");
+        asreference(*this);
+        pushint(k.id, "its header");
+        emit("iastore");
+        pushint(MESSAGEFIELD, "");
+        emit("iadd");
+        asreference(*this);
+        if (text) pushstring(stringconstant(std::vector<uint16_t>(text->begin(), text->end())), "its message \"" + *text + "\"");
+        else emit("iconst_0", "", "no message (null)");
+        emit("iastore");
+        return;
+    }
     heappointer();
-    if (text && text->find("%d") != std::string::npos) {
-        indexvalues = values;
-        callroutine(INDEXMESSAGE, "the message made: \"" + *text + "\"");
+    const bool formatted = text && (text->find("%d") != std::string::npos || text->find("%s") != std::string::npos ||
+                                    text->find("%n") != std::string::npos);
+    if (formatted) {
+        // a routine for each text and words, which sites of the same check share
+        MessageRoutine* r = nullptr;
+        for (MessageRoutine& k : messageroutines)
+            if (k.text == *text && k.values == values) r = &k;
+        if (!r) {
+            const std::string n = std::to_string(messageroutines.size());
+            messageroutines.push_back({*text, values, "Rmessage" + n, "an exception's message " + n, {}});
+            r = &messageroutines.back();
+            r->routine = Routine{r->name.c_str(), r->label.c_str(), 4, 48, messagebody};
+        }
+        callroutine(r->routine, "the message made: \"" + *text + "\"");
         emit("goto", l + "full", "the heap is full");
     } else if (text == "%s" && !values.empty()) {
         emitlocal("iload", values[0] - LOCALBASE, "its message, made where it was found");
@@ -937,15 +1087,30 @@ void Translator::newthrowable(int c, const std::optional<std::string>& text, con
         pushstring(stringconstant(units), "its message \"" + *text + "\"");
     }
     pushint(k.id, "new " + dotted(k.name));
-    callroutine(NEWTHROWABLE, "the exception made, in flight");
-    emit("goto", l + "full", "the heap is full");
-    emit("goto", l + "made");
-    {
+    callroutine(NEWTHROWABLE, "the exception made, in flight (an OutOfMemoryError when the heap is full)");
+    if (formatted) {
         Adding s(*this, "the exception's stop", DebugInfo::AddedKind::check);
+        emit("goto", l + "made");
         emitstop(l + "full", Stop{"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
-                 "no room left in the heap: OutOfMemoryError");
+                 "no room left in the heap for its message: OutOfMemoryError");
     }
     placelabel(l + "made");
+}
+
+void Translator::overflowthrow() {
+    Adding a(*this, "the StackOverflowError thrown to the caller", DebugInfo::AddedKind::check);
+    const std::string l = prefix + "overflow";
+    emitlocal("iload", exceptionword(KWORD), "does a handler cover some call being made?");
+    emit("iconst_0");
+    emit("if_icmpeq", l + "stop", "no: the program stops here");
+    emitlocal("iload", DEPTHOFFSET, "the call is not made: its bytes given back to the guard");
+    emit("sipush", std::to_string(plans[size_t(current)].cost));
+    emit("isub");
+    emitlocal("istore", DEPTHOFFSET, "");
+    newthrowable(classindex("java/lang/StackOverflowError"), std::nullopt, l, {});
+    emitlocal("aload", TEMPRAOFFSET, "back to the caller, which finds the exception in flight");
+    emit("ret");
+    placelabel(l + "stop");
 }
 
 // ---- the lowering functions

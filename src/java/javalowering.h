@@ -203,6 +203,10 @@ public:
     void translatecalls();
     void callprologue();
     void callreturn(char kind, const std::string& note);
+    // At a recursive method's overflow label, while a handler covers some
+    // call being made: the call undone and a StackOverflowError thrown to
+    // the caller (javaexceptions.cpp).
+    void overflowthrow();
 
     // What the translation of the previous instruction leaves known.
     int prevop = -1;
@@ -285,6 +289,8 @@ public:
     int localsend = 0;
     // The most the routines used push (see Routine::stackbytes).
     int routinestack = 0;
+    // The routine being placed (its body may be one of several alike).
+    const Routine* placing = nullptr;
     // The last instruction emitted (there is one).
     OutputLine& lastline() { return out.back(); }
 
@@ -514,6 +520,7 @@ public:
     void planexceptions(const std::vector<std::vector<int>>& callees);
     void exceptionstack();
     void emitsearch(int pc, int depth, const std::string& l, const std::function<void()>& uncaught);
+    void sharedsearch(int pc, int depth, const std::string& l, const Stop& stop, const std::string& note);
     bool callmaythrow(int pc);
     bool covered(int pc) const;
     void beforeexceptions(int pc);
@@ -522,18 +529,34 @@ public:
     // A stop of the translation's own at `name` (emitstop), or, where a
     // handler of the program may catch its class, a goto (as long as the
     // stop) to code after the instruction that throws it instead.
-    void throwinstead(const std::string& name, Stop stop, const std::string& note);
+    // `depth`: the bytes of the method's operands on the stack at the stop
+    // (-1: those below the instruction's own operands).
+    void throwinstead(const std::string& name, Stop stop, const std::string& note, int depth = -1);
+    // The bytes of the method's operands on the stack at pc less `less`
+    // (for throwinstead's depth), or -1 where the dataflow says nothing.
+    int stackdepth(int pc, int less) const {
+        return exceptions && pc >= 0 && size_t(pc) < stackbytes.size() && stackbytes[size_t(pc)] >= less ? stackbytes[size_t(pc)] - less : -1;
+    }
     struct Pending {
         std::string name;
         Stop stop;
         std::string note;
+        int depth;
     };
     std::vector<Pending> pendingthrows;  // of the instruction being lowered
     bool catchable(std::string_view cls) const;
     bool mightcatch(int pc, std::string_view cls) const;
-    std::set<std::string> unwinds;  // the methods' unwinding code placed so far, by label
+    std::set<std::string> unwinds;  // the methods' unwinding code and shared searches placed so far, by label
     void unwind(int depth);
-    std::vector<int> indexvalues;  // the words an index's exception message is made of
+    // The routines that make an exception's message of a text and words
+    // (javaexceptions.cpp), with their labels and names.
+    struct MessageRoutine {
+        std::string text;
+        std::vector<int> values;
+        std::string label, name;
+        Routine routine;
+    };
+    std::deque<MessageRoutine> messageroutines;
     std::vector<bool> thrown;  // of each class: the program may make an object of it that is thrown
 
     // ---- formatting (javaformat.cpp): the Object[] of printf's and
@@ -700,6 +723,8 @@ bool lowerthrowabletext(Translator&, std::string_view owner, std::string_view na
 // The class file of a library exception class of the translation's own, or false.
 bool javalibraryexception(const std::string& name, std::string& bytes);
 bool javalibraryexceptionname(std::string_view name);
+// The library exception classes the translation's own checks may throw.
+const std::vector<const char*>& javaraisedexceptions();
 // new Scanner(System.in) and the Scanner's methods (javascanner.cpp); false
 // when the instruction is not one of them.
 bool lowerscanner(Translator&, const JavaInstruction&);
@@ -735,6 +760,20 @@ const Routine& allocator();
 // have run), or to it when the heap has none: for the code that writes a
 // block a piece at a time (a String being made) and writes its header last.
 const Routine& heaproom();
+// Whether the reference `depth` slots below the top at pc is plainly never
+// null: `this` (in a method that never stores into slot 0) or a new object
+// (javaexceptions.cpp). Its null check stops, and a handler need not know.
+bool javanotnull(const Translator& t, int pc, int depth);
+// The routine that turns a class's number into the String of its name, and
+// the code in it that pushes the name (and `suffix`) of the class whose
+// number is in the local at `word` (javaobjects.cpp).
+const Routine& javaclassname();
+void pushclassname(Translator& t, int word, const std::string& l, const std::string& suffix, const std::vector<int>* among = nullptr);
+// The start of a routine that makes the text of the object it is given (its
+// word v the return address, v + 4 the object, v + 8 its class's number): a
+// String begun (to l + "full" when the heap is full) and the class's name
+// and suffix pushed.
+void beginclasstext(Translator& t, int v, const std::string& l, const std::string& suffix, const std::vector<int>* among = nullptr);
 // Arrays (javaarrays.cpp)
 // The start of a routine that comes back to its return address or some bytes
 // past it: the address kept in the low 2 bytes of the word at `word`, whose

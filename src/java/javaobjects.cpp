@@ -107,8 +107,9 @@ void nullcheck(Translator& t, const JavaInstruction& ins, int depth, const std::
     t.emit("dup", "", note + ": is the object null?");
     t.emit("iconst_0");
     t.emit("if_icmpne", l + "object");
-    t.emitstop(l + "null", Stop{"java.lang.NullPointerException", javanullmessage(t, ins.pc, depth, what), {}},
-               "the object is null: NullPointerException");
+    Stop stop{"java.lang.NullPointerException", javanullmessage(t, ins.pc, depth, what), {}};
+    if (javanotnull(t, ins.pc, depth)) t.emitstop(l + "null", std::move(stop), "(not reached: the object is never null)");
+    else t.throwinstead(l + "null", std::move(stop), "the object is null: NullPointerException", t.stackdepth(ins.pc, 4 * depth));
     t.placelabel(l + "object");
 }
 
@@ -213,8 +214,7 @@ void Translator::loadclasses() {
             }
         if (!exceptions) break;
         std::string bytes;
-        std::vector<const char*> raises{"java/lang/ArithmeticException", "java/lang/ArrayIndexOutOfBoundsException",
-                                        "java/lang/NullPointerException"};
+        std::vector<const char*> raises = javaraisedexceptions();
         // and those the library's calls throw
         for (const ClassInfo& k : classes)
             for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
@@ -527,7 +527,53 @@ void Translator::mapclasses(DebugInfo& map) const {
 
 // ---- Object's methods where a class does not override them
 
+// The String constant of the name (dotted) and `suffix` of the class whose
+// number the local at `word` holds, pushed; one of each class that may have
+// objects (or of those `among`, by their index), the labels from l.
+void pushclassname(Translator& t, int word, const std::string& l, const std::string& suffix, const std::vector<int>* among) {
+    std::vector<int> ids;
+    for (const Translator::ClassInfo& c : t.classes)
+        if (c.instantiable && (!among || std::find(among->begin(), among->end(), int(&c - t.classes.data())) != among->end()))
+            ids.push_back(c.id);
+    for (size_t k = 0; k + 1 < ids.size(); ++k) {
+        t.emitlocal("iload", word, "");
+        t.pushint(ids[k], "");
+        t.emit("if_icmpeq", l + "c" + std::to_string(k));
+    }
+    for (size_t k = ids.size(); k-- > 0;) {
+        const std::string name = dotted(t.classes[size_t(ids[k] - OBJECTMARK - 1)].name) + suffix;
+        t.placelabel(l + "c" + std::to_string(k));
+        std::vector<uint16_t> units(name.begin(), name.end());
+        t.pushstring(t.stringconstant(units), "\"" + name + "\"");
+        if (k > 0) t.emit("goto", l + "name");
+    }
+    t.placelabel(l + "name");
+}
+
+void beginclasstext(Translator& t, int v, const std::string& l, const std::string& suffix, const std::vector<int>* among) {
+    keepreturnaddress(t, v);
+    t.emitlocal("istore", v + 4, "the object");
+    t.callroutine(stringmaking('b'));
+    t.emit("goto", l + "full", "the heap is full");
+    t.emitlocal("iload", v + 4, "its class's number, in its header word");
+    asreference(t, "");
+    t.emit("iaload");
+    t.emitlocal("istore", v + 8, "");
+    pushclassname(t, v + 8, l, suffix, among);
+}
+
 namespace {
+
+// A class's number: the String of its name.
+void classnamebody(Translator& t, int v) {
+    keepreturnaddress(t, v);
+    t.emitlocal("istore", v + 4, "the class's number");
+    pushclassname(t, v + 4, "Rclassname", "");
+    t.emitlocal("aload", v + 2, "");
+    t.emit("ret");
+}
+
+const Routine CLASSNAME{"a class's name", "Rclassname", 8, 8, classnamebody};
 
 // toString(): the class's name, '@' and the hash (the reference) in hex
 // digits, made in the heap; a full heap stops here as OutOfMemoryError.
@@ -537,29 +583,7 @@ void objecttextbody(Translator& t, int v) {
         t.callroutine(stringmaking(which));
         if (which != 'f') t.emit("goto", l + "full", "the heap is full");
     };
-    keepreturnaddress(t, v);
-    t.emitlocal("istore", v + 4, "the object");
-    making('b');
-    t.emitlocal("iload", v + 4, "its class's number, in its header word");
-    asreference(t, "");
-    t.emit("iaload");
-    t.emitlocal("istore", v + 8, "");
-    std::vector<int> ids;
-    for (const Translator::ClassInfo& c : t.classes)
-        if (c.instantiable) ids.push_back(c.id);
-    for (size_t k = 0; k + 1 < ids.size(); ++k) {
-        t.emitlocal("iload", v + 8, "");
-        t.pushint(ids[k], "");
-        t.emit("if_icmpeq", l + "c" + std::to_string(k));
-    }
-    for (size_t k = ids.size(); k-- > 0;) {
-        const std::string name = dotted(t.classes[size_t(ids[k] - OBJECTMARK - 1)].name) + "@";
-        t.placelabel(l + "c" + std::to_string(k));
-        std::vector<uint16_t> units(name.begin(), name.end());
-        t.pushstring(t.stringconstant(units), "\"" + name + "\"");
-        if (k > 0) t.emit("goto", l + "name");
-    }
-    t.placelabel(l + "name");
+    beginclasstext(t, v, l, "@");
     making('s');
     t.emit("sipush", "12", "the hash's hex digits, from the highest that is not 0");
     t.emitlocal("istore", v + 8, "");
@@ -642,6 +666,8 @@ const Routine* objectmethod(std::string_view name, std::string_view type) {
 }
 
 }  // namespace
+
+const Routine& javaclassname() { return CLASSNAME; }
 
 Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string_view type, bool evenempty, int only) {
     for (Dispatch& x : dispatches)
@@ -749,9 +775,10 @@ void lowernew(Translator& t, const JavaInstruction& ins) {
     t.emit("iastore");
     t.emit("goto", l + "made");
     {
+        // the allocator has taken what it was given: the stack is the method's
         Translator::Adding s(t, "the new object's stop", DebugInfo::AddedKind::check);
-        t.emitstop(l + "full", Stop{"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
-                   "no room left in the heap: OutOfMemoryError");
+        t.throwinstead(l + "full", Stop{"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
+                       "no room left in the heap: OutOfMemoryError", t.stackdepth(ins.pc, 0));
     }
     t.placelabel(l + "made");
 }
@@ -830,7 +857,8 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
         t.emit("dup", "", "Objects.requireNonNull: null?");
         t.emit("iconst_0");
         t.emit("if_icmpne", l + "object");
-        t.emitstop(l + "null", Stop{"java.lang.NullPointerException", std::nullopt, {}}, "null: NullPointerException");
+        t.throwinstead(l + "null", Stop{"java.lang.NullPointerException", std::nullopt, {}}, "null: NullPointerException",
+                       t.stackdepth(ins.pc, 0));
         t.placelabel(l + "object");
         return true;
     }
@@ -882,10 +910,13 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     for (const Param& p : d->params) depth += p.type == 'J' || p.type == 'D' ? 2 : 1;
     t.emit("jsr", d->label, std::string(ins.name) + " " + methodtext(owner, name, type) + ": on the object's class");
     Translator::Adding a(t, "the call's stop", DebugInfo::AddedKind::check);
-    t.emitstop(t.label(ins.pc) + "null",
-               Stop{"java.lang.NullPointerException",
-                    javanullmessage(t, ins.pc, depth, "Cannot invoke \"" + methodtext(owner, name, type) + "\""), {}},
-               "the object is null: NullPointerException");
+    // the stub comes back here with the arguments taken and the receiver (null) left
+    Stop stop{"java.lang.NullPointerException", javanullmessage(t, ins.pc, depth, "Cannot invoke \"" + methodtext(owner, name, type) + "\""), {}};
+    if (javanotnull(t, ins.pc, depth))
+        t.emitstop(t.label(ins.pc) + "null", std::move(stop), "(not reached: the object is never null)");
+    else
+        t.throwinstead(t.label(ins.pc) + "null", std::move(stop), "the object is null: NullPointerException",
+                       t.stackdepth(ins.pc, 4 * depth));
     return true;
 }
 
@@ -924,6 +955,23 @@ void lowerinstanceof(Translator& t, const JavaInstruction& ins) {
     t.placelabel(l + "is");
 }
 
+namespace {
+// Whether the class of number id is one of java's (a library exception class).
+bool libraryclass(const Translator& t, int id) {
+    const Translator::ClassInfo& k = t.classes[size_t(id - OBJECTMARK - 1)];
+    return k.cf->sourcefile.empty() && javalibraryexceptionname(k.name);
+}
+
+// java's message of a cast of an object of class id to cls.
+std::string castmessage(const Translator& t, int id, std::string_view cls) {
+    const std::string from = dotted(t.classes[size_t(id - OBJECTMARK - 1)].name), to = dotted(cls);
+    if (libraryclass(t, id))
+        return "class " + from + " cannot be cast to class " + to + " (" + from + " is in module java.base of loader 'bootstrap'; " + to +
+               " is in unnamed module of loader 'app')";
+    return "class " + from + " cannot be cast to class " + to + " (" + from + " and " + to + " are in unnamed module of loader 'app')";
+}
+}  // namespace
+
 void lowercheckcast(Translator& t, const JavaInstruction& ins) {
     std::string_view cls = t.cf.classname(t.u2(ins.pc + 1));
     const int c = t.classindex(cls);
@@ -950,6 +998,27 @@ void lowercheckcast(Translator& t, const JavaInstruction& ins) {
         t.pushint(id, dotted(t.classes[size_t(id - OBJECTMARK - 1)].name));
         t.emit("if_icmpeq", l + "cast");
     }
+    if (t.catchable("java/lang/ClassCastException") && t.mightcatch(ins.pc, "java/lang/ClassCastException")) {
+        // thrown: one throw for the program's classes and one for java's,
+        // the message made of the object's class's name
+        const std::string to = dotted(cls);
+        bool library = false;
+        for (int id : bad) {
+            if (!libraryclass(t, id)) continue;
+            t.emitlocal("iload", word, "");
+            t.pushint(id, dotted(t.classes[size_t(id - OBJECTMARK - 1)].name));
+            t.emit("if_icmpeq", l + "badlibrary");
+            library = true;
+        }
+        const std::vector<int> values = {LOCALBASE + word, LOCALBASE + word};
+        t.throwinstead(l + "bad", Stop{"java.lang.ClassCastException", "class %n cannot be cast to class " + to + " (%n and " + to + " are in unnamed module of loader 'app')", values},
+                       "not a " + to + ": ClassCastException", t.stackdepth(ins.pc, 0));
+        if (library)
+            t.throwinstead(l + "badlibrary", Stop{"java.lang.ClassCastException", "class %n cannot be cast to class " + to + " (%n is in module java.base of loader 'bootstrap'; " + to + " is in unnamed module of loader 'app')", values},
+                           "not a " + to + ": ClassCastException", t.stackdepth(ins.pc, 0));
+        t.placelabel(l + "cast");
+        return;
+    }
     for (int id : bad) {
         t.emitlocal("iload", word, "");
         t.pushint(id, dotted(t.classes[size_t(id - OBJECTMARK - 1)].name));
@@ -958,11 +1027,7 @@ void lowercheckcast(Translator& t, const JavaInstruction& ins) {
     t.emit("goto", l + "cast");
     for (int id : bad) {
         const std::string from = dotted(t.classes[size_t(id - OBJECTMARK - 1)].name), to = dotted(cls);
-        t.emitstop(l + "bad" + std::to_string(id),
-                   Stop{"java.lang.ClassCastException",
-                        "class " + from + " cannot be cast to class " + to + " (" + from + " and " + to +
-                            " are in unnamed module of loader 'app')",
-                        {}},
+        t.emitstop(l + "bad" + std::to_string(id), Stop{"java.lang.ClassCastException", castmessage(t, id, cls), {}},
                    "not a " + to + ": ClassCastException");
     }
     t.placelabel(l + "cast");

@@ -26,7 +26,9 @@
 // nextLong, 9 (InputMismatchException of a number out of range, whose
 // message holds the number: a String made for it), or past them to go on,
 // as the arrays' routines do (keepreturnaddress). A token that
-// does not parse is not consumed, as in Java.
+// does not parse is not consumed, as in Java (the delimiters before it are).
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "javalowering.h"
@@ -120,6 +122,57 @@ void returnby(Translator& t, int b, int by, const std::string& note) {
     t.emit("ret");
 }
 
+// The input byte at the index in the local p into the local c.
+void readbyte(Translator& t, int p, int c, const std::string& note = "") {
+    t.emitlocal("iload", p, note);
+    inputbyte(t);
+    t.emitlocal("istore", c, "");
+}
+
+// To `end` when the index in the local p has reached the token's end.
+void ifend(Translator& t, int p, const std::string& end, const std::string& note = "") {
+    t.emitlocal("iload", p, note);
+    wload(t, TEND);
+    t.emit("if_icmpge", end);
+}
+
+// A sign in the byte c (read at p): '-' sets the local neg, either sign is
+// passed over; on at `after` (`plus` is the label of the '+' test).
+void signof(Translator& t, int p, int c, int neg, const std::string& plus, const std::string& after) {
+    compareint(t, c, '-', "if_icmpne", plus);
+    t.emit("iconst_1");
+    t.emitlocal("istore", neg, "");
+    inc(t, p);
+    t.emit("goto", after);
+    t.placelabel(plus);
+    compareint(t, c, '+', "if_icmpne", after);
+    inc(t, p);
+    t.placelabel(after);
+}
+
+// The end of a routine that returns 1 (falling in here) or 0 (from a
+// branch to `zero`), its return address in the local b.
+void returnflag(Translator& t, int b, const std::string& zero, const std::string& end) {
+    t.emit("iconst_1");
+    t.emit("goto", end);
+    t.placelabel(zero);
+    t.emit("iconst_0");
+    t.placelabel(end);
+    t.emitlocal("aload", b, "");
+    t.emit("ret");
+}
+
+// The input byte at the index in the scanner's word `word` into the local
+// c, or to `end` when the index is at the input's end.
+void wordbyte(Translator& t, int word, int c, const std::string& end, const std::string& note) {
+    wload(t, word);
+    inputlength(t);
+    t.emit("if_icmpge", end, note);
+    wload(t, word);
+    inputbyte(t);
+    t.emitlocal("istore", c, "");
+}
+
 // ---- finding a token: leaves 1 (TSTART and TEND set) or 0 (only delimiters left)
 
 void tokenbody(Translator& t, int b) {
@@ -129,22 +182,12 @@ void tokenbody(Translator& t, int b) {
     wload(t, CURSOR, "from the cursor, the delimiters skipped");
     wstore(t, TSTART);
     t.placelabel(L + "_skip");
-    wload(t, TSTART);
-    inputlength(t);
-    t.emit("if_icmpge", L + "_none", "the input's end: no token");
-    wload(t, TSTART);
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    wordbyte(t, TSTART, C, L + "_none", "the input's end: no token");
     whitespace(t, C, L + "_skipped", L + "_start");
     wload(t, TSTART, "the token starts here");
     wstore(t, TEND);
     t.placelabel(L + "_scan");
-    wload(t, TEND);
-    inputlength(t);
-    t.emit("if_icmpge", L + "_found", "it ends with the input");
-    wload(t, TEND);
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    wordbyte(t, TEND, C, L + "_found", "it ends with the input");
     whitespace(t, C, L + "_found", L + "_in");
     inc(t, words(t) + TEND);
     t.emit("goto", L + "_scan");
@@ -152,13 +195,7 @@ void tokenbody(Translator& t, int b) {
     inc(t, words(t) + TSTART);
     t.emit("goto", L + "_skip");
     t.placelabel(L + "_found");
-    t.emit("iconst_1");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_none");
-    t.emit("iconst_0");
-    t.placelabel(L + "_end");
-    t.emitlocal("aload", b, "");
-    t.emit("ret");
+    returnflag(t, b, L + "_none", L + "_end");
 }
 
 const Routine tokenroutine{"Scanner: the next token", "Rtoken", 8, 24, tokenbody};
@@ -204,24 +241,10 @@ void parselongbody(Translator& t, int b) {
     t.emitlocal("istore", GROUPED, "");
     t.emit("lconst_0", "", "v, made negative as it grows (the most negative long needs no case of its own)");
     t.emitlocal("lstore", V, "");
-    t.emitlocal("iload", P, "a sign?");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
-    compareint(t, C, '-', "if_icmpne", L + "_plus");
-    t.emit("iconst_1");
-    t.emitlocal("istore", NEG, "");
-    inc(t, P);
-    t.emit("goto", L + "_digits");
-    t.placelabel(L + "_plus");
-    compareint(t, C, '+', "if_icmpne", L + "_digits");
-    inc(t, P);
-    t.placelabel(L + "_digits");
-    t.emitlocal("iload", P, "each byte to the token's end");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_end");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    readbyte(t, P, C, "a sign?");
+    signof(t, P, C, NEG, L + "_plus", L + "_digits");
+    ifend(t, P, L + "_end", "each byte to the token's end");
+    readbyte(t, P, C, "");
     compareint(t, C, ',', "if_icmpeq", L + "_comma");
     compareint(t, C, '0', "if_icmplt", L + "_fail", "a digit, or no integer");
     compareint(t, C, '9', "if_icmpgt", L + "_fail");
@@ -325,28 +348,14 @@ void parsedoublebody(Translator& t, int b) {
     }
     t.emit("lconst_0", "", "m");
     t.emitlocal("lstore", M, "");
-    t.emitlocal("iload", P, "a sign?");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
-    compareint(t, C, '-', "if_icmpne", L + "_plus");
-    t.emit("iconst_1");
-    t.emitlocal("istore", NEG, "");
-    inc(t, P);
-    t.emit("goto", L + "_words");
-    t.placelabel(L + "_plus");
-    compareint(t, C, '+', "if_icmpne", L + "_words");
-    inc(t, P);
-    t.placelabel(L + "_words");
+    readbyte(t, P, C, "a sign?");
+    signof(t, P, C, NEG, L + "_plus", L + "_words");
     matchword(t, P, C, "NaN", L, L + "_nan");
     matchword(t, P, C, "Infinity", L, L + "_infinity");
     // the integer part
     t.placelabel(L + "_int");
-    t.emitlocal("iload", P, "the integer part");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_intend");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    ifend(t, P, L + "_intend", "the integer part");
+    readbyte(t, P, C, "");
     compareint(t, C, ',', "if_icmpeq", L + "_comma");
     compareint(t, C, '.', "if_icmpeq", L + "_intend");
     compareint(t, C, 'e', "if_icmpeq", L + "_intend");
@@ -374,18 +383,12 @@ void parsedoublebody(Translator& t, int b) {
     compareint(t, GROUPED, 0, "if_icmpeq", L + "_dot", "a ',' needs digits before it");
     compareint(t, COUNT, 0, "if_icmpeq", L + "_fail");
     t.placelabel(L + "_dot");
-    t.emitlocal("iload", P, "a '.' and the fraction?");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_make");
+    ifend(t, P, L + "_make", "a '.' and the fraction?");
     compareint(t, C, '.', "if_icmpne", L + "_exponent");
     inc(t, P);
     t.placelabel(L + "_fraction");
-    t.emitlocal("iload", P, "");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_make");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    ifend(t, P, L + "_make", "");
+    readbyte(t, P, C, "");
     compareint(t, C, 'e', "if_icmpeq", L + "_exponent");
     compareint(t, C, 'E', "if_icmpeq", L + "_exponent");
     compareint(t, C, '0', "if_icmplt", L + "_fail");
@@ -408,31 +411,13 @@ void parsedoublebody(Translator& t, int b) {
     t.placelabel(L + "_exponent");
     compareint(t, DIGITS, 0, "if_icmpeq", L + "_fail", "an exponent needs digits before it");
     inc(t, P);
-    t.emitlocal("iload", P, "");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_fail");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
-    compareint(t, C, '-', "if_icmpne", L + "_eplus");
-    t.emit("iconst_1");
-    t.emitlocal("istore", ENEG, "");
-    inc(t, P);
-    t.emit("goto", L + "_edigits0");
-    t.placelabel(L + "_eplus");
-    compareint(t, C, '+', "if_icmpne", L + "_edigits0");
-    inc(t, P);
-    t.placelabel(L + "_edigits0");
-    t.emitlocal("iload", P, "at least one digit");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_fail");
+    ifend(t, P, L + "_fail", "");
+    readbyte(t, P, C, "");
+    signof(t, P, C, ENEG, L + "_eplus", L + "_edigits0");
+    ifend(t, P, L + "_fail", "at least one digit");
     t.placelabel(L + "_edigits");
-    t.emitlocal("iload", P, "");
-    wload(t, TEND);
-    t.emit("if_icmpge", L + "_eend");
-    t.emitlocal("iload", P, "");
-    inputbyte(t);
-    t.emitlocal("istore", C, "");
+    ifend(t, P, L + "_eend", "");
+    readbyte(t, P, C, "");
     compareint(t, C, '0', "if_icmplt", L + "_fail");
     compareint(t, C, '9', "if_icmpgt", L + "_fail");
     inc(t, P);
@@ -480,43 +465,32 @@ void parsedoublebody(Translator& t, int b) {
     t.emitlocal("lload", M, "r = m, exact");
     t.emit("l2d");
     t.emitlocal("dstore", R, "");
+    // r * 10^e or r / 10^-e, by up to 10^22 at a time
+    auto scale = [&](const char* op, const std::string& loop, const std::string& note) {
+        for (bool again : {false, true}) {
+            if (again) {
+                t.placelabel(loop);
+                compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: the rest, up to 10^22 at a time");
+                t.emitlocal("iload", K, "");
+                t.emitlocal("istore", E, "");
+            }
+            t.emit("jsr", L + "_power");
+            t.emitlocal("dload", R, again ? "" : note);
+            t.emitlocal("dload", P10, "");
+            t.emit(op);
+            t.emitlocal("dstore", R, "");
+        }
+        t.emit("goto", loop);
+    };
     t.emitlocal("iload", E, "");
     t.emit("iconst_0");
     t.emit("if_icmplt", L + "_divide");
-    t.emit("jsr", L + "_power");
-    t.emitlocal("dload", R, "r * 10^e");
-    t.emitlocal("dload", P10, "");
-    t.emit("dmul");
-    t.emitlocal("dstore", R, "");
-    t.placelabel(L + "_up");
-    compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: the rest, up to 10^22 at a time");
-    t.emitlocal("iload", K, "");
-    t.emitlocal("istore", E, "");
-    t.emit("jsr", L + "_power");
-    t.emitlocal("dload", R, "");
-    t.emitlocal("dload", P10, "");
-    t.emit("dmul");
-    t.emitlocal("dstore", R, "");
-    t.emit("goto", L + "_up");
+    scale("dmul", L + "_up", "r * 10^e");
     t.placelabel(L + "_divide");
     t.emitlocal("iload", E, "e < 0: r / 10^-e");
     t.emit("ineg");
     t.emitlocal("istore", E, "");
-    t.emit("jsr", L + "_power");
-    t.emitlocal("dload", R, "");
-    t.emitlocal("dload", P10, "");
-    t.emit("ddiv");
-    t.emitlocal("dstore", R, "");
-    t.placelabel(L + "_down");
-    compareint(t, K, 0, "if_icmple", L + "_sign", "beyond 10^22: the rest, up to 10^22 at a time");
-    t.emitlocal("iload", K, "");
-    t.emitlocal("istore", E, "");
-    t.emit("jsr", L + "_power");
-    t.emitlocal("dload", R, "");
-    t.emitlocal("dload", P10, "");
-    t.emit("ddiv");
-    t.emitlocal("dstore", R, "");
-    t.emit("goto", L + "_down");
+    scale("ddiv", L + "_down", "");
     t.placelabel(L + "_nan");
     t.emitconstant(0x7FF8000000000000ull, 8, "NaN", "NaN");
     t.emitlocal("dstore", R, "");
@@ -794,6 +768,14 @@ void begin(Translator& t, int b) {
     wstore(t, REF, "the Scanner: the input's reference");
 }
 
+// The delimiters before the token are consumed whether or not it is one
+// the method takes, as java's Scanner does: after an exception the next
+// call starts at the token (and nextLine reads from it).
+void consumedelimiters(Translator& t) {
+    wload(t, TSTART, "the delimiters consumed");
+    wstore(t, CURSOR);
+}
+
 // nextInt, nextLong: the token parsed, in the range, consumed.
 template <bool isint>
 void nextintegerbody(Translator& t, int b) {
@@ -824,6 +806,7 @@ void nextintegerbody(Translator& t, int b) {
     if (isint) t.emit("l2i");
     returnby(t, b, 12, "back past the stops");
     t.placelabel(L + "_none");
+    consumedelimiters(t);
     returnby(t, b, 0, "back to the NoSuchElementException stop");
     t.placelabel(L + "_range");
     t.emit("pop2");
@@ -834,8 +817,10 @@ void nextintegerbody(Translator& t, int b) {
     t.emit("iconst_0");
     t.emit("if_icmpne", L + "_message");
     t.placelabel(L + "_mismatch");
+    consumedelimiters(t);
     returnby(t, b, 3, "back to the InputMismatchException stop");
     t.placelabel(L + "_message");
+    consumedelimiters(t);
     returnby(t, b, 9, "back to the InputMismatchException stop with the number");
 }
 
@@ -856,8 +841,10 @@ void nextdoublebody(Translator& t, int b) {
     t.emitlocal("dload", words(t) + VALUE, "the value");
     returnby(t, b, 9, "back past the stops");
     t.placelabel(L + "_none");
+    consumedelimiters(t);
     returnby(t, b, 0, "back to the NoSuchElementException stop");
     t.placelabel(L + "_mismatch");
+    consumedelimiters(t);
     returnby(t, b, 3, "back to the InputMismatchException stop");
 }
 
@@ -877,6 +864,7 @@ void nextbody(Translator& t, int b) {
     wstore(t, CURSOR);
     returnby(t, b, 9, "back past the stops, the String on the stack");
     t.placelabel(L + "_none");
+    consumedelimiters(t);
     returnby(t, b, 0, "back to the NoSuchElementException stop");
     t.placelabel(L + "_full");
     returnby(t, b, 6, "back to the OutOfMemoryError stop");
@@ -968,13 +956,7 @@ void hasnextintbody(Translator& t, int b) {
     t.emitconstant(0xFFFFFFFF80000000ull, 8, "0xFFFFFFFF80000000", "");
     t.emit("lcmp");
     t.emit("iflt", L + "_no");
-    t.emit("iconst_1");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_no");
-    t.emit("iconst_0");
-    t.placelabel(L + "_end");
-    t.emitlocal("aload", b, "");
-    t.emit("ret");
+    returnflag(t, b, L + "_no", L + "_end");
 }
 
 void hasnextlinebody(Translator& t, int b) {
@@ -984,13 +966,7 @@ void hasnextlinebody(Translator& t, int b) {
     wload(t, CURSOR, "1 when any input is left");
     inputlength(t);
     t.emit("if_icmpge", L + "_no");
-    t.emit("iconst_1");
-    t.emit("goto", L + "_end");
-    t.placelabel(L + "_no");
-    t.emit("iconst_0");
-    t.placelabel(L + "_end");
-    t.emitlocal("aload", b, "");
-    t.emit("ret");
+    returnflag(t, b, L + "_no", L + "_end");
 }
 
 const Routine hasnextroutine{"Scanner.hasNext", "Rhasnext", 4, 40, hasnextbody};
@@ -1024,6 +1000,57 @@ Stop stopof(const char* cls, const char* message) {
     return s;
 }
 
+// Whether some class of the program closes a Scanner. close() sets the
+// cursor to -1, which no read leaves: a method that may run after it tests
+// that first, as java's does.
+bool closes(const Translator& t) {
+    for (const Translator::ClassInfo& k : t.classes)
+        for (unsigned i = 1; i < k.cf->pool.size(); ++i) {
+            std::string_view owner, name, type;
+            if (k.cf->pool[i].tag == classfile::Methodref && k.cf->member(i, owner, name, type) && owner == "java/util/Scanner" &&
+                name == "close")
+                return true;
+        }
+    return false;
+}
+
+// Whether the instruction at pc may run after a Scanner's close(): a close
+// before it in the method, or after it with a jump back to it or above it,
+// or a close in another method (which may have run before). A program that
+// closes its Scanner at the end pays for no check.
+bool isclose(const classfile::ClassFile& cf, std::span<const uint8_t> code, int at) {
+    std::string_view owner, name, type;
+    return code[size_t(at)] == 0xB6 && size_t(at) + 2 < code.size() &&
+           cf.member(code[size_t(at) + 1] << 8 | code[size_t(at) + 2], owner, name, type) && owner == "java/util/Scanner" &&
+           name == "close";
+}
+
+bool mayfollowclose(const Translator& t, int pc) {
+    for (const Translator::Plan& p : t.plans) {
+        if (p.m == t.m) continue;
+        const classfile::ClassFile& cf = *t.classes[size_t(p.cls)].cf;
+        for (size_t at = 0; at + 2 < p.m->code.size(); ++at)
+            if (isclose(cf, p.m->code, int(at))) return true;  // (an operand byte may look like one: then a check too many)
+    }
+    int firstclose = -1;
+    for (int at = 0; at < int(t.code.size()); at += std::max(t.length[size_t(at)], 1))
+        if (t.length[size_t(at)] && isclose(t.cf, t.code, at)) {
+            if (at < pc) return true;
+            if (firstclose < 0) firstclose = at;
+        }
+    if (firstclose < 0) return false;
+    for (int at = 0; at < int(t.code.size()); at += std::max(t.length[size_t(at)], 1)) {
+        const int op = t.code[size_t(at)];
+        if (at < firstclose || !t.length[size_t(at)]) continue;
+        if (op == 0xAA || op == 0xAB) return true;  // a switch after the close: taken as a way back
+        int target = -1;
+        if ((op >= 0x99 && op <= 0xA7) || op == 0xC6 || op == 0xC7) target = at + t.s2(at + 1);
+        else if (op == 0xC8) target = at + t.s4(at + 1);
+        if (target >= 0 && target <= pc) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool lowerscanner(Translator& t, const JavaInstruction& ins) {
@@ -1054,24 +1081,35 @@ bool lowerscanner(Translator& t, const JavaInstruction& ins) {
             const std::string note = "invokevirtual Scanner." + std::string(name) + quotable(type);
             if (name == "close" && type == "()V") {
                 t.emit("pop2", "", note + ": the Scanner dropped; the input stays as it is");
+                t.emit("iconst_m1", "", "closed: the cursor -1, its methods throw from now on");
+                t.emitlocal("istore", words(t) + CURSOR, "");
                 return true;
             }
             for (const Method& m : methods) {
                 if (name != m.name || type != m.type) continue;
+                const std::string l = t.label(pc);
+                if (closes(t) && mayfollowclose(t, pc)) {
+                    Translator::Adding a(t, "the Scanner open?", DebugInfo::AddedKind::check);
+                    wload(t, CURSOR, "closed (the cursor -1)?");
+                    t.emit("iconst_m1");
+                    t.emit("if_icmpne", l + "open");
+                    t.throwinstead(l + "closed", stopof("java.lang.IllegalStateException", "Scanner closed"),
+                                   "a closed Scanner: IllegalStateException", t.stackdepth(pc, 0));
+                    t.placelabel(l + "open");
+                }
                 t.callroutine(*m.routine, note + ": the translation's routine " + m.routine->name);
                 if (m.stops) {
                     Translator::Adding a(t, "the Scanner's stops", DebugInfo::AddedKind::check);
-                    const std::string l = t.label(pc);
-                    t.emitstop(l + "nosuch", stopof("java.util.NoSuchElementException", m.nosuchmessage),
-                               "no input left: NoSuchElementException");
-                    t.emitstop(l + "mismatch", stopof("java.util.InputMismatchException", nullptr),
-                               "the token is not one: InputMismatchException");
-                    t.emitstop(l + "full", stopof("java.lang.OutOfMemoryError", "Java heap space"),
-                               "no room left in the heap: OutOfMemoryError");
+                    t.throwinstead(l + "nosuch", stopof("java.util.NoSuchElementException", m.nosuchmessage),
+                                   "no input left: NoSuchElementException");
+                    t.throwinstead(l + "mismatch", stopof("java.util.InputMismatchException", nullptr),
+                                   "the token is not one: InputMismatchException");
+                    t.throwinstead(l + "full", stopof("java.lang.OutOfMemoryError", "Java heap space"),
+                                   "no room left in the heap: OutOfMemoryError");
                     if (m.range) {
                         Stop range = stopof("java.util.InputMismatchException", "For input string: \"%s\"");
                         range.values.push_back(LOCALBASE + words(t) + TOKEN);
-                        t.emitstop(l + "range", range, "a number out of range: InputMismatchException");
+                        t.throwinstead(l + "range", range, "a number out of range: InputMismatchException");
                     }
                 }
                 return true;

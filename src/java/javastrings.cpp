@@ -728,9 +728,9 @@ void nullcheck(Translator& t, const JavaInstruction& ins, int slots, const std::
     t.emit("dup", "", slots ? "" : "is the string null?");
     t.emit("iconst_0");
     t.emit("if_icmpne", l + "notnull");
-    t.emitstop(l + "null",
-               {"java.lang.NullPointerException", javanullmessage(t, ins.pc, javaslots, "Cannot invoke \"String." + method + "\""), {}},
-               "NullPointerException");
+    t.throwinstead(l + "null",
+                   {"java.lang.NullPointerException", javanullmessage(t, ins.pc, javaslots, "Cannot invoke \"String." + method + "\""), {}},
+                   "NullPointerException", t.stackdepth(ins.pc, 0));
     t.placelabel(l + "notnull");
     if (slots) t.emit("swap");
 }
@@ -825,11 +825,11 @@ void lowerstringmethod(Translator& t, const JavaInstruction& ins, std::string_vi
         t.callroutine(latin1routine, "a string of units up to 255?");
         t.emit("iconst_0");
         t.emit("if_icmpeq", l + "wide");
-        t.emitstop(l + "latin1", {"java.lang.StringIndexOutOfBoundsException", std::string("String index out of range: %d"), {LOCALBASE + w + INDEX}},
-                   "StringIndexOutOfBoundsException");
-        t.emitstop(l + "wide",
-                   {"java.lang.StringIndexOutOfBoundsException", std::string("index %d, length %d"), {LOCALBASE + w + INDEX, LOCALBASE + w + LENGTH}},
-                   "StringIndexOutOfBoundsException");
+        t.throwinstead(l + "latin1", {"java.lang.StringIndexOutOfBoundsException", std::string("String index out of range: %d"), {LOCALBASE + w + INDEX}},
+                       "StringIndexOutOfBoundsException");
+        t.throwinstead(l + "wide",
+                       {"java.lang.StringIndexOutOfBoundsException", std::string("index %d, length %d"), {LOCALBASE + w + INDEX, LOCALBASE + w + LENGTH}},
+                       "StringIndexOutOfBoundsException");
         t.placelabel(l + "ok");
     } else if (name == "equals" && type == "(Ljava/lang/Object;)Z") {
         nullcheck(t, ins, 1, "equals(Object)", 1);

@@ -216,7 +216,6 @@ void Translator::plancalls() {
         // the calls of the program's own methods, and the static initializers a use runs
         for (int pc = 0; pc < int(code.size()); pc += length[size_t(pc)]) objectcallees(pc, callees.back());
     }
-    planexceptions(callees);
     const size_t n = plans.size();
     for (size_t i = 0; i < n; ++i) {
         std::vector<bool> seen(n, false);
@@ -230,6 +229,7 @@ void Translator::plancalls() {
         }
         plans[i].recursive = seen[i];
     }
+    planexceptions(callees);  // after the cycles: a recursive call may overflow the stack
     calls = n > 1 || plans[0].recursive;
     if (!calls) {
         localsend = 4 * plans[0].m->maxlocals + 4;  // the slots and the scratch word
@@ -606,7 +606,12 @@ void Translator::translatecalls() {
         if (plans[i].recursive) {
             Adding guard(*this, "the stack overflow stop");
             out.push_back(outputline(OutputLine::label, prefix + "overflow"));
-            emit("goto", prefix + "overflow", "the call chain is too deep: StackOverflowError");
+            std::string halt = prefix + "overflow";
+            if (exceptions && i < maythrow.size() && maythrow[i] && catchable("java/lang/StackOverflowError")) {
+                overflowthrow();
+                halt += "stop";
+            }
+            emit("goto", halt, "the call chain is too deep: StackOverflowError");
             out.back().overflows = true;
         }
     }
@@ -702,6 +707,7 @@ void Translator::placeroutines() {
                  " bytes; the locals area holds " + std::to_string(AREASIZE));
         Adding a(*this, r.name, DebugInfo::AddedKind::routine);
         placed.push_back({&r, locals, {}});
+        placing = &r;
         r.body(*this, locals);
     }
     if (std::find(routines.begin(), routines.end(), &heaproom()) != routines.end()) routinestack += ALLOCATIONSTACK;
