@@ -552,6 +552,12 @@ bool lowerthrowabletext(Translator&, std::string_view owner, std::string_view na
 // The class file of a library exception class of the translation's own, or false.
 bool javalibraryexception(const std::string& name, std::string& bytes);
 bool javalibraryexceptionname(std::string_view name);
+// The class file of a library class of the translation's own (javalibrary.cpp:
+// StringBuilder, ...), or false.
+bool javalibraryclass(std::string_view name, std::string& bytes);
+// A call of a native method of those classes, lowered as a routine; false for any other.
+bool lowerlibrarynative(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
+                        std::string_view type);
 // new Scanner(System.in) and the Scanner's methods (javascanner.cpp); false
 // when the instruction is not one of them.
 bool lowerscanner(Translator&, const JavaInstruction&);

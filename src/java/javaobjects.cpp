@@ -232,7 +232,8 @@ void Translator::loadclasses() {
             std::string name(c.classname(i));
             if (name.empty() || name[0] == '[' || classindex(name) >= 0) continue;
             std::string bytes;
-            if (!(options.findclass && options.findclass(name, bytes)) && !(pass == 1 && javalibraryexception(name, bytes)))
+            if (!(options.findclass && options.findclass(name, bytes)) && !(pass == 1 && javalibraryexception(name, bytes)) &&
+                !javalibraryclass(name, bytes))
                 continue;
             if (classes.size() >= MAXCLASSES)
                 fail("the program has more than " + std::to_string(MAXCLASSES) + " classes");
@@ -826,6 +827,7 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
         return true;
     }
     if (ins.op == JAVA_INVOKESTATIC && lowerthrowabletext(t, owner, name)) return true;
+    if (lowerlibrarynative(t, ins, owner, name, type)) return true;
     if (ins.op == JAVA_INVOKESTATIC && isvalueof(owner, name, type)) {
         if (javaplainarray(t, ins.pc, 0))
             t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),

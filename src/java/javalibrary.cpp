@@ -1,0 +1,176 @@
+// The library classes that the Java translation carries as class files of its
+// own (StringBuilder, ...): their Java source is src/java/library, compiled by
+// scripts/javalibrary.sh into javalibraryclasses.inc. A class the program
+// names is read and laid out as a class of the program (loadclasses), so its
+// objects have a class number and fields that the heap panel reads, and only
+// the methods the program calls are translated. What Java cannot say in those
+// classes is a routine here: their `native` methods.
+//
+// A routine follows docs/java-references.md: its arguments under the return
+// address, its result in their place, its variables in its own block.
+#include <array>
+
+#include "javalowering.h"
+#include "jvm.h"
+
+namespace javatranslation {
+
+namespace {
+
+struct LibraryClass {
+    const char* name;
+    std::string_view bytes;
+};
+
+const LibraryClass LIBRARY[] = {
+#include "javalibraryclasses.inc"
+};
+
+void asreference(Translator& t, const std::string& note = "") {
+    t.emit("i2c", "", note);
+    t.emit("iconst_0");
+    t.emit("i2b");
+}
+
+// StringBuilder.text(char[] units, int n): a String of the first n units,
+// made in the heap a unit at a time by the String-making routines.
+void textbody(Translator& t, int v) {
+    const std::string l = "Rbuildertext";
+    auto making = [&](char which) {
+        t.callroutine(stringmaking(which));
+        if (which != 'f') t.emit("goto", l + "full", "the heap is full");
+    };
+    keepreturnaddress(t, v);
+    t.emit("dup");
+    t.emit("iadd", "", "2n: the units' bytes");
+    t.emitlocal("istore", v + 4, "");
+    t.emit("iconst_4");
+    t.emit("iadd");
+    t.emit("dup");
+    t.emitlocal("istore", v + 8, "the first unit, after the array's length word");
+    t.emitlocal("iload", v + 4, "");
+    t.emit("iadd");
+    t.emitlocal("istore", v + 4, "the end: array + 4 + 2n");
+    making('b');
+    t.placelabel(l + "loop");
+    t.emitlocal("iload", v + 8, "");
+    t.emitlocal("iload", v + 4, "");
+    t.emit("if_icmpge", l + "done", "every unit copied");
+    t.emitlocal("iload", v + 8, "the unit");
+    asreference(t);
+    t.emit("caload");
+    t.emit("iconst_0", "", "and two zero bytes above it: an int");
+    t.emit("i2c");
+    making('c');
+    t.emit(v + 8 > 255 ? "wide iinc" : "iinc", std::to_string(v + 8) + " 2", "the next unit");
+    t.emit("goto", l + "loop");
+    t.placelabel(l + "done");
+    making('f');
+    t.emitlocal("aload", v + 2, "");
+    t.emit("ret");
+    Translator::Adding a(t, "the String's full heap", DebugInfo::AddedKind::check);
+    t.emitstop(l + "full", Stop{"java.lang.OutOfMemoryError", std::string("Java heap space"), {}},
+               "the heap is full: OutOfMemoryError");
+}
+
+// copy(from, i, to, j, n): n units of a char array or String (the same
+// layout: a length word, then the units) from index i into a char array from
+// index j, as System.arraycopy copies them: from the last unit back when the
+// two ranges overlap with the target after the source. The caller has
+// checked the ranges.
+void copybody(Translator& t, int v) {
+    const std::string l = "Rcharcopy";
+    auto load = [&](int k, const std::string& note = "") { t.emitlocal("iload", v + k, note); };
+    auto store = [&](int k, const std::string& note = "") { t.emitlocal("istore", v + k, note); };
+    // the place of unit k of the array a: a + 4 + 2k
+    auto place = [&](int array, int index, const std::string& note) {
+        load(index);
+        t.emit("dup");
+        t.emit("iadd");
+        load(array);
+        t.emit("iadd");
+        t.emit("iconst_4");
+        t.emit("iadd");
+        store(array, note);
+    };
+    keepreturnaddress(t, v);
+    store(4, "n");
+    store(8, "j");
+    store(12, "the target");
+    store(16, "i");
+    store(20, "the source");
+    place(20, 16, "the source's first unit");
+    place(12, 8, "the target's first unit");
+    t.emit("iconst_2");
+    store(16, "the step: on 2 bytes a unit");
+    load(12);
+    load(20);
+    t.emit("if_icmple", l + "loop", "the target before the source: first to last");
+    load(4, "else from the last unit back");
+    t.emit("iconst_1");
+    t.emit("isub");
+    t.emit("dup");
+    t.emit("iadd");
+    t.emit("dup");
+    load(20);
+    t.emit("iadd");
+    store(20);
+    load(12);
+    t.emit("iadd");
+    store(12);
+    t.emit("sipush", "-2");
+    store(16);
+    t.placelabel(l + "loop");
+    load(4);
+    t.emit("iconst_0");
+    t.emit("if_icmple", l + "done", "n units copied");
+    load(12, "a unit copied");
+    asreference(t);
+    load(20);
+    asreference(t);
+    t.emit("caload");
+    t.emit("castore");
+    for (int k : {20, 12}) {
+        load(k);
+        load(16);
+        t.emit("iadd");
+        store(k);
+    }
+    t.emit(v + 4 > 255 ? "wide iinc" : "iinc", std::to_string(v + 4) + " -1", "");
+    t.emit("goto", l + "loop");
+    t.placelabel(l + "done");
+    t.emitlocal("aload", v + 2, "");
+    t.emit("ret");
+}
+
+const Routine CHARCOPY{"the units copied", "Rcharcopy", 24, 12, copybody};
+
+const Routine BUILDERTEXT{"StringBuilder.toString: the String made", "Rbuildertext", 12, 48, textbody};
+
+}  // namespace
+
+bool javalibraryclass(std::string_view name, std::string& bytes) {
+    for (const LibraryClass& c : LIBRARY)
+        if (name == c.name) {
+            bytes.assign(c.bytes);
+            return true;
+        }
+    return false;
+}
+
+bool lowerlibrarynative(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
+                        std::string_view type) {
+    if (ins.op != JAVA_INVOKESTATIC) return false;
+    if (owner == "java/lang/StringBuilder" && name == "text" && type == "([CI)Ljava/lang/String;") {
+        t.callroutine(BUILDERTEXT, "a String of the builder's units");
+        return true;
+    }
+    if (owner == "java/lang/StringBuilder" && (name == "copy" || name == "move") &&
+        (type == "(Ljava/lang/String;I[CII)V" || type == "([CI[CII)V")) {
+        t.callroutine(CHARCOPY, "the units copied");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace javatranslation
