@@ -158,6 +158,12 @@ bool javalibraryclass(std::string_view name, std::string& bytes) {
     return false;
 }
 
+bool javalibraryclassname(std::string_view name) {
+    for (const LibraryClass& c : LIBRARY)
+        if (name == c.name) return true;
+    return false;
+}
+
 bool lowerlibrarynative(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                         std::string_view type) {
     if (ins.op != JAVA_INVOKESTATIC) return false;

@@ -555,6 +555,7 @@ bool javalibraryexceptionname(std::string_view name);
 // The class file of a library class of the translation's own (javalibrary.cpp:
 // StringBuilder, ...), or false.
 bool javalibraryclass(std::string_view name, std::string& bytes);
+bool javalibraryclassname(std::string_view name);
 // A call of a native method of those classes, lowered as a routine; false for any other.
 bool lowerlibrarynative(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                         std::string_view type);

@@ -861,6 +861,9 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     // a method of java's exception classes that the translation's own do not have
     if (c >= 0 && t.subclassof(c, t.classindex("java/lang/Throwable")) && !objectmethod(name, type))
         if (int w = -1; !t.resolve(c, name, type, w)) return false;
+    // a method of the translation's library classes that they do not have
+    if (c >= 0 && javalibraryclassname(owner) && !objectmethod(name, type))
+        if (int w = -1; !t.resolve(c, name, type, w)) return false;
     int only = -1;
     if (c >= 0)
         if (const Method* method = t.resolve(c, name, type, where); method && (method->access & ACC_PRIVATE))

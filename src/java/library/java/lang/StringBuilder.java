@@ -72,6 +72,9 @@ public final class StringBuilder {
 
     public StringBuilder append(Object o) { return append(String.valueOf(o)); }
 
+    // A String or another StringBuilder: its text.
+    public StringBuilder append(CharSequence s) { return append(String.valueOf((Object) s)); }
+
     public StringBuilder insert(int offset, String s) {
         int n = count;
         if (offset < 0 || offset > n) throw outside("offset ", offset, n);
@@ -93,6 +96,8 @@ public final class StringBuilder {
     public StringBuilder insert(int offset, boolean b) { return insert(offset, b ? "true" : "false"); }
 
     public StringBuilder insert(int offset, Object o) { return insert(offset, String.valueOf(o)); }
+
+    public StringBuilder insert(int offset, CharSequence s) { return insert(offset, String.valueOf((Object) s)); }
 
     // The units reversed, a surrogate pair kept in its order, as java keeps it.
     public StringBuilder reverse() {
