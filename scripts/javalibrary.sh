@@ -15,9 +15,9 @@ sources=$(cd src/java/library && find . -name '*.java' | sort)
 {
   echo "// Made by scripts/javalibrary.sh from src/java/library: do not edit."
   echo "// Each entry: the class's internal name and its class file."
-  for s in $sources; do
-    name=${s#./}
-    name=${name%.java}
+  for c in $(cd "$out" && find . -name '*.class' | sort); do
+    name=${c#./}
+    name=${name%.class}
     echo "{\"$name\", std::string_view(\"$(od -An -v -tx1 "$out/$name.class" | tr -d ' \n' | sed 's/\(..\)/\\x\1/g')\", $(stat -c %s "$out/$name.class"))},"
   done
 } > src/java/javalibraryclasses.inc

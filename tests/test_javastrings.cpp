@@ -92,7 +92,7 @@ TEST(JavaStrings, RefusalsNameWhatIsRefused) {
          "String methods other than"},
         {"int c = \"abc\".compareTo(\"abd\");", "java/lang/String.compareTo", "String methods other than"},
         {"int i = \"abc\".indexOf('b');", "java/lang/String.indexOf", "String methods other than"},
-        {"StringBuilder b = new StringBuilder();", "new java/lang/StringBuilder", "objects and references are"},
+        {"java.util.Random r = new java.util.Random();", "new java/util/Random", "objects and references are"},
         {"double d = 1.5; String s = \"x\" + d;", "invokedynamic makeConcatWithConstants(D)Ljava/lang/String;",
          "a double kept in a String (a concatenation not printed at once, piece 1) is not supported"},
         {"float f = 2; String s = \"a\" + f + 'b';", "invokedynamic makeConcatWithConstants(F)",

@@ -8,6 +8,7 @@
 //
 // A routine follows docs/java-references.md: its arguments under the return
 // address, its result in their place, its variables in its own block.
+#include <algorithm>
 #include <array>
 
 #include "javalowering.h"
@@ -162,6 +163,49 @@ bool javalibraryclassname(std::string_view name) {
     for (const LibraryClass& c : LIBRARY)
         if (name == c.name) return true;
     return false;
+}
+
+// How java words a cast that fails: where each class comes from.
+std::string castmessage(const std::string& from, bool fromlibrary, const std::string& to, bool tolibrary) {
+    const std::string app = " in unnamed module of loader 'app'", base = " in module java.base of loader 'bootstrap'";
+    std::string where = fromlibrary == tolibrary ? from + " and " + to + " are" + (tolibrary ? base : app)
+                                                 : from + " is" + (fromlibrary ? base : app) + "; " + to + " is" + (tolibrary ? base : app);
+    return "class " + from + " cannot be cast to class " + to + " (" + where + ")";
+}
+
+bool lowerstringcast(Translator& t, const JavaInstruction& ins) {
+    if (t.cf.classname(t.u2(ins.pc + 1)) != "java/lang/String") return false;
+    const std::string l = t.label(ins.pc);
+    Translator::Adding a(t, "checkcast String: a String's header is its length", DebugInfo::AddedKind::check);
+    t.emit("dup", "", "checkcast java.lang.String: null passes");
+    t.emit("iconst_0");
+    t.emit("if_icmpeq", l + "cast");
+    t.emit("dup");
+    asreference(t, "a String's first word is its length, below every class's number");
+    t.emit("iaload");
+    t.emit("dup");
+    t.emit("sipush", "16384");
+    t.emit("if_icmplt", l + "string");
+    std::vector<const Translator::ClassInfo*> objects;
+    for (const Translator::ClassInfo& k : t.classes)
+        if (k.instantiable) objects.push_back(&k);
+    for (size_t i = 0; i + 1 < objects.size(); ++i) {
+        t.emit("dup");
+        t.pushint(objects[i]->id, "");
+        t.emit("if_icmpeq", l + "bad" + std::to_string(i));
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::string from = objects[i]->name;
+        std::replace(from.begin(), from.end(), '/', '.');
+        t.emitstop(l + "bad" + std::to_string(i),
+                   Stop{"java.lang.ClassCastException", castmessage(from, javalibraryclassname(objects[i]->name) ||
+                        from.starts_with("java."), "java.lang.String", true), {}},
+                   "not a String: ClassCastException");
+    }
+    t.placelabel(l + "string");
+    t.emit("pop2", "", "the length word dropped");
+    t.placelabel(l + "cast");
+    return true;
 }
 
 bool lowerlibrarynative(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,

@@ -556,6 +556,9 @@ bool javalibraryexceptionname(std::string_view name);
 // StringBuilder, ...), or false.
 bool javalibraryclass(std::string_view name, std::string& bytes);
 bool javalibraryclassname(std::string_view name);
+// checkcast java/lang/String (javalibrary.cpp): null and Strings pass, an
+// object stops as java's ClassCastException; false for a cast to another class.
+bool lowerstringcast(Translator&, const JavaInstruction&);
 // A call of a native method of those classes, lowered as a routine; false for any other.
 bool lowerlibrarynative(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                         std::string_view type);

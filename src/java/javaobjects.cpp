@@ -112,6 +112,19 @@ void nullcheck(Translator& t, const JavaInstruction& ins, int depth, const std::
     t.placelabel(l + "object");
 }
 
+// Whether class c, a class above it or an interface of theirs declares the
+// method, with code or without.
+bool declares(const Translator& t, int c, std::string_view name, std::string_view type) {
+    if (c < 0) return false;
+    const Translator::ClassInfo& k = t.classes[size_t(c)];
+    for (const Method& method : k.cf->methods)
+        if (method.name == name && method.descriptor == type) return true;
+    if (declares(t, k.super, name, type)) return true;
+    for (int i : k.interfaces)
+        if (declares(t, i, name, type)) return true;
+    return false;
+}
+
 // A use of class c's static state or a new object of it: the class is
 // initialized first, unless the method using it belongs to c or below it.
 void initializeforuse(Translator& t, int c) {
@@ -862,8 +875,7 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     if (c >= 0 && t.subclassof(c, t.classindex("java/lang/Throwable")) && !objectmethod(name, type))
         if (int w = -1; !t.resolve(c, name, type, w)) return false;
     // a method of the translation's library classes that they do not have
-    if (c >= 0 && javalibraryclassname(owner) && !objectmethod(name, type))
-        if (int w = -1; !t.resolve(c, name, type, w)) return false;
+    if (c >= 0 && javalibraryclassname(owner) && !objectmethod(name, type) && !declares(t, c, name, type)) return false;
     int only = -1;
     if (c >= 0)
         if (const Method* method = t.resolve(c, name, type, where); method && (method->access & ACC_PRIVATE))
@@ -921,6 +933,7 @@ void lowerinstanceof(Translator& t, const JavaInstruction& ins) {
 }
 
 void lowercheckcast(Translator& t, const JavaInstruction& ins) {
+    if (lowerstringcast(t, ins)) return;
     std::string_view cls = t.cf.classname(t.u2(ins.pc + 1));
     const int c = t.classindex(cls);
     if (c < 0) return refusereference(t, ins);
