@@ -104,18 +104,18 @@ public class ArrayList<E> implements List<E> {
 
     public Iterator<E> iterator() { return new Itr<E>(this); }
 
+    // Made by concatenation rather than a StringBuilder, whose code a program
+    // that prints a list would otherwise carry too.
     public String toString() {
         Object[] d = elementData;
         int n = size;
-        StringBuilder s = new StringBuilder();
-        s.append('[');
+        String s = "[";
         for (int i = 0; i < n; i++) {
-            if (i > 0) s.append(", ");
             Object e = d[i];
-            s.append(e == this ? "(this Collection)" : String.valueOf(e));
+            String text = e == this ? "(this Collection)" : String.valueOf(e);
+            s = i == 0 ? s + text : s + ", " + text;
         }
-        s.append(']');
-        return s.toString();
+        return s + "]";
     }
 
     // The enhanced for's iterator: the index of the next element.
