@@ -28,4 +28,13 @@ const char javasupported[] =
     "- System.out.print and println of those values\n"
     "- Scanner on System.in: new Scanner(System.in), nextInt, nextLong,\n"
     "  nextDouble, next, nextLine, hasNext, hasNextInt, hasNextLine and close\n"
+    "- StringBuilder: new (empty, a capacity, a String), append and insert of a\n"
+    "  String, char, int, long, boolean, Object or CharSequence, reverse,\n"
+    "  toString, length, charAt, setCharAt, deleteCharAt, delete, indexOf and\n"
+    "  setLength (append of a float or double is refused)\n"
+    "- Integer: boxing and unboxing (valueOf with java's cache, intValue),\n"
+    "  equals, hashCode, toString, compareTo, compare, parseInt, min, max, sum\n"
+    "- ArrayList (and List): add (both forms), get, set, remove by index and by\n"
+    "  object, size, isEmpty, contains, indexOf, clear, the enhanced for and\n"
+    "  toString; casts of an element to String\n"
     "Anything else is refused with its Java line, and nothing is written.\n";
