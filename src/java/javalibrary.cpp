@@ -208,6 +208,26 @@ bool lowerstringcast(Translator& t, const JavaInstruction& ins) {
     return true;
 }
 
+bool javaconcatofobjects(const classfile::ClassFile& cf, int index) {
+    const classfile::Constant* k = cf.entry(index, classfile::InvokeDynamic);
+    const classfile::Constant* nt = k ? cf.entry(k->b, classfile::NameAndType) : nullptr;
+    if (!nt) return true;
+    std::string_view d = cf.utf8at(nt->b);
+    for (size_t i = 1; i < d.size() && d[i] != ')'; ++i) {
+        if (d[i] == '[') {
+            while (i < d.size() && d[i] == '[') ++i;
+            if (i < d.size() && d[i] == 'L') i = d.find(';', i);
+            if (i == std::string_view::npos) return true;
+        } else if (d[i] == 'L') {
+            size_t semi = d.find(';', i);
+            if (semi == std::string_view::npos) return true;
+            if (d.substr(i, semi + 1 - i) != "Ljava/lang/String;") return true;
+            i = semi;
+        }
+    }
+    return false;
+}
+
 bool lowerlibrarynative(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                         std::string_view type) {
     if (ins.op != JAVA_INVOKESTATIC) return false;

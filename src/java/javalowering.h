@@ -556,6 +556,9 @@ bool javalibraryexceptionname(std::string_view name);
 // StringBuilder, ...), or false.
 bool javalibraryclass(std::string_view name, std::string& bytes);
 bool javalibraryclassname(std::string_view name);
+// Whether the invokedynamic of the constant at `index` takes an object that
+// is neither a String nor an array (a piece whose text is its toString()).
+bool javaconcatofobjects(const classfile::ClassFile& cf, int index);
 // checkcast java/lang/String (javalibrary.cpp): null and Strings pass, an
 // object stops as java's ClassCastException; false for a cast to another class.
 bool lowerstringcast(Translator&, const JavaInstruction&);

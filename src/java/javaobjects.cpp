@@ -324,6 +324,8 @@ void Translator::objectcallees(int pc, std::vector<int>& callees) {
         for (size_t k = 0; k < classes.size(); ++k) {
             int w = -1;
             if (!classes[k].instantiable) continue;
+            // a library class's text is needed where an object may be a piece
+            if (op == J_INVOKEDYNAMIC && javalibraryclassname(classes[k].name) && !javaconcatofobjects(cf, u2(pc + 1))) continue;
             if (const Method* method = resolve(int(k), "toString", "()Ljava/lang/String;", w))
                 if (int p = planfor(w, method); p >= 0) callees.push_back(p);
         }
