@@ -146,6 +146,73 @@ void copybody(Translator& t, int v) {
 
 const Routine CHARCOPY{"the units copied", "Rcharcopy", 24, 12, copybody};
 
+// a.compareTo(b) of two Strings: the difference of the first units that
+// differ, else of the lengths, as String.compareTo gives it.
+void comparebody(Translator& t, int v) {
+    const std::string l = "Rstringcompare";
+    auto load = [&](int k, const std::string& note = "") { t.emitlocal("iload", v + k, note); };
+    auto store = [&](int k, const std::string& note = "") { t.emitlocal("istore", v + k, note); };
+    auto unit = [&](int k) {
+        load(k);
+        asreference(t);
+        t.emit("caload");
+        t.emit("iconst_0");
+        t.emit("i2c");
+    };
+    t.emitlocal("astore", v, "the return address");
+    store(8, "b");
+    store(4, "a");
+    load(4, "the lengths' difference, the result when one is the other's start");
+    asreference(t);
+    t.emit("iaload");
+    t.emit("dup");
+    store(12);
+    load(8);
+    asreference(t);
+    t.emit("iaload");
+    t.emit("dup");
+    store(16);
+    t.emit("isub");
+    store(20);
+    load(12);
+    load(16);
+    t.emit("if_icmple", l + "shorter");
+    load(16);
+    store(12, "the shorter length: the units compared");
+    t.placelabel(l + "shorter");
+    load(12);
+    t.emit("dup");
+    t.emit("iadd");
+    load(4);
+    t.emit("iadd");
+    t.emit("iconst_4");
+    t.emit("iadd");
+    store(12, "the end of a's units compared");
+    t.emit(v + 4 > 255 ? "wide iinc" : "iinc", std::to_string(v + 4) + " 4", "the first units");
+    t.emit(v + 8 > 255 ? "wide iinc" : "iinc", std::to_string(v + 8) + " 4", "");
+    t.placelabel(l + "loop");
+    load(4);
+    load(12);
+    t.emit("if_icmpge", l + "done", "the same units so far: the lengths decide");
+    unit(4);
+    unit(8);
+    t.emit("isub");
+    t.emit("dup");
+    t.emit("iconst_0");
+    t.emit("if_icmpne", l + "differ");
+    t.emit("pop2");
+    t.emit(v + 4 > 255 ? "wide iinc" : "iinc", std::to_string(v + 4) + " 2", "the next units");
+    t.emit(v + 8 > 255 ? "wide iinc" : "iinc", std::to_string(v + 8) + " 2", "");
+    t.emit("goto", l + "loop");
+    t.placelabel(l + "done");
+    load(20);
+    t.placelabel(l + "differ");
+    t.emitlocal("aload", v, "");
+    t.emit("ret");
+}
+
+const Routine STRINGCOMPARE{"String.compareTo", "Rstringcompare", 24, 16, comparebody};
+
 const Routine BUILDERTEXT{"StringBuilder.toString: the String made", "Rbuildertext", 12, 48, textbody};
 
 }  // namespace
@@ -207,6 +274,8 @@ bool lowerstringcast(Translator& t, const JavaInstruction& ins) {
     t.placelabel(l + "cast");
     return true;
 }
+
+const Routine* javastringcompare() { return &STRINGCOMPARE; }
 
 bool javaconcatofobjects(const classfile::ClassFile& cf, int index) {
     const classfile::Constant* k = cf.entry(index, classfile::InvokeDynamic);

@@ -556,6 +556,8 @@ bool javalibraryexceptionname(std::string_view name);
 // StringBuilder, ...), or false.
 bool javalibraryclass(std::string_view name, std::string& bytes);
 bool javalibraryclassname(std::string_view name);
+// The routine of String.compareTo, where Comparable.compareTo finds a String.
+const Routine* javastringcompare();
 // Whether the invokedynamic of the constant at `index` takes an object that
 // is neither a String nor an array (a piece whose text is its toString()).
 bool javaconcatofobjects(const classfile::ClassFile& cf, int index);

@@ -859,6 +859,8 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     } else if (c < 0) {
         return false;
     }
+    if (c >= 0 && owner == "java/lang/Comparable" && name == "compareTo" && type == "(Ljava/lang/Object;)I")
+        forstring = javastringcompare();  // a String compared by a sort of the library's
     int where = -1;
     if (ins.op == JAVA_INVOKESTATIC) {
         const Method* method = t.resolve(c, name, type, where);

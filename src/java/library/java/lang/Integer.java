@@ -5,7 +5,7 @@
 // program that boxes a few small values pays for a few blocks only.
 package java.lang;
 
-public final class Integer {
+public final class Integer implements Comparable<Integer> {
     private final int value;
 
     private static Integer[][] cache;

@@ -3,7 +3,7 @@
 // which ArrayList implements.
 package java.util;
 
-public interface List<E> {
+public interface List<E> extends Collection<E> {
     boolean add(E e);
 
     void add(int index, E e);
