@@ -84,9 +84,6 @@ public class ArrayList<E> implements List<E> {
 
     public int size() { return size; }
 
-    // For Collections: the array itself, its first size() elements in use.
-    Object[] elements() { return elementData; }
-
     public boolean isEmpty() { return size == 0; }
 
     public boolean contains(Object o) { return indexOf(o) >= 0; }

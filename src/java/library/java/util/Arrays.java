@@ -86,16 +86,19 @@ public final class Arrays {
     public static <T> void sort(T[] a, Comparator<? super T> c) { order(a, a.length, c); }
 
     // The first n elements by insertion: each moves down past the greater
-    // ones before it, never past an equal one.
+    // ones before it, never past an equal one. One compare for both orders
+    // (each cast of an Object is a check of every class it may be).
     @SuppressWarnings("unchecked")
     static void order(Object[] a, int n, Comparator c) {
         for (int i = 1; i < n; i++) {
             Object v = a[i];
             int j = i;
-            if (c == null)
-                for (; j > 0 && ((Comparable) a[j - 1]).compareTo(v) > 0; j--) a[j] = a[j - 1];
-            else
-                for (; j > 0 && c.compare(a[j - 1], v) > 0; j--) a[j] = a[j - 1];
+            while (j > 0) {
+                Object u = a[j - 1];
+                if ((c == null ? ((Comparable) u).compareTo(v) : c.compare(u, v)) <= 0) break;
+                a[j] = u;
+                j--;
+            }
             a[j] = v;
         }
     }

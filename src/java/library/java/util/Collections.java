@@ -1,30 +1,28 @@
 // java.util.Collections as the Java translation runs it (see
-// java/lang/StringBuilder.java): sort, max, min and reverse of the
-// translation's own lists (ArrayList, the one List it has), sorted in place
-// by Arrays' stable sort of objects.
+// java/lang/StringBuilder.java): sort, max, min and reverse of a List,
+// through its get and set (a cast to ArrayList would check every class an
+// object may be), sorted by Arrays' stable sort of objects, as java copies a
+// list to an array, sorts it and sets it back.
 package java.util;
 
 public final class Collections {
     private Collections() {}
 
-    public static <T extends Comparable<? super T>> void sort(List<T> list) {
-        ArrayList<T> a = (ArrayList<T>) list;
-        Arrays.order(a.elements(), a.size(), null);
-    }
+    public static <T extends Comparable<? super T>> void sort(List<T> list) { sort(list, null); }
 
+    @SuppressWarnings("unchecked")
     public static <T> void sort(List<T> list, Comparator<? super T> c) {
-        ArrayList<T> a = (ArrayList<T>) list;
-        Arrays.order(a.elements(), a.size(), c);
+        int n = list.size();
+        Object[] a = new Object[n];
+        for (int i = 0; i < n; i++) a[i] = list.get(i);
+        Arrays.order(a, n, c);
+        for (int i = 0; i < n; i++) list.set(i, (T) a[i]);
     }
 
+    @SuppressWarnings("unchecked")
     public static void reverse(List<?> list) {
-        ArrayList<?> a = (ArrayList<?>) list;
-        Object[] d = a.elements();
-        for (int i = 0, j = a.size() - 1; i < j; i++, j--) {
-            Object x = d[i];
-            d[i] = d[j];
-            d[j] = x;
-        }
+        List<Object> l = (List<Object>) list;
+        for (int i = 0, j = l.size() - 1; i < j; i++, j--) l.set(j, l.set(i, l.get(j)));
     }
 
     // The greatest (or least, for `sign` -1) element by compareTo; java's
