@@ -297,6 +297,67 @@ bool javaconcatofobjects(const classfile::ClassFile& cf, int index) {
     return false;
 }
 
+namespace {
+bool javabase(const std::string& name) { return javalibraryclassname(name) || javalibraryexceptionname(name); }
+std::string dottedname(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '.');
+    return name;
+}
+}  // namespace
+
+bool javasharedcast(Translator& t, const JavaInstruction& ins, int c, const std::vector<int>& ok, int word) {
+    bool library = false;
+    for (const Translator::ClassInfo& k : t.classes) library |= javalibraryclassname(k.name);
+    if (!library) return false;
+    const std::string l = t.label(ins.pc);
+    const std::string to = dottedname(t.classes[size_t(c)].name);
+    Translator::Adding a(t, "checkcast as a compare of the class's number", DebugInfo::AddedKind::check);
+    t.emit("dup", "", "checkcast " + to + ": null passes");
+    t.emit("iconst_0");
+    t.emit("if_icmpeq", l + "cast");
+    t.emit("dup");
+    asreference(t, "the class's number, in the header word");
+    t.emit("iaload");
+    t.emitlocal("istore", word, "");
+    for (int id : ok) {
+        t.emitlocal("iload", word, "");
+        t.pushint(id, dottedname(t.classes[size_t(id - 0x4000 - 1)].name));
+        t.emit("if_icmpeq", l + "cast");
+    }
+    t.emitlocal("iload", word, "");
+    t.emit("sipush", "16384");
+    t.emit("if_icmplt", l + "cast", "a String or an array: no class's number to compare");
+    t.emit("goto", "CC" + std::to_string(c), "not a " + to + ": the ClassCastException of its class");
+    if (std::find(t.castfailures.begin(), t.castfailures.end(), c) == t.castfailures.end()) t.castfailures.push_back(c);
+    t.placelabel(l + "cast");
+    return true;
+}
+
+void javaplacecastfailures(Translator& t, int word) {
+    for (int c : t.castfailures) {
+        const std::string to = dottedname(t.classes[size_t(c)].name), l = "CC" + std::to_string(c);
+        t.addednames.push_back("a failed cast to " + to);
+        Translator::Adding a(t, t.addednames.back().c_str(), DebugInfo::AddedKind::routine);
+        t.comment("casts to " + to + " that fail: the object's class chooses the message");
+        t.placelabel(l);
+        std::vector<int> bad;
+        for (size_t k = 0; k < t.classes.size(); ++k)
+            if (t.classes[k].instantiable && !t.subclassof(int(k), c)) bad.push_back(int(k));
+        for (size_t i = 0; i + 1 < bad.size(); ++i) {
+            t.emitlocal("iload", word, "");
+            t.pushint(t.classes[size_t(bad[i])].id, dottedname(t.classes[size_t(bad[i])].name));
+            t.emit("if_icmpeq", l + "c" + std::to_string(i));
+        }
+        for (size_t i = bad.size(); i-- > 0;) {
+            const Translator::ClassInfo& k = t.classes[size_t(bad[i])];
+            t.emitstop(l + "c" + std::to_string(i),
+                       Stop{"java.lang.ClassCastException",
+                            castmessage(dottedname(k.name), javabase(k.name), to, javabase(t.classes[size_t(c)].name)), {}},
+                       "not a " + to + ": ClassCastException");
+        }
+    }
+}
+
 bool lowerlibrarynative(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                         std::string_view type) {
     if (ins.op != JAVA_INVOKESTATIC) return false;

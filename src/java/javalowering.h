@@ -385,6 +385,8 @@ public:
     // method, which no class overrides.
     Dispatch* dispatchfor(std::string_view name, std::string_view type, bool evenempty = false, int only = -1);
     std::vector<const Routine*> defaults;  // Object's methods that some class does not override
+    // The classes whose failed casts share one block of stops (javalibrary.cpp), placed after the dispatches.
+    std::vector<int> castfailures;
     std::deque<std::string> addednames;  // the names of the stubs' code, for the map
     int objectwords = -1;  // the objects' own words: a value set aside (8 bytes), a class number
     int objectword();
@@ -564,6 +566,13 @@ bool javaconcatofobjects(const classfile::ClassFile& cf, int index);
 // checkcast java/lang/String (javalibrary.cpp): null and Strings pass, an
 // object stops as java's ClassCastException; false for a cast to another class.
 bool lowerstringcast(Translator&, const JavaInstruction&);
+// checkcast to class c in a program that uses the library classes: the
+// classes that pass compared at the cast, the others sent to one block of
+// stops for c, shared by every cast to c; false (the cast made as before)
+// in a program without them. The class's number is in the word `word`.
+bool javasharedcast(Translator&, const JavaInstruction&, int c, const std::vector<int>& ok, int word);
+// The blocks of stops of those casts.
+void javaplacecastfailures(Translator&, int word);
 // A call of a native method of those classes, lowered as a routine; false for any other.
 bool lowerlibrarynative(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                         std::string_view type);

@@ -21,6 +21,7 @@
 // itself is entered exactly as by a jsr, and its entry and return are those
 // of docs/java-calls.md.
 #include <algorithm>
+#include <map>
 #include <cstring>
 
 #include "javalowering.h"
@@ -424,6 +425,8 @@ void Translator::placedispatchers() {
         emitlocal("aload", c.initflag + 4, "");
         emit("ret");
     }
+    bool library = false;
+    for (const ClassInfo& c : classes) library |= javalibraryclassname(c.name);
     for (const Dispatch& d : dispatches) {
         addednames.push_back("the call of " + quotable(d.name) + quotable(d.type) + " on the object's class");
         Adding a(*this, addednames.back().c_str(), DebugInfo::AddedKind::routine);
@@ -446,19 +449,41 @@ void Translator::placedispatchers() {
             emit("sipush", std::to_string(OBJECTMARK));
             emit("if_icmplt", d.label + "other", "a String: its length word is below every class's number");
         }
-        for (size_t k = 0; k + 1 < d.targets.size(); ++k) {
-            emitlocal("iload", d.block + 4, "");
-            pushint(d.targets[k].id, "class " + dotted(classes[size_t(d.targets[k].id - OBJECTMARK - 1)].name));
-            emit("if_icmpeq", d.label + "c" + std::to_string(k));
+        // With the library's classes, many classes share a method (Object's
+        // equals): the method most of them run is where the compares end,
+        // and each other method has one landing for all its classes.
+        std::vector<Dispatch::Target> targets = d.targets;
+        std::vector<size_t> landing(targets.size());
+        for (size_t k = 0; k < targets.size(); ++k) landing[k] = k;
+        if (library) {
+            std::map<std::string, int> count;
+            for (const Dispatch::Target& x : targets) ++count[x.label];
+            std::string most;
+            for (const auto& [label, n] : count)
+                if (most.empty() || n > count[most]) most = label;
+            std::stable_partition(targets.begin(), targets.end(), [&](const Dispatch::Target& x) { return x.label != most; });
+            for (size_t k = 0; k < targets.size(); ++k)
+                for (size_t j = 0; j < k; ++j)
+                    if (targets[j].label == targets[k].label) {
+                        landing[k] = landing[j];
+                        break;
+                    }
         }
-        for (size_t k = d.targets.size(); k-- > 0;) {
+        for (size_t k = 0; k + 1 < targets.size(); ++k) {
+            if (library && targets[k].label == targets.back().label) break;
+            emitlocal("iload", d.block + 4, "");
+            pushint(targets[k].id, "class " + dotted(classes[size_t(targets[k].id - OBJECTMARK - 1)].name));
+            emit("if_icmpeq", d.label + "c" + std::to_string(landing[k]));
+        }
+        for (size_t k = targets.size(); k-- > 0;) {
+            if (landing[k] != k) continue;
             placelabel(d.label + "c" + std::to_string(k));
             for (const Param& p : d.params) emitlocal(loadof(p.type), d.block + 8 + 4 * (p.slot - 1), "");
             emitlocal("iload", d.block, "the return address, past the caller's stop");
             emit("iconst_3");
             emit("iadd");
             emit("i2c", "", "(2 bytes)");
-            emit("goto", d.targets[k].label, d.targets[k].note + ": entered as by a jsr");
+            emit("goto", targets[k].label, targets[k].note + ": entered as by a jsr");
         }
         if (d.other) {
             placelabel(d.label + "other");
@@ -473,6 +498,7 @@ void Translator::placedispatchers() {
         emitlocal("aload", d.block + 2, "back to the NullPointerException stop");
         emit("ret");
     }
+    if (!castfailures.empty()) javaplacecastfailures(*this, objectword() + CLASSWORD);
     placingroutines = false;
 }
 
@@ -950,6 +976,7 @@ void lowercheckcast(Translator& t, const JavaInstruction& ins) {
         t.comment("checkcast " + dotted(cls) + ": every object of the program is one");
         return;
     }
+    if (javasharedcast(t, ins, c, ok, word)) return;
     Translator::Adding a(t, "checkcast as a compare of the class's number", DebugInfo::AddedKind::check);
     t.emit("dup", "", "checkcast " + dotted(cls) + ": null passes");
     t.emit("iconst_0");
