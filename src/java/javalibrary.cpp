@@ -365,6 +365,10 @@ bool lowerlibrarynative(Translator& t, const JavaInstruction& ins, std::string_v
         t.callroutine(BUILDERTEXT, "a String of the builder's units");
         return true;
     }
+    if (owner == "java/lang/Double" && name == "bits" && type == "(D)J") {
+        t.comment("Double.bits: a double's 8 bytes read as a long, which they are here");
+        return true;
+    }
     if (owner == "java/lang/StringBuilder" && (name == "copy" || name == "move") &&
         (type == "(Ljava/lang/String;I[CII)V" || type == "([CI[CII)V")) {
         t.callroutine(CHARCOPY, "the units copied");
