@@ -304,6 +304,10 @@ void Translator::loadclasses() {
 // The plans an instruction may call: the method a static or special call
 // names, every method the classes below a virtual call's class run for it,
 // and the static initializers that a use of a class runs.
+namespace {
+const Routine* objectmethod(std::string_view name, std::string_view type);
+}
+
 void Translator::objectcallees(int pc, std::vector<int>& callees) {
     auto init = [&](int c) {
         for (int k = c; k >= 0; k = classes[size_t(k)].super)
@@ -335,6 +339,17 @@ void Translator::objectcallees(int pc, std::vector<int>& callees) {
         return;
     if (op == J_NEW) owner = cf.classname(u2(pc + 1));
     else if (!cf.member(u2(pc + 1), owner, name, type)) return;
+    // Object's equals, hashCode or toString on a reference typed Object (a
+    // HashMap's key, a list's element): the override of every class
+    if ((op == J_INVOKEVIRTUAL || op == J_INVOKEINTERFACE) && owner == "java/lang/Object" && objectmethod(name, type)) {
+        for (size_t k = 0; k < classes.size(); ++k) {
+            int w = -1;
+            if (!classes[k].instantiable) continue;
+            if (const Method* method = resolve(int(k), name, type, w))
+                if (int p = planfor(w, method); p >= 0) callees.push_back(p);
+        }
+        return;
+    }
     const int c = classindex(owner);
     if (c < 0) return;
     int where = -1;
@@ -695,6 +710,10 @@ Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string
         int where = -1;
         const Method* method = resolve(int(k), name, type, where);
         const int p = method ? planindex(where, method) : -1;
+        // a method of the library's classes that the translation does not make (Double's text)
+        if (method && !method->hascode && javalibraryclassname(classes[size_t(where)].name))
+            refuse(emittingpc, dotted(classes[size_t(where)].name) + "." + std::string(name),
+                   "calling it (on an object that may be a " + dotted(classes[size_t(where)].name) + ") is");
         if (p >= 0) {
             made.targets.push_back({classes[k].id, plans[size_t(p)].prefix + "entry",
                                     dotted(classes[size_t(where)].name) + "." + quotable(name)});

@@ -1,23 +1,16 @@
 // java.lang.Boolean as the Java translation runs it (see
-// StringBuilder.java): boxing gives one of two objects, as java's TRUE and
-// FALSE (made at the first boxing).
+// StringBuilder.java): boxing gives one of two objects, java's TRUE and
+// FALSE, made when the class is first used.
 package java.lang;
 
 public final class Boolean implements Comparable<Boolean> {
     private final boolean value;
 
-    private static Boolean yes, no;
+    public static final Boolean TRUE = new Boolean(true), FALSE = new Boolean(false);
 
     public Boolean(boolean value) { this.value = value; }
 
-    public static Boolean valueOf(boolean b) {
-        if (b) {
-            if (yes == null) yes = new Boolean(true);
-            return yes;
-        }
-        if (no == null) no = new Boolean(false);
-        return no;
-    }
+    public static Boolean valueOf(boolean b) { return b ? TRUE : FALSE; }
 
     public boolean booleanValue() { return value; }
 

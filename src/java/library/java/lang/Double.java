@@ -1,8 +1,10 @@
 // java.lang.Double as the Java translation runs it (see StringBuilder.java):
 // boxing (no cache, as java's), compare and equals by java's rule (NaN equal
 // to itself and above every other value, -0.0 below 0.0), isNaN and
-// isInfinite. Its text is not here: a boxed double printed is refused.
-// `bits` is the translation's own: a double's bits are the long it is.
+// isInfinite. Its text is not made here: `toString` is native so that the
+// translation refuses a boxed double printed or concatenated (Double.toString
+// is java's shortest digits). `bits` is the translation's own: a double's
+// bits are the long it is.
 package java.lang;
 
 public final class Double implements Comparable<Double> {
@@ -16,6 +18,8 @@ public final class Double implements Comparable<Double> {
     private static long canonical(double d) { return d != d ? 0x7ff8000000000000L : bits(d); }
 
     public static Double valueOf(double d) { return new Double(d); }
+
+    public native String toString();
 
     public double doubleValue() { return value; }
 

@@ -48,7 +48,7 @@ public final class Integer implements Comparable<Integer> {
     // Decimal digits with an optional sign, as java reads them; anything
     // else, and a value outside the int range, is java's NumberFormatException.
     public static int parseInt(String s) {
-        if (s == null) throw new NumberFormatException("Cannot parse null string: null");
+        if (s == null) throw new NumberFormatException("Cannot parse null string");
         int n = s.length(), i = 0;
         boolean negative = false;
         if (n > 0 && (s.charAt(0) == '-' || s.charAt(0) == '+')) {

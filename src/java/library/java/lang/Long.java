@@ -46,7 +46,7 @@ public final class Long implements Comparable<Long> {
     // Decimal digits with an optional sign; anything else, and a value
     // outside the long range, is java's NumberFormatException.
     public static long parseLong(String s) {
-        if (s == null) throw new NumberFormatException("Cannot parse null string: null");
+        if (s == null) throw new NumberFormatException("Cannot parse null string");
         int n = s.length(), i = 0;
         boolean negative = false;
         if (n > 0 && (s.charAt(0) == '-' || s.charAt(0) == '+')) {

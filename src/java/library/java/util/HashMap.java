@@ -83,24 +83,25 @@ public class HashMap<K, V> implements Map<K, V> {
         table = t;
     }
 
+    // A new key goes at the end of its bucket (found by find() first: the
+    // hash is taken twice, the code that compares keys is written once).
     public V put(K key, V value) {
+        Node<K, V> e = find(key);
+        if (e != null) {
+            V old = e.value;
+            e.value = value;
+            return old;
+        }
         if (table == null) resize();
         Node<K, V>[] t = table;
         int h = hash(key), i = (t.length - 1) & h;
-        Node<K, V> e = t[i];
-        if (e == null) {
-            t[i] = new Node<K, V>(h, key, value);
+        Node<K, V> x = new Node<K, V>(h, key, value), last = t[i];
+        if (last == null) {
+            t[i] = x;
         } else {
             int count = 1;
-            for (;; e = e.next, count++) {
-                if (e.hash == h && (e.key == key || (key != null && key.equals(e.key)))) {
-                    V old = e.value;
-                    e.value = value;
-                    return old;
-                }
-                if (e.next == null) break;
-            }
-            e.next = new Node<K, V>(h, key, value);
+            for (; last.next != null; last = last.next) count++;
+            last.next = x;
             if (count >= 8 && t.length < 64) resize();
         }
         if (++size > table.length / 4 * 3) resize();
@@ -154,19 +155,25 @@ public class HashMap<K, V> implements Map<K, V> {
     @SuppressWarnings({"unchecked", "rawtypes"})
     public Set<Map.Entry<K, V>> entrySet() { return (Set<Map.Entry<K, V>>) (Set) new View(this, 2); }
 
-    public String toString() {
-        String s = "{";
-        Node<K, V>[] t = table;
-        boolean first = true;
-        if (t != null)
-            for (int i = 0; i < t.length; i++)
-                for (Node<K, V> e = t[i]; e != null; e = e.next) {
-                    String k = e.key == this ? "(this Map)" : String.valueOf(e.key);
-                    String v = e.value == this ? "(this Map)" : String.valueOf(e.value);
-                    s = first ? s + k + "=" + v : s + ", " + k + "=" + v;
-                    first = false;
-                }
-        return s + "}";
+    public String toString() { return text(this, 3); }
+
+    // The text of the keys (kind 0), the values (1), the entries (2) in
+    // brackets, or of the map (3) in braces, in the table's order: one
+    // method for all four, since a program that prints one object may print
+    // any (each class's toString is translated where an object is printed).
+    static String text(HashMap<?, ?> map, int kind) {
+        String s = kind == 3 ? "{" : "[", between = "";
+        Node<?, ?>[] t = map.table;
+        for (int i = 0; t != null && i < t.length; i++)
+            for (Node<?, ?> e = t[i]; e != null; e = e.next) {
+                Object k = e.key, v = e.value;
+                // only the map's own text names the map in it so
+                String x = kind == 1 ? String.valueOf(v) : kind == 3 && k == map ? "(this Map)" : String.valueOf(k);
+                if (kind >= 2) x = x + "=" + (kind == 3 && v == map ? "(this Map)" : String.valueOf(v));
+                s = s + between + x;
+                between = ", ";
+            }
+        return s + (kind == 3 ? "}" : "]");
     }
 
     // keySet (kind 0), values (1) and entrySet (2): the map seen through its nodes.
@@ -193,21 +200,7 @@ public class HashMap<K, V> implements Map<K, V> {
 
         public Iterator<Object> iterator() { return new Walk(map, kind); }
 
-        // Over the table itself: a toString that may throw (as next() may)
-        // could not be printed.
-        public String toString() {
-            String s = "[";
-            boolean first = true;
-            Node<?, ?>[] t = map.table;
-            if (t != null)
-                for (int i = 0; i < t.length; i++)
-                    for (Node<?, ?> e = t[i]; e != null; e = e.next) {
-                        String x = String.valueOf(kind == 0 ? e.key : kind == 1 ? e.value : e);
-                        s = first ? s + x : s + ", " + x;
-                        first = false;
-                    }
-            return s + "]";
-        }
+        public String toString() { return text(map, kind); }
     }
 
     // A walk over the table's buckets in order, and each bucket's nodes.
