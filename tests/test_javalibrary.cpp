@@ -212,3 +212,26 @@ TEST(JavaLibraryObjects, TheMapDescribesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+Bytes translated(const std::string& body) {
+    TempDir dir;
+    JavaOptions options;
+    options.classname = "L.class";
+    JavaTranslation t = translatejava(readbytes(compile(dir, body, "", true)), options);
+    EXPECT_TRUE(t.ok()) << t.error;
+    return Bytes(t.image.begin(), t.image.end());
+}
+
+}  // namespace
+
+// A program that names a library class only for a constant javac writes in
+// place (Long.MIN_VALUE), or only implements Comparable, loads none of the
+// library's classes: it translates as the same program without the name.
+TEST(JavaLibraryObjects, ANameAloneLoadsNothing) {
+    NEED_JDK();
+    EXPECT_EQ(translated("long x = Long.MIN_VALUE; double d = Double.MAX_VALUE; System.out.println(x); System.out.println(d);"),
+              translated("long x = -9223372036854775807L - 1; double d = 1.7976931348623157E308; System.out.println(x); "
+                         "System.out.println(d);"));
+}

@@ -275,6 +275,19 @@ bool lowerstringcast(Translator& t, const JavaInstruction& ins) {
     return true;
 }
 
+bool javalibraryused(const classfile::ClassFile& c, unsigned index) {
+    for (const classfile::Constant& k : c.pool)
+        if ((k.tag == classfile::Methodref || k.tag == classfile::InterfaceMethodref || k.tag == classfile::Fieldref) && k.a == index)
+            return true;
+    // the library's own classes above a library class (Set's Collection)
+    if (!javalibraryclassname(c.thisclass)) return false;
+    const std::string_view name = c.classname(index);
+    if (name == c.superclass) return true;
+    for (std::string_view i : c.interfaces)
+        if (name == i) return true;
+    return false;
+}
+
 const Routine* javastringcompare() { return &STRINGCOMPARE; }
 
 bool javaconcatofobjects(const classfile::ClassFile& cf, int index) {

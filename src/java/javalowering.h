@@ -558,6 +558,12 @@ bool javalibraryexceptionname(std::string_view name);
 // StringBuilder, ...), or false.
 bool javalibraryclass(std::string_view name, std::string& bytes);
 bool javalibraryclassname(std::string_view name);
+// Whether the class constant `index` of c names a class whose method or
+// field c uses (a constant such as Long.MIN_VALUE, which javac writes in
+// place, names its class too, and a class that only implements Comparable
+// needs none of the library): a library class is loaded only then, so that a
+// program that uses none translates as it did without them.
+bool javalibraryused(const classfile::ClassFile& c, unsigned index);
 // The routine of String.compareTo, where Comparable.compareTo finds a String.
 const Routine* javastringcompare();
 // Whether the invokedynamic of the constant at `index` takes an object that

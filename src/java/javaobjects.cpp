@@ -247,7 +247,7 @@ void Translator::loadclasses() {
             if (name.empty() || name[0] == '[' || classindex(name) >= 0) continue;
             std::string bytes;
             if (!(options.findclass && options.findclass(name, bytes)) && !(pass == 1 && javalibraryexception(name, bytes)) &&
-                !javalibraryclass(name, bytes))
+                !(javalibraryused(c, i) && javalibraryclass(name, bytes)))
                 continue;
             if (classes.size() >= MAXCLASSES)
                 fail("the program has more than " + std::to_string(MAXCLASSES) + " classes");
