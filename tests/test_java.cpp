@@ -444,7 +444,7 @@ TEST(Java, EveryRefusalNamesTheLineAndTheInstruction) {
         {"string concatenation of an array", "System.out.println(\"n=\" + args);", "invokestatic java/lang/String.valueOf", "the text of an array"},
         {"call", "x = Integer.bitCount(x);", "invokestatic java/lang/Integer.bitCount(I)I", "calls to other classes' methods"},
         {"object", "Object o = new Object();", "new", "objects"},
-        {"an object of a library class", "StringBuilder b = new StringBuilder();", "new java/lang/StringBuilder", "objects"},
+        {"an object of a library class", "java.util.Random r = new java.util.Random();", "new java/util/Random", "objects"},
         {"a library class's static field read", "Object o = java.util.Locale.US;", "getstatic java/util/Locale.US", "fields"},
         {"a library exception's method other than getMessage and toString",
          "try { x = 10 / x; } catch (ArithmeticException e) { e.printStackTrace(); }",

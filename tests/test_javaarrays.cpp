@@ -93,7 +93,7 @@ TEST(JavaArrays, WhatIsRefusedNamesTheLineAndTheInstruction) {
         const char* reason;
     } cases[] = {
         {"objects", "Object[] a = new Object[x];", "anewarray java/lang/Object", "arrays of objects other than Strings and arrays"},
-        {"a class", "Integer[] a = new Integer[x];", "anewarray java/lang/Integer", "arrays of objects other than Strings and arrays"},
+        {"a class", "java.util.Random[] a = new java.util.Random[x];", "anewarray java/util/Random", "arrays of objects other than Strings and arrays"},
         {"rows of objects", "Object[][] a = new Object[x][];", "anewarray [Ljava/lang/Object;", "arrays of objects"},
         {"objects in two dimensions", "Object[][] a = new Object[x][x];", "multianewarray [[Ljava/lang/Object; 2", "arrays of objects"},
         {"three dimensions at once", "int[][][] a = new int[x][x][x];", "multianewarray [[[I 3", "arrays of more than two dimensions"},

@@ -94,7 +94,7 @@ TEST(JavaStrings, RefusalsNameWhatIsRefused) {
          "String methods other than"},
         {"int c = \"abc\".codePointAt(0);", "java/lang/String.codePointAt", "String methods other than"},
         {"String s = \"abc\".concat(\"d\");", "java/lang/String.concat", "String methods other than"},
-        {"StringBuilder b = new StringBuilder();", "new java/lang/StringBuilder", "objects and references are"},
+        {"java.util.Random r = new java.util.Random();", "new java/util/Random", "objects and references are"},
         {"String s = String.format(\"%d\", 1.5);", "invokestatic java/lang/String.format",
          "\"%d\" of a double is not supported"},
         {"String s = String.format(\"%d %d\", 1);", "invokestatic java/lang/String.format",

@@ -597,7 +597,8 @@ void lowernewarray(Translator& t, const JavaInstruction& ins) {
 void loweranewarray(Translator& t, const JavaInstruction& ins) {
     std::string_view type = t.cf.classname(t.u2(ins.pc + 1));
     if (type.empty()) t.malformed(ins.pc, "anewarray of something that is no class");
-    if (!arrayable(type) && !ofprogramclass(t, type))
+    // the library classes of the translation's own keep Objects (an ArrayList's elements)
+    if (!arrayable(type) && !ofprogramclass(t, type) && !(type == "java/lang/Object" && javalibraryclassname(t.cf.thisclass)))
         t.refuse(ins.pc, "anewarray " + quotable(type), "arrays of objects other than Strings and arrays are");
     allocate(t, ins, NEWARRAY, -4, "anewarray " + quotable(type) + " (a reference is 4 bytes here)");
 }
@@ -608,7 +609,8 @@ void lowermultianewarray(Translator& t, const JavaInstruction& ins) {
     if (type.empty() || dims < 1 || type.find_first_not_of('[') < size_t(dims))
         t.malformed(ins.pc, "multianewarray of a type without its dimensions");
     const std::string shown = "multianewarray " + quotable(type) + " " + std::to_string(dims);
-    if (!arrayable(type) && !ofprogramclass(t, type)) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
+    // the library classes of the translation's own keep Objects (an ArrayList's elements)
+    if (!arrayable(type) && !ofprogramclass(t, type) && !(type == "java/lang/Object" && javalibraryclassname(t.cf.thisclass))) t.refuse(ins.pc, shown, "arrays of objects other than Strings and arrays are");
     if (dims > 2) t.refuse(ins.pc, shown, "arrays of more than two dimensions made at once are");
     if (dims == 1) {
         allocate(t, ins, NEWARRAY, -4, shown);

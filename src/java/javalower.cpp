@@ -505,6 +505,11 @@ void lowerinvokestatic(Translator& t, const JavaInstruction& ins) {
     std::string_view owner, name, type;
     if (!t.cf.member(t.u2(ins.pc + 1), owner, name, type)) t.malformed(ins.pc, "invokestatic of something that is no method");
     if (owner == "java/lang/Math" || owner == "java/lang/StrictMath") return lowermath(t, ins, owner, name, type);
+    // Character's tests and case mappings are routines of the translation's
+    // (java's classes of every char up to 255, and beyond where the tables
+    // fit): they come before the library's class Character, which carries
+    // the boxing and ASCII's rules alone.
+    if (owner == "java/lang/Character" && lowernumbers(t, ins, owner, name, type)) return;
     if (lowerprogramcall(t, ins, owner, name, type)) return;
     if (lowerlibrarystatic(t, ins, owner, name, type)) return;
     const Translator::Plan* callee = owner == t.cf.thisclass ? t.planof(name, type) : nullptr;

@@ -494,6 +494,8 @@ public:
     // method, which no class overrides.
     Dispatch* dispatchfor(std::string_view name, std::string_view type, bool evenempty = false, int only = -1);
     std::vector<const Routine*> defaults;  // Object's methods that some class does not override
+    // The classes whose failed casts share one block of stops (javalibrary.cpp), placed after the dispatches.
+    std::vector<int> castfailures;
     std::deque<std::string> addednames;  // the names of the stubs' code, for the map
     int objectwords = -1;  // the objects' own words: a value set aside (8 bytes), a class number
     int objectword();
@@ -725,6 +727,34 @@ bool javalibraryexception(const std::string& name, std::string& bytes);
 bool javalibraryexceptionname(std::string_view name);
 // The library exception classes the translation's own checks may throw.
 const std::vector<const char*>& javaraisedexceptions();
+// The class file of a library class of the translation's own (javalibrary.cpp:
+// StringBuilder, ...), or false.
+bool javalibraryclass(std::string_view name, std::string& bytes);
+bool javalibraryclassname(std::string_view name);
+// Whether the class constant `index` of c names a class whose method or
+// field c uses (a constant such as Long.MIN_VALUE, which javac writes in
+// place, names its class too, and a class that only implements Comparable
+// needs none of the library): a library class is loaded only then, so that a
+// program that uses none translates as it did without them.
+bool javalibraryused(const classfile::ClassFile& c, unsigned index);
+// The routine of String.compareTo, where Comparable.compareTo finds a String.
+const Routine* javastringcompare();
+// Whether the invokedynamic of the constant at `index` takes an object that
+// is neither a String nor an array (a piece whose text is its toString()).
+bool javaconcatofobjects(const classfile::ClassFile& cf, int index);
+// checkcast java/lang/String (javalibrary.cpp): null and Strings pass, an
+// object stops as java's ClassCastException; false for a cast to another class.
+bool lowerstringcast(Translator&, const JavaInstruction&);
+// checkcast to class c in a program that uses the library classes: the
+// classes that pass compared at the cast, the others sent to one block of
+// stops for c, shared by every cast to c; false (the cast made as before)
+// in a program without them. The class's number is in the word `word`.
+bool javasharedcast(Translator&, const JavaInstruction&, int c, const std::vector<int>& ok, int word);
+// The blocks of stops of those casts.
+void javaplacecastfailures(Translator&, int word);
+// A call of a native method of those classes, lowered as a routine; false for any other.
+bool lowerlibrarynative(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
+                        std::string_view type);
 // new Scanner(System.in) and the Scanner's methods (javascanner.cpp); false
 // when the instruction is not one of them.
 bool lowerscanner(Translator&, const JavaInstruction&);

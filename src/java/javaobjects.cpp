@@ -21,6 +21,7 @@
 // itself is entered exactly as by a jsr, and its entry and return are those
 // of docs/java-calls.md.
 #include <algorithm>
+#include <map>
 #include <cstring>
 
 #include "javalowering.h"
@@ -111,6 +112,19 @@ void nullcheck(Translator& t, const JavaInstruction& ins, int depth, const std::
     if (javanotnull(t, ins.pc, depth)) t.emitstop(l + "null", std::move(stop), "(not reached: the object is never null)");
     else t.throwinstead(l + "null", std::move(stop), "the object is null: NullPointerException", t.stackdepth(ins.pc, 4 * depth));
     t.placelabel(l + "object");
+}
+
+// Whether class c, a class above it or an interface of theirs declares the
+// method, with code or without.
+bool declares(const Translator& t, int c, std::string_view name, std::string_view type) {
+    if (c < 0) return false;
+    const Translator::ClassInfo& k = t.classes[size_t(c)];
+    for (const Method& method : k.cf->methods)
+        if (method.name == name && method.descriptor == type) return true;
+    if (declares(t, k.super, name, type)) return true;
+    for (int i : k.interfaces)
+        if (declares(t, i, name, type)) return true;
+    return false;
 }
 
 // A use of class c's static state or a new object of it: the class is
@@ -242,7 +256,8 @@ void Translator::loadclasses() {
             std::string name(c.classname(i));
             if (name.empty() || name[0] == '[' || classindex(name) >= 0) continue;
             std::string bytes;
-            if (!(options.findclass && options.findclass(name, bytes)) && !(pass == 1 && javalibraryexception(name, bytes)))
+            if (!(options.findclass && options.findclass(name, bytes)) && !(pass == 1 && javalibraryexception(name, bytes)) &&
+                !(javalibraryused(c, i) && javalibraryclass(name, bytes)))
                 continue;
             if (classes.size() >= MAXCLASSES)
                 fail("the program has more than " + std::to_string(MAXCLASSES) + " classes");
@@ -299,6 +314,10 @@ void Translator::loadclasses() {
 // The plans an instruction may call: the method a static or special call
 // names, every method the classes below a virtual call's class run for it,
 // and the static initializers that a use of a class runs.
+namespace {
+const Routine* objectmethod(std::string_view name, std::string_view type);
+}
+
 void Translator::objectcallees(int pc, std::vector<int>& callees) {
     auto init = [&](int c) {
         for (int k = c; k >= 0; k = classes[size_t(k)].super)
@@ -320,6 +339,8 @@ void Translator::objectcallees(int pc, std::vector<int>& callees) {
         for (size_t k = 0; k < classes.size(); ++k) {
             int w = -1;
             if (!classes[k].instantiable) continue;
+            // a library class's text is needed where an object may be a piece
+            if (op == J_INVOKEDYNAMIC && javalibraryclassname(classes[k].name) && !javaconcatofobjects(cf, u2(pc + 1))) continue;
             if (const Method* method = resolve(int(k), "toString", "()Ljava/lang/String;", w))
                 if (int p = planfor(w, method); p >= 0) callees.push_back(p);
         }
@@ -328,6 +349,17 @@ void Translator::objectcallees(int pc, std::vector<int>& callees) {
         return;
     if (op == J_NEW) owner = cf.classname(u2(pc + 1));
     else if (!cf.member(u2(pc + 1), owner, name, type)) return;
+    // Object's equals, hashCode or toString on a reference typed Object (a
+    // HashMap's key, a list's element): the override of every class
+    if ((op == J_INVOKEVIRTUAL || op == J_INVOKEINTERFACE) && owner == "java/lang/Object" && objectmethod(name, type)) {
+        for (size_t k = 0; k < classes.size(); ++k) {
+            int w = -1;
+            if (!classes[k].instantiable) continue;
+            if (const Method* method = resolve(int(k), name, type, w))
+                if (int p = planfor(w, method); p >= 0) callees.push_back(p);
+        }
+        return;
+    }
     const int c = classindex(owner);
     if (c < 0) return;
     int where = -1;
@@ -418,6 +450,8 @@ void Translator::placedispatchers() {
         emitlocal("aload", c.initflag + 4, "");
         emit("ret");
     }
+    bool library = false;
+    for (const ClassInfo& c : classes) library |= javalibraryclassname(c.name);
     for (const Dispatch& d : dispatches) {
         addednames.push_back("the call of " + quotable(d.name) + quotable(d.type) + " on the object's class");
         Adding a(*this, addednames.back().c_str(), DebugInfo::AddedKind::routine);
@@ -440,19 +474,41 @@ void Translator::placedispatchers() {
             emit("sipush", std::to_string(OBJECTMARK));
             emit("if_icmplt", d.label + "other", "a String: its length word is below every class's number");
         }
-        for (size_t k = 0; k + 1 < d.targets.size(); ++k) {
-            emitlocal("iload", d.block + 4, "");
-            pushint(d.targets[k].id, "class " + dotted(classes[size_t(d.targets[k].id - OBJECTMARK - 1)].name));
-            emit("if_icmpeq", d.label + "c" + std::to_string(k));
+        // With the library's classes, many classes share a method (Object's
+        // equals): the method most of them run is where the compares end,
+        // and each other method has one landing for all its classes.
+        std::vector<Dispatch::Target> targets = d.targets;
+        std::vector<size_t> landing(targets.size());
+        for (size_t k = 0; k < targets.size(); ++k) landing[k] = k;
+        if (library) {
+            std::map<std::string, int> count;
+            for (const Dispatch::Target& x : targets) ++count[x.label];
+            std::string most;
+            for (const auto& [label, n] : count)
+                if (most.empty() || n > count[most]) most = label;
+            std::stable_partition(targets.begin(), targets.end(), [&](const Dispatch::Target& x) { return x.label != most; });
+            for (size_t k = 0; k < targets.size(); ++k)
+                for (size_t j = 0; j < k; ++j)
+                    if (targets[j].label == targets[k].label) {
+                        landing[k] = landing[j];
+                        break;
+                    }
         }
-        for (size_t k = d.targets.size(); k-- > 0;) {
+        for (size_t k = 0; k + 1 < targets.size(); ++k) {
+            if (library && targets[k].label == targets.back().label) break;
+            emitlocal("iload", d.block + 4, "");
+            pushint(targets[k].id, "class " + dotted(classes[size_t(targets[k].id - OBJECTMARK - 1)].name));
+            emit("if_icmpeq", d.label + "c" + std::to_string(landing[k]));
+        }
+        for (size_t k = targets.size(); k-- > 0;) {
+            if (landing[k] != k) continue;
             placelabel(d.label + "c" + std::to_string(k));
             for (const Param& p : d.params) emitlocal(loadof(p.type), d.block + 8 + 4 * (p.slot - 1), "");
             emitlocal("iload", d.block, "the return address, past the caller's stop");
             emit("iconst_3");
             emit("iadd");
             emit("i2c", "", "(2 bytes)");
-            emit("goto", d.targets[k].label, d.targets[k].note + ": entered as by a jsr");
+            emit("goto", targets[k].label, targets[k].note + ": entered as by a jsr");
         }
         if (d.other) {
             placelabel(d.label + "other");
@@ -467,6 +523,7 @@ void Translator::placedispatchers() {
         emitlocal("aload", d.block + 2, "back to the NullPointerException stop");
         emit("ret");
     }
+    if (!castfailures.empty()) javaplacecastfailures(*this, objectword() + CLASSWORD);
     placingroutines = false;
 }
 
@@ -689,6 +746,10 @@ Translator::Dispatch* Translator::dispatchfor(std::string_view name, std::string
         int where = -1;
         const Method* method = resolve(int(k), name, type, where);
         const int p = method ? planindex(where, method) : -1;
+        // a method of the library's classes that the translation does not make (Double's text)
+        if (method && !method->hascode && javalibraryclassname(classes[size_t(where)].name))
+            refuse(emittingpc, dotted(classes[size_t(where)].name) + "." + std::string(name),
+                   "calling it (on an object that may be a " + dotted(classes[size_t(where)].name) + ") is");
         if (p >= 0) {
             made.targets.push_back({classes[k].id, plans[size_t(p)].prefix + "entry",
                                     dotted(classes[size_t(where)].name) + "." + quotable(name)});
@@ -863,6 +924,7 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
         return true;
     }
     if (ins.op == JAVA_INVOKESTATIC && lowerthrowabletext(t, owner, name)) return true;
+    if (lowerlibrarynative(t, ins, owner, name, type)) return true;
     if (ins.op == JAVA_INVOKESTATIC && isvalueof(owner, name, type)) {
         if (javaplainarray(t, ins.pc, 0))
             t.refuse(ins.pc, std::string(ins.name) + " " + quotable(owner) + "." + quotable(name) + quotable(type),
@@ -879,6 +941,8 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     } else if (c < 0) {
         return false;
     }
+    if (c >= 0 && owner == "java/lang/Comparable" && name == "compareTo" && type == "(Ljava/lang/Object;)I")
+        forstring = javastringcompare();  // a String compared by a sort of the library's
     int where = -1;
     if (ins.op == JAVA_INVOKESTATIC) {
         const Method* method = t.resolve(c, name, type, where);
@@ -896,6 +960,8 @@ bool lowerprogramcall(Translator& t, const JavaInstruction& ins, std::string_vie
     // a method of java's exception classes that the translation's own do not have
     if (c >= 0 && t.subclassof(c, t.classindex("java/lang/Throwable")) && !objectmethod(name, type))
         if (int w = -1; !t.resolve(c, name, type, w)) return false;
+    // a method of the translation's library classes that they do not have
+    if (c >= 0 && javalibraryclassname(owner) && !objectmethod(name, type) && !declares(t, c, name, type)) return false;
     int only = -1;
     if (c >= 0)
         if (const Method* method = t.resolve(c, name, type, where); method && (method->access & ACC_PRIVATE))
@@ -973,6 +1039,7 @@ std::string castmessage(const Translator& t, int id, std::string_view cls) {
 }  // namespace
 
 void lowercheckcast(Translator& t, const JavaInstruction& ins) {
+    if (lowerstringcast(t, ins)) return;
     std::string_view cls = t.cf.classname(t.u2(ins.pc + 1));
     const int c = t.classindex(cls);
     if (c < 0) return refusereference(t, ins);
@@ -985,6 +1052,7 @@ void lowercheckcast(Translator& t, const JavaInstruction& ins) {
         t.comment("checkcast " + dotted(cls) + ": every object of the program is one");
         return;
     }
+    if (javasharedcast(t, ins, c, ok, word)) return;
     Translator::Adding a(t, "checkcast as a compare of the class's number", DebugInfo::AddedKind::check);
     t.emit("dup", "", "checkcast " + dotted(cls) + ": null passes");
     t.emit("iconst_0");
