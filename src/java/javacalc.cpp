@@ -7,7 +7,7 @@
 // arithmetic (so the text has no >>>).
 #include "javacalc.h"
 
-#include <bit>
+#include "floattext.h"
 #include <cctype>
 #include <cstdlib>
 
@@ -285,7 +285,7 @@ void Calc::literal(const std::string& s) {
                     (!hexa && digits.find('E') != std::string::npos);
     if (isdouble) {
         double d = std::strtod(s.c_str(), nullptr);
-        uint64_t bits = std::bit_cast<uint64_t>(d);
+        uint64_t bits = bitcast<uint64_t>(d);
         if (bits == 0) emit("dconst_0");
         else if (d == 1.0) emit("dconst_1");
         else {
