@@ -136,7 +136,7 @@ public:
                 return v;
             }
             m.step();
-            if (m.pc == pc) return std::nullopt;
+            if (m.pc == pc) return std::nullopt;  // a fault: the step was undone
         }
         return std::nullopt;
     }

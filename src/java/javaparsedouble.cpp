@@ -32,8 +32,8 @@ constexpr int S = 4, START = 8, END = 12, I = 16, C = 20, NEG = 24, W = 28, ND =
               DOT = 52, EV = 56, ENEG = 60, Z = 64, X = 72, HM = 80, HQ = 88, CMP = 92, P = 96, BA = 100, FAC = 104,
               K = 108, CARRY = 112, SUBBIG = 120, SUBMUL = 124, SUBSIDE = 128, SIDE = 132, M = 136, Q = 144,
               UP = 148, N = 152, BASE = 156, SUBPOW = 160, DV = 164, DR = 172, DSTART = 176, DEND = 180,
-              EFULL = 184, EX = 188, FULL = 192, STICKY2 = 196, ADD = 200, A = 204, B = A + 4 * LIMBS,
-              LOCALBYTES = B + 4 * LIMBS;
+              EFULL = 184, EX = 188, FULL = 192, STICKY2 = 196, ADD = 200, ACC = 204, CHN = 212, CHF = 216,
+              LEN = 220, A = 228, B = A + 4 * LIMBS + 4, LOCALBYTES = B + 4 * LIMBS;
 
 const char* const NPEMESSAGE = "Cannot invoke \"String.trim()\" because \"in\" is null";
 const char* const HEXMESSAGE = "hexadecimal floating-point text is not parsed by jvmstep";
@@ -137,6 +137,8 @@ void parsedoublebody(Translator& t, int b) {
     unit(I);
     v.store(C);
     t.placelabel(l + "signed");
+    v.load(I);
+    v.store(DSTART, "where the digits start");
     // "NaN" and "Infinity" up to the end, nothing after them
     for (const char* word : {"NaN", "Infinity"}) {
         const std::string w = word;
@@ -186,12 +188,10 @@ void parsedoublebody(Translator& t, int b) {
     t.emit("if_icmpeq", l + "hexstop1");
     t.emit("goto", l + "digits");
     t.placelabel(l + "hexstop");
-    t.emit("pop");
+    t.emit("pop2", "", "the unit (pop2 takes 4 bytes)");
     t.placelabel(l + "hexstop1");
     v.back(3, "hexadecimal");
     // the digits and one '.'
-    v.load(I);
-    v.store(DSTART, "where the digits start");
     t.placelabel(l + "digits");
     v.load(I);
     v.load(END);
@@ -405,6 +405,7 @@ void parsedoublebody(Translator& t, int b) {
     ifint(E, -22, "if_icmplt", "check");
     t.emit("goto", l + "signit");
     t.placelabel(l + "check");
+    t.emit("pop2", "", "the guess off the stack (pop2 takes 4 bytes)");
     t.emit("pop2");
     v.lload(Z, "the guess's bits");
     lc(0x7FF0000000000000);
@@ -630,6 +631,7 @@ void parsedoublebody(Translator& t, int b) {
             v.load(FULL);
             t.emit("ifne", l + "setfull");
             t.emit("pop2");
+            t.emit("pop2");
             v.lload(X);
             t.placelabel(l + "setfull");
         } else {
@@ -637,7 +639,12 @@ void parsedoublebody(Translator& t, int b) {
         }
         v.lstore(CARRY);
         setint(K, 0);
-        t.placelabel(l + "set" + std::to_string(which));
+        const std::string set = "set" + std::to_string(which);
+        t.placelabel(l + set);
+        v.lload(CARRY);
+        lc(0);
+        t.emit("lcmp");
+        t.emit("ifeq", l + set + "end");
         v.load(BA);
         v.load(K);
         t.emit("iadd");
@@ -653,7 +660,12 @@ void parsedoublebody(Translator& t, int b) {
         t.emit("lushr");
         v.lstore(CARRY);
         v.inc(K, 4);
-        ifint(K, 4 * LIMBS, "if_icmplt", "set" + std::to_string(which));
+        t.emit("goto", l + set);
+        t.placelabel(l + set + "end");
+        t.pushint(b + which - 4, "");
+        address(t);
+        v.load(K);
+        t.emit("iastore", "", "its length in bytes: its top limb is never 0");
     }
     v.load(FULL);
     t.emit("ifeq", l + "scale");
@@ -713,10 +725,25 @@ void parsedoublebody(Translator& t, int b) {
         v.store(BA);
         t.placelabel(l + "side" + s);
         setint(BASE, base);
+        setint(CHN, base == 5 ? 13 : 30);
+        setint(CHF, base == 5 ? 1220703125 : 1 << 30, base == 5 ? "5^13" : "2^30");
         jsr("powers");
     }
     setint(CMP, 0);
-    setint(K, 4 * (LIMBS - 1));
+    for (int which : {A, B}) {
+        t.pushint(b + which - 4, "");
+        address(t);
+        t.emit("iaload");
+    }
+    t.emit("dup2");
+    t.emit("if_icmplt", l + "less", "the longer is the larger");
+    t.emit("if_icmpgt", l + "more");
+    t.pushint(b + A - 4, "");
+    address(t);
+    t.emit("iaload");
+    t.pushint(4, "");
+    t.emit("isub");
+    v.store(K);
     t.placelabel(l + "cmp");
     for (int which : {A, B}) {
         t.pushint(b + which, "");
@@ -733,6 +760,7 @@ void parsedoublebody(Translator& t, int b) {
     leave(SUBBIG);
     t.placelabel(l + "less");
     t.emit("pop2");
+    t.emit("pop2");
     setint(CMP, -1);
     leave(SUBBIG);
     t.placelabel(l + "more");
@@ -744,10 +772,21 @@ void parsedoublebody(Translator& t, int b) {
     enter(SUBPOW);
     t.placelabel(l + "pfactor");
     ifint(P, 0, "if_icmpeq", "pend");
+    v.load(P);
+    v.load(CHN);
+    t.emit("if_icmplt", l + "psmall");
+    v.load(CHF);
+    v.store(FAC);
+    v.load(P);
+    v.load(CHN);
+    t.emit("isub");
+    v.store(P);
+    jsr("mul");
+    t.emit("goto", l + "pfactor");
+    t.placelabel(l + "psmall");
     setint(FAC, 1);
     t.placelabel(l + "pgrow");
     ifint(P, 0, "if_icmpeq", "pmul");
-    ifint(FAC, 429496729, "if_icmpge", "pmul", "a fifth of 2^31");
     v.load(FAC);
     v.load(BASE);
     t.emit("imul");
@@ -760,19 +799,35 @@ void parsedoublebody(Translator& t, int b) {
     t.placelabel(l + "pend");
     leave(SUBPOW);
 
+    // the integer at BA times FAC plus ADD, its length grown by the carry
     t.placelabel(l + "mul");
     enter(SUBMUL);
-    v.load(ADD, "plus ADD");
+    v.load(ADD);
     t.emit("i2l");
     v.lstore(CARRY);
     setint(K, 0);
+    v.load(BA);
+    t.pushint(4, "");
+    t.emit("isub");
+    address(t);
+    t.emit("iaload");
+    v.store(LEN);
     t.placelabel(l + "mloop");
-    for (int k = 0; k < 2; ++k) {  // where the limb goes, and the limb
-        v.load(BA);
-        v.load(K);
-        t.emit("iadd");
-        address(t);
-    }
+    ifint(K, 4 * LIMBS, "if_icmpge", "mdone", "never: the limbs hold every value compared");
+    v.load(K);
+    v.load(LEN);
+    t.emit("if_icmplt", l + "mlimb");
+    v.lload(CARRY);
+    lc(0);
+    t.emit("lcmp");
+    t.emit("ifeq", l + "mdone");
+    v.lload(CARRY, "a new limb");
+    t.emit("goto", l + "mput");
+    t.placelabel(l + "mlimb");
+    v.load(BA);
+    v.load(K);
+    t.emit("iadd");
+    address(t);
     t.emit("iaload");
     t.emit("i2l");
     v.load(FAC);
@@ -780,17 +835,35 @@ void parsedoublebody(Translator& t, int b) {
     t.emit("lmul");
     v.lload(CARRY);
     t.emit("ladd");
+    t.placelabel(l + "mput");
     t.emit("dup2");
+    v.lstore(ACC);
     t.pushint(31, "");
     t.emit("i2b");
     t.emit("lushr");
     v.lstore(CARRY);
+    v.load(BA);
+    v.load(K);
+    t.emit("iadd");
+    address(t);
+    v.lload(ACC);
     lc(0x7FFFFFFF);
     t.emit("land");
     t.emit("l2i");
     t.emit("iastore");
     v.inc(K, 4);
-    ifint(K, 4 * LIMBS, "if_icmplt", "mloop");
+    t.emit("goto", l + "mloop");
+    t.placelabel(l + "mdone");
+    v.load(K);
+    v.load(LEN);
+    t.emit("if_icmple", l + "mlen");
+    v.load(BA);
+    t.pushint(4, "");
+    t.emit("isub");
+    address(t);
+    v.load(K);
+    t.emit("iastore");
+    t.placelabel(l + "mlen");
     leave(SUBMUL);
 }
 
