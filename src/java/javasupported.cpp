@@ -40,6 +40,7 @@ const char javasupported[] =
     "  %x %X %f %e %n %%, widths, precisions and the flags '-', '0' and ','\n"
     "- doubles and floats in Strings: concatenation, String.valueOf,\n"
     "  Double.toString and Float.toString\n"
+    "- Double.parseDouble (decimal text; a hexadecimal one stops the program)\n"
     "- Scanner on System.in: new Scanner(System.in), nextInt, nextLong,\n"
     "  nextDouble, next, nextLine, hasNext, hasNextInt, hasNextLine and close\n"
     "Anything else is refused with its Java line, and nothing is written.\n";

@@ -1,13 +1,13 @@
-// Double.parseDouble as assignments use it (numbers read from a String of
-// words) and at its edges: whitespace, signs, exponents, the special words,
-// a last 'd' or 'f', the texts java rounds hardest, and each of java's
-// messages, caught; the last call's null is not caught.
+// Double.parseDouble as assignments use it (a sum of numbers kept as text)
+// and at its edges: whitespace, signs, exponents, the special words, a last
+// 'd' or 'f', the texts java rounds hardest, and each of java's messages,
+// caught; the last call's null is not caught.
 public class ParseDoubles {
     public static void main(String[] args) {
-        String line = "  3.5 4.25 -1e2 7 ";
+        String[] marks = {"3.5", " 4.25", "-1e2", "7"};
         double total = 0;
-        for (String word : line.trim().split(" ")) total += Double.parseDouble(word);
-        System.out.println("total " + total);
+        for (String mark : marks) total += Double.parseDouble(mark);
+        System.out.println(total);
         String[] texts = {"3.14", "  -2.5e3 ", "\t0.1\n", "1e23", "9e300", "1.602176634e-19", "4.9e-324",
             "2.4703282292062328e-324", "2.4703282292062327e-324", "1.7976931348623157e308",
             "1.7976931348623159e308", "1e309", "-1e-400", "NaN", "-Infinity", "+Infinity", "-0", "0.0e5",
@@ -18,7 +18,7 @@ public class ParseDoubles {
             try {
                 System.out.println(Double.parseDouble(s));
             } catch (NumberFormatException e) {
-                System.out.println("NumberFormatException: " + e.getMessage());
+                System.out.println(e.getMessage());
             }
         }
         String none = null;
