@@ -1922,6 +1922,7 @@ struct Conversion {
     bool left = false, zero = false, group = false;
     int width = 0;
     int precision = -1;
+    int argindex = 0;  // %2$d: the value it takes (from 1); 0: the next one
     std::string spec;  // as written, for messages
 };
 
@@ -1958,7 +1959,13 @@ std::vector<Conversion> parseformat(Translator& t, int pc, const std::string& sh
             for (size_t k = start; k < i && k < f.size(); ++k) spec += char(f[k] < 0x80 ? f[k] : '?');
             t.refuse(pc, shown, "the format \"" + quotable(spec) + "\": " + what);
         };
-        for (; i < f.size(); ++i) {
+        // an argument index: digits and '$' before the flags
+        size_t j = i;
+        while (j < f.size() && f[j] >= '0' && f[j] <= '9' && j - i < 4) ++j;
+        if (j > i && j < f.size() && f[j] == '$' && f[i] != '0') {
+            for (; i < j; ++i) c.argindex = c.argindex * 10 + (f[i] - '0');
+            ++i;
+        }        for (; i < f.size(); ++i) {
             if (f[i] == '-') c.left = true;
             else if (f[i] == '0') c.zero = true;
             else if (f[i] == ',') c.group = true;
@@ -2283,7 +2290,9 @@ bool lowerformat(Translator& t, const JavaInstruction& ins) {
             callmaking(t, stringmaking('c'), full);
             continue;
         }
-        if (next >= a.types.size())
+        // an argument index takes its value and leaves the next one where it was, as java's
+        const size_t which = c.argindex ? size_t(c.argindex - 1) : next++;
+        if (which >= a.types.size())
             t.refuse(pc, shown, "a format with more conversions than values (java's MissingFormatArgumentException) is");
         if (c.width) {
             t.emitlocal("iload", cursor(t), c.spec + ": where its text starts");
@@ -2292,8 +2301,7 @@ bool lowerformat(Translator& t, const JavaInstruction& ins) {
             t.emitlocal("iload", cursor(t), c.spec + ": where its digits start");
             t.emitlocal("istore", formatword(t, MARK), "");
         }
-        appendconversion(t, pc, shown, c, a.types[next], block + at[next], full);
-        ++next;
+        appendconversion(t, pc, shown, c, a.types[which], block + at[which], full);
         if (c.width) {
             t.pushint(c.width, "the width");
             t.pushint(c.left ? 1 : c.zero ? 2 : 0, c.left ? "on the right" : c.zero ? "zeros" : "on the left");
