@@ -2,6 +2,7 @@
 // and at its edges: whitespace, signs, exponents, the special words, a last
 // 'd' or 'f', the texts java rounds hardest, and each of java's messages,
 // caught; the last call's null is not caught.
+// Ends with: java.lang.NullPointerException
 public class ParseDoubles {
     public static void main(String[] args) {
         String[] marks = {"3.5", " 4.25", "-1e2", "7"};
