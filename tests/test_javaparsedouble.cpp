@@ -30,8 +30,9 @@ namespace fs = std::filesystem;
 
 const std::string JAVAC = "/usr/bin/javac", JAVA = "/usr/bin/java";
 
+// Sanitizer and debug builds step the machine many times slower.
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
-constexpr long COUNT = 20000;
+constexpr long COUNT = 3000;
 #else
 constexpr long COUNT = 1000000;
 #endif
