@@ -220,10 +220,14 @@ void padbody(Translator& t, int) {
     appendcopies(t, v, l + "make", l + "full");
     v.load(12);
     ifzero(t, "eq", l + "move");
-    v.load(20, "zeros: after a sign");
-    loadunit(t);
-    t.emit("sipush", "45", "'-'");
-    t.emit("if_icmpne", l + "digit");
+    for (int sign : {'-', '+', ' '}) {
+        v.load(20, sign == '-' ? "zeros: after a sign" : "");
+        loadunit(t);
+        t.emit("sipush", std::to_string(sign), sign == '-' ? "'-'" : sign == '+' ? "'+'" : "' '");
+        t.emit("if_icmpeq", l + "signed");
+    }
+    t.emit("goto", l + "digit");
+    t.placelabel(l + "signed");
     inc(t, b + 20, 2);
     t.placelabel(l + "digit");
     v.load(20);
@@ -1920,8 +1924,10 @@ struct Conversion {
     std::vector<uint16_t> text;  // constant text (conv 0)
     char conv = 0;               // d s c b x X f e n %
     bool left = false, zero = false, group = false;
+    char sign = 0;  // '+' or ' ': what a value that is not negative starts with
     int width = 0;
     int precision = -1;
+    int argindex = 0;  // %2$d: the value it takes (from 1); 0: the next one
     std::string spec;  // as written, for messages
 };
 
@@ -1958,13 +1964,25 @@ std::vector<Conversion> parseformat(Translator& t, int pc, const std::string& sh
             for (size_t k = start; k < i && k < f.size(); ++k) spec += char(f[k] < 0x80 ? f[k] : '?');
             t.refuse(pc, shown, "the format \"" + quotable(spec) + "\": " + what);
         };
-        for (; i < f.size(); ++i) {
+        // an argument index: digits and '$' before the flags
+        size_t j = i;
+        while (j < f.size() && f[j] >= '0' && f[j] <= '9' && j - i < 4) ++j;
+        if (j > i && j < f.size() && f[j] == '$' && f[i] != '0') {
+            for (; i < j; ++i) c.argindex = c.argindex * 10 + (f[i] - '0');
+            ++i;
+        }        for (; i < f.size(); ++i) {
             if (f[i] == '-') c.left = true;
             else if (f[i] == '0') c.zero = true;
             else if (f[i] == ',') c.group = true;
-            else if (f[i] == '+' || f[i] == ' ' || f[i] == '(' || f[i] == '#') {
+            else if (f[i] == '+' || f[i] == ' ') {
+                if (c.sign && c.sign != char(f[i])) {
+                    ++i;
+                    refuse("'+' and ' ' together (java's IllegalFormatFlagsException) are");
+                }
+                c.sign = char(f[i]);
+            } else if (f[i] == '(' || f[i] == '#') {
                 ++i;
-                refuse("the flags '+', ' ', '(' and '#' are");
+                refuse("the flags '(' and '#' are");
             } else break;
         }
         for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) {
@@ -1991,6 +2009,8 @@ std::vector<Conversion> parseformat(Translator& t, int pc, const std::string& sh
         if (c.left && c.zero) refuse("'-' and '0' together are");
         if (c.zero && std::string_view("dxXfe").find(c.conv) == std::string_view::npos) refuse("'0' of this conversion is");
         if (c.group && c.conv != 'd' && c.conv != 'f') refuse("',' of this conversion is");
+        if (c.sign && std::string_view("dfe").find(c.conv) == std::string_view::npos) refuse("'+' and ' ' of this conversion are");
+        if (c.sign && c.group) refuse("'+' or ' ' with ',' is");
         if (c.precision >= 0 && c.conv != 'f' && c.conv != 'e') refuse("a precision of this conversion is");
         if ((c.conv == 'n' || c.conv == '%') && (c.width || c.left || c.zero || c.group)) refuse("flags and a width of %n and %% are");
         for (size_t k = start; k < i; ++k) c.spec += char(f[k]);
@@ -2001,6 +2021,40 @@ std::vector<Conversion> parseformat(Translator& t, int pc, const std::string& sh
 }
 
 bool isint(char type) { return type == 'I' || type == 'S' || type == 'B'; }
+
+// The '+' or ' ' flag: its unit first when the value kept at `at` is not
+// negative, as java writes it: not for NaN, and not for -0.0 (its sign bit
+// set; the bits are read from the value's own slot). A type the conversion
+// does not take is refused by appendconversion after this.
+void signfirst(Translator& t, const Conversion& c, char type, int at, const std::string& skip, const std::string& full) {
+    if (type == 'D' || type == 'F') {
+        const bool d = type == 'D';
+        t.emitlocal(d ? "lload" : "iload", at, c.spec + ": the sign bit");
+        if (d) {
+            t.emit("lconst_0");
+            t.emit("lcmp");
+            t.emit("iflt", skip);
+        } else {
+            t.emit("iconst_0");
+            t.emit("if_icmplt", skip);
+        }
+        t.emitlocal(d ? "dload" : "fload", at, "NaN is unequal to itself");
+        t.emitlocal(d ? "dload" : "fload", at, "");
+        t.emit(d ? "dcmpl" : "fcmpl");
+        t.emit("ifne", skip);
+    } else if (isint(type) || type == 'J') {
+        t.emitlocal(type == 'J' ? "lload" : "iload", at, c.spec + ": its sign");
+        if (type != 'J') t.emit("i2l");
+        t.emit("lconst_0");
+        t.emit("lcmp");
+        t.emit("iflt", skip);
+    } else {
+        return;
+    }
+    t.pushint(c.sign, c.sign == '+' ? "'+'" : "' '");
+    callmaking(t, stringmaking('c'), full);
+    t.placelabel(skip);
+}
 
 // The conversion's text appended for the value of `type` that lies in the
 // block at `at` (the load emitted here).
@@ -2283,7 +2337,9 @@ bool lowerformat(Translator& t, const JavaInstruction& ins) {
             callmaking(t, stringmaking('c'), full);
             continue;
         }
-        if (next >= a.types.size())
+        // an argument index takes its value and leaves the next one where it was, as java's
+        const size_t which = c.argindex ? size_t(c.argindex - 1) : next++;
+        if (which >= a.types.size())
             t.refuse(pc, shown, "a format with more conversions than values (java's MissingFormatArgumentException) is");
         if (c.width) {
             t.emitlocal("iload", cursor(t), c.spec + ": where its text starts");
@@ -2292,8 +2348,8 @@ bool lowerformat(Translator& t, const JavaInstruction& ins) {
             t.emitlocal("iload", cursor(t), c.spec + ": where its digits start");
             t.emitlocal("istore", formatword(t, MARK), "");
         }
-        appendconversion(t, pc, shown, c, a.types[next], block + at[next], full);
-        ++next;
+        if (c.sign) signfirst(t, c, a.types[which], block + at[which], l + "sign" + std::to_string(&c - pieces.data()), full);
+        appendconversion(t, pc, shown, c, a.types[which], block + at[which], full);
         if (c.width) {
             t.pushint(c.width, "the width");
             t.pushint(c.left ? 1 : c.zero ? 2 : 0, c.left ? "on the right" : c.zero ? "zeros" : "on the left");

@@ -697,6 +697,8 @@ bool lowerlibrarystatic(Translator&, const JavaInstruction&, std::string_view ow
                         std::string_view type);
 bool lowernumbers(Translator&, const JavaInstruction&, std::string_view owner, std::string_view name,
                   std::string_view type);
+// Double.parseDouble (javaparsedouble.cpp): false for any other call of Double.
+bool lowerparsedouble(Translator&, const JavaInstruction&, std::string_view name, std::string_view type);
 // The exception classes (internal names) that a call of these may throw.
 std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_view name, std::string_view type);
 // new String(char[]): the new of java/lang/String and its constructor.

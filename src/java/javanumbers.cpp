@@ -605,6 +605,7 @@ const Routine& numbertext() { return NUMBERTEXT; }
 bool lowernumbers(Translator& t, const JavaInstruction& ins, std::string_view owner, std::string_view name,
                   std::string_view type) {
     using namespace library;
+    if (owner == "java/lang/Double") return lowerparsedouble(t, ins, name, type);
     const std::string note = "invokestatic " + quotable(owner.substr(owner.rfind('/') + 1)) + "." + quotable(name) + quotable(type);
     const bool integer = owner == "java/lang/Integer", islong = owner == "java/lang/Long";
     auto stops = [&](const Routine& r, const std::vector<Stop>& s) { callwithstops(t, ins, r, s, note); };

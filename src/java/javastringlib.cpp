@@ -1053,6 +1053,9 @@ std::vector<const char*> javalibrarythrows(std::string_view owner, std::string_v
     if (owner == "java/lang/Integer" || owner == "java/lang/Long")
         return name == "parseInt" || name == "parseLong" ? std::vector<const char*>{"java/lang/NumberFormatException"}
                                                            : std::vector<const char*>{};
+    if (owner == "java/lang/Double")
+        return name == "parseDouble" ? std::vector<const char*>{"java/lang/NumberFormatException", npe}
+                                     : std::vector<const char*>{};
     if (owner != "java/lang/String") return {};
     if (name == "valueOf") return type == "([C)Ljava/lang/String;" ? std::vector<const char*>{npe} : std::vector<const char*>{};
     if (name == "substring") return {"java/lang/StringIndexOutOfBoundsException", npe};
