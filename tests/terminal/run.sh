@@ -1,5 +1,5 @@
 # A run (R) in a real terminal: it shows its step count while it goes on, a
-# key stops it within 50 ms (the key is dropped), and the screen and the
+# key stops it within a few of its slices (the key is dropped), and the screen and the
 # terminal are sound afterwards. Then the debugger's other keys as a user
 # types them: step back, help, the memory window keys.
 source "$(dirname "$0")/lib.bash"
@@ -29,8 +29,10 @@ for attempt in 1 2 3; do
 done
 echo "a key stopped the run within $best ms (best of 3), $worst ms (worst)"
 # The run looks for a key every 33 ms; the time also holds tmux's own round
-# trips. The worst of three is allowed more, for a machine busy with others.
-[ $best -le 50 ] || fail "a key took $best ms to stop the run"
+# trips, which a machine busy with other tests stretches (55 ms was seen on
+# one running the whole suite in parallel). A run that missed the key would
+# go on for seconds; the worst of three is allowed more still.
+[ $best -le 100 ] || fail "a key took $best ms to stop the run"
 [ $worst -le 150 ] || fail "a key took $worst ms to stop the run"
 
 # The screen shows the step the run stopped at, as an Enter would have.
